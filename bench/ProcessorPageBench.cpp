@@ -325,6 +325,9 @@ int main(int argc, char** argv) {
     std::printf("worker pool: %d workers\n", MPJobs_WorkerCount());
 
     benchmark::Initialize(&argc, argv);
+    // The pictures and the job are made before any figure is taken: made inside the first page's timing, they were
+    // counted in the one-core figure whenever that first run alone took longer than its minimum time.
+    Files();
     ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;

@@ -14,6 +14,26 @@
 
 // Colours and text
 
+// The colour adjustment of the filter chain, as pictures, settings and the DNP printers' jobs store it: ten floats
+// in the order below (neutral 1, 0, 1, 1, 1, 1, 0, 1, 0, 0; the hue in radians), then bytes no reader uses.
+enum : int {
+    kCocoaSaturation,
+    kCocoaBrightness,
+    kCocoaContrast,
+    kCocoaRedGain,
+    kCocoaGreenGain,
+    kCocoaBlueGain,
+    kCocoaSharpness,
+    kCocoaGamma,
+    kCocoaExposure,
+    kCocoaHue,
+    kCocoaValueCount
+};
+struct myCocoaImageColorAdjustInfo {
+    Float32 values[kCocoaValueCount];
+    UInt8 reserved[1008];
+};
+
 // The colour adjustment of a picture; each value is -32 to 32 and all zero means unchanged.
 struct myImageColorAdjustInfo {
     SInt16 red;
@@ -268,6 +288,8 @@ struct tJobInfo {
 };
 
 #pragma pack(pop)
+
+static_assert(sizeof(myCocoaImageColorAdjustInfo) == 1048);
 
 // The stored sizes and offsets are a file format: check them.
 static_assert(sizeof(myImageColorAdjustInfo) == 12);

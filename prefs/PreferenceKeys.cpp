@@ -283,7 +283,7 @@ void myWriteCocoaImageColorAdjustDefaults(bool synchronize) {
             const myCocoaImageColorAdjustInfo* r = getMyCocoaImageColorDefaults();
             for (Float32 v : r->values)
                 s.WriteFloat(v);
-            s.WriteBytes(r->rest, sizeof r->rest);
+            s.WriteBytes(r->reserved, sizeof r->reserved);
         },
         synchronize);
 }
@@ -292,7 +292,7 @@ PrefReadResult myReadCocoaImageColorAdjustDefaults(bool) {
         myCocoaImageColorAdjustInfo* r = getMyCocoaImageColorDefaults();
         for (Float32& v : r->values)
             v = s.ReadFloat();
-        s.ReadBytes(r->rest, sizeof r->rest);
+        s.ReadBytes(r->reserved, sizeof r->reserved);
     });
 }
 

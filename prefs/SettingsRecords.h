@@ -72,15 +72,10 @@ struct tPrintCountPrefs {
     SInt16 fields[2];
     UInt8 reserved[128];
 };
-struct myCocoaImageColorAdjustInfo {
-    Float32 values[10];
-    UInt8 rest[1008];
-};
 
 #pragma pack(pop)
 
 static_assert(sizeof(tResizePrefStruct) == 4 && sizeof(tPrintCountPrefs) == 132);
-static_assert(sizeof(myCocoaImageColorAdjustInfo) == 1048);
 
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);

@@ -134,7 +134,6 @@ UInt64 RequiredImageBytes(const tPrintInfoStruct& header) {
 }
 
 void swapMyCocoaImageColorAdjustInfoSettings(myCocoaImageColorAdjustInfo& record, bool flag) {
-    for (Float32* value : {&record.saturation, &record.brightness, &record.contrast, &record.redGain, &record.greenGain,
-                           &record.blueGain, &record.sharpness, &record.gamma, &record.exposure, &record.hue})
-        swapFloat32(*value, flag);
+    for (Float32& value : record.values)
+        swapFloat32(value, flag);
 }

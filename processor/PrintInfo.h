@@ -13,22 +13,6 @@
 
 #pragma pack(push, 2)
 
-// The colour adjustment of the DNP printers as the print center's image filters take it: ten floats, then bytes
-// that no part of the print center reads.
-struct myCocoaImageColorAdjustInfo {
-    Float32 saturation; // neutral 1
-    Float32 brightness; // 0
-    Float32 contrast;   // 1
-    Float32 redGain;    // 1
-    Float32 greenGain;  // 1
-    Float32 blueGain;   // 1
-    Float32 sharpness;  // 0
-    Float32 gamma;      // 1
-    Float32 exposure;   // 0
-    Float32 hue;        // 0, radians
-    UInt8 reserved[1008];
-};
-
 struct tPrintInfoStruct {
     UInt16 version;          // kPrintInfoVersion
     SInt16 width;            // page width in pixels
@@ -61,7 +45,6 @@ struct tPrintInfoStruct {
 
 #pragma pack(pop)
 
-static_assert(sizeof(myCocoaImageColorAdjustInfo) == 1048);
 static_assert(sizeof(tPrintInfoStruct) == 12940);
 static_assert(offsetof(tPrintInfoStruct, printerIndex) == 6 && offsetof(tPrintInfoStruct, mirrorFlag) == 10);
 static_assert(offsetof(tPrintInfoStruct, useColorSettings) == 16 && offsetof(tPrintInfoStruct, useDualBuffers) == 20);

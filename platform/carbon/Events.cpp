@@ -6,6 +6,7 @@
 #include "platform/carbon/DateTime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -66,6 +67,14 @@ Boolean NextEvent(EventMask mask, EventRecord* evt, bool take) {
     return true;
 }
 
+std::atomic<void (*)()> gFeeder{nullptr};
+
+// Called without the mutex: the feeder posts events of its own.
+void FeedInput() {
+    if (void (*feed)() = gFeeder.load())
+        feed();
+}
+
 bool MouseUpWaiting(const InputState& s) {
     return std::any_of(s.queue.begin(), s.queue.end(), [](const EventRecord& e) { return e.what == mouseUp; });
 }
@@ -113,18 +122,21 @@ void FlushEvents(EventMask whichMask, EventMask stopMask) {
 }
 
 Boolean Button() {
+    FeedInput();
     InputState& s = State();
     std::lock_guard lock(s.mutex);
     return s.button;
 }
 
 Boolean StillDown() {
+    FeedInput();
     InputState& s = State();
     std::lock_guard lock(s.mutex);
     return s.button && !MouseUpWaiting(s);
 }
 
 Boolean WaitMouseUp() {
+    FeedInput();
     InputState& s = State();
     std::lock_guard lock(s.mutex);
     auto it = std::find_if(s.queue.begin(), s.queue.end(), [](const EventRecord& e) { return e.what == mouseUp; });
@@ -215,6 +227,10 @@ void Reset() {
     s.button = false;
     s.modifiers = 0;
     s.beeps = 0;
+}
+
+void SetInputFeeder(void (*feed)()) {
+    gFeeder.store(feed);
 }
 
 } // namespace input

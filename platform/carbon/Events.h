@@ -68,6 +68,8 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* evt, UInt32 sleepTicks, void*
 OSErr PostEvent(UInt16 eventNum, UInt32 eventMsg);
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 
+// The button's state as the display has it now: these three first let the input feeder (below) put in what the
+// display has sent since the loop last ran, so a release during a wait is seen.
 Boolean Button();
 // True while the button is down and no mouse-up waits in the queue.
 Boolean StillDown();
@@ -94,4 +96,8 @@ int BeepCount();
 void ResetBeepCount();
 // Empties the queue and resets the button, mouse, modifiers and beep count.
 void Reset();
+// What Button, StillDown and WaitMouseUp call before they look at the button (null: nothing): a display presenter
+// feeds its input there, as the Mac's button state followed the hardware while the program waited in a hold test.
+// It must do nothing when it is called on a thread that is not its own.
+void SetInputFeeder(void (*feed)());
 } // namespace input

@@ -132,6 +132,14 @@ OSErr SetItemComment(const fs::path& path, std::string_view macRomanComment) {
     return noErr;
 }
 
+std::optional<std::string> GetItemComment(const fs::path& path) {
+    char value[1024];
+    const ssize_t length = ::getxattr(path.c_str(), "user.xdg.comment", value, sizeof value);
+    if (length < 0)
+        return std::nullopt;
+    return UTF8ToMacRoman(std::string_view(value, size_t(length)));
+}
+
 OSErr ReplaceFile(const FSSpec& replacement, const FSSpec& target) {
     detail::Resolved from, to;
     if (OSErr err = detail::ResolveSpec(replacement, &from))

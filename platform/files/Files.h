@@ -385,6 +385,8 @@ OSErr CreateFolderAtPath(const std::filesystem::path& path);
 
 // The comment of an item (the Finder comment of the Mac), kept in the item's "user.xdg.comment" attribute.
 OSErr SetItemComment(const std::filesystem::path& path, std::string_view macRomanComment);
+// The comment of an item in Mac OS Roman; none when the item has none or it cannot be read.
+std::optional<std::string> GetItemComment(const std::filesystem::path& path);
 
 // Records a file that was just put into the Trash's "files" folder by other means than the catalog: writes its
 // .trashinfo record with the place it came from and the time, as the freedesktop Trash keeps them. paramErr for an

@@ -11,7 +11,12 @@
 
 namespace {
 
+void FeedFromPresenter();
+
 struct PresenterState {
+    // The Event Manager's button state follows the display: the presenter feeds its input before it is read.
+    PresenterState() { input::SetInputFeeder(&FeedFromPresenter); }
+    ~PresenterState() { input::SetInputFeeder(nullptr); }
     std::mutex lock;
     std::shared_ptr<WindowPresenter> headless = std::make_shared<WindowPresenter>();
     std::shared_ptr<WindowPresenter> current = headless;
@@ -20,6 +25,10 @@ struct PresenterState {
 PresenterState& State() {
     static PresenterState state;
     return state;
+}
+
+void FeedFromPresenter() {
+    CurrentWindowPresenter()->PumpInput();
 }
 
 // Waits, tick by tick, until the button is released, and takes the mouse-up out of the queue.

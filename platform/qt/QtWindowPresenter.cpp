@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyleHints>
+#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -270,7 +271,9 @@ void QtWindowPresenter::Restack() {
 // The loop
 
 void QtWindowPresenter::PumpInput() {
-    if (fPumping)
+    // Qt's windows and their events belong to the GUI thread; a button asked about elsewhere is read as it stands.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (fPumping || app == nullptr || QThread::currentThread() != app->thread())
         return;
     fPumping = true;
     QCoreApplication::sendPostedEvents();

@@ -214,7 +214,7 @@ TEST_F(PreferenceKeys, ComposedValuesAreByteExactAndTheirReservedBytesAreNotRead
     Float32 third;
     std::memcpy(&third, &cocoa[8], 4); // the host is little-endian, as the value is
     EXPECT_EQ(third, 1.0f);
-    EXPECT_TRUE(std::equal(cocoa.begin() + 40, cocoa.end(), colour->rest));
+    EXPECT_TRUE(std::equal(cocoa.begin() + 40, cocoa.end(), colour->reserved));
 
     // A value cut short fails the read.
     Store("sepiaTonePref", Bytes(11, 0));

@@ -150,16 +150,16 @@ cocoa::PlistValue DnpColorSettings(const tPrintInfoStruct& header) {
     d["imageWidth"] = int(header.width);
     d["imageHeight"] = int(header.height);
     d["bitsPerColor"] = 8;
-    d["saturation"] = double(info.saturation);
-    d["brightness"] = double(info.brightness);
-    d["contrast"] = double(info.contrast);
-    d["red"] = double(info.redGain);
-    d["green"] = double(info.greenGain);
-    d["blue"] = double(info.blueGain);
-    d["sharpness"] = double(info.sharpness);
-    d["gamma"] = double(info.gamma);
-    d["exposure"] = double(info.exposure);
-    d["hue"] = double(info.hue);
+    d["saturation"] = double(info.values[kCocoaSaturation]);
+    d["brightness"] = double(info.values[kCocoaBrightness]);
+    d["contrast"] = double(info.values[kCocoaContrast]);
+    d["red"] = double(info.values[kCocoaRedGain]);
+    d["green"] = double(info.values[kCocoaGreenGain]);
+    d["blue"] = double(info.values[kCocoaBlueGain]);
+    d["sharpness"] = double(info.values[kCocoaSharpness]);
+    d["gamma"] = double(info.values[kCocoaGamma]);
+    d["exposure"] = double(info.values[kCocoaExposure]);
+    d["hue"] = double(info.values[kCocoaHue]);
     return cocoa::PlistValue(std::move(d));
 }
 

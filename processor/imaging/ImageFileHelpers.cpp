@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace processor {
 
@@ -27,6 +31,29 @@ std::string_view NameOf(const CStr255_AC& text) {
     return text.View();
 }
 
+// A JPEG's description is all in its markers before the first scan, so only the front of the file is read for it:
+// the job thread describes each picture of a page before its decoding can start, and reading 10 MB for a few
+// kilobytes of markers held that up. Any failure on the front (markers that run past it, a warning, another format)
+// reads the whole file as before, so the answer is always the whole file's.
+OSErr DescribePicture(const std::filesystem::path& path, imaging::ImageFileInfo* info) {
+    constexpr std::size_t kFrontBytes = std::size_t(256) << 10;
+    std::error_code error;
+    const std::uintmax_t size =
+        std::filesystem::is_regular_file(path, error) ? std::filesystem::file_size(path, error) : std::uintmax_t(0);
+    if (!error && size > kFrontBytes && size <= imaging::ImageLimits{}.maxFileBytes) {
+        std::vector<UInt8> front(kFrontBytes);
+        std::ifstream in(path, std::ios::binary);
+        imaging::ImageFileInfo found;
+        if (in.read(reinterpret_cast<char*>(front.data()), std::streamsize(front.size())) &&
+            imaging::ReadImageDataInfo(front.data(), front.size(), &found, {}, path.filename()) == noErr &&
+            found.format == imaging::ImageFileFormat::jpeg) {
+            *info = std::move(found);
+            return noErr;
+        }
+    }
+    return imaging::ReadImageFileInfo(path, info);
+}
+
 } // namespace
 
 GWorldPtr getFileOverlayGWorldFromFileSpec(const FSSpec& file) {
@@ -39,7 +66,7 @@ std::optional<tOpaquePicture> FindOpaquePicture(const FSSpec& file) {
         return std::nullopt;
     const auto path = files::SpecPath(file);
     tOpaquePicture picture;
-    if (!path || imaging::ReadImageFileInfo(*path, &picture.info) != noErr || picture.info.depth != 24)
+    if (!path || DescribePicture(*path, &picture.info) != noErr || picture.info.depth != 24)
         return std::nullopt;
     picture.path = *path;
     return picture;

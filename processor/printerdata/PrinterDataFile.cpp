@@ -2,6 +2,7 @@
 // named when complete, and the print center started.
 #include "processor/printerdata/PrinterDataFile.h"
 
+#include "foundation/MPJobs.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PixelBuffers.h"
@@ -13,9 +14,11 @@
 #include "processor/imaging/ColorPlanes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -34,6 +37,10 @@ constexpr std::size_t kShortenedName = 25;
 constexpr int kJPEGQuality = 100;
 constexpr double kJPEGResolution = 72.0;
 constexpr OSErr kOutOfMemoryResult = -1;
+// The raw data is converted in bands on the pool: a few per worker, so that one slow worker does not hold the rest,
+// and none so thin that its start costs more than its rows.
+constexpr int kBandsPerWorker = 2;
+constexpr int kMinimumBandRows = 64;
 
 bool IsKodakColorKind(SInt16 kind) {
     return kind == 5 || kind == 6 || kind == 7 || kind == 24 || kind == 29 || kind == 33;
@@ -113,12 +120,113 @@ private:
     SInt16 fRefNum;
 };
 
+// The three planes of a planar type in their order; false for a type that is not raw.
+bool PlanesOf(UInt32 dataType, SInt16 (&planes)[3]) {
+    planes[0] = planes[1] = planes[2] = 0;
+    switch (dataType) {
+    case kDataTypeRGBInterleaved:
+        return true;
+    case kDataTypeRGBPlanes:
+        planes[0] = kPlaneRed, planes[1] = kPlaneGreen, planes[2] = kPlaneBlue;
+        return true;
+    case kDataTypeCMYPlanes:
+        planes[0] = kPlaneCyan, planes[1] = kPlaneMagenta, planes[2] = kPlaneYellow;
+        return true;
+    case kDataTypeYMCPlanes:
+        planes[0] = kPlaneYellow, planes[1] = kPlaneMagenta, planes[2] = kPlaneCyan;
+        return true;
+    case kDataTypeBGRPlanes:
+        planes[0] = kPlaneBlue, planes[1] = kPlaneGreen, planes[2] = kPlaneRed;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The rows of one band of the page, as an offscreen of its own over the page's pixels.
+struct PageBand {
+    int firstRow = 0;
+    GWorldPtr rows = nullptr;
+};
+
+// The page cut into bands of rows for the pool, each a world over the locked page's own pixels (made here, on the
+// calling thread, as every world is); one band, the page itself, without a pool.
+std::vector<PageBand> BandsOf(GWorldPtr page, const theGworldInfoStruct& info) {
+    const int workers = gThreaded ? MPJobs_WorkerCount() : 0;
+    const int count = std::clamp(workers * kBandsPerWorker, 1, std::max(1, info.height / kMinimumBandRows));
+    std::vector<PageBand> bands;
+    if (count == 1) {
+        bands.push_back(PageBand{0, page});
+        return bands;
+    }
+    for (int band = 0; band < count; ++band) {
+        const int first = info.height * band / count, end = info.height * (band + 1) / count;
+        const Rect bounds{0, 0, SInt16(end - first), SInt16(info.width)};
+        PageBand b{first, nullptr};
+        if (NewGWorldFromPtr(&b.rows, k32ARGBPixelFormat, &bounds, nullptr, nullptr, 0,
+                             reinterpret_cast<Ptr>(GWorldInfoRow(info, first)), info.rowBytes) != noErr) {
+            for (PageBand& made : bands)
+                DisposeGWorld(made.rows);
+            bands.assign(1, PageBand{0, page});
+            return bands;
+        }
+        bands.push_back(b);
+    }
+    return bands;
+}
+
+// The image data of a raw type into `out` (three bytes a pixel), the bands of rows converted on the pool when there
+// is one: each band writes only its own rows of the interleaved data or of each plane, so the bytes are those of
+// one pass over the page.
+OSErr ConvertPage(UInt32 dataType, GWorldPtr page, UInt8* out) {
+    SInt16 planes[3];
+    if (!PlanesOf(dataType, planes)) {
+        DisplayNormalMessage("Please specify a dataType!");
+        return paramErr;
+    }
+    const LockedGWorldInfo locked(page);
+    if (!locked.ok)
+        return paramErr;
+    const std::size_t width = std::size_t(locked.info.width);
+    const std::size_t plane = width * std::size_t(locked.info.height);
+    const std::vector<PageBand> bands = BandsOf(page, locked.info);
+    std::atomic<bool> failed{false};
+    MPJobs_RunBands(int(bands.size()), [&](int index) {
+        const PageBand& band = bands[size_t(index)];
+        const std::size_t rows = std::size_t(myGetPortRect(band.rows).bottom - myGetPortRect(band.rows).top);
+        const std::size_t first = std::size_t(band.firstRow) * width;
+        bool done = true;
+        if (dataType == kDataTypeRGBInterleaved) {
+            done = convertGWorldToDKC(band.rows, out + 3 * first, 3 * rows * width);
+        } else {
+            for (int p = 0; p < 3 && done; ++p) {
+                char* at = reinterpret_cast<char*>(out + plane * std::size_t(p) + first);
+                done = getOneChannelFromGWorldToOneHandleNew(planes[p], band.rows, &at, 0);
+            }
+        }
+        if (!done)
+            failed = true;
+    });
+    for (const PageBand& band : bands)
+        if (band.rows != page)
+            DisposeGWorld(band.rows);
+    return failed ? OSErr(paramErr) : OSErr(noErr);
+}
+
+// The raw image data is made into a buffer that is not cleared first: every byte of it is written by the
+// conversion, and clearing 20 MB would only add to the page's time on the job thread.
 OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std::vector<UInt8>& jpeg) {
     if (dataType == kDataTypeJPEG)
         return fork.Write(jpeg.data(), jpeg.size());
-    std::vector<UInt8> data;
-    const OSErr made = MakePrinterDataImage(dataType, page, data);
-    return made != noErr ? made : fork.Write(data.data(), data.size());
+    const Rect bounds = myGetPortRect(page);
+    const std::size_t size = std::size_t(bounds.right - bounds.left) * std::size_t(bounds.bottom - bounds.top) * 3;
+    std::unique_ptr<UInt8[]> data(new (std::nothrow) UInt8[size]);
+    if (data == nullptr) {
+        DisplayNormalMessage("Out of Memory!");
+        return kOutOfMemoryResult;
+    }
+    const OSErr made = ConvertPage(dataType, page, data.get());
+    return made != noErr ? made : fork.Write(data.get(), size);
 }
 
 } // namespace
@@ -197,45 +305,25 @@ tPrintInfoStruct FillPrinterDataHeader(const tPrinterDataRequest& request) {
 
 OSErr MakePrinterDataImage(UInt32 dataType, GWorldPtr page, std::vector<UInt8>& data) {
     data.clear();
-    const LockedGWorldInfo locked(page);
-    if (!locked.ok)
-        return paramErr;
-    const std::size_t plane = std::size_t(locked.info.width) * std::size_t(locked.info.height);
-    SInt16 planes[3] = {0, 0, 0};
-    switch (dataType) {
-    case kDataTypeRGBInterleaved:
-        break;
-    case kDataTypeRGBPlanes:
-        planes[0] = kPlaneRed, planes[1] = kPlaneGreen, planes[2] = kPlaneBlue;
-        break;
-    case kDataTypeCMYPlanes:
-        planes[0] = kPlaneCyan, planes[1] = kPlaneMagenta, planes[2] = kPlaneYellow;
-        break;
-    case kDataTypeYMCPlanes:
-        planes[0] = kPlaneYellow, planes[1] = kPlaneMagenta, planes[2] = kPlaneCyan;
-        break;
-    case kDataTypeBGRPlanes:
-        planes[0] = kPlaneBlue, planes[1] = kPlaneGreen, planes[2] = kPlaneRed;
-        break;
-    default:
+    SInt16 planes[3];
+    if (!PlanesOf(dataType, planes)) {
         DisplayNormalMessage("Please specify a dataType!");
         return paramErr;
     }
+    if (page == nullptr)
+        return ConvertPage(dataType, page, nullptr); // shows why the page cannot be read
+    const Rect bounds = myGetPortRect(page);
     try {
-        data.resize(plane * 3);
+        data.resize(std::size_t(bounds.right - bounds.left) * std::size_t(bounds.bottom - bounds.top) * 3);
     } catch (const std::bad_alloc&) {
         data = {};
         DisplayNormalMessage("Out of Memory!");
         return kOutOfMemoryResult;
     }
-    if (dataType == kDataTypeRGBInterleaved)
-        return convertGWorldToDKC(page, data.data(), data.size()) ? OSErr(noErr) : OSErr(paramErr);
-    for (int p = 0; p < 3; ++p) {
-        char* at = reinterpret_cast<char*>(data.data() + plane * std::size_t(p));
-        if (!getOneChannelFromGWorldToOneHandleNew(planes[p], page, &at, 0))
-            return paramErr;
-    }
-    return noErr;
+    const OSErr made = ConvertPage(dataType, page, data.data());
+    if (made != noErr)
+        data.clear();
+    return made;
 }
 
 OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& folder, std::string* finalName) {

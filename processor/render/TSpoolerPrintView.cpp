@@ -51,11 +51,14 @@ SInt16 TSpoolerPrintView::CreateOffscreens() {
     const Float32 resolution = Float32(Header().resolution);
     const Rect bounds{0, 0, SInt16(resolution * Header().heightInches), SInt16(resolution * Header().widthInches)};
     myDisposeGWorld(fPage, false);
-    fPage = bounds.right > 0 && bounds.bottom > 0 ? myNewGWorld(&bounds) : nullptr;
-    if (fPage == nullptr)
-        return kPageOutOfMemory;
-    protectAndLockGworld(fPage);
+    // The pictures start decoding before the page is made and erased, so that the erasing runs beside them.
     StartPicturePrefetch(framePictures(*this));
+    fPage = bounds.right > 0 && bounds.bottom > 0 ? myNewGWorld(&bounds) : nullptr;
+    if (fPage == nullptr) {
+        ReleasePrefetchedPictures();
+        return kPageOutOfMemory;
+    }
+    protectAndLockGworld(fPage);
     return 0;
 }
 

@@ -72,7 +72,7 @@ TEST(PrintInfo, ReadsEachFieldAtItsOffset) {
     EXPECT_EQ(header.mitsubishiPrinterPrefs.printerData[1], 0xBB);
     EXPECT_EQ(header.shinkoPrinterSettings.printMode, 5);
     EXPECT_EQ(header.shinkoPrinterSettings.matteLevel, 2);
-    EXPECT_EQ(header.cocoaColorAdjustInfo.saturation, 1.0f);
+    EXPECT_EQ(header.cocoaColorAdjustInfo.values[kCocoaSaturation], 1.0f);
     EXPECT_STREQ(header.canvasName, "Canvas");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "prefs/SittingDirectoryPrefs.h"
+#include "station/input/TFolderListWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <cstring>
@@ -53,8 +54,11 @@ void deleteOldSittingFolders(SInt16 days, bool askEachFolder) {
         CInfoPBRec item{};
         if (myPBGetCatInfoSyncIndex(folders.mainVRefNum, folders.mainDirID, index, name, &item) == noErr &&
             IsVisible(item)) {
-            // A plain file has no folder of its own here and is left alone, old or not.
-            const UInt32 created = IsFolder(item) ? item.dirInfo.ioDrCrDat : 0;
+            // A plain file has no folder of its own here and is left alone, old or not; so is a link, whose
+            // folder lies elsewhere, and the folder of the sitting in progress.
+            const bool ownFolder = IsFolder(item) && !IsLinkItem(folders.mainVRefNum, folders.mainDirID, name) &&
+                                   !IsCurrentSittingFolder(folders.mainVRefNum, item.dirInfo.ioDrDirID);
+            const UInt32 created = ownFolder ? item.dirInfo.ioDrCrDat : 0;
             if (created != 0 && created < cutOff) {
                 SInt16 answer = 1;
                 if (askEachFolder) {

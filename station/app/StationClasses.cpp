@@ -13,6 +13,7 @@
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/composition/TDropView.h"
 #include "station/input/CardSearch.h"
+#include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/TPrintCountWindow.h"
@@ -28,6 +29,7 @@ void RegisterMacAppClasses() {
     RegisterWidgetClasses();
     RegisterLayoutClasses();
     RegisterCardSearchClasses();
+    RegisterFolderListClasses();
     RegisterPreviewClasses();
     RegisterCompositionClasses();
     RegisterCameraClasses();

@@ -389,19 +389,10 @@ SInt16 TDropView::WriteObjects(CStream_AC* stream, SInt16 index, bool settleInde
             object->WriteToNew(stream);
             continue;
         }
+        // A node's picture is the one of its first frame.
         auto ownPicture = [&]() -> SInt16 {
-            const TImageObject* frame = nullptr;
-            if (object->fType == kImageObjectType) {
-                frame = static_cast<TImageObject*>(object);
-            } else if (TDropView* nodePage = GetNodeDropView(static_cast<TNodeViewObject*>(object))) {
-                // A node's picture is the one of its first frame.
-                const CList_AC& nodeObjects = nodePage->Objects();
-                for (ArrayIndex_AC n = 1; n <= nodeObjects.GetSize() && frame == nullptr; ++n)
-                    if (static_cast<TLayoutObject*>(nodeObjects.At(n))->fType == kImageObjectType)
-                        frame = static_cast<TImageObject*>(nodeObjects.At(n));
-            }
-            const FrameDropImage* drop = frame != nullptr ? frame->fDropImage : nullptr;
-            return drop != nullptr ? drop->pictureToPrint : SInt16(-1);
+            return object->fType == kImageObjectType ? static_cast<TImageObject*>(object)->GetImageToPrint()
+                                                     : static_cast<TNodeViewObject*>(object)->GetNextImageFile();
         };
         if (settleIndex && printWhat() <= cPrint_Order) {
             if (mode == 3 || (templateMode(mode) && !matchOrientation)) {

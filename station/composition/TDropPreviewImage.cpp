@@ -35,6 +35,7 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/RotatedDrawing.h"
+#include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -98,24 +99,30 @@ void SetNumberIn(TWindow* window, IDType id, long value) {
 
 } // namespace
 
-TDropPreviewImage::TDropPreviewImage() : fKeyer(std::make_unique<TPrimatteMgr2>()) {}
+TDropPreviewImage::TDropPreviewImage() : fKeyer(std::make_unique<TPrimatteMgr2>()) {
+    // A frame crops its picture to fill it until its layout object says otherwise.
+    fResizeMode = 1;
+}
 
+// The preview image's copy takes no picture, offscreen or drop target either.
 TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
-    : TView(other), fKeyer(std::make_unique<TPrimatteMgr2>()), fPageRect(other.fPageRect),
+    : TPreviewImage(other), fKeyer(std::make_unique<TPrimatteMgr2>()), fPageRect(other.fPageRect),
       fMarkedNumber(other.fMarkedNumber), fComposite(other.fComposite), fMirrored(other.fMirrored),
-      fColour(other.fColour), fConversionType(other.fConversionType), fResizeMode(other.fResizeMode),
-      fZoomAnchor(other.fZoomAnchor), fZoomLevel(other.fZoomLevel), fShift(other.fShift),
-      fRotationStart(other.fRotationStart), fAngleOn(other.fAngleOn), fAngle(other.fAngle),
-      fAngleDirection(other.fAngleDirection), fFirstAngleSet(other.fFirstAngleSet), fFirstAngle(other.fFirstAngle),
+      fColour(other.fColour), fConversionType(other.fConversionType), fZoomAnchor(other.fZoomAnchor),
+      fZoomLevel(other.fZoomLevel), fShift(other.fShift), fRotationStart(other.fRotationStart),
+      fAngleOn(other.fAngleOn), fAngle(other.fAngle), fAngleDirection(other.fAngleDirection),
+      fFirstAngleSet(other.fFirstAngleSet), fFirstAngle(other.fFirstAngle),
       fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare),
       fJunkMasks(other.fJunkMasks), fJunkMaskPoints(other.fJunkMaskPoints), fExclusionMask(other.fExclusionMask),
-      fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink), fColorValues(other.fColorValues) {
+      fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink) {
     fKeyer->SetParameters(other.fKeyer->GetParameterCopy());
     fKeyer->SetDefocusValues(fDefocus, fInward, fShrink);
 }
 
 TDropPreviewImage::~TDropPreviewImage() {
-    disposeWorld(fPicture);
+    // Pages composed out of sight for printing show the same pictures as the page on screen: a frame that goes
+    // leaves the pictures' shown flags to the views that set them.
+    fImage = nullptr;
     disposeWorld(fViewOffscreen);
     disposeWorld(fCompositeOffscreen);
     disposeWorld(fOverlayOffscreen);
@@ -126,17 +133,23 @@ TDropPreviewImage::~TDropPreviewImage() {
 }
 
 void TDropPreviewImage::DoPostCreate(TDocument* itsDocument) {
-    TView::DoPostCreate(itsDocument);
+    // The preview image fits its picture after creation; the frame keeps the mode its layout object gave it.
+    const SInt16 resizeMode = fResizeMode;
+    TPreviewImage::DoPostCreate(itsDocument);
+    fResizeMode = resizeMode;
     EnsureDropTarget();
-    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
-        handler->GetFileList()->AddDependent(this);
 }
 
 void TDropPreviewImage::EnsureDropTarget() {
     // A drop target belongs to the window its view was in when it was set up: frames made before their page was
     // put into a window get one again once it is there.
-    if (fDragHandler == nullptr || fDragHandler->GetWindow() != GetWindow())
-        fDragHandler = NewSimpleDragHandler(this, handleDragImage, FOUR_CHAR_CODE("drim"));
+    if (fFrameDropTarget == nullptr || fFrameDropTarget->GetWindow() != GetWindow())
+        fFrameDropTarget = NewSimpleDragHandler(this, handleDragImage, FOUR_CHAR_CODE("drim"));
+    // The same for the preview image's target of pictures dragged from the thumbnails.
+    if (fDragHandler == nullptr || fDragHandler->GetWindow() != GetWindow()) {
+        delete fDragHandler;
+        fDragHandler = NewSimpleDragHandler(this, HandleShowPI, FOUR_CHAR_CODE("prim"));
+    }
 }
 
 void TDropPreviewImage::SetUp(const Rect& pageRect, TImageObject* object, SInt16 markedNumber) {
@@ -191,7 +204,7 @@ void TDropPreviewImage::UpdateDropImage() {
 }
 
 TImageFileObject* TDropPreviewImage::ImageFile() const {
-    return FileOfImage(fImage);
+    return FileOfImage(fImageNumber);
 }
 
 // Loading
@@ -231,14 +244,14 @@ void TDropPreviewImage::SetDropImageSpecs(bool colour, bool mirror, SInt16 marke
 }
 
 GWorldPtr TDropPreviewImage::GetOriginalPreviewImage() {
-    if (fPicture == nullptr || fImage == 0)
+    if (fOffscreen == nullptr || fImageNumber == 0)
         return nullptr;
-    GWorldPtr picture = TPreviewImage::LoadListImage(fImage);
+    GWorldPtr picture = TPreviewImage::LoadListImage(fImageNumber);
     if (picture == nullptr)
         return nullptr;
-    disposeWorld(fPicture);
-    fPicture = TurnAndConvert(picture, long(fDrop.rotation));
-    return fPicture;
+    disposeWorld(fOffscreen);
+    fOffscreen = TurnAndConvert(picture, long(fDrop.rotation));
+    return fOffscreen;
 }
 
 void TDropPreviewImage::ReloadImage() {
@@ -248,18 +261,18 @@ void TDropPreviewImage::ReloadImage() {
     Prepare4Drawing(true);
 }
 
-void TDropPreviewImage::RedrawImageWithNewColorSettings(const myImageColorAdjustInfo& values, bool rebuild) {
-    if (fPicture == nullptr)
+void TDropPreviewImage::RedrawImageWithNewColorSettings(myImageColorAdjustInfo values, bool rebuild) {
+    if (fOffscreen == nullptr)
         return;
-    fColorValues = values;
+    fColorAdjust = values;
     if (rebuild && GetOriginalPreviewImage() != nullptr)
-        ApplyColorSettingsToOffscreen(fPicture, fColorValues, fPicture);
+        ApplyColorSettingsToOffscreen(fOffscreen, fColorAdjust, fOffscreen);
     Prepare4Drawing(true);
 }
 
 void TDropPreviewImage::Rotate(long command) {
     TImageFileObject* file = ImageFile();
-    if (fPicture == nullptr || file == nullptr)
+    if (fOffscreen == nullptr || file == nullptr)
         return;
     if (command != kRotate90CWCommand && command != kRotate180Command && command != kRotate90CCWCommand)
         return;
@@ -272,11 +285,12 @@ void TDropPreviewImage::Rotate(long command) {
         handler->GetFileList()->Changed(kImageRotated, file);
     // The print and the job take the picture's new turn from the drop image.
     fDrop.rotation = LoadRotation(file);
+    SetRotation(fDrop.rotation);
     if (GetOriginalPreviewImage() == nullptr)
         return;
     const myImageColorAdjustInfo none{};
-    if (std::memcmp(&fColorValues, &none, sizeof none) != 0)
-        ApplyColorSettingsToOffscreen(fPicture, fColorValues, fPicture);
+    if (std::memcmp(&fColorAdjust, &none, sizeof none) != 0)
+        ApplyColorSettingsToOffscreen(fOffscreen, fColorAdjust, fOffscreen);
     CalculateResizeRects();
     Prepare4Drawing(true);
 }
@@ -284,7 +298,7 @@ void TDropPreviewImage::Rotate(long command) {
 void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) {
     switch (change) {
     case kImageRemoving:
-        if (fPicture != nullptr && object != nullptr && object == fShownObject) {
+        if (fOffscreen != nullptr && object != nullptr && object == fImage) {
             ResetView();
             Redraw();
         }
@@ -295,17 +309,17 @@ void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* obj
     case kImageMovedToTop:
     case kImageMovedToBottom:
         // The frame keeps a list position, which the print and the job read: it moves with its picture.
-        if (fPicture != nullptr && fShownObject != nullptr) {
+        if (fOffscreen != nullptr && fImage != nullptr) {
             TNELVFileHandler* handler = getCurrentInputHandler();
-            fImage = 0;
+            fImageNumber = 0;
             for (SInt16 i = 1; handler != nullptr && i <= handler->GetNumberOfFiles(); ++i)
-                if (handler->ImageAt(i) == fShownObject)
-                    fImage = i;
-            if (fImage == 0) {
+                if (handler->ImageAt(i) == fImage)
+                    fImageNumber = i;
+            if (fImageNumber == 0) {
                 ResetView();
                 Redraw();
             } else {
-                fDrop.pictureToPrint = fImage;
+                fDrop.pictureToPrint = fImageNumber;
             }
         }
         return;
@@ -322,7 +336,7 @@ void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* obj
             ReloadImage();
         return;
     default:
-        TView::DoUpdate(change, changed, object, space);
+        TPreviewImage::DoUpdate(change, changed, object, space);
     }
 }
 
@@ -344,17 +358,18 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
     if (TView* canvas = GetSuperView())
         if (auto* fileText = dynamic_cast<TStaticText*>(canvas->FindSubView(FOUR_CHAR_CODE("file"))))
             fileText->SetText(name, true);
-    fPicture = TPreviewImage::LoadListImage(image);
+    fOffscreen = TPreviewImage::LoadListImage(image);
     if (showProgress)
         gProgressIndicator->Stop();
-    if (fPicture != nullptr) {
-        fImage = image;
+    if (fOffscreen != nullptr) {
+        fImageNumber = image;
         fDrop.pictureToPrint = image;
         fDrop.boundToPicture = true;
-        const TImageFileObject* file = FileOfImage(image);
-        fShownObject = file;
+        TImageFileObject* file = FileOfImage(image);
+        fImage = file;
         fDrop.rotation = LoadRotation(file);
-        fPicture = TurnAndConvert(fPicture, long(fDrop.rotation));
+        SetRotation(fDrop.rotation);
+        fOffscreen = TurnAndConvert(fOffscreen, long(fDrop.rotation));
         if (file != nullptr && file->GetFile() != nullptr) {
             file->GetFile()->GetFileSpec(fFileSpec);
             fHasFile = true;
@@ -373,12 +388,26 @@ void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
 }
 
 void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
+    Choose(image, redraw, true);
+}
+
+void TDropPreviewImage::PreviewImage(TImageFileObject* image, bool progress) {
+    const SInt16 number = ImageOfFile(image);
+    if (number == 0) {
+        ResetView();
+        Redraw();
+        return;
+    }
+    Choose(number, true, progress);
+}
+
+void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
     // The list marks the picture the operator chose, and which pictures a preview shows.
     TImageFileObject* chosen = FileOfImage(image);
     if (chosen != nullptr)
         chosen->MarkAsSelectedImage(true);
     TImageFileObject* before = ImageFile();
-    Show(image, redraw, true);
+    Show(image, redraw, progress);
     if (before != nullptr && before != chosen)
         before->SetShown(false);
     if (chosen != nullptr && HasPicture())
@@ -404,15 +433,16 @@ void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
 }
 
 void TDropPreviewImage::TakePictureOf(const TDropPreviewImage& other) {
-    if (other.fPicture == nullptr)
+    if (other.fOffscreen == nullptr)
         return;
-    GWorldPtr copy = myDuplicateGWorld(other.fPicture);
+    GWorldPtr copy = myDuplicateGWorld(other.fOffscreen);
     if (copy == nullptr)
         return;
     ResetView();
-    fPicture = copy;
+    fOffscreen = copy;
+    fImageNumber = other.fImageNumber;
     fImage = other.fImage;
-    fShownObject = other.fShownObject;
+    SetRotation(other.GetRotation());
     fFileSpec = other.fFileSpec;
     fHasFile = other.fHasFile;
     fDrop.pictureToPrint = other.fDrop.pictureToPrint;
@@ -423,17 +453,18 @@ void TDropPreviewImage::TakePictureOf(const TDropPreviewImage& other) {
 }
 
 void TDropPreviewImage::ResetView() {
-    disposeWorld(fPicture);
+    disposeWorld(fOffscreen);
+    disposeWorld(fScreenCopy);
     disposeWorld(fViewOffscreen);
     disposeWorld(fCompositeOffscreen);
     disposeWorld(fOverlayOffscreen);
     fCompositeReady = false;
-    fColorValues = myImageColorAdjustInfo{};
+    fColorAdjust = myImageColorAdjustInfo{};
     fShift = Point{0, 0};
     fZoomLevel = 0;
     fSelected = false;
-    fImage = 0;
-    fShownObject = nullptr;
+    fImageNumber = 0;
+    fImage = nullptr;
     fHasFile = false;
     fDrop.pictureToPrint = -1;
     fDrop.boundToPicture = false;
@@ -445,6 +476,17 @@ void TDropPreviewImage::Reset() {
     fShift = Point{0, 0};
     Prepare4Drawing(true);
     SaveCKPropertiesToFile();
+    AnnounceStoredSettings();
+}
+
+void TDropPreviewImage::AnnounceStoredSettings() {
+    // In the template modes the settings just stored are the picture's: the other views that show it read it
+    // again. The message carries the view, which they compare by address.
+    const SInt16 appMode = getAppMode();
+    if (appMode != kPreviewModeTemplateOneUp && appMode != kPreviewModeChromaKeyTemplate)
+        return;
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && handler->GetFileList() != nullptr)
+        handler->GetFileList()->Changed(kOtherViewChanged, static_cast<TView*>(this));
 }
 
 // Placement
@@ -527,9 +569,9 @@ SInt16 TDropPreviewImage::GetEmptyFrameIconID() const {
 }
 
 void TDropPreviewImage::CalculateResizeRects() {
-    if (fPicture == nullptr)
+    if (fOffscreen == nullptr)
         return;
-    const Rect picture = myGetPortRect(fPicture);
+    const Rect picture = myGetPortRect(fOffscreen);
     const Rect extent = Extent();
     // The crop keeps the part the preview settings name, as the print's crop of the same frame does.
     const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
@@ -540,12 +582,12 @@ void TDropPreviewImage::CalculateResizeRects() {
 }
 
 void TDropPreviewImage::Prepare4Drawing(bool redraw) {
-    if (fPicture == nullptr)
+    if (fOffscreen == nullptr)
         return;
     const Rect extent = Extent();
     if (emptyRect(extent))
         return;
-    const Rect picture = myGetPortRect(fPicture);
+    const Rect picture = myGetPortRect(fOffscreen);
     if (fViewOffscreen != nullptr && (width(myGetPortRect(fViewOffscreen)) != width(extent) ||
                                       height(myGetPortRect(fViewOffscreen)) != height(extent)))
         disposeWorld(fViewOffscreen);
@@ -593,7 +635,7 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
         if (fAngleOn && DrawingAngle() != 0) {
             const Rect temporaryBounds{0, 0, height(destination), width(destination)};
             if (GWorldPtr temporary = myNewGWorld(&temporaryBounds)) {
-                myCopyBits(fPicture, temporary, &source, &temporaryBounds, srcCopy, nullptr);
+                myCopyBits(fOffscreen, temporary, &source, &temporaryBounds, srcCopy, nullptr);
                 myFillOffscreen(temporary);
                 DrawRotatedGWorld(DrawingAngle(), fViewOffscreen, temporary, CRect_AC(destination));
                 myDisposeGWorld(temporary, true);
@@ -601,12 +643,12 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
             if (externalMask && fComposite && !fDragging)
                 TurnedMaskIntoAlpha(source, destination);
         } else if (externalMask && !fDragging) {
-            copyJunkMaskToAlphaChannelOffscreen(fPicture, &fFileSpec, 1.0f);
-            betterResizeGworldToGworld(fPicture, &source, fViewOffscreen, &destination, 2, false);
+            copyJunkMaskToAlphaChannelOffscreen(fOffscreen, &fFileSpec, 1.0f);
+            betterResizeGworldToGworld(fOffscreen, &source, fViewOffscreen, &destination, 2, false);
         } else if (externalMask) {
-            myCopyBits(fPicture, fViewOffscreen, &source, &destination, srcCopy, nullptr);
+            myCopyBits(fOffscreen, fViewOffscreen, &source, &destination, srcCopy, nullptr);
         } else {
-            myNewCopyGWorldToGWorld(fPicture, fViewOffscreen, &source, &destination);
+            myNewCopyGWorldToGWorld(fOffscreen, fViewOffscreen, &source, &destination);
         }
     }
 
@@ -639,7 +681,7 @@ void TDropPreviewImage::Prepare4Drawing(bool redraw) {
 }
 
 void TDropPreviewImage::TurnedMaskIntoAlpha(const Rect& source, const Rect& destination) {
-    GWorldPtr mask = getNewJunkMaskOffscreen(fPicture, &fFileSpec, 1.0f);
+    GWorldPtr mask = getNewJunkMaskOffscreen(fOffscreen, &fFileSpec, 1.0f);
     if (mask == nullptr)
         return;
     const Rect extent = Extent();
@@ -681,7 +723,8 @@ void TDropPreviewImage::DoChromaKeying(GWorldPtr foreground, GWorldPtr backgroun
     fKeyer->SetOutGWorldPtr(output);
     // The mask goes where the picture went: the part of the picture shown, placed in the frame.
     const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
-    fKeyer->SetDoExclusionMask(file, fPicture, DestRect{fDestination}, SourceRect{fSource}, DrawingAngle(), true, 1.0f);
+    fKeyer->SetDoExclusionMask(file, fOffscreen, DestRect{fDestination}, SourceRect{fSource}, DrawingAngle(), true,
+                               1.0f);
     if (defaults) {
         fKeyer->Reshape(10, 10, true);
         auto block = std::make_unique<fixcoef>();
@@ -858,6 +901,7 @@ void TDropPreviewImage::SetDragging(bool dragging) {
     if (!fComposite)
         disposeWorld(fOverlayOffscreen);
     SaveCKPropertiesToFile();
+    AnnounceStoredSettings();
     Prepare4Drawing(true);
 }
 
@@ -925,29 +969,29 @@ void TDropPreviewImage::DoKeyEvent(TToolboxEvent* event) {
         }
         return;
     }
-    TView::DoKeyEvent(event);
+    TPreviewImage::DoKeyEvent(event);
 }
 
 void TDropPreviewImage::DoKeyUp(TToolboxEvent* event) {
     const unsigned char key = event->GetCharacter();
     if ((key >= 28 && key <= 31) || key == '+' || key == '-')
         SetDragging(false);
-    TView::DoKeyUp(event);
+    TPreviewImage::DoKeyUp(event);
 }
 
 void TDropPreviewImage::DoCommandKeyEvent(TToolboxEvent* event) {
     if (event->GetCharacter() == 8 && event->GetKeyCode() == 51) {
         // The trash keeps the file, so the operator is not asked.
         if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr && ImageFile() != nullptr)
-            handler->MoveImageToTrash(fImage, false);
+            handler->MoveImageToTrash(fImageNumber, false);
         SetSelected(true);
         return;
     }
-    TView::DoCommandKeyEvent(event);
+    TPreviewImage::DoCommandKeyEvent(event);
 }
 
 void TDropPreviewImage::DoSetupMenus() {
-    TView::DoSetupMenus();
+    TPreviewImage::DoSetupMenus();
     for (CommandNumber command = 1150; command <= 1153; ++command)
         Enable(command, fSelected);
 }
@@ -957,7 +1001,7 @@ void TDropPreviewImage::DoMenuCommand(CommandNumber command) {
         Rotate(command);
         return;
     }
-    TView::DoMenuCommand(command);
+    TPreviewImage::DoMenuCommand(command);
 }
 
 bool TDropPreviewImage::WillingToResignTarget() {
@@ -968,7 +1012,7 @@ bool TDropPreviewImage::WillingToResignTarget() {
     for (IDType tools : {FOUR_CHAR_CODE("ddtw"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")})
         if (TWindow* palette = FindWindowWithIdentifier(tools))
             palette->Show(false, true);
-    return TView::WillingToResignTarget();
+    return TPreviewImage::WillingToResignTarget();
 }
 
 SInt16 TDropPreviewImage::GetCursorID() {
@@ -1060,7 +1104,7 @@ void TDropPreviewImage::KeyingToolClick(const CLongPoint_AC& where) {
         fKeyer->SetOperationMode(operation);
         fKeyer->SetDisplayMode(display);
         const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
-        fKeyer->SetDoExclusionMask(file, fPicture, DestRect{fDestination}, SourceRect{fSource}, fAngle, true, 1.0f);
+        fKeyer->SetDoExclusionMask(file, fOffscreen, DestRect{fDestination}, SourceRect{fSource}, fAngle, true, 1.0f);
     }
     // FIXME: the keying commands of the click (reshaping the key, its tracker, fine tuning at the keyed pixel) wait
     // for the chroma-key tools and their commands.
@@ -1086,11 +1130,10 @@ void TDropPreviewImage::StartEdit() {
         return;
     const SInt16 appMode = getAppMode();
     if (appMode != kPreviewModeTemplateOneUp && appMode != kPreviewModeChromaKeyTemplate) {
-        // FIXME: outside the template modes the preview image's own editing starts here; the frame is not a
-        // preview image view, so nothing starts.
+        TPreviewImage::StartEdit();
         return;
     }
-    if (fPicture == nullptr) {
+    if (fOffscreen == nullptr) {
         DisplayNormalMessage("Please select an image to edit first");
         return;
     }
@@ -1195,7 +1238,7 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
         KeyingToolClick(theMouse);
     // A command-drag of a selected picture carries it to another frame once the button is held a moment.
     if (fSelected && event->IsCommandKeyPressed() && event->GetClickCount() <= 1 && StillDownAfter(*event, 15)) {
-        if (TImageFileObject* file = FileOfImage(fImage); file != nullptr && fPicture != nullptr) {
+        if (TImageFileObject* file = FileOfImage(fImageNumber); file != nullptr && fOffscreen != nullptr) {
             CLongRect_AC extent;
             GetExtent(extent);
             if (canvas != nullptr)
@@ -1230,9 +1273,7 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
                 return;
             }
         }
-        // FIXME: the preview image's own mouse handling comes here; the frame is not a preview image view, so the
-        // framework's handles the click.
-        TView::DoMouseCommand(theMouse, event, hysteresis);
+        TPreviewImage::DoMouseCommand(theMouse, event, hysteresis);
         return;
     }
     if (fSelected && event->IsShiftKeyPressed()) {
@@ -1255,7 +1296,7 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
         if (TWindow* palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw"))) {
             // FIXME: the drag-and-drop tool window is not built: its options pop-up switching its page (event 11)
             // waits for it.
-            SetControlIn(palette, FOUR_CHAR_CODE("opti"), fPicture != nullptr ? 2 : 1);
+            SetControlIn(palette, FOUR_CHAR_CODE("opti"), fOffscreen != nullptr ? 2 : 1);
             palette->ForceRedraw();
         }
     }
@@ -1285,11 +1326,11 @@ void TDropPreviewImage::DrawInto(GWorldPtr destination, const Rect& rect) const 
     GDHandle device = nullptr;
     GetGWorld(&saved, &device);
     GWorldPtr shown = fCompositeOffscreen != nullptr ? fCompositeOffscreen : fViewOffscreen;
-    if ((fPicture == nullptr || shown == nullptr) && fViewOffscreen == nullptr && fAngleOn && fAngle != 0 &&
+    if ((fOffscreen == nullptr || shown == nullptr) && fViewOffscreen == nullptr && fAngleOn && fAngle != 0 &&
         DrawTurnedPlaceholder(destination, rect)) {
         // An empty turned frame: the placeholder picture, turned as its picture will be.
         SetGWorld(destination, nullptr);
-    } else if (fPicture == nullptr || shown == nullptr) {
+    } else if (fOffscreen == nullptr || shown == nullptr) {
         // An empty frame: its outline and, in its middle, the icon that shows which way its picture will stand.
         const RGBColor grey{0xA000, 0xA000, 0xA000};
         SetGWorld(destination, nullptr);

@@ -1,14 +1,16 @@
 // The picture in one image frame of the drop view ('pict'): the input image dropped into or loaded into the frame,
 // fitted or cropped into it, zoomed, shifted and turned by the operator, keyed over what lies below it on the page
 // in a chroma-key frame, and kept in the frame's drop image that its layout object reads back when it prints or
-// writes a job. Pictures move between frames with in-window drags ('drim' packages).
+// writes a job. Pictures move between frames with in-window drags ('drim' packages). It is a preview image view:
+// what the frame does not do differently (editing outside the template modes, the plain zoom, the list's other
+// change messages, the click of the select tool) is the preview image's.
 #pragma once
 
-#include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/chromakey/TPrimatteMgr.h"
 #include "station/input/PerImageRecords.h"
 #include "station/layout/TImageObject.h"
+#include "station/preview/TPreviewImage.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/TFrameDragger.h"
 
@@ -17,7 +19,7 @@
 
 class TDragHandler;
 
-class TDropPreviewImage : public TView, public MFrameDraggable {
+class TDropPreviewImage : public TPreviewImage, public MFrameDraggable {
 public:
     TDropPreviewImage();
     // The copy takes the frame's settings and placement but no picture, no offscreen and a keyer of its own, so
@@ -27,7 +29,8 @@ public:
     ~TDropPreviewImage() override;
     TDropPreviewImage* Clone() const override { return new TDropPreviewImage(*this); }
 
-    // Registers the frame as a drop target of pictures dragged from other frames.
+    // Registers the frame as a drop target of pictures dragged from other frames (the preview image's own target
+    // takes pictures dragged from the thumbnails).
     void DoPostCreate(TDocument* itsDocument) override;
     void EnsureDropTarget();
 
@@ -37,30 +40,33 @@ public:
     // with the option and command keys held the preview window prints at once.
     void LoadImage(SInt16 image, bool redraw);
     void PreviewImage(SInt16 image, bool redraw);
+    // The same for a picture of the list (a picture outside it empties the frame), drawn again at once; with
+    // `progress` the progress window names it while it is read.
+    void PreviewImage(TImageFileObject* image, bool progress) override;
     // Draws the frame again where it shows on the page.
     void Redraw();
     // Empties the frame: offscreens, shift, zoom, colour and selection go.
-    void ResetView();
-    // Zoom level 0 and no shift, prepared again.
-    void Reset();
+    void ResetView() override;
+    // Zoom level 0 and no shift, prepared again; in the template modes stored and announced (change 2022) so that
+    // other views of the same picture show it anew.
+    void Reset() override;
 
-    bool HasPicture() const { return fPicture != nullptr; }
-    GWorldPtr GetPicture() const { return fPicture; }
+    bool HasPicture() const { return fOffscreen != nullptr; }
+    GWorldPtr GetPicture() const { return fOffscreen; }
     // The shown picture's file; false when the frame shows none.
     bool GetPictureFile(FSSpec& file) const {
-        if (fPicture == nullptr || !fHasFile)
+        if (fOffscreen == nullptr || !fHasFile)
             return false;
         file = fFileSpec;
         return true;
     }
     // The input-list position of the picture shown, 0 for none.
-    SInt16 GetImageNumber() const { return fPicture != nullptr ? fImage : 0; }
+    SInt16 GetImageNumber() const { return fOffscreen != nullptr ? fImageNumber : 0; }
     // The marked image number the frame's node gives it (0 for none).
     SInt16 GetMarkedImageNumber() const { return fMarkedNumber; }
 
     // Placement. Resize mode 1 crops the picture to fill the frame, any other value fits it whole.
     void SetResizeMode(SInt16 mode);
-    SInt16 GetResizeMode() const { return fResizeMode; }
     // 2 top or left, 3 bottom or right, any other value the centre.
     void SetZoomAnchor(SInt16 anchor) { fZoomAnchor = anchor; }
     SInt16 GetZoomLevel() const { return fZoomLevel; }
@@ -70,6 +76,8 @@ public:
     void SetZoomValue(SInt16 value) { SetZoomLevel(SInt16(value / 3)); }
     void ZoomIn() { SetZoomLevel(SInt16(fZoomLevel + 1)); }
     void ZoomOut() { SetZoomLevel(SInt16(fZoomLevel - 1)); }
+    void Zoom(bool in) override { SetZoomLevel(SInt16(fZoomLevel + (in ? 1 : -1))); }
+    void ZoomWithValue(long level) override { SetZoomLevel(SInt16(level)); }
     // The shift in picture pixels (v, h); reported with the horizontal part negated for a mirrored picture.
     Point GetShift() const { return fShift; }
     Point GetOffset() const;
@@ -90,10 +98,10 @@ public:
                fConversionType == other.fConversionType;
     }
     // Reads the shown picture again (turned, grey, mirrored and toned as on loading) and prepares it.
-    void ReloadImage();
+    void ReloadImage() override;
     // The rotation commands turn the picture's file by a quarter (1151), a half (1152) or three quarters (1153)
     // and show the picture turned, its colour values applied again; other commands do nothing.
-    void Rotate(long command);
+    void Rotate(long command) override;
     // The frame hears the input list: it follows its picture when the list is reordered or loses entries (the
     // frame empties when its own picture leaves), and reads a toned picture again when the tone settings change.
     // A picture shown from the list (a thumbnail's click) comes into a visible frame that is the page's only frame
@@ -149,14 +157,17 @@ public:
     void SetDefocusValues(SInt16 defocus, SInt16 inward, float shrink);
     void GetDefocusValues(SInt16* defocus, SInt16* inward, float* shrink) const;
     // The six colour values the stored record carries.
-    const myImageColorAdjustInfo& GetColorValues() const { return fColorValues; }
-    void GetColorAdjustValues(myImageColorAdjustInfo* values) const { *values = fColorValues; }
+    const myImageColorAdjustInfo& GetColorValues() const { return fColorAdjust; }
+    void GetColorAdjustValues(myImageColorAdjustInfo* values) override {
+        if (values != nullptr)
+            *values = fColorAdjust;
+    }
     // Takes the six colour values; with `rebuild` the picture is read again as it first looked and adjusted by
     // them. Prepared and drawn again either way (nothing without a picture).
-    void RedrawImageWithNewColorSettings(const myImageColorAdjustInfo& values, bool rebuild);
+    void RedrawImageWithNewColorSettings(myImageColorAdjustInfo values, bool rebuild) override;
     // The picture read afresh, turned, grey, mirrored and toned as on loading but not colour-adjusted; it becomes
     // the frame's picture. None without a picture.
-    GWorldPtr GetOriginalPreviewImage();
+    GWorldPtr GetOriginalPreviewImage() override;
 
     // The picture's keying and placement settings kept in its file (the one-up setting that stores settings in the
     // pictures gates the record). Loading happens whenever a picture comes into the frame, by window mode (the
@@ -165,7 +176,7 @@ public:
     // without a stored record takes the station's defaults.
     void LoadCKPropertiesFromFile();
     void SaveCKPropertiesToFile();
-    void SaveAllSettingsToImage() { SaveCKPropertiesToFile(); }
+    void SaveAllSettingsToImage() override { SaveCKPropertiesToFile(); }
     // Mode 6: the settings (the shift as it is) and the colour values go to the current chroma-key template's
     // companion file (its name and ".ck"); with `compare` nothing is written when the file already holds the same
     // record, and alert 1040 asks when it holds another (item 2 cancels).
@@ -177,7 +188,7 @@ public:
     // The stored record goes to the input handler, which asks which pictures and settings take it over.
     void ApplyCKPropertiesToAllFiles();
     // After alert 1089 agrees: the picture's shift, zoom and colour values become the one-up defaults.
-    void SetSettingsAsDefault();
+    void SetSettingsAsDefault() override;
 
     // Mask files: 1247 the mask alone, 1248 the prepared picture with the mask as its alpha, 1249 the keyed
     // picture with the mask as its alpha (nothing while the keyer shows its mask). Each asks for a file and does
@@ -188,9 +199,10 @@ public:
     // missing); kind 2 prints a preview through the print handler and answers none; any other kind none. Only with
     // the preview window in mode 5 or 6.
     GWorldPtr CreateCKOffscreen(SInt16 kind);
-    // A double click's zoom: kind 0 the preview's own zoom; other kinds store every frame's settings and show the
-    // page CreateCKOffscreen renders in the print preview. In mode 6 the frame is selected again afterwards.
-    void DoZoomImage2(SInt16 kind);
+    // A double click's zoom: kind 0 the preview image's own zoom of the picture; other kinds store every frame's
+    // settings and show the page CreateCKOffscreen renders in the print preview. In mode 6 the frame is then
+    // selected again, made the target and put into editing.
+    void DoZoomImage2(SInt16 kind) override;
 
     // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
     // frame's pixels. Rebuilt on each call.
@@ -206,10 +218,10 @@ public:
     // Interaction
     bool IsSelected() const { return fSelected; }
     // Editing in the template modes: the chroma-key tool window (mode 5) or the all-tools window (mode 6) opens
-    // for the picture; "Please select an image to edit first" without one. Nothing in the large preview.
-    void StartEdit();
-    bool IsEditing() const { return fEditing; }
-    void StopEdit() { fEditing = false; }
+    // for the picture; "Please select an image to edit first" without one. Nothing in the large preview; in the
+    // other modes the preview image's editing.
+    void StartEdit() override;
+    void StopEdit() override { fEditing = false; }
     // True in the template modes; in the drag-and-drop window mode while the shift-and-zoom window shows; in other
     // window modes also for the page's only frame with the kiosk window on.
     bool DoNotUseDragAndDropToolWindow() const;
@@ -225,7 +237,7 @@ public:
     // chroma-key tools 'ckto' and the all-tools window 'natw' (their fast-zoom slider 'fstz' ranging from a
     // seventh of the input picture's larger side below zero to a fourteenth above). Missing windows and controls
     // are skipped.
-    void UpdateToolWindowSettings();
+    void UpdateToolWindowSettings() override;
     // Moves the picture with the mouse: the delta is scaled so that a cropped picture follows the pointer.
     void OffsetRect(CPoint_AC delta) override;
     // Arrow keys shift by 3 picture pixels, '+' and '-' zoom by one level.
@@ -242,6 +254,10 @@ public:
     bool WillingToResignTarget() override;
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
     SInt16 GetCursorID() override;
+    // The canvas draws its frames, scaled, into its own offscreen (DrawInto): the frame draws nothing itself.
+    void Draw(const CLongRect_AC&) override {}
+    // The canvas places its frames on the page itself: a change of its frame leaves theirs as they are.
+    void SuperViewChangedFrame(const CLongRect_AC&, const CLongRect_AC&, bool) override {}
 
     // The frame on the page at 72 pixels per inch, in the drop view's page coordinates.
     const Rect& GetPageRect() const { return fPageRect; }
@@ -255,6 +271,9 @@ public:
     TImageObject* GetObject() const { return fObject; }
 
     static constexpr long kPictureDraggedBetweenFrames = 1343;
+    // Announced on the input list with a view whose picture's settings changed: the preview image views that
+    // show the same picture show it anew.
+    static constexpr long kOtherViewChanged = 2022;
     // The menu that holds the shown picture's folder path.
     static constexpr SInt16 kFolderPathMenuID = 2017;
     // Asked before the delete or clear key empties the frame; item 1 empties it.
@@ -265,6 +284,12 @@ public:
 private:
     // With `progress` the progress window shows the picture's name while it is read.
     void Show(SInt16 image, bool redraw, bool progress);
+    // The operator's choice of a picture (PreviewImage).
+    void Choose(SInt16 image, bool redraw, bool progress);
+    // Change 2022 on the input list after the settings were stored, in the template modes.
+    void AnnounceStoredSettings();
+    // The keyed page of a zoom kind other than 0 in the print preview, every frame's settings stored first.
+    void ShowKeyedPageZoom(SInt16 kind);
     // The turn a picture is loaded with (the file's own and the frame's quarter turn), in degrees 0 to 359.
     float LoadRotation(const TImageFileObject* file) const;
     // The picture turned by the right angle given, then made grey, mirrored and toned as the frame asks; the
@@ -299,19 +324,17 @@ private:
     void KeyingToolClick(const CLongPoint_AC& where);
 
     FrameDropImage fDrop;
-    GWorldPtr fPicture = nullptr;            // owned
     GWorldPtr fViewOffscreen = nullptr;      // owned: the prepared picture at the frame's size
     GWorldPtr fCompositeOffscreen = nullptr; // owned: the keyed picture
     GWorldPtr fOverlayOffscreen = nullptr;   // owned: what the picture is keyed over
     std::unique_ptr<TPrimatteMgr2> fKeyer;
-    SInt16 fImage = 0;
-    const void* fShownObject = nullptr; // the list entry shown, compared only (never read through)
+    // The list position of the picture shown; the preview image's fImage is its list entry.
+    SInt16 fImageNumber = 0;
     Rect fPageRect{};
     TImageObject* fObject = nullptr; // not owned
     SInt16 fMarkedNumber = 0;
     bool fSelected = false;
     bool fDragging = false;
-    bool fEditing = false;
     bool fBackdropPicked = false;
     RGBColor fPickedBackdrop{0, 0, 0};
     bool fComposite = false;
@@ -319,7 +342,6 @@ private:
     bool fMirrored = false;
     bool fColour = true;
     SInt16 fConversionType = 0;
-    SInt16 fResizeMode = 1;
     SInt16 fZoomAnchor = 1;
     SInt16 fZoomLevel = 0;
     Point fShift{0, 0};
@@ -345,8 +367,7 @@ private:
     SInt16 fDefocus = 0;
     SInt16 fInward = 0;
     float fShrink = 0;
-    myImageColorAdjustInfo fColorValues{};
-    TDragHandler* fDragHandler = nullptr; // the view frees it
+    TDragHandler* fFrameDropTarget = nullptr; // the view frees it
     // The picture's file, where its masks are kept.
     FSSpec fFileSpec{};
     bool fHasFile = false;

@@ -243,7 +243,7 @@ void TDropPreviewImage::FillCKProperties(tCKImageProperties* record, bool turnSh
     record->head.hScale = prefs != nullptr ? Float32(prefs->customCropWidth) : 1.0f;
     record->head.vScale = prefs != nullptr ? Float32(prefs->customCropHeight) : 1.0f;
     record->head.mode = fZoomAnchor;
-    record->head.colorAdjust = fColorValues;
+    record->head.colorAdjust = fColorAdjust;
     if (fViewOffscreen != nullptr) {
         const Rect prepared = myGetPortRect(fViewOffscreen);
         record->head.pictureSize =
@@ -291,7 +291,7 @@ void TDropPreviewImage::TakeStoredKeying(const tCKImageProperties* stored) {
         fDefocus = stored->defocus;
         fInward = stored->inward;
         fShrink = stored->shrink;
-        fColorValues = stored->head.colorAdjust;
+        fColorAdjust = stored->head.colorAdjust;
         if (stored->freeRotation2 != 0)
             SetDoOtherAngle(fAngleOn, stored->freeRotation1, stored->freeRotation2, false);
         fExclusionMask = stored->exclusionMask;
@@ -325,7 +325,7 @@ void TDropPreviewImage::LoadCKPropertiesFromFile() {
         if (oneUp != nullptr) {
             fShift = Point{oneUp->ckOffsetV, oneUp->ckOffsetH};
             fZoomLevel = oneUp->ckZoom;
-            fColorValues = OneUpColourValues(oneUp);
+            fColorAdjust = OneUpColourValues(oneUp);
         }
         if (fFirstAngleSet) {
             fAngle = fFirstAngle;
@@ -353,7 +353,7 @@ void TDropPreviewImage::LoadCKPropertiesFromFile() {
             gCalls.setOwnerView(allTools, this);
     }
     // A page picture's colour lives in the Core Image sliders; the six stored values are not applied.
-    fColorValues = myImageColorAdjustInfo{};
+    fColorAdjust = myImageColorAdjustInfo{};
     UpdateDropImage();
 }
 
@@ -423,7 +423,7 @@ void TDropPreviewImage::SetSettingsAsDefault() {
         oneUp->ckOffsetV = fShift.v;
         oneUp->ckOffsetH = fShift.h;
         oneUp->ckZoom = fZoomLevel;
-        const myImageColorAdjustInfo& c = fColorValues;
+        const myImageColorAdjustInfo& c = fColorAdjust;
         const SInt16 values[6] = {c.red, c.green, c.blue, c.dark, c.light, c.gamma};
         std::copy(std::begin(values), std::end(values), oneUp->ckValues);
         myWriteChromaKeyPrefs(true);
@@ -565,11 +565,20 @@ GWorldPtr TDropPreviewImage::CreateCKOffscreen(SInt16 kind) {
 }
 
 void TDropPreviewImage::DoZoomImage2(SInt16 kind) {
-    if (kind == 0) {
-        // A frame of the page has no zoom of its own beyond its key: the base preview's zoom applies to the
-        // single-picture views only.
-        return;
+    if (kind == 0)
+        TPreviewImage::DoZoomImage2(kind);
+    else
+        ShowKeyedPageZoom(kind);
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) == TPreviewImageWindow::kIdentifier && mode == kPreviewModeChromaKeyTemplate) {
+        SetSelected(false);
+        SetSelected(true);
+        SetTarget();
+        StartEdit();
     }
+}
+
+void TDropPreviewImage::ShowKeyedPageZoom(SInt16 kind) {
     if (TDropView* canvas = Canvas())
         for (TView* view : canvas->GetSubViews())
             if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
@@ -582,11 +591,5 @@ void TDropPreviewImage::DoZoomImage2(SInt16 kind) {
             // The preview window's own print preview, which takes the page over.
             DoPrintPreview(page, false, CStr255_AC(), ImageFile());
         }
-    }
-    SInt16 mode = 0;
-    if (KeyingWindow(&mode) == TPreviewImageWindow::kIdentifier && mode == kPreviewModeChromaKeyTemplate) {
-        SetSelected(false);
-        SetSelected(true);
-        SetTarget();
     }
 }

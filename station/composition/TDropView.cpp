@@ -138,6 +138,7 @@ TDropView::~TDropView() {
         RemoveSubView(view);
         delete view;
     }
+    ReleaseNodePages();
 }
 
 void TDropView::DoPostCreate(TDocument* itsDocument) {
@@ -187,7 +188,7 @@ void TDropView::BuildViews(const CLongRect_AC& area) {
         delete view;
     }
     fLastFilledFrame = nullptr;
-    fNodePages.clear();
+    ReleaseNodePages();
     // The page at 72 dpi, and the largest rectangle of its shape centred in the area.
     const long pageWidth = std::lround(72.0 * fWidthInches), pageHeight = std::lround(72.0 * fHeightInches);
     SetFrame(CLongRect_AC(0, 0, pageWidth, pageHeight), false);
@@ -623,7 +624,17 @@ void TDropView::PlaceNode(TNodeViewObject& node) {
     page->fNodeOwner = this;
     page->Draw4DragAndDrop(this, at, node.fNodeRotation, node.fNodeColour, node.fNodeMirror, file.name,
                            node.fImageNumber, nodeTone(node));
+    // The node answers for the page found first for it (GetNodeDropView).
+    if (GetNodeDropView(&node) == nullptr)
+        node.fNodeDropObjects = &page->Objects();
     fNodePages.emplace_back(&node, std::move(page));
+}
+
+void TDropView::ReleaseNodePages() {
+    for (const auto& [node, page] : fNodePages)
+        if (node->fNodeDropObjects == &page->Objects())
+            node->fNodeDropObjects = nullptr;
+    fNodePages.clear();
 }
 
 TDropView* TDropView::GetNodeDropView(const TNodeViewObject* node) const {
@@ -641,12 +652,10 @@ bool TDropView::DrawNodeForPrinting(TNodeViewObject& node, GWorldPtr page, SInt1
     node.fNodeDrawn = true;
     const CList_AC& objects = nodePage->Objects();
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
-        if (objectAt(objects, i)->fType == kImageObjectType) {
-            const FrameDropImage* drop = static_cast<TImageObject*>(objectAt(objects, i))->fDropImage;
-            if (drop == nullptr || drop->pictureToPrint == -1) {
-                node.fNodeDrawn = false;
-                return true;
-            }
+        if (objectAt(objects, i)->fType == kImageObjectType &&
+            static_cast<TImageObject*>(objectAt(objects, i))->GetImageToPrint() == -1) {
+            node.fNodeDrawn = false;
+            return true;
         }
     const Rect rect{SInt16(double(node.fTop) * resolution), SInt16(double(node.fLeft) * resolution),
                     SInt16(double(node.fTop + node.fHeight) * resolution),
@@ -897,7 +906,7 @@ void TDropView::CleanUp() {
         delete view;
     }
     fLastFilledFrame = nullptr;
-    fNodePages.clear();
+    ReleaseNodePages();
     CList_AC& objects = const_cast<CList_AC&>(Objects());
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i)
         delete objectAt(objects, i);

@@ -205,6 +205,8 @@ private:
     std::vector<TDropPreviewImage*> Frames() const;
     // The node's objects placed on this page through a page of their own.
     void PlaceNode(TNodeViewObject& node);
+    // The node pages go; their nodes no longer refer to the objects they held.
+    void ReleaseNodePages();
     // The node composed at its place of the page; false when it could not be composed.
     bool DrawNodeForPrinting(TNodeViewObject& node, GWorldPtr page, SInt16 resolution);
     // The node's record and the objects of its page, filled in for the image copy, written into a job.

@@ -22,7 +22,8 @@ InputPrintCall gPrintCall;
                       HookMemberOf("yearbookPhotoOf", &InputCustomerCalls::yearbookPhotoOf),
                       HookMemberOf("recordYearbookPhoto", &InputCustomerCalls::recordYearbookPhoto),
                       HookMemberOf("marksOrderedPictures", &InputCustomerCalls::marksOrderedPictures),
-                      HookMemberOf("studentHasOrders", &InputCustomerCalls::studentHasOrders));
+                      HookMemberOf("studentHasOrders", &InputCustomerCalls::studentHasOrders),
+                      HookMemberOf("studentOrderFile", &InputCustomerCalls::studentOrderFile));
 
 } // namespace
 
@@ -33,7 +34,7 @@ void InstallInputCustomerCalls(const InputCustomerCalls& calls) {
                      &InputCustomerCalls::allCustomerInfoFiles, &InputCustomerCalls::customerPictures,
                      &InputCustomerCalls::readStudentOrderFile, &InputCustomerCalls::yearbookPhotoOf,
                      &InputCustomerCalls::recordYearbookPhoto, &InputCustomerCalls::marksOrderedPictures,
-                     &InputCustomerCalls::studentHasOrders);
+                     &InputCustomerCalls::studentHasOrders, &InputCustomerCalls::studentOrderFile);
 }
 
 void ResetInputCustomerCalls() {

@@ -47,6 +47,9 @@ struct InputCustomerCalls {
     // whether the picture's student has orders (doesStudentHaveOrders).
     std::function<bool()> marksOrderedPictures;
     std::function<bool(const FSSpec& picture)> studentHasOrders;
+    // The picture's existing student order file, under the name the order part gives it (findStudentOrderFile);
+    // false when the picture has none.
+    std::function<bool(const FSSpec& picture, FSSpec& orderFile)> studentOrderFile;
 };
 
 void InstallInputCustomerCalls(const InputCustomerCalls& calls);

@@ -102,6 +102,11 @@ struct InputHandlerCalls {
     std::function<void(SInt32)> setCameraStartValue;
     // A backup entry (1 to 5) run at once over the current image list.
     std::function<void(SInt16 entry, bool flag)> runBackup;
+    // A sitting folder handed to the backup program (myJumpToBackupAppWithFile): 0 when it took it. Empty: not
+    // handed over (-1).
+    std::function<OSErr(const FSSpec& folder)> backupFolder;
+    // The "Write To CD Script" of the scripts folder, run after the last folder was handed over.
+    std::function<void()> runWriteToCDScript;
     // A modal window by its view id, with the presets of its clusters and fields ('sele', 'num1' or 'stno' in
     // number1, 'bsnm' or the ID window's prompt in text) and a title ('defo' of window 1810, 'txt2' of window
     // 1281; empty to leave it); the answer it was left with.

@@ -154,23 +154,10 @@ std::optional<FSSpec> StudentOrderFileOf(const TImageFileObject* image) {
     const FSSpec picture = SpecOf(image != nullptr ? image->GetFile() : nullptr);
     if (picture.name[0] == 0)
         return std::nullopt;
-    const CStr255_AC name = image->GetFileName();
-    // A picture whose customer is its whole name (no "_", no ".") has its customer file where its ".info" order
-    // would be: that file is the customer's record, never the picture's order.
-    const bool infoIsCustomerFile = getCustomerNameFromFileName(name).View() == name.View();
-    // The current name first, as the orders part finds it.
-    for (const char* suffix : {".info", ".i"}) {
-        if (infoIsCustomerFile && std::string_view(suffix) == ".info")
-            continue;
-        CStr255_AC orderName = name;
-        orderName += suffix;
-        if (orderName.Length() != name.Length() + std::strlen(suffix))
-            continue;
-        FSSpec order{};
-        if (FSMakeFSSpec(picture.vRefNum, picture.parID, orderName, &order) == noErr && IsExistingFile(order))
-            return order;
-    }
-    return std::nullopt;
+    FSSpec order{};
+    if (!ReadOr("InputCustomerCalls.studentOrderFile", GetInputCustomerCalls().studentOrderFile, false, picture, order))
+        return std::nullopt;
+    return order;
 }
 
 SInt32 GroupPhotoNumberFromName(const CStr255_AC& name) {

@@ -138,10 +138,8 @@ private:
 // The frame the rename window was last left at (all zeros until the first one closes).
 extern Rect gRenameWindowFrame;
 
-// The student order file of the picture, when there is one: its long name followed by ".info" (the current name,
-// looked for first) or ".i" (the older one), beside the picture.
-// FIXME: the same rule as the orders part's doesStudentOrderFileExistNew, kept here until a slot of the customer
-// calls answers it for the removal, rename and copy paths.
+// The student order file of the picture, when there is one, as the order part names it (the customer calls'
+// studentOrderFile); the removal, rename and copy paths take it along with the picture.
 std::optional<FSSpec> StudentOrderFileOf(const TImageFileObject* image);
 
 // The group number a file name carries: "GROUP PHOTO " in any case, then one or two digits (the second only when

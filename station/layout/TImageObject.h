@@ -87,6 +87,8 @@ public:
     // h the width and v the height).
     bool CanRotate(Float32 angle, CLongPoint_AC pageSize) const;
     SInt16 GetImageSize() const { return fImageSize; }
+    // The list picture dropped into the frame on a composed page; -1 when it shows none or is not on such a page.
+    SInt16 GetImageToPrint() const { return fDropImage != nullptr ? fDropImage->pictureToPrint : SInt16(-1); }
     void SetImageSize(SInt16 size) { fImageSize = size; }
 
     // Takes the picture (the current one is freed) and a copy of it as the angle picture.

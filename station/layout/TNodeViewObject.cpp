@@ -155,6 +155,17 @@ TNodeViewObject::TNodeViewObject(const TNodeViewObject& other)
       fNodeOldTimeColour(other.fNodeOldTimeColour), fTransparent(other.fTransparent), fNodeFile(other.fNodeFile),
       fNodeDrawn(other.fNodeDrawn) {}
 
+SInt16 TNodeViewObject::GetNextImageFile() const {
+    if (fNodeDropObjects == nullptr)
+        return -1;
+    for (ArrayIndex_AC i = 1; i <= fNodeDropObjects->GetSize(); ++i) {
+        const auto* object = static_cast<const TLayoutObject*>(fNodeDropObjects->At(i));
+        if (object->fType == kImageObjectType)
+            return static_cast<const TImageObject*>(object)->GetImageToPrint();
+    }
+    return -1;
+}
+
 TNodeViewObject::~TNodeViewObject() {
     myDisposeGWorld(fNodePreview, false);
     myDisposeGWorld(fNodePreview90, false);

@@ -93,6 +93,9 @@ public:
     void RotateNodeView();
 
     void SetTransparent(bool transparent) { fTransparent = transparent ? 1 : 0; }
+    // The list picture the node prints on the drag-and-drop page: the one of the first frame among its objects
+    // there; -1 when that frame shows none, the node holds no frame, or the node is not on such a page.
+    SInt16 GetNextImageFile() const;
     // Turns, mirrors, greys and tones the composed node; the result replaces it. False when a turned copy could
     // not be made (the node stays unturned). The drag-and-drop page finishes the nodes it composes with it.
     bool ApplySettings(GWorldPtr& offscreen) const;
@@ -119,6 +122,9 @@ public:
     SInt16 fTransparent = 1;
     FSSpec fNodeFile{0, 0, {0}};
     bool fNodeDrawn = true;
+    // The node's objects on the drag-and-drop page, as its drop view there holds them (that page owns them); null off
+    // such a page and in a copy.
+    const CList_AC* fNodeDropObjects = nullptr;
 
 private:
     // The node file found (or chosen), read and drawn by `draw` into a white offscreen of its page's size at the

@@ -12,6 +12,8 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/layout/OverlayCategory.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +114,9 @@ FSSpec GetGroupPhotoFolder() {
 bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind, bool layoutEditorOpen) {
     if (file == nullptr || gGraphicsFolder.vRefNum == 0)
         return false;
+    // While a layout is being edited every graphic shows from the layout's own category.
+    layoutEditorOpen = layoutEditorOpen || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) != nullptr ||
+                       FindWindowWithIdentifier(FOUR_CHAR_CODE("dswd")) != nullptr;
     Str255 folderName;
     if (layoutEditorOpen || kind == TFileOverlayObject::kOwnCategory) {
         copyName(folderName, category);
@@ -160,6 +165,11 @@ bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modific
     modification = info.contentModDate.lowSeconds;
     length = SInt32(info.dataLogicalSize);
     return true;
+}
+
+OSType getFileTypeFromFSSpec(const FSSpec& file) {
+    FInfo info{};
+    return FSpGetFInfo(&file, &info) == noErr ? info.fdType : FOUR_CHAR_CODE("????");
 }
 
 bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification) {
@@ -317,6 +327,8 @@ GWorldPtr TFileOverlayObject::GetFullSizeOverlayOffscreen() {
 
 Boolean TFileOverlayObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
     const Rect rect = GetPositionRect(resolution);
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->SetStatus(CStr255_AC("Reading Overlay From File\xC9"));
     DisposeOverlayOffscreen();
     if (IsCutOut())
         return true;
@@ -327,6 +339,57 @@ Boolean TFileOverlayObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPr
     const Boolean drawn = myCopyOverlayWithMask(1, graphic, page, &whole, &rect);
     DisposeOverlayOffscreen();
     return drawn;
+}
+
+namespace {
+
+FileOverlayDisplayCalls gFileOverlayDisplay;
+
+} // namespace
+
+void InstallFileOverlayDisplay(const FileOverlayDisplayCalls& calls) {
+    gFileOverlayDisplay = calls;
+}
+
+GWorldPtr TFileOverlayObject::GetOverlayOffscreenFromRecordNumber() {
+    DisposeOverlayOffscreen();
+    if (gFileOverlayDisplay.displayOffscreen != nullptr)
+        return gFileOverlayDisplay.displayOffscreen(*this);
+    // No reduced copy can be made here: the full-size graphic serves for display, and no cache file is written.
+    if (GetFullSizeOverlayOffscreen() != nullptr)
+        SetOriginalSizeInPoints();
+    return fOverlayOffscreen;
+}
+
+void TFileOverlayObject::SetOriginalSizeInPoints() {
+    // Divided by resolution / 72 in whole numbers, so that 2000 pixels at 300 dpi are 480 points.
+    const long resolution = fFileResolution > 0 ? fFileResolution : 72;
+    fOriginalSize.right = SInt16(long(fOriginalSize.right) * 72 / resolution);
+    fOriginalSize.bottom = SInt16(long(fOriginalSize.bottom) * 72 / resolution);
+}
+
+namespace {
+
+void drawDisplayCopy(TFileOverlayObject& overlay, GWorldPtr destination, SInt16 resolution) {
+    const Rect rect = overlay.GetPositionRect(resolution);
+    GWorldPtr display = overlay.GetOverlayOffscreenFromRecordNumber();
+    if (display != nullptr && destination != nullptr) {
+        const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(display));
+        myCopyOverlayWithMask(1, display, destination, &whole, &rect);
+    }
+    overlay.fOverlayOffscreen = myDisposeGWorld(overlay.fOverlayOffscreen, false);
+}
+
+} // namespace
+
+void TFileOverlayObject::Draw4Preview(GWorldPtr destination) {
+    const SInt16 resolution =
+        gFileOverlayDisplay.previewResolution != nullptr ? gFileOverlayDisplay.previewResolution() : SInt16(72);
+    drawDisplayCopy(*this, destination, resolution > 0 ? resolution : SInt16(72));
+}
+
+void TFileOverlayObject::Draw4Thumbnail(GWorldPtr destination) {
+    drawDisplayCopy(*this, destination, 72);
 }
 
 // The group photo
@@ -403,6 +466,8 @@ GWorldPtr TGroupPhotoObject::GetFullSizeOverlayOffscreen() {
 
 Boolean TGroupPhotoObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView*) {
     const Rect rect = GetPositionRect(resolution);
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->SetStatus(CStr255_AC("Reading Group Photo From File\xC9"));
     DisposeOverlayOffscreen();
     GWorldPtr photo = GetFullSizeOverlayOffscreen();
     if (photo != nullptr) {
@@ -607,16 +672,27 @@ TView* TGroupPhotoObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoin
                            });
 }
 
-void TGroupPhotoObject::Draw4Preview(GWorldPtr destination) {
+namespace {
+
+void drawPlaceholder(GWorldPtr destination, const Rect& rect) {
     if (destination == nullptr)
         return;
     GWorldPtr card = MakePlaceholder();
     if (card == nullptr)
         return;
     const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(card));
-    const Rect rect = GetPositionRect(72);
     copyGWorldToGWorld(card, destination, &whole, &rect);
     myDisposeGWorld(card, false);
+}
+
+} // namespace
+
+void TGroupPhotoObject::Draw4Preview(GWorldPtr destination) {
+    drawPlaceholder(destination, GetPositionRect(72));
+}
+
+void TGroupPhotoObject::DrawContentInto(GWorldPtr port, const Rect& rect) {
+    drawPlaceholder(port, rect);
 }
 
 void TGroupPhotoObject::Draw4Thumbnail(GWorldPtr destination) {
@@ -629,9 +705,11 @@ void TGroupPhotoObject::Draw4Thumbnail(GWorldPtr destination) {
     copyGWorldToGWorld(fOverlayOffscreen, destination, &whole, &rect);
 }
 
-void TOverlayObject::DrawContentInto(GWorldPtr port, const Rect& rect) const {
+void TOverlayObject::DrawContentInto(GWorldPtr port, const Rect& rect) {
     if (port == nullptr)
         return;
+    if (fOverlayOffscreen == nullptr)
+        GetOverlayOffscreenFromRecordNumber();
     if (fOverlayOffscreen != nullptr) {
         const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(fOverlayOffscreen));
         myCopyOverlayWithMask(1, fOverlayOffscreen, port, &whole, &rect);

@@ -46,11 +46,14 @@ public:
     // The overlay base is not printed.
     Boolean Draw4Printing(GWorldPtr, SInt16, TPrintView*) override { return false; }
     void Draw4Preview(GWorldPtr) override {}
+    // A new display offscreen for the object, kept as its overlay offscreen; the base has none.
+    virtual GWorldPtr GetOverlayOffscreenFromRecordNumber() { return nullptr; }
 
     GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
     // The layout editor's drawing into the view's port at the view rectangle: the display offscreen through its
-    // mask, or without one a cross from corner to corner (one pixel inside the far corners).
-    void DrawContentInto(GWorldPtr port, const Rect& rect) const;
+    // mask (made when the object has none, and kept), or without one a cross from corner to corner (one pixel
+    // inside the far corners).
+    virtual void DrawContentInto(GWorldPtr port, const Rect& rect);
 
     // The position at a resolution, each edge truncated.
     Rect GetPositionRect(SInt16 resolution) const;
@@ -126,9 +129,22 @@ public:
     // The graphic at full size (its resolution kept, originalSize its pixel rectangle); null when it is missing or
     // cannot be read.
     GWorldPtr GetFullSizeOverlayOffscreen();
-    // The full-size graphic through its mask into the page at the position; the cut-out category is not printed.
-    // True also when the graphic cannot be read (the print goes on without it).
+    // The full-size graphic through its mask into the page at the position ("Reading Overlay From File…" shown in
+    // the progress indicator); the cut-out category is not printed. True also when the graphic cannot be read (the
+    // print goes on without it).
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
+    // The display offscreen (kept as the overlay offscreen, originalSize the graphic's size in points): the reduced
+    // copy from the installed display maker (InstallFileOverlayDisplay), else the graphic at full size. Null when
+    // the graphic is missing or cannot be read.
+    GWorldPtr GetOverlayOffscreenFromRecordNumber() override;
+    // The preview form: a fresh display offscreen through its mask into the position at the preview resolution
+    // (72, or the preview settings' own while the input handler composes a print preview at high resolution),
+    // then freed. A missing graphic is left out.
+    void Draw4Preview(GWorldPtr destination) override;
+    // The print view's 72-dpi preview and layout thumbnail pages: the preview form, always at 72.
+    void Draw4Thumbnail(GWorldPtr destination);
+    // originalSize, read at full size as the graphic's pixels, becomes its size in points at the file's resolution.
+    void SetOriginalSizeInPoints();
 
     FSSpec fOverlayFile{-999, -999, {0}};
     Str31 fCategory{0};
@@ -162,17 +178,19 @@ public:
     OSErr SetCurrentCategory(const FSSpec& printServerFolder);
     // The display offscreen: the photo at full size with originalSize in points (over resolution / 72), else the
     // placeholder (a grey card with a cross) at its own size.
-    GWorldPtr GetOverlayOffscreenFromRecordNumber();
+    GWorldPtr GetOverlayOffscreenFromRecordNumber() override;
     // The layout preview: the group photo's symbol (a stand-in card with a cross) in the position at 72.
     void Draw4Preview(GWorldPtr destination) override;
+    // The layout editor shows the symbol too; no photo is read there.
+    void DrawContentInto(GWorldPtr port, const Rect& rect) override;
     // The print view's layout thumbnail: the placeholder as the display offscreen, copied into the position at 72.
     void Draw4Thumbnail(GWorldPtr destination);
     // On the drag-and-drop page as a file overlay is, toned whatever the category, without masked copy, handed over
     // scaled into the view unless exactly 70 by 70.
     TView* Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize,
                             bool colour, bool mirror, SInt16 tone);
-    // The photo fitted and centred in the position (enlarged when smaller); true also when none is found (the
-    // frame stays empty).
+    // The photo fitted and centred in the position (enlarged when smaller; "Reading Group Photo From File…" shown
+    // in the progress indicator); true also when none is found (the frame stays empty).
     Boolean Draw4Printing(GWorldPtr page, SInt16 resolution, TPrintView* printView) override;
 
     FSSpec fOverlayFile{-999, -999, {0}};
@@ -190,13 +208,16 @@ void SetGroupPhotoFolder(const FSSpec& folder);
 FSSpec GetGroupPhotoFolder();
 
 // Whether the graphic exists: in the category folder of the graphics folder named by the category given (kind 1,
-// or while a layout editor is open) or by the current category (other kinds). A category is one folder name of
+// or while a layout editor is open: `layoutEditorOpen`, or a window 'tmpd' or 'dswd' of the application) or by the
+// current category (other kinds). A category is one folder name of
 // the graphics folder, found without regard to case; a name that is no single folder name ("", ".", "..", a NUL,
 // or "." or ".." between slashes, as in "../x") finds nothing. When found, `file` becomes the graphic's reference.
 bool IsExistingOverlayFile(FSSpec* file, ConstStr255Param category, SInt16 kind, bool layoutEditorOpen = false);
 // The dates (seconds since 1904) and data length of a file; false when it cannot be read.
 bool getCreationAndModDate(const FSSpec& file, UInt32& creation, UInt32& modification, SInt32& length);
 bool setCreationAndModDateForFile(const FSSpec& file, UInt32 creation, UInt32 modification);
+// The file's Mac file type; '????' when it cannot be read.
+OSType getFileTypeFromFSSpec(const FSSpec& file);
 
 // The copies a background job needs in the print server's folder (a folder reference): "NELV GRAPHICS FOLDER ƒ"
 // there and in it the folder named by the category, made when missing. A category that is no single folder name
@@ -218,6 +239,18 @@ using OverlayToning = bool (*)(GWorldPtr offscreen, SInt16 tone);
 void InstallOverlayToning(OverlayToning toning);
 // Tones an offscreen in place through the installed toning (nodes are toned as overlays are); false without one.
 bool ApplyOverlayToning(GWorldPtr offscreen, SInt16 tone);
+
+// What a file overlay's display copy takes from above the layout model: the reduced copy of its graphic, kept in
+// the cache file beside the graphic (the input handlers' cache files), and the resolution its preview form is drawn
+// at (the input handler's print-preview state and the preview settings). The station installs them; without them a
+// file overlay shows its graphic at full size (no cache file) and previews at 72.
+struct FileOverlayDisplayCalls {
+    // The overlay's new display offscreen, set as its overlay offscreen with originalSize in points; null when the
+    // graphic is missing.
+    GWorldPtr (*displayOffscreen)(TFileOverlayObject& overlay) = nullptr;
+    SInt16 (*previewResolution)() = nullptr;
+};
+void InstallFileOverlayDisplay(const FileOverlayDisplayCalls& calls);
 
 // The group photo of a stored reference in the group-photo folder, without regard to case; a name longer than 13
 // characters whose 14th is a blank is looked up by its first 13 ("Group Photo 1 …" finds "Group Photo 1").

@@ -48,6 +48,7 @@ InputCustomerCalls CustomerCalls() {
     calls.recordYearbookPhoto = setYearbookPhotoFileName;
     calls.marksOrderedPictures = markOrderedPicturesAutomatically;
     calls.studentHasOrders = doesStudentHaveOrders;
+    calls.studentOrderFile = findStudentOrderFile;
     return calls;
 }
 

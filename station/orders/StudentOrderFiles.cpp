@@ -90,6 +90,14 @@ bool doesStudentOrderFileExist(FSSpec spec) {
     return doesStudentOrderFileExistNew(spec);
 }
 
+bool findStudentOrderFile(const FSSpec& picture, FSSpec& orderFile) {
+    FSSpec found = picture;
+    if (!doesStudentOrderFileExistNew(found))
+        return false;
+    orderFile = found;
+    return true;
+}
+
 bool readStudentOrderFile(const FSSpec& picture, tStudentOrderStruct* record) {
     if (record == nullptr)
         return false;

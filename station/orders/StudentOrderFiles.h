@@ -19,6 +19,9 @@ bool formStudentOrderFileNameOld(FSSpec& spec);
 // its current order name: that file is never taken as the order, the old name is used.
 bool doesStudentOrderFileExistNew(FSSpec& spec);
 bool doesStudentOrderFileExist(FSSpec spec);
+// The picture's existing order file (as doesStudentOrderFileExistNew finds it) in `orderFile`; false, leaving
+// `orderFile` as it was, when the picture has none.
+bool findStudentOrderFile(const FSSpec& picture, FSSpec& orderFile);
 // Reads the picture's order file over the record, preset to package k, quantity 0 for entry k; false when there is
 // no order file or it does not open.
 bool readStudentOrderFile(const FSSpec& picture, tStudentOrderStruct* record);

@@ -253,6 +253,10 @@ public:
     // The two pictures of the side-by-side mode full screen side by side (their full-size images when asked); with
     // one picture that one is zoomed.
     void ShowTwoSideBySide(bool highResolution);
+    // The settings of the pictures being edited go into their files before a print or a keyed preview: the one-up
+    // view's shift, zoom and crop in the one-up mode, every picture view's keying on the page of the chroma-key
+    // modes; the other modes keep none.
+    void SaveCurrentImageSettings();
     // The trigger runs in the idle time while it is active; switching it on starts it from its first state.
     void SetTriggerActive(bool on);
     bool IsTriggerActive() const { return fTriggerActive; }

@@ -13,6 +13,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/BarcodeAppPrefs.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
@@ -33,6 +34,7 @@
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/PredefinedStrings.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -51,6 +53,7 @@ constexpr SInt16 kStartingNumberWindow = 1811;
 constexpr SInt16 kEmailForMarkedWindow = 1262;
 constexpr SInt16 kNoNextCustomerAlert = 1069;
 constexpr SInt16 kBarcodeSittingMode = 5;
+constexpr SInt16 kLookingForPicturesProgressView = 9017;
 
 TWindow* MakeWindow(SInt16 view) {
     try {
@@ -206,12 +209,18 @@ SInt16 TPreviewImageWindow::NewSchoolPhotographySitting(CStr255_AC id) {
         }
     }
     handler->InvalidateFolderModDate(false);
-    // FIXME: the barcode station's progress ("Looking For Image Files…", option 'sant') is not shown: the barcode
-    // station's settings record has no such option.
+    // Outside a sitting the barcode station's look for pictures shows its progress on the one-up template page
+    // until the list is filled again from the folder.
+    const bool lookingForPictures = !InSitting(handler) && getMyBarcodeAppPrefs()->lookForPictures != 0 &&
+                                    fMode == kPreviewModeTemplateOneUp && gProgressIndicator != nullptr;
+    if (lookingForPictures)
+        gProgressIndicator->Start(0, kLookingForPicturesProgressView, CStr255_AC("Looking For Image Files\xC9"), 0);
     // The pictures of the student before are offered the second special package before they leave the list.
     if (input->acceptAllFiles == 0 && handler->GetNumberOfFiles() > 0)
         PrintSpecialPackage2();
     RefillFromCurrentFolder(handler);
+    if (lookingForPictures && gProgressIndicator != nullptr)
+        gProgressIndicator->Stop();
     if (camera != nullptr)
         camera->SetImageNumber(1);
     if (gPromptForStartingNumber && camera != nullptr)

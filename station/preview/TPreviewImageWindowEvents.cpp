@@ -294,8 +294,7 @@ void TPreviewImageWindow::QuickPreview(bool keyed) {
         if (GWorldPtr drawn = calls.drawOffscreen != nullptr ? calls.drawOffscreen(page) : nullptr)
             shown = myDuplicateGWorld(drawn);
     } else {
-        if (calls.saveKeyingSettings != nullptr)
-            calls.saveKeyingSettings(page);
+        SaveCurrentImageSettings();
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Start(-1, kQuickPreviewProgressView,
                                       CStr255_AC("Please Wait - Preparing CK Template For Preview"), 0);

@@ -311,6 +311,17 @@ void TPreviewImageWindow::ShowTwoSideBySide(bool highResolution) {
     }
 }
 
+void TPreviewImageWindow::SaveCurrentImageSettings() {
+    if (fMode == kPreviewModeOneUpOverlay) {
+        if (auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(CurrentImageView()))
+            oneUp->SavePropertiesToFile(oneUp->GetImage());
+    } else if (IsTemplateMode(fMode)) {
+        const PageViewCalls& calls = GetPageViewCalls();
+        if (TView* page = PageView(); page != nullptr && calls.saveKeyingSettings != nullptr)
+            calls.saveKeyingSettings(page);
+    }
+}
+
 void TPreviewImageWindow::SetTriggerActive(bool on) {
     fTriggerActive = on;
     if (on) {

@@ -99,7 +99,7 @@ bool gStartAsPrintPackage = false;
 SInt16 TPreviewImageWindow::Print(SInt16 mode, bool preview, bool saveToFile, bool throughProcessor, bool rush) {
     TEventHandler* const target = TEventHandler::GetTarget();
     CloseToolWindows();
-    // FIXME: the settings of the image being edited are saved first once the window's image navigation exists.
+    SaveCurrentImageSettings();
     if (!saveToFile && fPackageMode)
         return PrintPackage(getMyPreviewPrefs()->currentPackage, throughProcessor, preview, rush);
     PreviewPrintRequest request;

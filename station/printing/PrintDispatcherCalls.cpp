@@ -14,11 +14,12 @@ PrintDispatcherCalls gCalls;
     NELV_PRINT_CALL(composeDropPage), NELV_PRINT_CALL(dropPageToFirstPage), NELV_PRINT_CALL(writeTemplateSubJob),
     NELV_PRINT_CALL(writeKeyingSettings), NELV_PRINT_CALL(composeOneUpPage), NELV_PRINT_CALL(writeTemplateFileSubJob),
     NELV_PRINT_CALL(printToFileNamingMode), NELV_PRINT_CALL(printToFileFolderValid), NELV_PRINT_CALL(cdSavesOriginals),
-    NELV_PRINT_CALL(flashSavesOriginals), NELV_PRINT_CALL(promptForPackageNumber), NELV_PRINT_CALL(previewImageToPrint),
-    NELV_PRINT_CALL(quantityFromPrefs), NELV_PRINT_CALL(promptForQuantity), NELV_PRINT_CALL(quantityKeysHeld),
-    NELV_PRINT_CALL(editTextStrings), NELV_PRINT_CALL(resetPreviewEditTexts), NELV_PRINT_CALL(previewMode),
-    NELV_PRINT_CALL(promptForOverlayCategory), NELV_PRINT_CALL(promptForBaseName), NELV_PRINT_CALL(discBurnerRunning),
-    NELV_PRINT_CALL(prepareCD), NELV_PRINT_CALL(finishCD), NELV_PRINT_CALL(prepareFlash), NELV_PRINT_CALL(finishFlash),
+    NELV_PRINT_CALL(flashSavesOriginals), NELV_PRINT_CALL(saveEditedImageSettings),
+    NELV_PRINT_CALL(promptForPackageNumber), NELV_PRINT_CALL(previewImageToPrint), NELV_PRINT_CALL(quantityFromPrefs),
+    NELV_PRINT_CALL(promptForQuantity), NELV_PRINT_CALL(quantityKeysHeld), NELV_PRINT_CALL(editTextStrings),
+    NELV_PRINT_CALL(resetPreviewEditTexts), NELV_PRINT_CALL(previewMode), NELV_PRINT_CALL(promptForOverlayCategory),
+    NELV_PRINT_CALL(promptForBaseName), NELV_PRINT_CALL(discBurnerRunning), NELV_PRINT_CALL(prepareCD),
+    NELV_PRINT_CALL(finishCD), NELV_PRINT_CALL(prepareFlash), NELV_PRINT_CALL(finishFlash),
     NELV_PRINT_CALL(sessionPrinting), NELV_PRINT_CALL(addSessionItem), NELV_PRINT_CALL(savePrintedFiles),
     NELV_PRINT_CALL(writeLog));
 #undef NELV_PRINT_CALL
@@ -48,6 +49,7 @@ void InstallPrintDispatcherCalls(const PrintDispatcherCalls& c) {
     take(gCalls.printToFileFolderValid, c.printToFileFolderValid);
     take(gCalls.cdSavesOriginals, c.cdSavesOriginals);
     take(gCalls.flashSavesOriginals, c.flashSavesOriginals);
+    take(gCalls.saveEditedImageSettings, c.saveEditedImageSettings);
     take(gCalls.promptForPackageNumber, c.promptForPackageNumber);
     take(gCalls.previewImageToPrint, c.previewImageToPrint);
     take(gCalls.quantityFromPrefs, c.quantityFromPrefs);

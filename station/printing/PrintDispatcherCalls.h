@@ -87,6 +87,10 @@ struct PrintDispatcherCalls {
     std::function<bool(const tNewCanvasSizesVersion14& canvas)> cdSavesOriginals;
     std::function<bool(const tNewCanvasSizesVersion14& canvas)> flashSavesOriginals;
 
+    // The preview window, when open, keeps the settings of the picture being edited in its file, so that an order
+    // prints them.
+    std::function<void()> saveEditedImageSettings;
+
     // The operator's package number (view 1028); false when cancelled.
     std::function<bool(SInt16& package)> promptForPackageNumber;
     // The preview window's image to print for a package or for the canvas; -1 without the window.

@@ -39,6 +39,7 @@
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/TPrintToFileHandler.h"
 #include "station/printing/TPrintView.h"
+#include "widgets/EventPollHooks.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
@@ -319,8 +320,6 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         imageNumber = 1;
     // A preview is composed at the preview settings' resolution ('lowr' on), else at 72 dpi, with the input
     // handler in its preview state until the page is made.
-    // FIXME: the repeat-pages run (the further pages of a canvas output here, one by one) is not built: it shows
-    // each page in the print preview or prints it through the system print handler, neither of which is built.
     const tPreviewPrefStruct* previewPrefs = getMyPreviewPrefs();
     const SInt16 resolution = !preview                                 ? fCanvas->resolution
                               : previewPrefs->highResPrintPreview != 0 ? previewPrefs->printPreviewDpi
@@ -350,6 +349,8 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         // The template one-up mode shows its page as the operator arranged it.
         if (page && getAppMode() != kPreviewModeTemplateOneUp)
             FinishPage(page, *fCanvas);
+        if (page && RepeatsPages())
+            OutputPagesButTheLast(view, page, resolution, preview, images);
     } catch (const CException_AC&) {
         if (page)
             myDisposeGWorld(page, false);
@@ -357,6 +358,51 @@ GWorldPtr TNelvPrintHandler::PrepareForPrint(SInt16 imageNumber, bool preview) {
         return nullptr;
     }
     return page;
+}
+
+bool TNelvPrintHandler::RepeatsPages() const {
+    return fCanvas != nullptr && fCanvas->repeat != 0 && (fCanvas->printMode == 2 || fCanvas->printMode == 3) &&
+           !fSaveToFile;
+}
+
+void TNelvPrintHandler::OutputPagesButTheLast(TPrintView& view, GWorldPtr& page, SInt16 resolution, bool preview,
+                                              const tPageImageSource& images) {
+    const SInt16 mode = fCanvas->printMode;
+    const SInt32 perPage =
+        mode == 2 && view.IsSpecialMarkedLayout() ? view.SpecialCountImageObjects() : view.fPlacedImages;
+    SInt32 toPrint = 0;
+    const SInt16 count = images.count ? images.count() : 0;
+    for (SInt16 i = 1; i <= count; ++i)
+        if (mode == 3 ? !(images.isStatic && images.isStatic(i)) : (images.isMarked && images.isMarked(i)))
+            ++toPrint;
+    // A page that takes no picture would never get through the pictures: it is the only page.
+    if (perPage <= 0)
+        return;
+    // FIXME: the system print handler's print of one page (through the print dialog) is not built: a
+    // system-printer canvas prints its first page only.
+    if (!preview && fCharacteristics == kSystemPrintingCharacteristics)
+        return;
+    for (SInt32 done = perPage; done < toPrint; done += perPage) {
+        ++view.fPageIndex;
+        // The preview and the output take the page over.
+        GWorldPtr output = page;
+        page = nullptr;
+        if (preview) {
+            const SInt16 shown = DoPrintPreview(output, true, CStr255_AC(), nullptr);
+            myNewApplicationPollEvent();
+            if (shown == kPrintPreviewKilled)
+                return;
+        } else if (DoPrint(output, false) != 0) {
+            return;
+        }
+        if (gProgressIndicator)
+            gProgressIndicator->Start(-1, 0);
+        // All the pictures go on from the print view's next picture, the marked ones from the first not yet taken.
+        page = view.Draw4Printing(resolution, mode == 3 ? view.fNextImage : view.NthMarkedImage(SInt16(done + 1)));
+        if (!page)
+            return;
+        FinishPage(page, *fCanvas);
+    }
 }
 
 void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas) {
@@ -741,6 +787,13 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
             return -1;
         if (job.toFile)
             return handler->PrintToFile(page, file) ? 0 : -1;
+        // A preview is shown (the preview takes the page): 0, or 102 when the operator killed it.
+        if (job.preview) {
+            if (gProgressIndicator)
+                gProgressIndicator->Stop();
+            return DoPrintPreview(page, true, CStr255_AC(), nullptr) == kPrintPreviewKilled ? kPrintPreviewKilled
+                                                                                            : SInt16(0);
+        }
         return handler->DoPrint(page, false) == 0 ? 0 : -1;
     };
 }

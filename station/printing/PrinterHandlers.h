@@ -78,6 +78,15 @@ protected:
     OSErr WriteTemplateJobs(const FSSpec& templateFile, const tPageImageSource& images, bool stopProgress,
                             const std::function<OSErr(TPrintView& view)>& pages);
 
+    // A canvas of the marked or all pictures that repeats them over as many pages as they fill (never when saving
+    // to a file).
+    bool RepeatsPages() const;
+    // Outputs the composed page and each further one but the last (shown in the print preview, else printed),
+    // and leaves the last in `page` for the caller to output; null when an output failed, the operator killed a
+    // preview or a page could not be composed.
+    void OutputPagesButTheLast(TPrintView& view, GWorldPtr& page, SInt16 resolution, bool preview,
+                               const tPageImageSource& images);
+
     SInt16 fCharacteristics = 0;
     SInt16 fResolution = 0;
     SInt16 fFamily = 0;

@@ -6,6 +6,7 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/ChooserPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -18,6 +19,7 @@
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
 #include "widgets/EventPollHooks.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <string>
@@ -37,6 +39,8 @@ constexpr tPrinterType kPrintToFileKind = 17;
 constexpr tPrinterType kCDKind = 22;
 constexpr SInt16 kOrderNamingMode = 4;
 constexpr SInt16 kStopItem = 2;
+constexpr IDType kChromaKeyToolsWindow = FOUR_CHAR_CODE("ckto");
+constexpr IDType kDoneButton = FOUR_CHAR_CODE("done");
 
 const PrintDispatcherCalls& calls() {
     return InstalledPrintDispatcherCalls();
@@ -441,8 +445,15 @@ SInt16 TGeneralPrintHandler::PrintForQueue(SInt16 quantity) {
 }
 
 SInt16 TGeneralPrintHandler::Print() {
-    // FIXME: an order first has the preview window keep the settings of the picture being edited, and an open
-    // chroma-key tool palette is closed with its 'done' button; neither window is built.
+    if (fWhatToPrint == cPrint_Order)
+        CallIfInstalled(NELV_SLOT(saveEditedImageSettings));
+    // An open chroma-key tool palette is done with as its 'done' button would be, so that the keying being tuned
+    // is the one printed.
+    if (TWindow* tools = FindWindowWithIdentifier(kChromaKeyToolsWindow); tools != nullptr && tools->IsShown())
+        if (TView* done = tools->FindSubView(kDoneButton)) {
+            tools->DoEvent(mButtonHit, done, nullptr);
+            myApplicationPollEvent();
+        }
     if (fWhatToPrint == cPrint_Package) {
         if (fPackageNumber != 0 && ReadOr(NELV_SLOT(sessionPrinting), false)) {
             ReadOr(NELV_SLOT(addSessionItem), false, long(fImageNumber), long(fPackageNumber));

@@ -1,9 +1,11 @@
 #include "station/printing/TPrintView.h"
 
 #include "foundation/FileLookup.h"
+#include "foundation/HighQualityResize.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ReaderSlots.h"
+#include "platform/carbon/Dialogs.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TFile.h"
@@ -18,6 +20,8 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintDispatcherCalls.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +137,7 @@ SInt16 TPrintView::nextMarked(SInt16& start, SInt16& placed) {
 SInt16 TPrintView::GetNextImageFile() {
     const SInt16 mode = PrintMode();
     if (mode == 1)
-        return fNextImage;
+        return fLastImageTaken = fNextImage;
     if (mode == 2)
         return fLastImageTaken = nextMarked(fMarkedStart, fPlacedImages);
     if (mode != 3)
@@ -272,42 +276,155 @@ SInt16 TPrintView::GetTotalNumberOfPagesNew() const {
     return SInt16((n + c - 1) / c);
 }
 
-GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage) {
+namespace {
+
+// A white page of the bounds; with a background to copy, the background's rectangle (all of it when none is given)
+// drawn over the whole page. Null when the page cannot be made.
+GWorldPtr newPrintPage(const Rect& bounds, GWorldPtr background, const Rect* backgroundRect, bool copyBackground) {
+    GWorldPtr page = myNewGWorld(&bounds);
+    if (page != nullptr && background != nullptr && copyBackground) {
+        const Rect from = backgroundRect != nullptr ? *backgroundRect : myGetPortRect(background);
+        const Rect whole = myGetPortRect(page);
+        myCopyBits(background, page, &from, &whole, srcCopy, nullptr);
+    }
+    return page;
+}
+
+// Cmd-period or the progress window's Stop: alert 1035, naming what is being done, asks whether to stop (its first
+// button). Going on takes the stop request back, so that the next object does not ask again.
+bool operatorStopsComposition() {
+    TMyProgressIndicator* progress = gProgressIndicator;
+    const bool asked = checkForCmdDot(false);
+    if (!asked && !(progress != nullptr && progress->WasCancelled()))
+        return false;
+    if (progress != nullptr)
+        progress->StopIdling();
+    const CStr255_AC action = progress != nullptr ? progress->GetStatusActionString() : CStr255_AC();
+    const unsigned char empty[1] = {0};
+    ParamText(action, empty, empty, empty);
+    if (MacAppAlert(kStopOperationAlertID) == 1)
+        return true;
+    if (progress != nullptr) {
+        progress->StartIdling();
+        progress->ClearCancelled();
+    }
+    return false;
+}
+
+// The handler's current file follows the pictures the frames take, except while the preview window shows a
+// template page (modes 5 and 6) that no n-up chroma-key window composes: the operator's picture stays current there.
+bool currentFileFollowsImages() {
+    return !isNewOneUpMode() || FindWindowWithIdentifier(FOUR_CHAR_CODE("nupc")) != nullptr;
+}
+
+// While a page is composed: the drawing port it found is put back, and, for a canvas page, the handler's cached
+// current picture is released, however the composition ends.
+class CompositionScope {
+public:
+    explicit CompositionScope(bool releaseImageCache) : fReleaseImageCache(releaseImageCache) {
+        GetGWorld(&fPort, &fDevice);
+    }
+    ~CompositionScope() {
+        SetGWorld(fPort, fDevice);
+        if (fReleaseImageCache)
+            DisposeCurrentImageGWorldPtr();
+    }
+    CompositionScope(const CompositionScope&) = delete;
+    CompositionScope& operator=(const CompositionScope&) = delete;
+
+private:
+    CGrafPtr fPort = nullptr;
+    GDHandle fDevice = nullptr;
+    bool fReleaseImageCache;
+};
+
+} // namespace
+
+void TPrintView::MakeLastImageCurrent() const {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr && fLastImageTaken >= 1 && fLastImageTaken <= handler->GetNumberOfFiles())
+        handler->SetCurrentFile(fLastImageTaken);
+}
+
+bool TPrintView::DrawImageFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution, SInt16 image, bool follows) {
+    if (TNELVFileHandler* handler = getCurrentInputHandler(); follows && handler != nullptr) {
+        handler->SetCurrentFile(image);
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->SetFileName(handler->GetFileName());
+    }
+    bool drawn = false;
+    if (fSource.picture) {
+        GWorldPtr picture = fSource.picture(image);
+        drawn = picture != nullptr && frame.RenderPicture(page, resolution, picture, TImageObject::PrintPlacement{});
+        if (picture != nullptr)
+            myDisposeGWorld(picture, false);
+    } else {
+        drawn = frame.Draw4Printing(page, resolution, this);
+    }
+    if (drawn && fCanvas != nullptr && gProgressIndicator != nullptr)
+        gProgressIndicator->SetImage(page);
+    return drawn;
+}
+
+GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
+                                    const tNewCanvasSizesVersion14* pageInformation, GWorldPtr background,
+                                    const Rect* backgroundRect, bool copyBackground) {
     fNextImage = firstImage;
     fCKNextImage = firstImage;
+    fCanvas = pageInformation;
     // The outputs that save or copy pages take the preview window's template page as it is when it asks so.
     const SInt16 kind = getMyPrinterType();
     if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 4 || kind == 22) // to file, flash, CD
         if (GWorldPtr page = CreateNewOneUpView())
             return page;
+    CompositionScope scope(pageInformation != nullptr);
+    const bool follows = currentFileFollowsImages();
+    fLastImageTaken = 99;
     Rect bounds{0, 0, SInt16(std::lround(double(resolution) * fHeightInches)),
                 SInt16(std::lround(double(resolution) * fWidthInches))};
-    GWorldPtr page = myNewGWorld(&bounds);
+    GWorldPtr page = newPrintPage(bounds, background, backgroundRect, copyBackground);
     if (!page)
         return nullptr;
+    const TNELVFileHandler* input = getCurrentInputHandler();
+    const bool inputPreview = input != nullptr && input->IsPrintPreview();
     for (ArrayIndex_AC i = 1; i <= fObjects.GetSize(); ++i) {
+        if (operatorStopsComposition()) {
+            myDisposeGWorld(page, false);
+            return nullptr;
+        }
         auto* object = static_cast<TLayoutObject*>(fObjects.At(i));
         if (object->fType == kNodeObjectType && fNextImage == -1)
             continue;
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Continue(1);
+        // Objects after a frame see the picture it took; before the first frame, picture 99 when there is one, as
+        // the composition always began.
+        if (object->fType != kImageObjectType && follows)
+            MakeLastImageCurrent();
         if (object->fType == kImageObjectType) {
             const SInt16 image = GetNextImageFile();
             if (image < 1)
                 break;
-            GWorldPtr picture = fSource.picture ? fSource.picture(image) : nullptr;
-            bool drawn = picture && static_cast<TImageObject*>(object)->RenderPicture(page, resolution, picture,
-                                                                                      TImageObject::PrintPlacement{});
-            if (picture)
-                myDisposeGWorld(picture, false);
+            const bool drawn = DrawImageFrame(*static_cast<TImageObject*>(object), page, resolution, image, follows);
             if (!drawn) {
                 myDisposeGWorld(page, false);
                 return nullptr;
             }
             continue;
         }
+        // A print preview shows file overlays from their display copies rather than reading each graphic whole;
+        // a cut-out graphic, which the print leaves out, is left out of its preview too.
+        if (object->fType == kFileOverlayObjectType && inputPreview) {
+            if (auto* overlay = static_cast<TFileOverlayObject*>(object); !overlay->IsCutOut())
+                overlay->Draw4Preview(page);
+            continue;
+        }
         if (!object->Draw4Printing(page, resolution, this)) {
             myDisposeGWorld(page, false);
             return nullptr;
         }
+        if (object->fType == kNodeObjectType && gProgressIndicator != nullptr)
+            gProgressIndicator->SetImage(page);
     }
     return page;
 }
@@ -340,17 +457,17 @@ GWorldPtr newPreviewPage(const TPrintView& view) {
     return page;
 }
 
-// Every object of the list on the page: group photos in their thumbnail form when asked, everything else in its
-// preview form, the drawing port kept.
+// Every object of the list on the page: file overlays (and group photos when asked) in their thumbnail form,
+// everything else in its preview form, the drawing port kept.
 void drawPreviewObjects(const CList_AC& objects, GWorldPtr page, bool groupPhotoThumbnails) {
     CGrafPtr savedPort = nullptr;
     GDHandle savedDevice = nullptr;
     GetGWorld(&savedPort, &savedDevice);
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
         auto* object = static_cast<TLayoutObject*>(objects.At(i));
-        // FIXME: a file overlay's thumbnail form is its preview form, which the layout model does not draw yet; the
-        // preview and thumbnail pages show no file overlay until it does.
-        if (groupPhotoThumbnails && object->fType == kGroupPhotoObjectType)
+        if (object->fType == kFileOverlayObjectType)
+            static_cast<TFileOverlayObject*>(object)->Draw4Thumbnail(page);
+        else if (groupPhotoThumbnails && object->fType == kGroupPhotoObjectType)
             static_cast<TGroupPhotoObject*>(object)->Draw4Thumbnail(page);
         else
             object->Draw4Preview(page);

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class TImageObject;
 class TLayoutObject;
 
 // The input list as a page sees it (1-based indexes). The station's is the input handler's list.
@@ -19,7 +20,8 @@ struct tPageImageSource {
     std::function<bool(SInt16 index)> isMarked;
     std::function<bool(SInt16 index)> isStatic; // group photos
     std::function<FSSpec(SInt16 index)> file;
-    // The picture of an image for a foreground page (the caller frees it); null when it cannot be read.
+    // Tests' stand-in for the input handler's current picture on a foreground page: the picture of an image (the
+    // caller frees it), null when it cannot be read. Unset, as the station leaves it, frames draw their print form.
     std::function<GWorldPtr(SInt16 index)> picture;
     // Told of every image a print used, so that the input handler can save, move or delete it afterwards.
     std::function<void(SInt16 index)> printed;
@@ -67,10 +69,22 @@ public:
     // The n-th marked image of the input list; 0 when fewer are marked.
     SInt16 NthMarkedImage(SInt16 n) const;
 
-    // Composes the page at the resolution from the first image on: a white page of round(resolution × inches)
-    // pixels, each object drawn in list order; an image frame without an image ends the composition. Null when the
-    // page cannot be made or an object fails to draw. The caller owns the page.
-    GWorldPtr Draw4Printing(SInt16 resolution, SInt16 firstImage);
+    // Composes the page at the resolution from the first image on for the page information given (the canvas whose
+    // print mode the frames follow; null: print mode 1): a white page of round(resolution × inches) pixels, or the
+    // background's rectangle over the whole page when a background is given with copyBackground; then each object
+    // in list order, in its print form. An image frame takes the next image, which the input handler's current
+    // file follows (except while the preview window shows a template mode and no n-up chroma-key window is open),
+    // and draws the handler's current picture; a frame without an image ends the composition. Cmd-period or the
+    // progress window's Stop asks (alert 1035) whether to stop. Null when the page cannot be made, an object fails
+    // to draw or the operator stops. With page information, the handler's current-image cache is released
+    // afterwards. The caller owns the page.
+    GWorldPtr Draw4Printing(SInt16 resolution, SInt16 firstImage, const tNewCanvasSizesVersion14* pageInformation,
+                            GWorldPtr background = nullptr, const Rect* backgroundRect = nullptr,
+                            bool copyBackground = false);
+    // The same for the canvas set with SetCanvas.
+    GWorldPtr Draw4Printing(SInt16 resolution, SInt16 firstImage) {
+        return Draw4Printing(resolution, firstImage, fCanvas);
+    }
     // The preview window's template page as the whole page, for the outputs that save or copy pages (print to file,
     // flash, CD): only while the window shows a template mode (5 or 6) and its page's attribute object asks for
     // the page as it is; null otherwise. The caller owns it.
@@ -105,6 +119,11 @@ public:
 
 private:
     SInt16 nextMarked(SInt16& start, SInt16& placed);
+    // The frame with the image it took: the handler's current file follows it when `follows`; drawn in its print
+    // form (or from the source's picture when a test gives one). False when it could not be drawn.
+    bool DrawImageFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution, SInt16 image, bool follows);
+    // The last image taken, when within the list, becomes the handler's current file.
+    void MakeLastImageCurrent() const;
     SInt16 images() const { return fSource.count ? fSource.count() : 0; }
     bool repeats() const { return fCanvas && fCanvas->repeat != 0; }
 

@@ -103,6 +103,11 @@ void InstallPrintDispatcherNeighbours() {
         TPreviewImageWindow* preview = PreviewWindow();
         return preview != nullptr ? preview->GetImageToPrint(true) : SInt16(-1);
     };
+    // An order prints the settings of the picture the preview window is editing.
+    print.saveEditedImageSettings = [] {
+        if (TPreviewImageWindow* preview = PreviewWindow())
+            preview->SaveCurrentImageSettings();
+    };
     // Option and command held with the print command ask for the quantity whatever the settings say.
     print.quantityKeysHeld = [] {
         constexpr UInt32 keys = optionKey | cmdKey;

@@ -12,6 +12,7 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
+#include "station/app/AppleScripts.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
 #include "station/app/HelperApplications.h"
@@ -127,6 +128,9 @@ void InstallInputHandlerCalls() {
         record = tCKImageProperties{};
         loadFromDefault(&record);
     };
+    // The folder list's backup hands each sitting folder to the backup program, then runs its disc script.
+    calls.backupFolder = [](const FSSpec& folder) { return myJumpToBackupAppWithFile(folder); };
+    calls.runWriteToCDScript = [] { ExecuteScript(ScriptFileSpec(kWriteToCDScript)); };
     // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
     // which are not built; their calls stay empty. The sitting folder's and the card's calls are installed by the
     // application object as it makes the handler, and so are the barcode sitting's; the print counts and the idle

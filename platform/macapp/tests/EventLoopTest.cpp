@@ -2,12 +2,16 @@
 // activation, modal posing, keys and idle calls.
 #include "platform/macapp/tests/MacAppTestSupport.h"
 
+#include "platform/carbon/Events.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TTracker.h"
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -345,6 +349,36 @@ TEST_F(EventLoopTest, IdleCallsComeAtTheirFrequency) {
     fClock->advance(100);
     fApp->PollEvent(false);
     EXPECT_EQ(idler->fTicks.size(), 3u);
+}
+
+// A hold test that waits without serving the loop (a delay, then StillDown) must see the button let go meanwhile:
+// on a display the release reaches the program only when the presenter feeds its input, so each of the button
+// calls lets it feed first.
+TEST_F(EventLoopTest, TheButtonCallsSeeAReleaseThePresenterFeedsWhenAsked) {
+    struct LateRelease : WindowPresenter {
+        void PumpInput() override {
+            if (!pending)
+                return;
+            pending = false;
+            input::SetButton(false);
+            PostEvent(mouseUp, 0);
+        }
+        bool pending = false;
+    };
+    auto presenter = std::make_shared<LateRelease>();
+    const std::shared_ptr<WindowPresenter> previous = SetWindowPresenter(presenter);
+    const std::pair<const char*, Boolean (*)()> calls[] = {
+        {"Button", &Button}, {"StillDown", &StillDown}, {"WaitMouseUp", &WaitMouseUp}};
+    for (const auto& [name, call] : calls) {
+        input::Reset();
+        input::SetButton(true);
+        PostEvent(mouseDown, 0);
+        presenter->pending = true;
+        EXPECT_FALSE(call()) << name;
+        EXPECT_FALSE(presenter->pending) << name << " did not let the presenter feed its input";
+    }
+    input::Reset();
+    SetWindowPresenter(previous);
 }
 
 } // namespace

@@ -48,7 +48,8 @@ protected:
         header.dataSize = UInt32(width * height * 3);
         header.media.mediaType = 2;
         myCocoaImageColorAdjustInfo& c = header.cocoaColorAdjustInfo;
-        c.saturation = c.contrast = c.redGain = c.greenGain = c.blueGain = c.gamma = 1;
+        c.values[kCocoaSaturation] = c.values[kCocoaContrast] = c.values[kCocoaRedGain] = c.values[kCocoaGreenGain] =
+            c.values[kCocoaBlueGain] = c.values[kCocoaGamma] = 1;
         std::strncpy(header.jobName, name.c_str(), sizeof header.jobName - 1);
         std::string file(kPrinterDataImageOffset, '\0');
         WritePrinterDataFileStart(header, reinterpret_cast<UInt8*>(file.data()));

@@ -232,7 +232,7 @@ TEST_F(DnpColorStepTest, TheDnpPageEndsAsThreePlanesWhateverThePath) {
     };
     for (const Case& c : {Case{"neutral", false, 1.0f}, Case{"setting off", true, 1.5f}}) {
         setDefault("prefs_doNotUseDnpSettings", c.settingOff);
-        header.cocoaColorAdjustInfo.redGain = c.red;
+        header.cocoaColorAdjustInfo.values[kCocoaRedGain] = c.red;
         std::vector<unsigned char> page = TestPage();
         pctest::RecordingOwner owner;
         EXPECT_EQ(ApplyDnpColorStep(&owner, "DNP_DS40_UsbPrinter::ApplyCoreImageAlgorithms", page.data(), &header), 0);

@@ -193,3 +193,71 @@ TEST_F(PicturePrefetchTest, ReleaseHalfWayFreesEverything) {
         EXPECT_EQ(processor::TakePrefetchedPicture(files[1]), nullptr);
     }
 }
+
+// A large JPEG is described from the front of its file; markers that run past that front, or a profile in many
+// segments, still give the whole file's description, as does a body cut short.
+TEST_F(PicturePrefetchTest, LargePicturesAreDescribedAsTheWholeFileDescribesThem) {
+    // A noisy picture, so that its JPEG is well over the front that is read.
+    const SInt16 width = 1200, height = 900;
+    const Rect bounds{0, 0, height, width};
+    GWorldPtr noisy = myNewGWorld(&bounds);
+    {
+        const LockedGWorldInfo locked(noisy);
+        UInt32 state = 12345;
+        for (int v = 0; v < height; ++v) {
+            auto* row = reinterpret_cast<UInt8*>(GWorldInfoRow(locked.info, v));
+            for (int h = 0; h < 4 * width; ++h) {
+                state = state * 1103515245u + 12345u;
+                row[h] = h % 4 == 0 ? 0xFF : UInt8(state >> 16);
+            }
+        }
+    }
+    const FSSpec plainSpec = specIn(tree(), "PLAIN.JPG");
+    ASSERT_EQ(processor::writeGWorldToImageFile(noisy, &plainSpec, 3, 300, 95), noErr);
+    myDisposeGWorld(noisy, false);
+    const std::string plain = filetest::readFile(tree() / "PLAIN.JPG");
+    ASSERT_GT(plain.size(), size_t(512) << 10);
+    // Marker segments put in behind the start of image.
+    const auto segment = [](UInt8 marker, const std::string& body) {
+        const size_t length = body.size() + 2;
+        return std::string{char(0xFF), char(marker), char(length >> 8), char(length & 0xFF)} + body;
+    };
+    std::string skipped, profile, profileSegments;
+    for (int i = 0; i < 6; ++i)
+        skipped += segment(0xEF, std::string(60000, char('a' + i)));
+    for (int i = 0; i < 300000; ++i)
+        profile += char(i * 7 % 251);
+    const int parts = 6;
+    for (int i = 0; i < parts; ++i)
+        profileSegments += segment(0xE2, std::string("ICC_PROFILE\0", 12) + char(i + 1) + char(parts) +
+                                             profile.substr(size_t(i) * 50000, 50000));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        size_t profileBytes;
+    } cases[] = {
+        {"plain", plain, 0},
+        {"markers past the front", plain.substr(0, 2) + skipped + plain.substr(2), 0},
+        {"a profile past the front", plain.substr(0, 2) + profileSegments + plain.substr(2), profile.size()},
+        {"a body cut short", plain.substr(0, plain.size() * 2 / 3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        filetest::writeFile(tree() / "CASE.JPG", c.bytes);
+        imaging::ImageFileInfo whole;
+        ASSERT_EQ(imaging::ReadImageFileInfo(tree() / "CASE.JPG", &whole), noErr);
+        const auto found = processor::FindOpaquePicture(specIn(tree(), "CASE.JPG"));
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(found->info.format, imaging::ImageFileFormat::jpeg);
+        EXPECT_EQ(found->info.width, width);
+        EXPECT_EQ(found->info.height, height);
+        EXPECT_EQ(found->info.depth, whole.depth);
+        EXPECT_EQ(found->info.hRes, whole.hRes);
+        EXPECT_EQ(found->info.vRes, whole.vRes);
+        EXPECT_EQ(found->info.orientation, whole.orientation);
+        EXPECT_EQ(found->info.orientationTagged, whole.orientationTagged);
+        EXPECT_EQ(found->info.iccProfile.size(), c.profileBytes);
+        EXPECT_TRUE(found->info.iccProfile == whole.iccProfile);
+        EXPECT_TRUE(found->info.exifThumbnail == whole.exifThumbnail);
+    }
+}

@@ -48,13 +48,7 @@ class PageRenderTest : public RenderTest {
 protected:
     void SetUp() override {
         RenderTest::SetUp();
-        SInt16 v = 0;
-        SInt32 id = 0;
-        folderID(tree() / "Printed", &v, &id);
-        processor::tPrinterDataDestination to;
-        to.folder.vRefNum = v;
-        to.folder.parID = id;
-        to.applicationFolder = tree();
+        processor::tPrinterDataDestination to = printedDestination();
         to.addToPrintCount = [this](SInt16 quantity, SInt16 kind, SInt16, SInt16) {
             fCounted.push_back({quantity, kind});
         };

@@ -1,8 +1,10 @@
 // Pages whose pictures were decoded ahead on the worker pool against the same pages read the plain way: the same
 // pixels, the same step results and the same files handed over for deletion, on one, two and four workers, with
-// repeated, missing and damaged pictures; and a job reset half-way that releases every picture decoded ahead.
+// repeated, missing and damaged pictures; the printer-data files of one and four workers byte for byte; and a job
+// reset half-way that releases every picture decoded ahead.
 #include "foundation/MPJobs.h"
 #include "processor/imaging/PicturePrefetch.h"
+#include "processor/imaging/ResizeHelpers.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 
@@ -44,8 +46,8 @@ protected:
 
     // A job of the station's format whose frames show the pictures named (0 names a picture that is not there),
     // side by side in rows of two on a page of 6 × 4 inches.
-    static Bytes job(const std::vector<int>& pictures, UInt16 printMode) {
-        tJobHeader header = settingsHeader(1, 2, 2);
+    static Bytes job(const std::vector<int>& pictures, UInt16 printMode, UInt16 kind = 1) {
+        tJobHeader header = settingsHeader(kind, 2, 2);
         header.previewMode = printMode;
         CBufferStream_AC s;
         WriteJobHeader(&s, header);
@@ -146,6 +148,51 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
             EXPECT_EQ(ahead.deleted, plain.deleted);
         }
     }
+}
+
+// The whole page on one worker and on four (pictures decoded ahead, each resize and the printer data's conversion
+// in bands on the pool): the same file, byte for byte, for the interleaved and the planar data.
+TEST_F(PicturePrefetchPageTest, PrinterDataFilesAreTheSameOnOneAndFourWorkers) {
+    processor::SetPrinterDataDestination(printedDestination());
+    const int savedResizeJobs = processor::ResizeJobCount();
+    const auto printed = [this](const Bytes& bytes, int workers) {
+        gThreaded = workers > 1;
+        processor::SetPicturePrefetchLimit(workers);
+        processor::SetResizeJobCount(workers);
+        processor::DisposeCurrentImageGWorldPtr();
+        TSpoolerPrintView view(&fHost);
+        EXPECT_EQ(view.ReadObjectsFromBytes(bytes.data(), bytes.size()), 0);
+        EXPECT_EQ(view.CreateOffscreens(), 0);
+        SInt16 step = processor::kObjectDrawn;
+        for (int guard = 0; guard < 20 && step == processor::kObjectDrawn; ++guard)
+            step = view.DrawNextObject();
+        EXPECT_EQ(step, processor::kPageComplete);
+        EXPECT_EQ(view.FinishJob(), 0);
+        view.ResetJob();
+        std::string file;
+        std::vector<std::filesystem::path> written;
+        for (const auto& entry : std::filesystem::directory_iterator(tree() / "Printed")) {
+            written.push_back(entry.path());
+            if (entry.path().filename().string()[0] == '.')
+                continue;
+            EXPECT_TRUE(file.empty()) << "more than one printer-data file";
+            file = filetest::readFile(entry.path());
+        }
+        for (const auto& path : written)
+            std::filesystem::remove(path);
+        return file;
+    };
+    for (UInt16 kind : {1, 32}) { // RGB interleaved; RGB planes
+        SCOPED_TRACE(kind);
+        const Bytes bytes = job({1, 2, 3, 4, 2}, 3, kind);
+        const std::string one = printed(bytes, 1);
+        ASSERT_GT(one.size(), size_t(kPrinterDataImageOffset));
+        const std::string four = printed(bytes, 4);
+        EXPECT_EQ(four.size(), one.size());
+        EXPECT_TRUE(four == one) << "the printer-data file of four workers differs from one worker's";
+    }
+    processor::SetResizeJobCount(savedResizeJobs);
+    processor::SetPrinterDataDestination({});
 }
 
 // A job reset after two of four frames releases the pictures decoded ahead and not drawn (the sanitizer build

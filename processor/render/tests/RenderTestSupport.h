@@ -17,6 +17,7 @@
 #include "processor/imaging/ImagingHooks.h"
 #include "processor/output/PrintToFile.h"
 #include "processor/render/OffscreenScopes.h"
+#include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerImages.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
@@ -290,6 +291,18 @@ protected:
         *getMyPrintServerPrefs() = fSavedServer;
         SetResourcesFolders({});
         removeTree();
+    }
+
+    // Printer-data files go into "Printed"; no print center is there, so its launch fails at once.
+    processor::tPrinterDataDestination printedDestination() {
+        SInt16 v = 0;
+        SInt32 id = 0;
+        folderID(tree() / "Printed", &v, &id);
+        processor::tPrinterDataDestination to;
+        to.folder.vRefNum = v;
+        to.folder.parID = id;
+        to.applicationFolder = tree();
+        return to;
     }
 
     // Pictures IMG_0001.PNG … in the pictures folder, each with its own blue.

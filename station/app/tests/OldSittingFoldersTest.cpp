@@ -12,6 +12,7 @@
 #include "platform/testing/TempFolder.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/StationClasses.h"
+#include "station/input/TAllFilesHandler.h"
 
 #include <fstream>
 #include <set>
@@ -169,6 +170,40 @@ TEST_F(OldSittingFolders, AMainImagesFolderThatCannotBeReadDeletesNothing) {
     deleteOldSittingFolders(2, true);
     EXPECT_TRUE(fAlerts->requests().empty());
     EXPECT_EQ(Names(fChosenMain), std::set<std::string>{"old"});
+}
+
+TEST_F(OldSittingFolders, ALinkToAnOldFolderElsewhereIsNeverFollowed) {
+    UseMainImagesFolder(fOwnMain);
+    const UInt32 today = fNow - (14 * kHour + 35 * 60 + 20);
+    const fs::path elsewhere = fTemp.path() / "Elsewhere";
+    MakeItem(elsewhere, "Archive", today - 365 * kDay);
+    fs::create_directory_symlink(elsewhere / "Archive", fOwnMain / "Archive link");
+    MakeItem(fOwnMain, "a year", today - 365 * kDay);
+    deleteOldSittingFolders(7, false);
+    EXPECT_EQ(Names(fOwnMain), std::set<std::string>{"Archive link"});
+    EXPECT_EQ(Names(elsewhere / "Archive"), std::set<std::string>{"IMG_0001.JPG"});
+}
+
+TEST_F(OldSittingFolders, TheFolderOfTheSittingInProgressStaysHoweverOld) {
+    UseMainImagesFolder(fOwnMain);
+    const UInt32 today = fNow - (14 * kHour + 35 * 60 + 20);
+    MakeItem(fOwnMain, "in progress", today - 365 * kDay);
+    MakeItem(fOwnMain, "a year", today - 365 * kDay);
+    TAllFilesHandler handler;
+    FSSpec sitting{};
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    ASSERT_TRUE(files::FolderID(fOwnMain / "in progress", &vRefNum, &dirID));
+    sitting.vRefNum = vRefNum;
+    sitting.parID = dirID;
+    handler.SetStartSittingFSSpec(sitting);
+    handler.SetStartSitting(true);
+    TNELVFileHandler* previous = setCurrentInputHandler(&handler);
+    deleteOldSittingFolders(7, false);
+    setCurrentInputHandler(previous);
+    handler.SetStartSitting(false);
+    EXPECT_EQ(Names(fOwnMain), std::set<std::string>{"in progress"});
+    EXPECT_EQ(Names(fOwnMain / "in progress"), std::set<std::string>{"IMG_0001.JPG"});
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // by the frame's quarter turn, the masks, matte values and key saved and read back with the picture, the station's
 // defaults for a picture without a record, the all-tools window's setup mode that leaves the record alone, the
 // chroma-key template's companion file (written only when it differs, after asking), the one-up defaults taken
-// from a frame, the mask files, and the chroma-key page rendered for a preview.
+// from a frame, the mask files, and the chroma-key page rendered for a preview. Also what the frame does as a preview
+// image view: editing outside the template modes, the plain zoom, the select tool's click, the announcement of stored
+// settings to the other views of the picture, and pictures dropped from the thumbnails.
 #include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
@@ -16,6 +18,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/VirtualClock.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
@@ -24,13 +27,21 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/input/InputHandlerHooks.h"
+#include "station/input/PerImageRecords.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
 #include "station/preview/PageViewCalls.h"
+#include "station/preview/PreviewImageActions.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "widgets/TDataPackage.h"
+#include "widgets/TDragHandler.h"
 #include "widgets/WidgetClasses.h"
 
 #include <gtest/gtest.h>
@@ -707,6 +718,284 @@ TEST_F(DropPreviewKeyingTest, EditingAnEmptyFrameAsksForAPicture) {
     EXPECT_FALSE(frame->IsEditing());
     ASSERT_EQ(alerts->count(), before + 1);
     EXPECT_EQ(alerts->alertIDs().back(), kMessageAlertID);
+}
+
+// Before a print or a keyed preview the window keeps the settings being edited in the pictures' files: in the one-up
+// mode the one-up view's shift and zoom, in the chroma-key modes the keying of every frame on the page, and nothing
+// in the other modes (the drag-and-drop page's frames included). Each row edits with values of its own, so a
+// record left by an earlier row does not count.
+TEST_F(DropPreviewKeyingTest, TheWindowKeepsTheEditedSettingsOfItsModeInThePicturesFiles) {
+    struct Row {
+        SInt16 mode;
+        bool oneUpKept, keyingKept;
+    };
+    const Row rows[] = {{kPreviewModeSingleImage, false, false},  {kPreviewModeSideBySide, false, false},
+                        {kPreviewModeDragAndDrop, false, false},  {kPreviewModeOneUpOverlay, true, false},
+                        {kPreviewModeTemplateOneUp, false, true}, {kPreviewModeChromaKeyTemplate, false, true}};
+    // The pictures' files keep the one-up settings.
+    const SInt16 keptProperties = getInputKeepImageProperties();
+    setInputKeepImageProperties(1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        TPreviewImageWindow* window = previewIn(row.mode);
+        const SInt16 zoom = SInt16(20 + row.mode);
+        const Point shift{SInt16(row.mode), SInt16(2 * row.mode)};
+        // The one-up view edits picture 1; a frame of the page edits picture 2.
+        bool edited = false;
+        if (auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")))) {
+            oneUp->PreviewImage(getCurrentInputHandler()->ImageAt(1), false);
+            oneUp->ZoomWithValue(zoom);
+            edited = true;
+        }
+        TView* main = window->GetPreviewMainView(row.mode);
+        if (auto* page =
+                dynamic_cast<TDropView*>(main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr)) {
+            auto* frame = new TDropPreviewImage;
+            frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+            page->AddSubView(frame);
+            frame->LoadImage(2, false);
+            ASSERT_TRUE(frame->HasPicture());
+            frame->SetShift(shift);
+            edited = true;
+        }
+        EXPECT_EQ(edited, row.mode >= kPreviewModeDragAndDrop);
+
+        window->SaveCurrentImageSettings();
+        tImageProperties oneUpRecord{};
+        const bool oneUpKept = loadPropertiesFromFile(picture(1), &oneUpRecord) && oneUpRecord.zoom == zoom;
+        const auto keying = stored(2);
+        const bool keyingKept = keying != nullptr && keying->head.shift.v == shift.v && keying->head.shift.h == shift.h;
+        EXPECT_EQ(oneUpKept, row.oneUpKept);
+        EXPECT_EQ(keyingKept, row.keyingKept);
+    }
+    // The window's print command keeps them first, whatever becomes of the print (here it is refused).
+    TPreviewImageWindow* window = previewIn(kPreviewModeChromaKeyTemplate);
+    auto* page = dynamic_cast<TDropView*>(
+        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+    page->AddSubView(frame);
+    frame->LoadImage(2, false);
+    frame->SetShift(Point{11, 12});
+    EXPECT_NE(window->Print(kPreviewModeChromaKeyTemplate, true, false, false, false), 0);
+    const auto printed = stored(2);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->head.shift.v, 11);
+    EXPECT_EQ(printed->head.shift.h, 12);
+    setInputKeepImageProperties(keptProperties);
+}
+
+// Outside the template modes the frame edits as the preview image does: with a picture the editing starts, without
+// one the operator is asked for a picture. The large preview never edits.
+TEST_F(DropPreviewKeyingTest, OutsideTheTemplateModesTheFrameEditsAsAPreviewImage) {
+    ScopedScriptedAlerts alerts;
+    struct Row {
+        const char* name;
+        bool picture;
+        bool editing;
+        size_t asked;
+    };
+    const Row rows[] = {{"with a picture", true, true, 0}, {"without a picture", false, false, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropPreviewImage* frame = frameIn(kPreviewModeDragAndDrop);
+        if (row.picture)
+            frame->LoadImage(1, false);
+        const size_t before = alerts->count();
+        frame->StartEdit();
+        EXPECT_EQ(frame->IsEditing(), row.editing);
+        EXPECT_EQ(alerts->count(), before + row.asked);
+    }
+    TWindow* large = openWindow(FOUR_CHAR_CODE("mdpv"));
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+    large->AddSubView(frame);
+    frame->LoadImage(1, false);
+    const size_t before = alerts->count();
+    frame->StartEdit();
+    EXPECT_FALSE(frame->IsEditing()) << "the large preview";
+    EXPECT_EQ(alerts->count(), before);
+}
+
+// Zoom kind 0 is the preview image's zoom: the picture as the frame shows it (turned with the frame) goes to the
+// print preview with its list entry; an empty frame shows nothing. In mode 6 the picture is then selected again and
+// edited.
+TEST_F(DropPreviewKeyingTest, ZoomKindZeroShowsTheFramesPictureInThePrintPreview) {
+    struct Shown {
+        Rect bounds{};
+        TImageFileObject* image = nullptr;
+        int count = 0;
+    } shown;
+    InputPreviewCalls calls;
+    calls.doPrintPreview = [&shown](GWorldPtr picture, const CStr255_AC&, TImageFileObject* image) {
+        shown.bounds = myGetPortRect(picture);
+        shown.image = image;
+        ++shown.count;
+        return false;
+    };
+    InstallInputPreviewCalls(calls);
+    getMyPreviewPrefs()->zoomFullResolution = 0;
+    struct Row {
+        const char* name;
+        SInt16 mode;
+        SInt16 start;
+        bool picture;
+        int shown;
+        bool editing;
+    };
+    const Row rows[] = {
+        {"mode 5", kPreviewModeTemplateOneUp, 0, true, 1, false},
+        {"mode 5, a frame turned by a quarter", kPreviewModeTemplateOneUp, 90, true, 1, false},
+        {"mode 3", kPreviewModeDragAndDrop, 0, true, 1, false},
+        {"an empty frame", kPreviewModeTemplateOneUp, 0, false, 0, false},
+        {"mode 6", kPreviewModeChromaKeyTemplate, 0, true, 1, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TWindow* tools = nullptr;
+        if (row.mode == kPreviewModeChromaKeyTemplate) {
+            tools = openWindow(FOUR_CHAR_CODE("natw"));
+            tools->SetFloating(true);
+            tools->Show(false, false);
+        }
+        TDropPreviewImage* frame = frameIn(row.mode, row.start);
+        if (row.picture)
+            frame->LoadImage(1, false);
+        shown = Shown{};
+        frame->DoZoomImage2(0);
+        EXPECT_EQ(shown.count, row.shown);
+        if (row.shown > 0) {
+            ASSERT_NE(frame->GetPicture(), nullptr);
+            const Rect picture = myGetPortRect(frame->GetPicture());
+            EXPECT_EQ(shown.image, fHandler.ImageAt(1));
+            EXPECT_EQ(shown.bounds.right - shown.bounds.left, picture.right - picture.left);
+            EXPECT_EQ(shown.bounds.bottom - shown.bounds.top, picture.bottom - picture.top);
+            if (row.start == 90) {
+                EXPECT_GT(picture.bottom - picture.top, picture.right - picture.left) << "turned with the frame";
+            }
+        }
+        EXPECT_EQ(frame->IsEditing(), row.editing);
+        if (tools != nullptr) {
+            EXPECT_TRUE(frame->IsSelected());
+            EXPECT_TRUE(tools->IsShown());
+        }
+    }
+    ResetInputPreviewCalls();
+}
+
+// A click with the select tool on a selected picture outside the template modes is the preview image's: a double
+// click zooms the picture, a control-click opens its pop-up, a plain click does neither.
+TEST_F(DropPreviewKeyingTest, TheSelectToolsClickOnASelectedPictureIsThePreviewImages) {
+    int zoomed = 0;
+    InputPreviewCalls calls;
+    calls.doPrintPreview = [&zoomed](GWorldPtr, const CStr255_AC&, TImageFileObject*) {
+        ++zoomed;
+        return false;
+    };
+    InstallInputPreviewCalls(calls);
+    struct Row {
+        const char* name;
+        SInt16 clicks;
+        UInt16 modifiers;
+        int zoomed;
+        size_t posted;
+    };
+    const Row rows[] = {
+        {"a double click", 2, 0, 1, 0},
+        {"a control-click", 1, controlKey, 0, 1},
+        {"a plain click", 1, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropPreviewImage* frame = frameIn(kPreviewModeDragAndDrop);
+        frame->LoadImage(1, false);
+        frame->SetSelected(true);
+        EventRecord record{};
+        record.what = mouseDown;
+        record.modifiers = row.modifiers;
+        record.when = TickCount();
+        TToolboxEvent click(record, row.clicks);
+        CLongPoint_AC where(5, 5);
+        zoomed = 0;
+        const size_t pending = fApp->CountPendingCommands();
+        frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+        EXPECT_EQ(zoomed, row.zoomed);
+        EXPECT_EQ(fApp->CountPendingCommands(), pending + row.posted);
+        EXPECT_TRUE(frame->IsSelected());
+    }
+    ResetInputPreviewCalls();
+}
+
+// The settings a frame stores in the template modes, at the end of a move or by a reset, are announced on the list:
+// another frame that shows the same picture shows it anew with them, one with another picture keeps its own.
+// Outside the template modes nothing is announced.
+TEST_F(DropPreviewKeyingTest, StoredSettingsAreAnnouncedToTheOtherViewsOfThePicture) {
+    enum class Action { move, reset };
+    struct Row {
+        const char* name;
+        SInt16 mode;
+        Action action;
+        Point same;
+    };
+    const Point own{1, 1};
+    const Row rows[] = {
+        {"mode 5, a move", kPreviewModeTemplateOneUp, Action::move, {6, 9}},
+        {"mode 6, a reset", kPreviewModeChromaKeyTemplate, Action::reset, {0, 0}},
+        {"mode 3, a move", kPreviewModeDragAndDrop, Action::move, own},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropPreviewImage* frames[3] = {frameIn(row.mode), frameIn(row.mode), frameIn(row.mode)};
+        for (TDropPreviewImage* frame : frames)
+            frame->HandlePostCreate(nullptr);
+        frames[0]->LoadImage(1, false);
+        frames[1]->LoadImage(1, false);
+        frames[2]->LoadImage(2, false);
+        frames[1]->SetShift(own);
+        frames[2]->SetShift(own);
+        frames[0]->SetShift(Point{6, 9});
+        if (row.action == Action::move) {
+            frames[0]->SetDragging(true);
+            frames[0]->SetDragging(false);
+        } else {
+            frames[0]->Reset();
+        }
+        EXPECT_EQ(frames[1]->GetShift().v, row.same.v);
+        EXPECT_EQ(frames[1]->GetShift().h, row.same.h);
+        EXPECT_EQ(frames[1]->GetImageNumber(), 1);
+        EXPECT_EQ(frames[2]->GetShift().v, own.v) << "another picture";
+        EXPECT_EQ(frames[2]->GetShift().h, own.h);
+        for (TDropPreviewImage* frame : frames) {
+            fPreview->RemoveSubView(frame);
+            delete frame;
+        }
+    }
+}
+
+// The frame takes pictures dragged from the thumbnails as the preview image does: it is their drop target once
+// (made again only when it moves to another window), and the drop shows the picture in it.
+TEST_F(DropPreviewKeyingTest, APictureDroppedFromTheThumbnailsShowsInTheFrame) {
+    TDropPreviewImage* frame = frameIn(kPreviewModeDragAndDrop);
+    frame->HandlePostCreate(nullptr);
+    frame->EnsureDropTarget();
+    const auto targets = [frame](OSType type) {
+        int count = 0;
+        for (TDragHandler* handler : *TDragHandler::GetRegistry())
+            if (auto* simple = dynamic_cast<TSimpleDragHandler*>(handler);
+                simple != nullptr && simple->GetView() == frame && simple->GetAcceptedType() == type)
+                ++count;
+        return count;
+    };
+    EXPECT_EQ(targets(FOUR_CHAR_CODE("prim")), 1) << "pictures from the thumbnails";
+    EXPECT_EQ(targets(FOUR_CHAR_CODE("drim")), 1) << "pictures from the other frames";
+    TLayoutObjectPackage package;
+    package.ILayoutObjectPackage(frame, CLongPoint_AC(5, 5), FOUR_CHAR_CODE("prim"), CLongRect_AC(0, 0, 10, 10),
+                                 fHandler.ImageAt(2), 0);
+    HandleShowPI(frame, CLongPoint_AC(5, 5), &package);
+    EXPECT_EQ(frame->GetImageNumber(), 2);
+    EXPECT_EQ(frame->GetImage(), fHandler.ImageAt(2));
+    EXPECT_TRUE(frame->HasPicture());
 }
 
 } // namespace dropkeying

@@ -55,6 +55,7 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobHeaderSettings.h"
@@ -89,6 +90,8 @@ UInt32 ColourOf(int n) {
 
 class DropViewTest : public InputHandlerTree {
 protected:
+    // The order part's own order-file rule.
+    DropViewTest() : InputHandlerTree(findStudentOrderFile) {}
     void SetUp() override {
         InputHandlerTree::SetUp();
         setCurrentInputHandler(&pictures);

@@ -20,6 +20,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using inputtest::InputHandlerTree;
 using qdtest::PixelAt;
 

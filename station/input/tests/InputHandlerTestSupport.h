@@ -14,6 +14,7 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
@@ -81,8 +82,27 @@ inline tChoiceAnswer okAnswer(OSType selection) {
     return answer;
 }
 
+// The order-file rule the handlers ask for (InputCustomerCalls.studentOrderFile): the order part's own where the
+// test binary links it (a fixture passes findStudentOrderFile), else a stand-in for it, since this folder's tests
+// cannot link the order part: the picture's name followed by ".info", else ".i", beside it.
+using OrderFileRule = bool (*)(const FSSpec& picture, FSSpec& orderFile);
+inline bool standInOrderFileRule(const FSSpec& picture, FSSpec& orderFile) {
+    const std::string name(reinterpret_cast<const char*>(picture.name + 1), picture.name[0]);
+    for (const char* suffix : {".info", ".i"}) {
+        FSSpec candidate{};
+        FInfo info{};
+        if (FSMakeFSSpec(picture.vRefNum, picture.parID, CStr255_AC((name + suffix).c_str()), &candidate) == noErr &&
+            FSpGetFInfo(&candidate, &info) == noErr) {
+            orderFile = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 class InputHandlerTree : public InputFileTree {
 protected:
+    explicit InputHandlerTree(OrderFileRule orderFileRule = standInOrderFileRule) : fOrderFileRule(orderFileRule) {}
     void SetUp() override {
         InputFileTree::SetUp();
         SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/common",
@@ -116,6 +136,9 @@ protected:
         naming.baseName = [] { return getBaseNamePrefPtr(); };
         naming.locationNumber = [] { return SInt16(0); };
         InstallNamingSettingsReaders(naming);
+        InputCustomerCalls customers;
+        customers.studentOrderFile = fOrderFileRule;
+        InstallInputCustomerCalls(customers);
     }
     void TearDown() override {
         list()->RemoveDependent(&listener);
@@ -124,6 +147,7 @@ protected:
         ResetShellCalls();
         ResetStationFolderReaders();
         ResetNamingSettingsReaders();
+        ResetInputCustomerCalls();
         SetInputHandlerCalls(InputHandlerCalls{});
         InputHandlerSettings() = tInputHandlerSettings{};
         setInputKeepImageProperties(0);
@@ -171,6 +195,7 @@ protected:
     TAllFilesHandler handler;
     RecordingListener listener;
     ScopedScriptedAlerts alerts;
+    OrderFileRule fOrderFileRule;
 };
 
 } // namespace inputtest

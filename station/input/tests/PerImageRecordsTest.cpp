@@ -387,8 +387,8 @@ TEST_F(PerImageRecords, ColourDefaultsNeutralValuesAndTheApplicationsDefaults) {
     const float neutral[10] = {1, 0, 1, 1, 1, 1, 0, 1, 0, 0};
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(record.values[i], neutral[i]) << i;
-    for (std::size_t i = 0; i < sizeof record.rest; ++i)
-        ASSERT_EQ(record.rest[i], 0) << i;
+    for (std::size_t i = 0; i < sizeof record.reserved; ++i)
+        ASSERT_EQ(record.reserved[i], 0) << i;
 
     myCocoaImageColorAdjustInfo* defaults = getMyCocoaImageColorDefaults();
     const myCocoaImageColorAdjustInfo saved = *defaults;

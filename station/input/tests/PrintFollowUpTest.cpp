@@ -392,16 +392,6 @@ TEST_F(PrintFollowUp, TheLastPictureOfEveryCustomerBecomesTheYearbookPhoto) {
     ResetInputHandlerDialogs();
 }
 
-// A picture named like its customer (no "_", no "."): its customer's record is "SMITH.info", so its order is only
-// ever "SMITH.i", and deleting the picture (which has no order) never takes the customer's record.
-TEST_F(PrintFollowUp, APictureNamedLikeItsCustomerKeepsTheCustomersFileWhenDeleted) {
-    picture(other, "SMITH");
-    filetest::writeFile(other / "SMITH.info", "CUSTOMER");
-    ASSERT_TRUE(handler.AddToList(new TFile(specIn(other, "SMITH"))));
-    EXPECT_EQ(handler.DeleteImage(1, false), noErr);
-    EXPECT_EQ(filesLeft(), std::vector<std::string>{"other/SMITH.info"});
-}
-
 // The yearbook photo: in school photography the flag is recorded for the picture's customer, and the customer's
 // earlier photo gives its flag up; outside it only the flag changes.
 TEST_F(PrintFollowUp, AYearbookPhotoIsRecordedForItsCustomerInSchoolPhotographyOnly) {

@@ -16,6 +16,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/keying/OverlayDisplay.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/TPrintView.h"
 
@@ -497,6 +498,7 @@ bool ToneLayoutOffscreen(GWorldPtr offscreen, SInt16 tone) {
 
 void InstallFramePrinting() {
     InstallOverlayToning(ToneLayoutOffscreen);
+    InstallFileOverlayDisplayOfTheStation();
     InstallExternalMaskReader([](GWorldPtr sizeOffscreen, const FSSpec& file, float scale) {
         return getNewJunkMaskOffscreen(sizeOffscreen, &file, scale);
     });

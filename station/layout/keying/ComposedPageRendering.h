@@ -95,7 +95,8 @@ SInt16 Draw4PrintingFrame(TImageObject& frame, GWorldPtr page, SInt16 resolution
 // frames to the job's picture (InstallNodeJobCalls); the picture a node's frames print on a page
 // (InstallNodePrintCalls: NodeImageToPrint, made the handler's current picture while the node is composed); and the
 // toning of overlays and nodes (InstallOverlayToning): old-time colour (98) or sepia (99) with the sepia-tone
-// settings' colour values; and the pictures' external masks for frames at a free angle (InstallExternalMaskReader).
+// settings' colour values; the pictures' external masks for frames at a free angle (InstallExternalMaskReader); and
+// the file overlays' display copies from their cache files (InstallFileOverlayDisplayOfTheStation).
 void InstallFramePrinting();
 
 // The picture a node prints on a page: the page's next image (which it takes, as a frame does); in print mode 2 a

@@ -131,6 +131,18 @@ bool DoChromaKeying(TImageObject& frame, GWorldPtr foreground, GWorldPtr destina
     return true;
 }
 
+GWorldPtr GetImageFromImageSize(TImageObject& frame, TNELVFileHandler& handler) {
+    frame.fScalingFactor = Float32(handler.GetScalingFactor());
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    if (frame.fImageSize == 2 && prefs != nullptr && prefs->thumbnailSize == 3)
+        if (const TImageFileObject* image = handler.ImageAt(handler.GetCurrentFile());
+            image != nullptr && image->GetOffscreen() != nullptr)
+            return myDuplicateGWorld(image->GetOffscreen());
+    GWorldPtr picture = handler.GetFullSizeImage();
+    frame.fScalingFactor = Float32(handler.GetScalingFactor());
+    return picture;
+}
+
 SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
                       TNELVFileHandler* handler) {
     if (pictureIndex == -1)
@@ -145,7 +157,7 @@ SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 picture
         image->GetFile()->GetFileSpec(frame.fImageFile);
     TakeStoredChromaKeyProperties(frame, frame.fImageFile);
     handler->SetRotationFloat(frame.fRotation);
-    KeyingWorld picture(handler->GetFullSizeImage());
+    KeyingWorld picture(GetImageFromImageSize(frame, *handler));
     if (picture.get() == nullptr)
         return kPictureUnreadable;
     PrepareReadPicture(picture.get(), frame.fImageFile, pictureIndex, *handler);

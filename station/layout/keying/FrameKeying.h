@@ -46,6 +46,12 @@ enum : SInt16 {
 SInt16 Draw4CKPreview(TImageObject& frame, GWorldPtr destination, SInt16 pictureIndex, SInt16 resolution,
                       TNELVFileHandler* handler = getCurrentInputHandler());
 
+// The handler's current picture at the frame's image size: for image size 2, while the preview settings hold their
+// largest thumbnails (choice 3), a copy of the one the image list holds for it, when it holds one; otherwise the
+// picture read whole (at the rotation set on the handler). The frame's scaling factor follows the handler. Null when
+// it cannot be read.
+GWorldPtr GetImageFromImageSize(TImageObject& frame, TNELVFileHandler& handler);
+
 // The print view's rendering of the input handler's current picture in the frame: the picture at the frame's
 // rotation plus its own, coloured by its own colour adjustment, taken from the image cache when the cache holds it
 // for that index, rotation, colour and image size (else read, coloured in place, its external mask put into its

@@ -1,15 +1,22 @@
 #include "station/layout/keying/OverlayDisplay.h"
 
 #include "foundation/Masks.h"
+#include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/StringUtils.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "station/input/OverlayCacheFiles.h"
+#include "station/input/TNELVFileHandler.h"
 
 #include <cstring>
 
 namespace {
+
+constexpr SInt16 kMissingOffscreenItem = 2;
 
 Rect portRect(GWorldPtr offscreen) {
     return myGetPortRect(reinterpret_cast<GrafPtr>(offscreen));
@@ -30,8 +37,11 @@ template <class Each> bool eachPixel(GWorldPtr offscreen, Each each) {
 } // namespace
 
 SInt16 myCopyAlphaChannelToRGB(GWorldPtr offscreen) {
-    if (offscreen == nullptr)
+    if (offscreen == nullptr) {
+        DisplayNormalMessage(kOffscreenErrorStrings, kMissingOffscreenItem);
         return -1;
+    }
+    // A lock that fails shows its own warning (items 3 and 4 of the same list).
     return eachPixel(offscreen,
                      [](UInt32& p, int, int) {
                          const UInt8 a = PixelAlpha(p);
@@ -88,6 +98,12 @@ GWorldPtr createCacheFileForOffscreen(GWorldPtr image, const FSSpec& cacheFile, 
     if (image == nullptr)
         return nullptr;
     Rect limit{0, 0, 768, 1024};
+    if (gApplication != nullptr)
+        if (const TWindow* active = gApplication->GetActiveWindow(false); active != nullptr) {
+            Rect display;
+            if (active->GetMaxIntersectedDevice(display) != nullptr)
+                limit = display;
+        }
     limit.bottom = SInt16(limit.bottom * 0.75);
     limit.right = SInt16(limit.right * 0.75);
     Rect reduced = CalculateMaximumRect(limit, portRect(image), true);
@@ -108,6 +124,10 @@ GWorldPtr GetOverlayOffscreenFromRecordNumber(TFileOverlayObject& overlay) {
     FSSpec graphic = overlay.fOverlayFile;
     if (!IsExistingOverlayFile(&graphic, overlay.fCategory, overlay.fOverlayKind))
         return nullptr;
+    // The job header names the graphic the sitting's prints carry.
+    if (!overlay.IsCutOut())
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler != nullptr)
+            handler->SetGraphicsName(CStr255_AC(graphic.name));
     UInt32 creation = 0, modification = 0;
     SInt32 length = 0;
     getCreationAndModDate(graphic, creation, modification, length);
@@ -127,24 +147,26 @@ GWorldPtr GetOverlayOffscreenFromRecordNumber(TFileOverlayObject& overlay) {
     if (full == nullptr)
         return nullptr;
     overlay.fOverlayOffscreen = nullptr; // the reduction disposes of the full image
-    // The pixel size in points: divided by resolution / 72, in whole numbers so that 2000 at 300 dpi is 480.
-    const long resolution = overlay.fFileResolution > 0 ? overlay.fFileResolution : 72;
-    const Rect pixels = portRect(full);
-    overlay.fOriginalSize =
-        Rect{0, 0, SInt16(long(pixels.bottom) * 72 / resolution), SInt16(long(pixels.right) * 72 / resolution)};
+    overlay.SetOriginalSizeInPoints();
     overlay.fOverlayOffscreen =
         createCacheFileForOffscreen(full, cacheFile, creation, modification, overlay.fOriginalSize);
     return overlay.fOverlayOffscreen;
 }
 
-void Draw4Preview(TFileOverlayObject& overlay, GWorldPtr destination) {
-    const Rect rect = overlay.GetPositionRect(72);
-    GWorldPtr display = GetOverlayOffscreenFromRecordNumber(overlay);
-    if (display != nullptr && destination != nullptr) {
-        const Rect whole = portRect(display);
-        myCopyOverlayWithMask(1, display, destination, &whole, &rect);
-    }
-    overlay.fOverlayOffscreen = myDisposeGWorld(overlay.fOverlayOffscreen, false);
+SInt16 FileOverlayPreviewResolution() {
+    const TNELVFileHandler* handler = getCurrentInputHandler();
+    const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
+    if (handler != nullptr && handler->IsPrintPreview() && prefs != nullptr && prefs->highResPrintPreview != 0 &&
+        prefs->printPreviewDpi > 0)
+        return prefs->printPreviewDpi;
+    return 72;
+}
+
+void InstallFileOverlayDisplayOfTheStation() {
+    FileOverlayDisplayCalls calls;
+    calls.displayOffscreen = [](TFileOverlayObject& overlay) { return GetOverlayOffscreenFromRecordNumber(overlay); };
+    calls.previewResolution = FileOverlayPreviewResolution;
+    InstallFileOverlayDisplay(calls);
 }
 
 TView* Draw4DragAndDrop(TFileOverlayObject& overlay, TView* dropView, Float32 scale, CPoint_AC offset,

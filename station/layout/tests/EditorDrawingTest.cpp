@@ -6,6 +6,7 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CList_AC.h"
+#include "station/layout/RotatedDrawing.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
@@ -180,6 +181,37 @@ TEST(EditorDrawing, FramesOverlaysAndGroupPhotosDrawTheirShapes) {
     ASSERT_EQ(imaging::WriteImageFile(file, sheet, imaging::ImageFileFormat::png, imaging::ImageWriteOptions{}), noErr);
     std::printf("drawings written to %s\n", file.c_str());
     myDisposeGWorld(sheet, false);
+}
+
+// A Quartz image drawn into an offscreen's port: a 2 by 1 picture, red then blue, into the lower half of a 40 by 40
+// page (Quartz counts from the bottom) fills it, the upper half stays white; the image is let go either way, also
+// when there is no page to draw on.
+TEST(QuartzImageDrawing, AnImageFillsItsRectangleCountedFromTheBottomAndIsReleased) {
+    static int released = 0;
+    released = 0;
+    auto makeImage = [] {
+        static const UInt8 pixels[8] = {255, 220, 0, 0, 255, 0, 0, 220}; // alpha, red, green, blue
+        CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, pixels, sizeof pixels,
+                                                                  [](void*, const void*, std::size_t) { ++released; });
+        CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+        CGImageRef image = CGImageCreate(2, 1, 8, 32, 8, space, kCGImageAlphaFirst | kCGBitmapByteOrder32Big, provider,
+                                         nullptr, false, kCGRenderingIntentDefault);
+        CGColorSpaceRelease(space);
+        CGDataProviderRelease(provider);
+        return image;
+    };
+    GWorldPtr page = WhiteSheet(40, 40);
+    DrawCGImageToGWorld(makeImage(), page, CGRectMake(0, 0, 40, 20));
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(Colour(page, 5, 30), Colour(page, 15, 25));
+    EXPECT_EQ(PixelRed(Colour(page, 5, 30)), 220);
+    EXPECT_EQ(PixelBlue(Colour(page, 35, 30)), 220);
+    EXPECT_EQ(PixelRed(Colour(page, 35, 30)), 0);
+    EXPECT_EQ(Colour(page, 20, 10), kWhite & ~kPixelAlphaMask);
+    DrawCGImageToGWorld(makeImage(), nullptr, CGRectMake(0, 0, 40, 20));
+    EXPECT_EQ(released, 2);
+    DrawCGImageToGWorld(nullptr, page, CGRectMake(0, 0, 40, 20));
+    myDisposeGWorld(page, false);
 }
 
 } // namespace editordrawing

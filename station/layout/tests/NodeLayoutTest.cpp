@@ -347,6 +347,49 @@ TEST_F(NodeLayout, PlacingANodeFileSizesTheObjectToTheNodesLayout) {
     EXPECT_EQ(copy->fNodePreview, nullptr); // no offscreen belongs to two objects
 }
 
+// On the drag-and-drop page a node prints the picture of the first frame among its objects there, whatever the
+// frames after it show; without such a frame or picture, or off that page, it prints none. A copy is off the page.
+TEST(NodeOnDropPage, TheNextImageFileIsTheFirstFramesPicture) {
+    struct Frame {
+        bool onPage; // the frame has a drop image
+        SInt16 picture;
+    };
+    struct Case {
+        const char* what;
+        bool textFirst;
+        std::vector<Frame> frames;
+        SInt16 expected;
+    };
+    const Case cases[] = {
+        {"no objects", false, {}, -1},
+        {"texts only", true, {}, -1},
+        {"one frame with a picture", false, {{true, 5}}, 5},
+        {"a text before the frame", true, {{true, 7}}, 7},
+        {"the first frame decides", false, {{true, 2}, {true, 9}}, 2},
+        {"the first frame shows none", false, {{true, -1}, {true, 3}}, -1},
+        {"the first frame has no drop image", false, {{false, 0}, {true, 3}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Objects page;
+        std::vector<FrameDropImage> drops(c.frames.size());
+        if (c.textFirst)
+            page.add(TEditTextObject::New(inches(0, 0, 1, 0.5)));
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            TImageObject* frame = page.add(TImageObject::New(inches(0, 0.5, 1, 1.5)));
+            drops[i].pictureToPrint = c.frames[i].picture;
+            if (c.frames[i].onPage)
+                frame->fDropImage = &drops[i];
+        }
+        std::unique_ptr<TNodeViewObject> node(nodeOf("Wallet", inches(0, 0, 1, 1.5)));
+        EXPECT_EQ(node->GetNextImageFile(), -1) << "not on the page";
+        node->fNodeDropObjects = &page.list;
+        EXPECT_EQ(node->GetNextImageFile(), c.expected);
+        std::unique_ptr<TNodeViewObject> copy(node->Clone());
+        EXPECT_EQ(copy->GetNextImageFile(), -1) << "a copy is not on the page";
+    }
+}
+
 TEST_F(NodeLayout, CountsDescendIntoNodesAndTrustNothingFromTheFiles) {
     // A node with two group photos and an editable text on string 3.
     {

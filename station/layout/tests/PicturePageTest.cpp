@@ -5,7 +5,10 @@
 #include "station/layout/tests/PicturePage.h"
 #include "cmake/TestPaths.h"
 #include "foundation/tests/FoundationTestSupport.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/PreviewWindowPrefs.h"
+#include "station/layout/OverlayCategory.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,23 @@ bool isWhite(UInt32 pixel) {
 }
 
 class PicturePageDrawing : public FoundationTest {};
+
+void place(TLayoutObject& object, float left, float top, float width, float height) {
+    object.fLeft = left;
+    object.fTop = top;
+    object.fWidth = width;
+    object.fHeight = height;
+}
+
+GWorldPtr whiteSheet(SInt16 width, SInt16 height) {
+    const Rect bounds{0, 0, height, width};
+    GWorldPtr sheet = myNewGWorld(&bounds);
+    LockedGWorldInfo pixels(sheet);
+    for (int v = 0; v < height; ++v)
+        for (int h = 0; h < width; ++h)
+            GWorldInfoRow(pixels.info, v)[h] = ARGBPixel(0, 255, 255, 255);
+    return sheet;
+}
 
 TEST_F(PicturePageDrawing, TheBorderPenFollowsTheResolution) {
     struct Row {
@@ -134,6 +154,44 @@ TEST_F(PicturePageDrawing, ACategoryThatIsNoSingleFolderNameFindsNothingAndMakes
     EXPECT_FALSE(fs::exists(page.folder() / "x"));
 }
 
+// A kind-2 overlay whose graphic is named Border takes the Border of the current category; while a layout editor
+// window ('tmpd' or 'dswd') is open, it takes its own category's. A kind-1 overlay always takes its own.
+TEST_F(PicturePageDrawing, AnExchangeableGraphicFollowsTheCurrentCategoryExceptWhileALayoutIsEdited) {
+    PicturePage page;
+    namespace fs = std::filesystem;
+    const fs::path graphics = page.folder() / "NELV GRAPHICS FOLDER \xC6\x92";
+    fs::create_directories(graphics / "Autumn");
+    fs::copy_file(graphics / "Spring" / "Border.png", graphics / "Autumn" / "Border.png");
+    Str31 saved;
+    getCurrentCategory(saved);
+    setCurrentCategory(reinterpret_cast<ConstStr255Param>("\x06"
+                                                          "Autumn"));
+    auto folderOf = [&](SInt16 kind) {
+        FSSpec file{0, 0, {0}};
+        picturepage::fillPascal(file.name, "Border.png");
+        if (!IsExistingOverlayFile(&file,
+                                   reinterpret_cast<ConstStr255Param>("\x06"
+                                                                      "Spring"),
+                                   kind))
+            return std::string("none");
+        FSSpec autumn = PicturePage::folderRef(graphics / "Autumn");
+        return file.parID == autumn.parID ? std::string("Autumn") : std::string("Spring");
+    };
+    EXPECT_EQ(folderOf(TFileOverlayObject::kCurrentCategory), "Autumn");
+    EXPECT_EQ(folderOf(TFileOverlayObject::kOwnCategory), "Spring");
+    for (IDType editor : {FOUR_CHAR_CODE("tmpd"), FOUR_CHAR_CODE("dswd")}) {
+        TApplication application;
+        auto* window = new TWindow;
+        window->SetIdentifier(editor);
+        window->Open();
+        EXPECT_EQ(folderOf(TFileOverlayObject::kCurrentCategory), "Spring");
+        EXPECT_EQ(folderOf(TFileOverlayObject::kStaticGraphic), "Spring");
+        delete window;
+        EXPECT_EQ(folderOf(TFileOverlayObject::kCurrentCategory), "Autumn");
+    }
+    setCurrentCategory(saved);
+}
+
 // The graphic over a frame is drawn through its alpha (it was read without it, so that no graphic ever showed), and
 // turned a quarter to the frame's orientation when the preview settings ask: a wide
 // graphic, blue on its left and red on its right, over a tall frame shows blue at the top when turned clockwise
@@ -192,6 +250,75 @@ TEST_F(PicturePageDrawing, TheGraphicOverAFrameTurnsToTheFramesOrientationWhenTh
         myDisposeGWorld(sheet, false);
     }
     prefs = saved;
+}
+
+// A file overlay's preview form: a display copy drawn into the position at the preview resolution and then let
+// go. Without the station's display (the cache files sit above the layout model) the graphic serves whole, its
+// size in points from its resolution (600 by 750 at 75 dpi: 576 by 720), and no cache file is written; with it,
+// the display copy it makes is drawn, at the preview resolution it answers, and thumbnails stay at 72.
+TEST_F(PicturePageDrawing, AFileOverlaysPreviewFormDrawsItsDisplayCopyAtThePreviewResolution) {
+    PicturePage page;
+    TFileOverlayObject& overlay = *page.fOverlay;
+    place(overlay, 1, 1, 2, 2.5f);
+    InstallFileOverlayDisplay({});
+    GWorldPtr display = overlay.GetOverlayOffscreenFromRecordNumber();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(myGetPortRect(reinterpret_cast<GrafPtr>(display)).right, 600);
+    EXPECT_EQ(overlay.fOriginalSize.right, 576);
+    EXPECT_EQ(overlay.fOriginalSize.bottom, 720);
+    EXPECT_FALSE(
+        std::filesystem::exists(page.folder() / "NELV GRAPHICS FOLDER \xC6\x92" / "Spring" / "Border.png cache"));
+    FSSpec graphic = overlay.fOverlayFile;
+    ASSERT_TRUE(IsExistingOverlayFile(&graphic, overlay.fCategory, 1));
+    EXPECT_NE(getFileTypeFromFSSpec(graphic), FOUR_CHAR_CODE("????"));
+    FSSpec gone = graphic;
+    picturepage::fillPascal(gone.name, "Gone.png");
+    EXPECT_EQ(getFileTypeFromFSSpec(gone), FOUR_CHAR_CODE("????"));
+
+    auto edgeAndMiddle = [](GWorldPtr sheet, int dpi) {
+        PagePixels pixels(sheet);
+        // The frame runs from 1 to 3 inches across and from 1 to 3.5 down.
+        const UInt32 edge = pixels.at(dpi + 1, dpi * 2), middle = pixels.at(dpi * 2, dpi * 2);
+        const UInt32 outside = pixels.at(dpi - 2, dpi * 2);
+        return PixelBlue(edge) < 120 && PixelBlue(middle) > 250 && PixelBlue(outside) > 250 && PixelRed(outside) > 250;
+    };
+    GWorldPtr sheet72 = whiteSheet(576, 720);
+    overlay.Draw4Preview(sheet72);
+    EXPECT_TRUE(edgeAndMiddle(sheet72, 72));
+    EXPECT_EQ(overlay.fOverlayOffscreen, nullptr) << "the display copy is let go";
+
+    static int made = 0;
+    made = 0;
+    FileOverlayDisplayCalls calls;
+    calls.displayOffscreen = [](TFileOverlayObject& o) {
+        ++made;
+        o.fOverlayOffscreen = picturepage::makeOverlayGraphic(300, 375);
+        return o.fOverlayOffscreen;
+    };
+    calls.previewResolution = [] { return SInt16(150); };
+    InstallFileOverlayDisplay(calls);
+    GWorldPtr sheet150 = whiteSheet(1200, 1500);
+    overlay.Draw4Preview(sheet150);
+    EXPECT_TRUE(edgeAndMiddle(sheet150, 150));
+    GWorldPtr thumbnail = whiteSheet(576, 720);
+    overlay.Draw4Thumbnail(thumbnail);
+    EXPECT_TRUE(edgeAndMiddle(thumbnail, 72));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(overlay.fOverlayOffscreen, nullptr);
+    InstallFileOverlayDisplay({});
+
+    // The layout editor makes the display copy when the object has none and keeps it; a group photo shows its
+    // symbol there and reads no photo.
+    GWorldPtr editor = whiteSheet(576, 720);
+    const Rect inView{72, 72, 252, 216}; // top, left, bottom, right: the frame's place in the editor's view
+    overlay.DrawContentInto(editor, inView);
+    EXPECT_NE(overlay.fOverlayOffscreen, nullptr);
+    EXPECT_TRUE(edgeAndMiddle(editor, 72));
+    page.fGroupPhoto->DrawContentInto(editor, Rect{400, 300, 500, 400});
+    EXPECT_EQ(page.fGroupPhoto->fOverlayOffscreen, nullptr);
+    EXPECT_LT(PixelRed(PagePixels(editor).at(350, 450)), 250) << "the symbol's cross";
+    for (GWorldPtr s : {sheet72, sheet150, thumbnail, editor})
+        myDisposeGWorld(s, false);
 }
 
 TEST_F(PicturePageDrawing, GroupPhotosAreFoundByTheirCutNameAndFittedCentred) {

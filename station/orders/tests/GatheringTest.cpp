@@ -8,6 +8,7 @@
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@ namespace fs = std::filesystem;
 
 class Gathering : public inputtest::InputHandlerTree {
 protected:
+    // The order part's own order-file rule.
+    Gathering() : InputHandlerTree(findStudentOrderFile) {}
     void SetUp() override {
         InputHandlerTree::SetUp();
         top = folder("main images/Sitting");

@@ -6,6 +6,7 @@
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ namespace fs = std::filesystem;
 
 class ImageSearch : public inputtest::InputHandlerTree {
 protected:
+    // The order part's own order-file rule.
+    ImageSearch() : InputHandlerTree(findStudentOrderFile) {}
     void SetUp() override {
         InputHandlerTree::SetUp();
         saved = *getBaseNamePrefPtr();

@@ -1,6 +1,6 @@
 // A picture loaded into the input list in school photography, with the order part's own customer and order files
 // behind it: it is flagged when its customer's recorded yearbook photo is it, and marked when its student has orders
-// and the customer-order setting marks ordered pictures.
+// and the customer-order setting marks ordered pictures. Deleting or renaming a picture takes its order file along.
 #include "station/orders/CustomerInfoFile.h"
 #include "station/orders/InputCalls.h"
 #include "station/orders/StudentOrderFiles.h"
@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,15 @@ protected:
 
     fs::path sitting() const { return tree() / "sitting"; }
     FSSpec fileIn(const std::string& name) { return specIn(sitting(), name); }
+    // The sitting's files, sidecars of per-image records left out.
+    std::vector<std::string> filesLeft() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(sitting()))
+            if (entry.path().filename().string().rfind("._", 0) != 0)
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     static void setMarkOrdered(bool on) {
         getMyCustomerOrderPrefs()->bytes[200] = 0;
         getMyCustomerOrderPrefs()->bytes[201] = on ? 1 : 0;
@@ -93,6 +103,49 @@ TEST_F(SchoolLoading, APictureIsFlaggedAndMarkedFromItsCustomersFilesAsItLoads) 
     }
     // Loading left the recorded yearbook photo as it was.
     EXPECT_EQ(getYearbookPhotoFileName(fileIn("ADAMS_1.jpg")).ToString(), "ADAMS_2.jpg");
+}
+
+// The input handlers find a picture's order file through the order part's own rule: deleting a picture takes the
+// order file that rule names and nothing else, and renaming it renames that file, keeping its suffix.
+TEST_F(SchoolLoading, DeletingAndRenamingTakeTheOrderFileTheOrderPartNames) {
+    InputHandlerSettings().schoolPhotography = false;
+    struct Case {
+        const char* what;
+        std::string picture;
+        std::vector<std::string> others;
+        const char* renameTo; // null: the picture is deleted
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"the current name goes with the picture", "a.jpg", {"a.jpg.info"}, nullptr, {}},
+        {"the old name goes with the picture", "a.jpg", {"a.jpg.i"}, nullptr, {}},
+        {"the current name is found first", "a.jpg", {"a.jpg.info", "a.jpg.i"}, nullptr, {"a.jpg.i"}},
+        {"another picture's order stays", "a.jpg", {"b.jpg.info"}, nullptr, {"b.jpg.info"}},
+        // Named like its customer (no "_", no "."): "SMITH.info" is the customer's record, never its order.
+        {"the customer's record stays", "SMITH", {"SMITH.info"}, nullptr, {"SMITH.info"}},
+        {"a picture named like its customer has an old-named order",
+         "SMITH",
+         {"SMITH.info", "SMITH.i"},
+         nullptr,
+         {"SMITH.info"}},
+        {"a rename keeps the current suffix", "a.jpg", {"a.jpg.info"}, "b.jpg", {"b.jpg", "b.jpg.info"}},
+        {"a rename keeps the old suffix", "a.jpg", {"a.jpg.i"}, "b.jpg", {"b.jpg", "b.jpg.i"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(sitting());
+        fs::create_directories(sitting());
+        filetest::writeFile(sitting() / c.picture, "JPEG");
+        for (const std::string& other : c.others)
+            filetest::writeFile(sitting() / other, "ORDER");
+        ASSERT_TRUE(handler.AddToList(new TFile(fileIn(c.picture))));
+        if (c.renameTo != nullptr)
+            EXPECT_EQ(handler.ImageAt(1)->RenameTo(CStr255_AC(c.renameTo)), noErr);
+        else
+            EXPECT_EQ(handler.DeleteImage(1, false), noErr);
+        EXPECT_EQ(filesLeft(), c.left);
+        handler.RemoveAllImages();
+    }
 }
 
 TEST(CustomerOrderSetting, AnyValueButZeroMarksOrderedPictures) {

@@ -19,6 +19,7 @@
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/PaletteReaders.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
@@ -452,6 +453,55 @@ TEST_F(PreviewCustomers, ANewSittingOffersTheSecondPackageForThePicturesBefore) 
         EXPECT_EQ(window.NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
         EXPECT_EQ(std::count(fAlertsAsked.begin(), fAlertsAsked.end(), SInt16(1092)), c.offered ? 1 : 0);
     }
+    *getMyBarcodeAppPrefs() = savedBarcode;
+    fHandler.SetStartSitting(false);
+}
+
+// Outside a sitting, with the barcode station's look for pictures on, a new school sitting on the one-up
+// template page shows "Looking For Image Files…" while the list is filled again, and takes it down after.
+TEST_F(PreviewCustomers, ANewSittingOutsideASittingShowsTheLookForPicturesProgress) {
+    class RecordingProgress : public TMyProgressIndicator {
+    public:
+        void Start(long, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+            events.push_back(std::to_string(windowID) + " " + title.ToString());
+        }
+        void Stop() override { events.push_back("stop"); }
+        std::vector<std::string> events;
+    };
+    const tBarcodeAppPrefs savedBarcode = *getMyBarcodeAppPrefs();
+    TMyProgressIndicator* savedProgress = gProgressIndicator;
+    struct Case {
+        const char* what;
+        bool inSitting, lookForPictures;
+        SInt16 mode;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"outside a sitting on the one-up template page", false, true, kPreviewModeTemplateOneUp, true},
+        {"the option off", false, false, kPreviewModeTemplateOneUp, false},
+        {"another page", false, true, kPreviewModeChromaKeyTemplate, false},
+        {"in a sitting", true, true, kPreviewModeTemplateOneUp, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fHandler.SetStartSittingFSSpec(folderRef(tree() / "sitting"));
+        fHandler.SetStartSitting(c.inSitting);
+        gIsSpecialDbMode = !c.inSitting;
+        getMyInputPrefs()->schoolPhotography = 1;
+        getMyInputPrefs()->acceptAllFiles = 0;
+        getMyBarcodeAppPrefs()->lookForPictures = c.lookForPictures ? 1 : 0;
+        TPreviewImageWindow* window = makePreviewWindow(c.mode);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->GetMode(), c.mode);
+        RecordingProgress progress;
+        gProgressIndicator = &progress;
+        EXPECT_EQ(window->NewSchoolPhotographySitting(CStr255_AC("1234567")), 1);
+        gProgressIndicator = savedProgress;
+        const std::vector<std::string> shown{"9017 Looking For Image Files\xC9", "stop"};
+        EXPECT_EQ(progress.events, c.shown ? shown : std::vector<std::string>{});
+        window->Close();
+    }
+    gIsSpecialDbMode = false;
     *getMyBarcodeAppPrefs() = savedBarcode;
     fHandler.SetStartSitting(false);
 }

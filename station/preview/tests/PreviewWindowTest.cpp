@@ -2550,10 +2550,13 @@ TEST_F(PreviewEventsTest, ATemplatePartnerIsOpenedForThePicturesOrientation) {
 class ModalRecordingPresenter : public SizedDisplayPresenter {
 public:
     using SizedDisplayPresenter::SizedDisplayPresenter;
-    // A modal window is recorded and cancelled as soon as it is posed.
+    // A modal window is recorded and cancelled as soon as it is posed (once: the input may be fed again before its
+    // loop ends).
     void PumpInput() override {
-        if (TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr) {
+        TWindow* modal = gApplication != nullptr ? gApplication->GetModalWindow() : nullptr;
+        if (modal != nullptr && modal != fDismissed.Get()) {
             posed.push_back(modal->GetIdentifier());
+            fDismissed = CHandlerRef_AC<TWindow>(modal);
             modal->Dismiss(modal->GetCancelItem());
         }
     }
@@ -2563,6 +2566,9 @@ public:
     }
     std::vector<IDType> posed;
     int pathMenus = 0;
+
+private:
+    CHandlerRef_AC<TWindow> fDismissed;
 };
 
 TEST_F(PreviewEventsTest, TheTitleBarOpensTheCropMarksOrThePathMenuAndNeverMoves) {

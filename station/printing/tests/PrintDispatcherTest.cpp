@@ -80,6 +80,8 @@ struct Road {
     bool dropJobWritten = true;
     bool pageShowsPicture = true;
     int firstPageCalls = 0;
+    // The jobs already written each time the preview window was asked to keep the settings being edited.
+    std::vector<size_t> settingsKeptAfterJobs;
 };
 
 class PrintDispatcher : public PrintingTest {
@@ -201,6 +203,7 @@ protected:
         c.printToFileFolderValid = [] { return true; };
         c.cdSavesOriginals = [this](const tNewCanvasSizesVersion14&) { return road.cdOriginals; };
         c.flashSavesOriginals = [](const tNewCanvasSizesVersion14&) { return false; };
+        c.saveEditedImageSettings = [this] { road.settingsKeptAfterJobs.push_back(road.jobQuantities.size()); };
         c.promptForPackageNumber = [](SInt16&) { return false; };
         c.previewImageToPrint = [this](bool) { return road.previewImage; };
         c.quantityFromPrefs = [this](tPrinterType) { return road.prefsQuantity; };
@@ -732,6 +735,64 @@ TEST_F(PrintDispatcher, AnOrderPrintsEachEntryWithItsQuantity) {
     EXPECT_EQ(road.jobQuantities, (std::vector<SInt16>{6, 2, 6}));
     EXPECT_EQ(getMyPrintingPrefs()->askQuantity, 1);
     EXPECT_EQ(road.prompts, 0);
+}
+
+// An order has the preview window keep the settings being edited before anything prints; a canvas or a package
+// does not ask it. An open chroma-key tool palette is done with through its 'done' button before every print, and
+// the events are served once; a hidden one is left alone.
+TEST_F(PrintDispatcher, AnOrderKeepsTheEditedSettingsFirstAndAnOpenKeyingPaletteIsDoneWith) {
+    TApplication application;
+    struct Palette : TWindow {
+        void DoEvent(EventNumber number, TEventHandler* source, TEvent* event) override {
+            events.emplace_back(number, source != nullptr ? source->GetIdentifier() : kNoIdentifier);
+            TWindow::DoEvent(number, source, event);
+        }
+        std::vector<std::pair<EventNumber, IDType>> events;
+    };
+    auto* palette = new Palette;
+    palette->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+    auto* done = new TView;
+    done->SetIdentifier(FOUR_CHAR_CODE("done"));
+    palette->AddSubView(done);
+    palette->Open();
+    const SInt16 package = addPackage({{kDyeSub, 1, 1}});
+    tStudentOrderStruct order{};
+    order.entries[0] = {package, 2};
+    struct Case {
+        const char* what;
+        SInt16 code;
+        bool paletteShown;
+        std::vector<size_t> settingsKept;
+        size_t paletteEvents;
+    } cases[] = {
+        {"order, palette open", cPrint_Order, true, {0}, 1},
+        {"order, palette hidden", cPrint_Order, false, {0}, 0},
+        {"package", cPrint_Package, true, {}, 1},
+        {"canvas", cPrint_Canvas, true, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        road = Road{};
+        palette->events.clear();
+        palette->Show(c.paletteShown, false);
+        TGeneralPrintHandler h;
+        if (c.code == cPrint_Canvas)
+            canvasRequest(h, kDyeSub);
+        else
+            h.PrintWhat(c.code, true, false);
+        h.SetPackageNumberToPrint(package);
+        h.SetPrintOrderData(&order);
+        h.SetImageNumberToPrint(1);
+        EXPECT_EQ(h.Print(), 0);
+        EXPECT_FALSE(road.jobQuantities.empty());
+        EXPECT_EQ(road.settingsKeptAfterJobs, c.settingsKept);
+        ASSERT_EQ(palette->events.size(), c.paletteEvents);
+        for (const auto& [number, source] : palette->events) {
+            EXPECT_EQ(number, mButtonHit);
+            EXPECT_EQ(source, FOUR_CHAR_CODE("done"));
+        }
+    }
+    palette->Close();
 }
 
 TEST_F(PrintDispatcher, TheWaitBetweenSystemPrinterItemsServesTheEvents) {

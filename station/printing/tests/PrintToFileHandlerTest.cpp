@@ -18,6 +18,7 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
@@ -286,6 +287,29 @@ TEST_F(PrintToFileHandlerTest, APageSavedToAFileIsNamedFirstThenComposedAndSaved
         EXPECT_EQ(bounds.bottom - bounds.top, size.height);
         myDisposeGWorld(composed, false);
     }
+    // A preview through the dispatcher's foreground road is shown in the print preview, which takes the page:
+    // 0, or 102 when the operator killed it; nothing is saved.
+    preview->highResPrintPreview = 0;
+    std::vector<std::pair<int, int>> shown;
+    SInt16 answer = 0;
+    const PreviewWindowCalls keptPreview = SetPreviewWindowCalls({});
+    PreviewWindowCalls withPreview = keptPreview;
+    withPreview.printPreviewWithSlideWindow = [&](GWorldPtr first, GWorldPtr, SInt16, SInt16, TImageFileObject*,
+                                                  TImageFileObject*) {
+        const Rect bounds = myGetPortRect(first);
+        shown.emplace_back(bounds.right - bounds.left, bounds.bottom - bounds.top);
+        myDisposeGWorld(first, false);
+        return answer;
+    };
+    SetPreviewWindowCalls(withPreview);
+    job.toFile = false;
+    job.preview = true;
+    EXPECT_EQ(calls.printInForeground(job), 0);
+    answer = 102;
+    EXPECT_EQ(calls.printInForeground(job), 102);
+    SetPreviewWindowCalls(keptPreview);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{144, 72}, {144, 72}}));
+    EXPECT_EQ(outputFiles(), Names{"Page.jpg"});
     *preview = kept;
     ResetPrintDispatcherCalls();
     ResetStationFolderReaders();

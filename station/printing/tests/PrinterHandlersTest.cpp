@@ -16,12 +16,14 @@
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/TPrintView.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -238,6 +240,134 @@ TEST_F(PrinterHandlersTest, ForegroundCompositionIsSavedAsPNG) {
     EXPECT_EQ(pixel(500, 200), (std::array<UInt8, 3>{0, 0, 255}));
     std::filesystem::create_directories(NELV_TEST_OUTPUT_DIR);
     EXPECT_TRUE(quartz::WritePNG(page, std::filesystem::path(NELV_TEST_OUTPUT_DIR) / "foreground-composition.png"));
+    myDisposeGWorld(page, false);
+}
+
+// A handler whose output keeps, for each page, the pictures its two frames show, and fails at the page asked.
+class PageRecordingHandler : public TNelvPrintHandler {
+public:
+    using TNelvPrintHandler::OutputPagesButTheLast;
+    using TNelvPrintHandler::RepeatsPages;
+    void SetCharacteristics(SInt16 characteristics) { fCharacteristics = characteristics; }
+    SInt16 DoPrint(GWorldPtr page, bool) override {
+        printed.push_back(PicturesOn(page));
+        myDisposeGWorld(page, false);
+        return printed.size() == size_t(failAt) ? SInt16(-1) : SInt16(0);
+    }
+    // Picture i is drawn in red i × 16: the pictures of the frames centred at (50, 50) and (150, 50).
+    static std::pair<int, int> PicturesOn(GWorldPtr page) {
+        PixMapHandle pixels = GetGWorldPixMap(page);
+        const UInt8* row = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels)) + 50 * GetPixRowBytes(pixels);
+        return {row[50 * 4 + 1] / 16, row[150 * 4 + 1] / 16};
+    }
+    std::vector<std::pair<int, int>> printed;
+    int failAt = 0;
+};
+
+// A canvas of the marked or all pictures that repeats them puts them on as many pages as they fill: each page but
+// the last is output (or shown in the print preview) at once, and the last is left for the caller. A failed output
+// or a killed preview ends the run with no page; a page that takes no picture is the only page.
+TEST_F(PrinterHandlersTest, ARepeatingCanvasOutputsEachPageButTheLastOfItsPictures) {
+    using Pages = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        SInt16 mode;
+        std::vector<int> marked, fixed;
+        bool preview = false;
+        int failAt = 0; // the output (or preview) that fails or is killed
+        SInt16 characteristics = 0;
+        Pages output;
+        std::optional<std::pair<int, int>> last;
+    } cases[] = {
+        {"all pictures", 3, {}, {}, false, 0, 0, {{1, 2}, {3, 4}}, std::pair{5, 1}},
+        {"all but a group photo", 3, {}, {3}, false, 0, 0, {{1, 2}}, std::pair{4, 5}},
+        {"marked pictures", 2, {2, 4, 5}, {}, false, 0, 0, {{2, 4}}, std::pair{5, 2}},
+        {"the first output fails", 3, {}, {}, false, 1, 0, {{1, 2}}, std::nullopt},
+        {"previews", 3, {}, {}, true, 0, 0, {{1, 2}, {3, 4}}, std::pair{5, 1}},
+        {"the second preview killed", 3, {}, {}, true, 2, 0, {{1, 2}, {3, 4}}, std::nullopt},
+        {"system printer", 3, {}, {}, false, 0, kSystemPrintingCharacteristics, {}, std::pair{1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tNewCanvasSizesVersion14 canvas{};
+        canvas.printMode = c.mode;
+        canvas.repeat = 1;
+        canvas.color = 1;
+        TPrintView view;
+        view.SetCanvas(&canvas);
+        tPageImageSource source = listOf(5, c.marked, c.fixed);
+        source.picture = [](SInt16 i) { return solid(UInt16(i * 16 * 257), 0, 0, 40, 40); };
+        view.SetImageSource(source);
+        view.fWidthInches = 2;
+        view.fHeightInches = 1;
+        for (int i = 0; i < 2; ++i) {
+            TImageObject* frame = TImageObject::New(
+                CLongRect_AC(LayoutFixed(72 * i + 18), LayoutFixed(18), LayoutFixed(72 * i + 54), LayoutFixed(54)));
+            frame->SetConstants();
+            view.AddObject(frame);
+        }
+        PageRecordingHandler handler;
+        handler.SetCanvas(&canvas);
+        handler.SetCharacteristics(c.characteristics);
+        handler.failAt = c.preview ? 0 : c.failAt;
+        Pages previewed;
+        const PreviewWindowCalls kept = SetPreviewWindowCalls({});
+        PreviewWindowCalls calls = kept;
+        calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr, SInt16, SInt16, TImageFileObject*,
+                                                TImageFileObject*) {
+            previewed.push_back(PageRecordingHandler::PicturesOn(page));
+            myDisposeGWorld(page, false);
+            return previewed.size() == size_t(c.failAt) ? SInt16(102) : SInt16(0);
+        };
+        SetPreviewWindowCalls(calls);
+        ASSERT_TRUE(handler.RepeatsPages());
+        GWorldPtr page = view.Draw4Printing(100, 1);
+        ASSERT_NE(page, nullptr);
+        handler.OutputPagesButTheLast(view, page, 100, c.preview, source);
+        SetPreviewWindowCalls(kept);
+        EXPECT_EQ(c.preview ? previewed : handler.printed, c.output);
+        EXPECT_TRUE(c.preview ? handler.printed.empty() : previewed.empty());
+        ASSERT_EQ(page != nullptr, c.last.has_value());
+        if (page != nullptr) {
+            EXPECT_EQ(PageRecordingHandler::PicturesOn(page), *c.last);
+            myDisposeGWorld(page, false);
+        }
+    }
+}
+
+// The run is made only for a canvas of the marked or all pictures with its repeat flag, and never for a page saved
+// to a file; a page without picture frames stays the only page.
+TEST_F(PrinterHandlersTest, OnlyARepeatingCanvasOfSeveralPicturesRunsOverPages) {
+    struct Case {
+        SInt16 mode;
+        UInt8 repeat;
+        bool toFile;
+        bool repeats;
+    } cases[] = {{3, 1, false, true},  {2, 1, false, true},  {1, 1, false, false},
+                 {3, 0, false, false}, {2, 0, false, false}, {3, 1, true, false}};
+    for (const Case& c : cases) {
+        tNewCanvasSizesVersion14 canvas{};
+        canvas.printMode = c.mode;
+        canvas.repeat = c.repeat;
+        PageRecordingHandler handler;
+        handler.SetCanvas(&canvas);
+        handler.SetSaveToFile(c.toFile);
+        EXPECT_EQ(handler.RepeatsPages(), c.repeats) << "mode " << c.mode << " repeat " << int(c.repeat);
+    }
+    tNewCanvasSizesVersion14 canvas{};
+    canvas.printMode = 3;
+    canvas.repeat = 1;
+    TPrintView view;
+    view.SetCanvas(&canvas);
+    view.SetImageSource(listOf(5, {}, {}));
+    view.fWidthInches = view.fHeightInches = 1;
+    PageRecordingHandler handler;
+    handler.SetCanvas(&canvas);
+    GWorldPtr page = view.Draw4Printing(72, 1);
+    GWorldPtr first = page;
+    handler.OutputPagesButTheLast(view, page, 72, false, view.ImageSource());
+    EXPECT_EQ(page, first);
+    EXPECT_TRUE(handler.printed.empty());
     myDisposeGWorld(page, false);
 }
 

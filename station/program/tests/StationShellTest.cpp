@@ -3,6 +3,7 @@
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "station/app/ScriptCommands.h"
@@ -10,6 +11,7 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TFolderListWindow.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/program/tests/StationTestFixture.h"
 
@@ -181,7 +183,7 @@ TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
     hit(start(), "util");
     ASSERT_NE(gUtilitiesWindow, nullptr);
     const size_t windows = fApp->GetWindows().size();
-    for (const char* task : {"dels", "imov", "uplf", "bckp", "pckw"}) {
+    for (const char* task : {"imov", "uplf", "bckp", "pckw"}) {
         SCOPED_TRACE(task);
         char id[5] = {task[0], task[1], task[2], task[3], 0};
         hit(gUtilitiesWindow, id);
@@ -189,6 +191,21 @@ TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
         EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
     }
     EXPECT_TRUE(fAlerts->requests().empty());
+    // The sitting-folder list is there: posed, closed with Done and freed.
+    bool listed = false;
+    fStation->PostCommand(new TWhileModal(
+        [&] {
+            auto* list = dynamic_cast<TFolderListWindow*>(gApplication->GetModalWindow());
+            if (list == nullptr)
+                return false;
+            listed = true;
+            list->Dismiss(FOUR_CHAR_CODE("ok  "));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(60)));
+    hit(gUtilitiesWindow, "dels");
+    EXPECT_TRUE(listed) << "'dels' did not pose window 1016";
+    EXPECT_EQ(fApp->GetWindows().size(), windows);
     fStation->DoMenuCommand(cAboutNelv);
     EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "the about window has its own number";
 }

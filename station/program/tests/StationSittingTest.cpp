@@ -13,6 +13,7 @@
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/Advanced2Prefs.h"
@@ -34,6 +35,7 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
+#include "station/input/TFolderListWindow.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
 #include "station/orders/EmailEntry.h"
@@ -438,12 +440,23 @@ TEST_F(SittingThroughTheApplication, TheFreeSpaceWarningBeginsBelowOneHundredMil
         EXPECT_EQ(std::count(ids.begin(), ids.end(), SInt16(1058)), freeBytes < 100000000ULL ? 1 : 0) << freeBytes;
     }
     getMyStartSittingPrefs()->deleteEmptySittingFolder = 0;
-    // Item 1 goes to the sitting-folder deletion window (1016; not built here, so skipped), never to another
-    // window of that number, and the sitting goes on.
+    // Item 1 poses the sitting-folder list (window 1016) before the sitting goes on; its Done closes it.
     fAlerts->clear();
     fAlerts->answer(1);
+    bool listed = false;
+    fStation->PostCommand(new TWhileModal(
+        [&] {
+            auto* list = dynamic_cast<TFolderListWindow*>(gApplication->GetModalWindow());
+            if (list == nullptr)
+                return false;
+            listed = list->GetFolderListView() != nullptr;
+            list->Dismiss(FOUR_CHAR_CODE("ok  "));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(60)));
     fStation->DoMenuCommand(cStartDirectConnect);
     EXPECT_EQ(fAlerts->alertIDs().front(), 1058);
+    EXPECT_TRUE(listed) << "window 1016 was not posed";
     EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
     EXPECT_TRUE(fs::exists(MainImagesFolder() / "Lee:Park")) << "the sitting went on";
 }

@@ -10,11 +10,11 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/qt/testsupport/ShownAsDrawn.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -151,7 +151,7 @@ protected:
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         fApp = std::make_unique<TApplication>();
         RegisterWidgetClasses();
         RefreshDisplays();

@@ -7,9 +7,9 @@
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TViewServer.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "widgets/TAlignWindow.h"
 #include "widgets/TResizeToScreenWindow.h"
 #include "widgets/WidgetClasses.h"
@@ -41,7 +41,7 @@ protected:
         SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         fApp = std::make_unique<TApplication>();
         RegisterWidgetClasses();
         RefreshDisplays();

@@ -11,9 +11,9 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/PredefinedStrings.h"
@@ -54,7 +54,7 @@ protected:
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         fApp = std::make_unique<TApplication>();
         RegisterWidgetClasses();
         RefreshDisplays();

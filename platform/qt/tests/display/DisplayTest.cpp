@@ -131,17 +131,19 @@ protected:
     std::vector<pid_t> fPending;
 };
 
-// Watches for Qt's open pop-up (a menu) or modal dialog and acts on it once, from inside its own loop. Closes
+// Watches for Qt's open pop-up (a menu) or modal dialog and acts on it once, from inside its own loop, when it is
+// exposed on the display (a click sent before lands on the window beneath) and `ready` (where given) holds. Closes
 // what is still open after the wait, so that a failing test ends instead of waiting forever.
-void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act,
+               std::function<bool(QWidget*)> ready = {}) {
     auto* timer = new QTimer(qApp); // freed with the application if it still runs then
     timer->setInterval(50);
     const auto start = std::chrono::steady_clock::now();
     auto acted = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, [timer, find, act, start, acted] {
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act, ready, start, acted] {
         QWidget* widget = find();
         const bool shown = widget != nullptr && widget->isVisible();
-        if (!*acted && shown) {
+        if (!*acted && shown && displaytest::ShownOnDisplay(widget) && (!ready || ready(widget))) {
             *acted = true;
             act(widget);
             return;
@@ -261,11 +263,15 @@ TEST_F(DisplayTest, SampleWindowWorkedWithRealInput) {
         << "the menu command did not run";
 
     // The command key on Ctrl: the alert item's key shows the alert, which Return answers with its default.
+    // Return goes to the window that has the keyboard: the alert's, once the display has given it.
     WhenShown([] { return QApplication::activeModalWidget(); },
-              [this](QWidget* dialog) {
-                  dialog->activateWindow();
+              [this](QWidget*) {
                   Screenshot("alert.png");
                   SpawnXdotool(displaytest::KeyArgs("Return"));
+              },
+              [](QWidget* dialog) {
+                  dialog->activateWindow();
+                  return QGuiApplication::focusWindow() == dialog->windowHandle();
               });
     ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(button) + QPoint(0, 60))));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+l")));

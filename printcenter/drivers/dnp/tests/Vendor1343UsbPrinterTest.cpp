@@ -60,7 +60,8 @@ tPrintInfoStruct JobHeader(short index, int width, int height, UInt32 dataType, 
     header.media.cutMode = SInt16(cut);
     header.mitsubishiPrinterPrefs.printMode = SInt16(mode);
     myCocoaImageColorAdjustInfo& c = header.cocoaColorAdjustInfo;
-    c.saturation = c.contrast = c.redGain = c.greenGain = c.blueGain = c.gamma = 1; // neutral
+    c.values[kCocoaSaturation] = c.values[kCocoaContrast] = c.values[kCocoaRedGain] = c.values[kCocoaGreenGain] =
+        c.values[kCocoaBlueGain] = c.values[kCocoaGamma] = 1; // neutral
     return header;
 }
 
@@ -800,7 +801,7 @@ TEST_F(Vendor1343Test, TheDnpColourStepLeavesThreePlanes) {
         Rig<DNP_DS40_UsbPrinter> rig("DNP DS40");
         rig.unit->setResponder(Responder(std::make_shared<Script>()));
         tPrintInfoStruct header = JobHeader(45, width, height, 2, 2, 0);
-        header.cocoaColorAdjustInfo.saturation = s.saturation; // 0 would make the page grey
+        header.cocoaColorAdjustInfo.values[kCocoaSaturation] = s.saturation; // 0 would make the page grey
         Bytes page = original;
         const Result result = RunJob(rig, header, page, Trouble::None);
         EXPECT_EQ(result.outcome, Outcome::Printed);

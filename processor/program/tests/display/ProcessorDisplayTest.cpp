@@ -19,11 +19,11 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/navigation/Navigation.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/qt/testsupport/FolderPanelAnswer.h"
 #include "platform/qt/testsupport/SaveDialogAnswer.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintServerPrefs.h"
@@ -115,7 +115,7 @@ protected:
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         RegisterFrameworkClasses();
         RegisterProcessorClasses();
         fProcessor = std::make_unique<TShownProcessor>();

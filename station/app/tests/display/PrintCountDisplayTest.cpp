@@ -10,10 +10,10 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/navigation/qt/QtNavigation.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/qt/testsupport/SaveDialogAnswer.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintServerPrefs.h"
 #include "station/app/StationClasses.h"
@@ -61,7 +61,7 @@ protected:
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         RegisterMacAppClasses();
         fApp = std::make_unique<TNelv2000Application>();
     }

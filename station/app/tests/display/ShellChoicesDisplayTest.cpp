@@ -11,9 +11,9 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
@@ -69,7 +69,7 @@ protected:
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         RegisterMacAppClasses();
         fApp = std::make_unique<TApplication>();
     }

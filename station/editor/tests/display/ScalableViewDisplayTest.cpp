@@ -7,9 +7,9 @@
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "station/editor/TScalableView.h"
 #include "station/editor/WalkingAnts.h"
 
@@ -65,7 +65,7 @@ protected:
         SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         fApp = std::make_unique<TApplication>();
         RefreshDisplays();
         InitUWalkPattern();

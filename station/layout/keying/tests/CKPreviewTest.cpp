@@ -13,8 +13,10 @@
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "station/preview/SepiaToning.h"
 #include "widgets/TMyProgressIndicator.h"
 
@@ -53,6 +55,8 @@ public:
 
 class CKPreview : public InputHandlerTree {
 protected:
+    // The order part's own order-file rule.
+    CKPreview() : InputHandlerTree(findStudentOrderFile) {}
     static void SetUpTestSuite() { MPJobs_Init(); }
     void SetUp() override {
         InputHandlerTree::SetUp();
@@ -123,6 +127,44 @@ TEST_F(CKPreview, APictureOfTheListFillsTheFrameAndAnIndexOutsideTheListLeavesIt
         EXPECT_EQ(PixelGreen(GWorldInfoRow(pixels.info, 100)[60]), 255);
     }
     myDisposeGWorld(page, false);
+}
+
+// Image size 2 takes the picture the image list holds (a blue one here) while the preview settings hold their
+// largest thumbnails; with smaller thumbnails, or another image size, the picture is read whole.
+TEST_F(CKPreview, ImageSizeTwoTakesTheListsPictureWhileTheLargestThumbnailsAreHeld) {
+    const Rect held{0, 0, 100, 150};
+    GWorldPtr blue = myNewGWorld(&held);
+    {
+        LockedGWorldInfo pixels(blue);
+        for (int v = 0; v < 100; ++v)
+            for (int h = 0; h < 150; ++h)
+                GWorldInfoRow(pixels.info, v)[h] = ARGBPixel(255, 0, 0, 220);
+    }
+    pictures.ImageAt(1)->SetOffscreen(blue);
+    const SInt16 savedSize = getMyPreviewPrefs()->thumbnailSize;
+    struct Row {
+        SInt16 imageSize, thumbnailSize;
+        int reads;
+    } rows[] = {{2, 3, 0}, {2, 2, 1}, {1, 3, 1}, {0, 3, 1}};
+    for (const Row& row : rows) {
+        TImageObject frame;
+        frame.fLeft = frame.fTop = 0.5f;
+        frame.fWidth = frame.fHeight = 1;
+        frame.fImageSize = row.imageSize;
+        getMyPreviewPrefs()->thumbnailSize = row.thumbnailSize;
+        const Rect bounds{0, 0, 200, 200};
+        GWorldPtr page = myNewGWorld(&bounds);
+        pictures.reads = 0;
+        EXPECT_EQ(Draw4CKPreview(frame, page, 1, 100), 1);
+        EXPECT_EQ(pictures.reads, row.reads) << row.imageSize << " " << row.thumbnailSize;
+        {
+            LockedGWorldInfo pixels(page);
+            EXPECT_EQ(PixelBlue(GWorldInfoRow(pixels.info, 100)[100]), row.reads == 0 ? 220 : 0);
+        }
+        myDisposeGWorld(page, false);
+    }
+    EXPECT_EQ(pictures.ImageAt(1)->GetOffscreen(), blue) << "the list keeps its picture";
+    getMyPreviewPrefs()->thumbnailSize = savedSize;
 }
 
 TEST_F(CKPreview, ThePrintViewRendersTheCurrentPictureAndReadsItOnceForTheSameTurn) {
@@ -311,6 +353,16 @@ TEST_F(CKPreview, TheRenderingsShowTheirStepsInTheProgressIndicator) {
     indicator.shown.clear();
     EXPECT_EQ(Draw4PrintingCurrentPicture(frame, page, 100, TImageObject::PrintPlacement{}), 1);
     EXPECT_EQ(indicator.shown, std::vector<std::string>{"Reading Image"}) << "a cached picture is not read";
+    // The overlays say what they read, found or not.
+    indicator.shown.clear();
+    TFileOverlayObject overlay;
+    overlay.IFileOverlayObject(CLongRect_AC());
+    TGroupPhotoObject photo;
+    photo.IGroupPhotoObject(CLongRect_AC());
+    EXPECT_TRUE(overlay.Draw4Printing(page, 100, nullptr));
+    EXPECT_TRUE(photo.Draw4Printing(page, 100, nullptr));
+    EXPECT_EQ(indicator.shown,
+              (std::vector<std::string>{"Reading Overlay From File\xC9", "Reading Group Photo From File\xC9"}));
     gProgressIndicator = saved;
     myDisposeGWorld(page, false);
     DisposeCurrentImageGWorldPtr();

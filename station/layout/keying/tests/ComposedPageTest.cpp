@@ -21,6 +21,7 @@
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/TPrintView.h"
 
@@ -84,6 +85,8 @@ Answers gAnswers;
 
 class ComposedPage : public InputHandlerTree {
 protected:
+    // The order part's own order-file rule.
+    ComposedPage() : InputHandlerTree(findStudentOrderFile) {}
     void SetUp() override {
         InputHandlerTree::SetUp();
         setCurrentInputHandler(&pictures);

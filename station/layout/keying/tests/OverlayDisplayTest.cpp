@@ -2,6 +2,10 @@
 // file named after the graphic while its dates stay, rebuilt when it is touched; and the preview drawing.
 #include "station/layout/keying/OverlayDisplay.h"
 #include "foundation/tests/FoundationTestSupport.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/Presenter.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 #include "station/layout/tests/PicturePage.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +90,9 @@ TEST_F(OverlayDisplay, APreviewDrawsTheDisplayCopyAt72AndKeepsNoOffscreen) {
     TFileOverlayObject& overlay = *page.fOverlay; // the whole 8 by 10 inch page
     const Rect bounds{0, 0, 720, 576};
     GWorldPtr preview = myNewGWorld(&bounds);
-    Draw4Preview(overlay, preview);
+    InstallFileOverlayDisplayOfTheStation();
+    overlay.Draw4Preview(preview);
+    InstallFileOverlayDisplay({});
     EXPECT_EQ(overlay.fOverlayOffscreen, nullptr);
     {
         LockedGWorldInfo pixels(preview);
@@ -94,6 +100,59 @@ TEST_F(OverlayDisplay, APreviewDrawsTheDisplayCopyAt72AndKeepsNoOffscreen) {
         EXPECT_EQ(PixelBlue(GWorldInfoRow(pixels.info, 360)[288]), 255); // its clear middle
     }
     myDisposeGWorld(preview, false);
+}
+
+// The mask helpers without an offscreen: -1 each, and the grey copy of the mask tells the operator (item 2 of
+// string list 4101); two offscreens of different sizes are not mixed.
+TEST_F(OverlayDisplay, TheMaskHelpersRefuseAMissingOffscreenAndSizesThatDiffer) {
+    EXPECT_EQ(myCopyAlphaChannelToRGB(nullptr), -1);
+    EXPECT_EQ(shownItems(4101), std::vector<SInt16>{2});
+    const Rect small{0, 0, 4, 4}, large{0, 0, 8, 8};
+    GWorldPtr a = myNewGWorld(&small);
+    GWorldPtr b = myNewGWorld(&large);
+    EXPECT_EQ(myCopyRChannelToAlpha(a, b), -1);
+    EXPECT_EQ(myResizeAlphaChannel(nullptr, b), -1);
+    EXPECT_EQ(myResizeOverlayWithMask(a, nullptr), -1);
+    EXPECT_EQ(myResizeOverlayWithMask(a, b), 0);
+    myDisposeGWorld(a, false);
+    myDisposeGWorld(b, false);
+}
+
+class OneDisplay : public WindowPresenter {
+public:
+    std::vector<DisplayInfo> GetDisplays() override { return {{Rect{0, 0, 1024, 1280}, true}}; }
+};
+
+// With an active window on a 1280 by 1024 display, a graphic of 3000 by 2000 is shown at 960 by 640 (three quarters
+// of the display, proportions kept), and one of 300 by 200 is enlarged to the same.
+TEST_F(OverlayDisplay, TheDisplayOfTheActiveWindowSetsTheDisplayCopysLimit) {
+    const std::shared_ptr<WindowPresenter> previous = SetWindowPresenter(std::make_shared<OneDisplay>());
+    RefreshDisplays();
+    picturepage::PicturePage page;
+    {
+        TApplication application;
+        auto* window = new TWindow;
+        window->SetFrame(CLongRect_AC(100, 100, 500, 400), false);
+        window->Open();
+        ASSERT_EQ(application.GetActiveWindow(false), window);
+        for (SInt16 width : {3000, 300}) {
+            GWorldPtr full = picturepage::makeOverlayGraphic(width, SInt16(width * 2 / 3));
+            const FSSpec folder = picturepage::PicturePage::folderRef(page.folder());
+            FSSpec cache{};
+            FSMakeFSSpec(folder.vRefNum, folder.parID,
+                         reinterpret_cast<ConstStr255Param>("\x07"
+                                                            "x cache"),
+                         &cache);
+            GWorldPtr display = createCacheFileForOffscreen(full, cache, 1, 2, Rect{0, 0, 480, 720});
+            EXPECT_EQ(sizeOf(display).right, 960) << width;
+            EXPECT_EQ(sizeOf(display).bottom, 640) << width;
+            myDisposeGWorld(display, false);
+        }
+        delete window;
+        EXPECT_TRUE(fs::is_regular_file(page.folder() / "x cache"));
+    }
+    SetWindowPresenter(previous);
+    RefreshDisplays();
 }
 
 } // namespace overlaydisplay

@@ -1,19 +1,24 @@
 // What the display tests of the preview window share: a suite's Qt under Xvfb, the display presenter with the
-// framework, the widgets and the preview window's classes registered over the preview tree, each test's output
-// folder for its screenshots, and the count of a colour's pixels on the screen. A test adds what its own window needs
-// in registerClasses (called before the tree is made) and in its own SetUp and TearDown around these.
+// framework, the widgets, the preview window's classes and those of the windows it opens from other folders (as the
+// station registers them) over the preview tree, an alert failing the test rather than waiting for an answer, each
+// test's output folder for its screenshots, and the count of a colour's pixels on the screen. A test adds what its own
+// window needs in registerClasses (called before the tree is made) and in its own SetUp and TearDown around these.
 #pragma once
 
 #include "cmake/TestPaths.h"
+#include "foundation/ColorProfiles.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/panels/PrefsClasses.h"
+#include "station/camera/TMyCanonCameraControlWindow.h"
+#include "station/input/CardSearch.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
@@ -67,11 +72,15 @@ protected:
                              std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         fApp = std::make_unique<TApplication>();
         RefreshDisplays();
         RegisterFrameworkClasses();
+        RegisterColorProfileClasses();
+        RegisterPrefsClasses();
         RegisterWidgetClasses();
+        RegisterCardSearchClasses();
+        RegisterCameraClasses();
         registerClasses();
         makePreviewTree();
     }

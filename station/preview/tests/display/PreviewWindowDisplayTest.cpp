@@ -15,6 +15,7 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/ShownAsDrawn.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -395,6 +396,8 @@ TEST_F(PreviewWindowDisplayTest, TheZoomedPictureFillsTheScreenAndAClickClosesIt
     view->GetExtent(extent);
     const QPoint middle =
         fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
+    // The double click goes where the screen shows the picture.
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::HoldsWhatItDrew(*fPresenter, *window); }));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(middle, {"click", "--repeat", "2", "--delay", "80", "1"})));
     TWindow* shown = nullptr;
     ASSERT_TRUE(kDriver.ServeUntil([&] {
@@ -563,6 +566,7 @@ TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
     CLongRect_AC cellFrame;
     cell->GetFrame(cellFrame);
     const QRect stripArea = OnScreen(*strip);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::HoldsWhatItDrew(*fPresenter, *strip); }));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(
         QPoint(stripArea.left() + int(cellFrame.left) + 20, stripArea.top() + int(cellFrame.top) + 20))));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return !listener.shown.empty(); }, std::chrono::seconds(10)));

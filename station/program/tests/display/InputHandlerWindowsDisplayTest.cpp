@@ -8,9 +8,9 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "station/app/StationClasses.h"
 #include "station/input/InputHandlerReaders.h"
@@ -60,7 +60,7 @@ protected:
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
         RegisterMacAppClasses();
         fApp = std::make_unique<TApplication>();
     }
