@@ -115,6 +115,7 @@ TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
       fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare),
       fJunkMasks(other.fJunkMasks), fJunkMaskPoints(other.fJunkMaskPoints), fExclusionMask(other.fExclusionMask),
       fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink) {
+    std::memcpy(fNodeFileName, other.fNodeFileName, sizeof fNodeFileName);
     fKeyer->SetParameters(other.fKeyer->GetParameterCopy());
     fKeyer->SetDefocusValues(fDefocus, fInward, fShrink);
 }
@@ -241,6 +242,26 @@ void TDropPreviewImage::SetDropImageSpecs(bool colour, bool mirror, SInt16 marke
     fMirrored = mirror;
     fMarkedNumber = markedImageNumber;
     fConversionType = conversionType;
+}
+
+void TDropPreviewImage::SetNodeFileName(ConstStr255Param name) {
+    std::memset(fNodeFileName, 0, sizeof fNodeFileName);
+    if (name == nullptr)
+        return;
+    const UInt8 length = std::min<UInt8>(name[0], 31);
+    fNodeFileName[0] = length;
+    std::memcpy(fNodeFileName + 1, name + 1, length);
+}
+
+void TDropPreviewImage::GetNodeAndImageInfo(CStr255_AC& nodeName, CStr255_AC& imageName, CPoint_AC& size,
+                                            CStr255_AC& folderName) {
+    nodeName = CStr255_AC(fNodeFileName);
+    TImageFileObject* file = HasPicture() ? ImageFile() : nullptr;
+    if (file == nullptr)
+        return;
+    imageName = file->GetFileName();
+    file->GetFileSize(size);
+    folderName = file->GetFolderName();
 }
 
 GWorldPtr TDropPreviewImage::GetOriginalPreviewImage() {
@@ -407,13 +428,34 @@ void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
     if (chosen != nullptr)
         chosen->MarkAsSelectedImage(true);
     TImageFileObject* before = ImageFile();
+    // A new picture in a selected frame leaves the frame selected.
+    const bool wasSelected = fSelected;
     Show(image, redraw, progress);
+    if (wasSelected && HasPicture())
+        fSelected = true;
     if (before != nullptr && before != chosen)
         before->SetShown(false);
     if (chosen != nullptr && HasPicture())
         chosen->SetShown(true);
-    if (TDropView* canvas = Canvas())
+    TDropView* canvas = Canvas();
+    if (canvas != nullptr)
         canvas->CheckFirstDrag(this);
+    // FIXME: the drag-and-drop tool window is not built: its picture information (UpdateInfo) waits for it.
+    // Selected again, so that the colour tool's windows follow the new picture.
+    if (canvas != nullptr && canvas->GetCurrentTool() == kToolColour && fSelected) {
+        fSelected = false;
+        SetSelected(true);
+    }
+    // In the chroma-key template mode the new picture is edited at once, the palette buttons in front.
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) == TPreviewImageWindow::kIdentifier && mode == kPreviewModeChromaKeyTemplate) {
+        if (TWindow* buttons = FindWindowWithIdentifier(FOUR_CHAR_CODE("pabu")))
+            buttons->Select();
+        fSelected = false;
+        SetSelected(true);
+        SetTarget();
+        StartEdit();
+    }
     const UInt32 modifiers = GetCurrentKeyModifiers();
     if ((modifiers & optionKey) != 0 && (modifiers & cmdKey) != 0)
         if (auto* preview = dynamic_cast<TPreviewImageWindow*>(GetWindow()))
@@ -1007,12 +1049,22 @@ void TDropPreviewImage::DoMenuCommand(CommandNumber command) {
 bool TDropPreviewImage::WillingToResignTarget() {
     TWindow* window = GetWindow();
     if (window != nullptr && window->GetIdentifier() == FOUR_CHAR_CODE("mdpv"))
-        return false;
+        return RefuseToResignTarget(kKeepsTargetInLargePreview);
     SetSelected(false);
     for (IDType tools : {FOUR_CHAR_CODE("ddtw"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")})
         if (TWindow* palette = FindWindowWithIdentifier(tools))
             palette->Show(false, true);
     return TPreviewImage::WillingToResignTarget();
+}
+
+void TDropPreviewImage::TargetValidationFailed(long) {
+    SetTarget();
+}
+
+void TDropPreviewImage::Activate(bool activating) {
+    if (activating)
+        Focus();
+    TPreviewImage::Activate(activating);
 }
 
 SInt16 TDropPreviewImage::GetCursorID() {
@@ -1468,6 +1520,7 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     CLongRect_AC viewFrame(frame.left, frame.top, frame.right, frame.bottom);
     view->SetFrame(viewFrame, false);
     view->SetUp(frame, const_cast<TImageObject*>(&object), number1);
+    view->SetNodeFileName(object.fNodeFileName);
     // A frame inside a node shows its picture as the node prints: grey, mirrored or toned with it.
     view->SetDropImageSpecs(flag1, flag2, number1, number2);
     view->SetRotationStartValue(SInt16(startRotation));

@@ -89,6 +89,12 @@ public:
     bool IsColor() const { return fColour; }
     bool IsMirror() const { return fMirrored; }
     SInt16 GetConversionType() const { return fConversionType; }
+    // The file name of the node the frame lies in (empty outside a node), kept up to 31 characters.
+    void SetNodeFileName(ConstStr255Param name);
+    // The node's file name always; the picture's file name, pixel size and folder only while it shows one (the
+    // arguments are left as they are otherwise).
+    void GetNodeAndImageInfo(CStr255_AC& nodeName, CStr255_AC& imageName, CPoint_AC& size,
+                             CStr255_AC& folderName) override;
     // Shows the other frame's picture: its list entry and turn, and a copy of its picture (the first drop of a page
     // of one picture); an empty frame leaves this one as it is.
     void TakePictureOf(const TDropPreviewImage& other);
@@ -217,6 +223,10 @@ public:
 
     // Interaction
     bool IsSelected() const { return fSelected; }
+    // The frame draws from its window's offscreen once it is active.
+    void Activate(bool activating) override;
+    // The large preview keeps its picture as the target: a refusal to resign makes the frame the target again.
+    void TargetValidationFailed(long reason) override;
     // Editing in the template modes: the chroma-key tool window (mode 5) or the all-tools window (mode 6) opens
     // for the picture; "Please select an image to edit first" without one. Nothing in the large preview; in the
     // other modes the preview image's editing.
@@ -280,6 +290,8 @@ public:
     static constexpr SInt16 kRemovePictureAlertID = 1043;
     // Drawn in an empty frame turned by any angle.
     static constexpr SInt16 kPlaceholderPictureID = 153;
+    // Why the large preview's picture refused to give up the target.
+    static constexpr long kKeepsTargetInLargePreview = 99;
 
 private:
     // With `progress` the progress window shows the picture's name while it is read.
@@ -371,6 +383,7 @@ private:
     // The picture's file, where its masks are kept.
     FSSpec fFileSpec{};
     bool fHasFile = false;
+    Str31 fNodeFileName{0};
 };
 
 // A picture dragged from one frame to another: its outline in global coordinates and its image file.

@@ -64,7 +64,9 @@
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStrings.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -1790,6 +1792,45 @@ TEST_F(DropPageToolsTest, ThePaletteIsMadeOnceAndTheToolFollowsTheWindowsShown) 
     EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")), palette);
 }
 
+// With the colour tool a selected frame that takes a new picture is selected again, so that the tool windows show
+// the new picture's values; with another tool, or an unselected frame, they are left as they were.
+TEST_F(DropPageToolsTest, WithTheColourToolANewPictureSelectsItsFrameAgain) {
+    addPictures(2);
+    TDropView view;
+    makePage(view, 1);
+    auto* frame = static_cast<TDropPreviewImage*>(view.GetSubViews()[0]);
+    OSType tool = kToolPointer;
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [&](TWindow*) { return tool; };
+    InstallDropViewNeighbourCalls(calls);
+    openWindow(FOUR_CHAR_CODE("natw"), false);
+    TWindow* shiftAndZoom = openWindow(FOUR_CHAR_CODE("shzo"));
+    auto* zoom = new TCtlMgr;
+    zoom->SetIdentifier(FOUR_CHAR_CODE("zmvl"));
+    zoom->SetMinimum(-100, false);
+    zoom->SetMaximum(100, false);
+    shiftAndZoom->AddSubView(zoom);
+    struct Row {
+        OSType tool;
+        bool selected;
+        bool refreshed;
+    };
+    for (const Row& row :
+         {Row{kToolColour, true, true}, Row{kToolPointer, true, false}, Row{kToolColour, false, false}}) {
+        SCOPED_TRACE(testing::Message() << (row.tool == kToolColour ? "colour" : "pointer") << " " << row.selected);
+        frame->LoadImage(1, false);
+        frame->SetSelected(row.selected);
+        tool = row.tool;
+        zoom->SetValue(7, false);
+        frame->PreviewImage(2, false);
+        EXPECT_EQ(frame->GetImageNumber(), 2);
+        EXPECT_EQ(frame->IsSelected(), row.selected) << "the frame keeps its selection";
+        EXPECT_NE(frame->GetZoomLevel(), 7);
+        EXPECT_EQ(zoom->GetValue(), row.refreshed ? frame->GetZoomLevel() : 7);
+        frame->SetSelected(false);
+    }
+}
+
 TEST_F(DropPageToolsTest, TheDestroyedPageFreesItsPalette) {
     {
         TDropView view;
@@ -2550,6 +2591,95 @@ TEST_F(DropPreviewImageTest, OnlyTheLargePreviewKeepsThePictureAsTheTarget) {
         window->Close();
     }
     tools->Close();
+}
+
+// Another view asking for the target: the large preview's picture refuses and stays the target, elsewhere the
+// picture lets it go.
+TEST_F(DropPreviewImageTest, TheLargePreviewsPictureStaysTheTargetWhenAnotherViewAsks) {
+    addHalvesPicture(40, 40);
+    TApplication app;
+    for (IDType id : {FOUR_CHAR_CODE("mdpv"), FOUR_CHAR_CODE("prev")}) {
+        const bool large = id == FOUR_CHAR_CODE("mdpv");
+        SCOPED_TRACE(large ? "mdpv" : "prev");
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        auto* frame = new TDropPreviewImage;
+        frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        window->AddSubView(frame);
+        auto* other = new TView;
+        window->AddSubView(other);
+        frame->LoadImage(1, false);
+        ASSERT_TRUE(frame->SetTarget());
+        EXPECT_EQ(other->SetTarget(), !large);
+        EXPECT_EQ(frame->IsTarget(), large);
+        EXPECT_EQ(other->IsTarget(), !large);
+        window->Close();
+    }
+}
+
+// A frame becoming active is focused, so that it draws into its window at once; one becoming inactive is not.
+TEST_F(DropPreviewImageTest, AnActivatedFrameIsFocused) {
+    TApplication app;
+    auto* window = new TWindow;
+    window->SetFrame(CLongRect_AC(0, 0, 100, 100), false);
+    window->Open();
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(10, 10, 40, 40), false);
+    window->AddSubView(frame);
+    for (bool activating : {true, false}) {
+        SCOPED_TRACE(activating);
+        TView::InvalidateFocus();
+        window->SetActiveState(activating);
+        EXPECT_EQ(TView::GetFocusedView() == frame, activating);
+    }
+    window->Close();
+}
+
+// The frame's node name comes from its layout object (31 characters at most) and is given whether or not the
+// frame shows a picture; the picture's name, size and folder only while it shows one.
+TEST_F(DropPreviewImageTest, AFrameNamesItsNodeAndItsPicture) {
+    addHalvesPicture(40, 30);
+    pictures.ImageAt(1)->SetFileSize(CPoint_AC(300, 400));
+    struct Row {
+        const char* node;
+        const char* expectedNode;
+        bool loaded;
+    };
+    const Row rows[] = {
+        {"", "", false},
+        {"Wallet", "Wallet", true},
+        {"A node file name of forty characters...", "A node file name of forty chara", true},
+        {"Wallet", "Wallet", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.node);
+        auto object = std::make_unique<TImageObject>();
+        object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(0), LayoutFixed(72), LayoutFixed(72)));
+        object->SetConstants();
+        const size_t length = std::min<size_t>(std::strlen(row.node), 31);
+        object->fNodeFileName[0] = UInt8(length);
+        std::memcpy(object->fNodeFileName + 1, row.node, length);
+        TView page;
+        ASSERT_NE(MakeDropPreviewImage(&page, Rect{0, 0, 30, 40}, *object, true, false, 0, 1, 0), nullptr);
+        auto* frame = static_cast<TDropPreviewImage*>(page.GetSubViews()[0]);
+        if (std::strlen(row.node) > 31)
+            frame->SetNodeFileName(CStr255_AC(row.node));
+        if (row.loaded)
+            frame->LoadImage(1, false);
+        CStr255_AC nodeName("-"), imageName("-"), folderName("-");
+        CPoint_AC size(7, 7);
+        frame->GetNodeAndImageInfo(nodeName, imageName, size, folderName);
+        EXPECT_EQ(nodeName.ToString(), row.expectedNode);
+        EXPECT_EQ(imageName.ToString(), row.loaded ? "halves40x30.tif" : "-");
+        EXPECT_EQ(folderName.ToString(), row.loaded ? "sitting" : "-");
+        EXPECT_EQ(size.h, row.loaded ? 300 : 7);
+        EXPECT_EQ(size.v, row.loaded ? 400 : 7);
+        std::unique_ptr<TDropPreviewImage> copy(frame->Clone());
+        CStr255_AC copied;
+        copy->GetNodeAndImageInfo(copied, imageName, size, folderName);
+        EXPECT_EQ(copied.ToString(), row.expectedNode) << "a copy lies in the same node";
+    }
 }
 
 // The mouse's movement moves a cropped picture by whole factors of 1 or 2, so that it follows the pointer.
