@@ -116,6 +116,9 @@ TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
       fJunkMasks(other.fJunkMasks), fJunkMaskPoints(other.fJunkMaskPoints), fExclusionMask(other.fExclusionMask),
       fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink) {
     std::memcpy(fNodeFileName, other.fNodeFileName, sizeof fNodeFileName);
+    fAngleViewEnabled = other.fAngleViewEnabled;
+    fImageWidth = other.fImageWidth;
+    fImageHeight = other.fImageHeight;
     fKeyer->SetParameters(other.fKeyer->GetParameterCopy());
     fKeyer->SetDefocusValues(fDefocus, fInward, fShrink);
 }
@@ -553,6 +556,13 @@ void TDropPreviewImage::SetShift(Point shift) {
     Prepare4Drawing(true);
 }
 
+void TDropPreviewImage::SetOffset(Point shift) {
+    fShift = shift;
+    Prepare4Drawing(true);
+    if (!Button())
+        Redraw();
+}
+
 void TDropPreviewImage::Offset(SInt16 h, SInt16 v) {
     fShift = Point{SInt16(fShift.v + v), SInt16(fShift.h + h)};
     Prepare4Drawing(true);
@@ -819,6 +829,23 @@ void TDropPreviewImage::DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames 
             myCopyBits(shown, offscreen, &from, &to, srcCopy, nullptr);
         }
     }
+}
+
+void TDropPreviewImage::SetOverlayOffscreen(GWorldPtr overlay) {
+    if (overlay == fOverlayOffscreen)
+        return;
+    disposeWorld(fOverlayOffscreen);
+    fOverlayOffscreen = overlay;
+}
+
+TFile* TDropPreviewImage::GetFile() const {
+    TImageFileObject* file = HasPicture() ? ImageFile() : nullptr;
+    return file != nullptr ? file->GetFile() : nullptr;
+}
+
+GWorldPtr TDropPreviewImage::GetThumbNailImage() const {
+    TImageFileObject* file = HasPicture() ? ImageFile() : nullptr;
+    return file != nullptr ? file->GetOffscreen() : nullptr;
 }
 
 void TDropPreviewImage::NewPrepareOverlayOffscreen() {
@@ -1521,6 +1548,7 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     view->SetFrame(viewFrame, false);
     view->SetUp(frame, const_cast<TImageObject*>(&object), number1);
     view->SetNodeFileName(object.fNodeFileName);
+    view->SetImageWidthAndHeight(object.fWidth, object.fHeight);
     // A frame inside a node shows its picture as the node prints: grey, mirrored or toned with it.
     view->SetDropImageSpecs(flag1, flag2, number1, number2);
     view->SetRotationStartValue(SInt16(startRotation));

@@ -78,10 +78,16 @@ public:
     void ZoomOut() { SetZoomLevel(SInt16(fZoomLevel - 1)); }
     void Zoom(bool in) override { SetZoomLevel(SInt16(fZoomLevel + (in ? 1 : -1))); }
     void ZoomWithValue(long level) override { SetZoomLevel(SInt16(level)); }
+    // The fast zoom of the palettes: `amount` levels at once.
+    void ZoomFaster(bool in, SInt16 amount) { SetZoomLevel(SInt16(fZoomLevel + (in ? amount : -amount))); }
+    void ResetZoom() { SetZoomLevel(0); }
     // The shift in picture pixels (v, h); reported with the horizontal part negated for a mirrored picture.
     Point GetShift() const { return fShift; }
     Point GetOffset() const;
     void SetShift(Point shift);
+    void ResetShift() { SetShift(Point{0, 0}); }
+    // The shift set by a palette: prepared, and drawn again at once unless the mouse button is still down.
+    void SetOffset(Point shift);
     void SetMirrored(bool mirrored) { fMirrored = mirrored; }
     // How the picture is shown: in colour or grey, mirrored, toned (98 old-time colour, 99 sepia, else not), and
     // the frame's marked image number. They take effect when a picture is next loaded.
@@ -127,6 +133,19 @@ public:
     bool IsOtherAngleOn() const { return fAngleOn; }
     SInt16 GetAngle() const { return fAngle; }
     SInt16 GetAngleDirection() const { return fAngleDirection; }
+    SInt16 GetAngle(SInt16& direction) const {
+        direction = fAngleDirection;
+        return fAngle;
+    }
+    bool UseAnyAngle() const { return fAngleOn; }
+    // Whether the palettes offer the any-angle controls for this frame.
+    void EnableAngleView(bool enabled) { fAngleViewEnabled = enabled; }
+    bool IsAngleViewEnabled() const { return fAngleViewEnabled; }
+    // The frame's size as its layout object gives it, kept for that object.
+    void SetImageWidthAndHeight(float width, float height) {
+        fImageWidth = width;
+        fImageHeight = height;
+    }
     SInt16 DrawingAngle() const;
     // The frame grown on each side so that the turned picture fits, in the drop view's coordinates.
     const Rect& GetRotatedFrameSquare() const { return fRotatedSquare; }
@@ -143,6 +162,12 @@ public:
     GWorldPtr GetViewOffscreen() const { return fViewOffscreen; }
     GWorldPtr GetCompositeOffscreen() const { return fCompositeOffscreen; }
     GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
+    GWorldPtr GetGraphicsOffscreen() const { return fOverlayOffscreen; }
+    // Takes the offscreen over as the frame's background (the old one is freed).
+    void SetOverlayOffscreen(GWorldPtr overlay);
+    // The shown picture's file, and its list entry's thumbnail; none while the frame shows no picture.
+    TFile* GetFile() const;
+    GWorldPtr GetThumbNailImage() const;
 
     // Chroma key. The composite flag makes this a chroma-key frame; the default key of the station is handed to
     // the keyer whatever the flag.
@@ -168,6 +193,7 @@ public:
         if (values != nullptr)
             *values = fColorAdjust;
     }
+    void GetColorSettings(myImageColorAdjustInfo* values) { GetColorAdjustValues(values); }
     // Takes the six colour values; with `rebuild` the picture is read again as it first looked and adjusted by
     // them. Prepared and drawn again either way (nothing without a picture).
     void RedrawImageWithNewColorSettings(myImageColorAdjustInfo values, bool rebuild) override;
@@ -384,6 +410,9 @@ private:
     FSSpec fFileSpec{};
     bool fHasFile = false;
     Str31 fNodeFileName{0};
+    bool fAngleViewEnabled = false;
+    float fImageWidth = 0;
+    float fImageHeight = 0;
 };
 
 // A picture dragged from one frame to another: its outline in global coordinates and its image file.

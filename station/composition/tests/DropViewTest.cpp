@@ -69,6 +69,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace dropview {
@@ -2196,6 +2197,60 @@ TEST_F(DropPreviewImageTest, ZoomValuesAnglesAndTheEmptyFramesIcon) {
 }
 
 // A frame turned clockwise by a quarter shows the picture's left half at the top.
+// The palettes' zoom and shift operations: each leaves the level and the shift as the table says and prepares
+// the picture again.
+TEST_F(DropPreviewImageTest, ThePalettesZoomAndShiftOperationsPrepareThePicture) {
+    addHalvesPicture(60, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        SInt16 level;
+        Point shift;
+    };
+    const Row rows[] = {
+        {"three levels in", [&] { frame.ZoomFaster(true, 3); }, 3, {0, 0}},
+        {"two levels out", [&] { frame.ZoomFaster(false, 2); }, 1, {0, 0}},
+        {"a shift",
+         [&] {
+             frame.SetOffset(Point{2, 5});
+         },
+         1,
+         {2, 5}},
+        {"the zoom reset", [&] { frame.ResetZoom(); }, 0, {2, 5}},
+        {"the shift reset", [&] { frame.ResetShift(); }, 0, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Rect before = frame.GetSourceRect();
+        row.act();
+        EXPECT_EQ(frame.GetZoomLevel(), row.level);
+        EXPECT_EQ(frame.GetShift().v, row.shift.v);
+        EXPECT_EQ(frame.GetShift().h, row.shift.h);
+        EXPECT_FALSE(Same(frame.GetSourceRect(), before)) << "prepared again: " << Describe(frame.GetSourceRect());
+    }
+    SInt16 direction = 0;
+    frame.SetDoOtherAngle(true, 20, 2, false);
+    EXPECT_EQ(frame.GetAngle(direction), 20);
+    EXPECT_EQ(direction, 2);
+    EXPECT_TRUE(frame.UseAnyAngle());
+
+    // The picture's file and thumbnail while it shows, none once emptied; a background handed over is the frame's.
+    EXPECT_EQ(frame.GetFile(), pictures.ImageAt(1)->GetFile());
+    EXPECT_EQ(frame.GetThumbNailImage(), pictures.ImageAt(1)->GetOffscreen());
+    const Rect extent{0, 0, 30, 30};
+    GWorldPtr background = myNewGWorld(&extent);
+    frame.SetOverlayOffscreen(background);
+    EXPECT_EQ(frame.GetGraphicsOffscreen(), background);
+    frame.SetOverlayOffscreen(myNewGWorld(&extent));
+    EXPECT_NE(frame.GetGraphicsOffscreen(), nullptr);
+    frame.ResetView();
+    EXPECT_EQ(frame.GetFile(), nullptr);
+    EXPECT_EQ(frame.GetThumbNailImage(), nullptr);
+}
+
 TEST_F(DropPreviewImageTest, ATurnedFrameDrawsThePictureTurned) {
     addHalvesPicture(40, 40);
     TDropPreviewImage frame;
