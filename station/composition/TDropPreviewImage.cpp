@@ -1030,11 +1030,18 @@ void TDropPreviewImage::DoKeyEvent(TToolboxEvent* event) {
         }
         return;
     }
-    // Delete, and the clear key: the frame is emptied once the operator agrees.
-    if (key == 8 || (key == 27 && event->GetKeyCode() == 71)) {
+    // Delete, and the clear key: the frame is emptied once the operator agrees; the delete key also puts the
+    // all-tools window away. While the chroma-key tool window shows, the keys are its own.
+    const bool deleteKey = key == 8;
+    if (deleteKey || (key == 27 && event->GetKeyCode() == 71)) {
+        if (TWindow* keying = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto")); keying != nullptr && keying->IsShown())
+            return;
         if (fSelected && fHasFile && MacAppAlert(kRemovePictureAlertID) == 1) {
             ResetView();
             Redraw();
+            if (deleteKey)
+                if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw")))
+                    allTools->Show(false, true);
         }
         return;
     }
@@ -1528,6 +1535,8 @@ void handleDragImage(TView* target, const CLongPoint_AC&, TDataPackage* package)
     if (auto* source = dynamic_cast<TDropPreviewImage*>(package->GetSourceView())) {
         if ((GetCurrentKeyModifiers() & optionKey) != 0) {
             source->SetSelected(false);
+            if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")))
+                tools->Show(false, true);
         } else {
             source->ResetView();
         }

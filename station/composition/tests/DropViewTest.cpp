@@ -3071,6 +3071,54 @@ TEST_F(DropPreviewImageTest, DeleteEmptiesASelectedFrameWhenTheOperatorAgrees) {
 }
 
 // The copy owns what it disposes: no picture, no offscreen and a keyer of its own (freed twice otherwise).
+// The delete and clear keys leave the frame alone while the chroma-key tool window shows; once a frame is emptied
+// by the delete key the all-tools window goes away, by the clear key it stays.
+TEST_F(DropPreviewImageTest, TheDeleteKeysAndTheToolWindows) {
+    addHalvesPicture(60, 40);
+    TApplication app;
+    struct Row {
+        const char* name;
+        unsigned char character;
+        UInt8 code;
+        bool keyingToolsShown;
+        bool emptied;
+        bool allToolsShown;
+    };
+    const Row rows[] = {{"delete, the chroma-key tools shown", 8, 51, true, false, true},
+                        {"clear, the chroma-key tools shown", 27, 71, true, false, true},
+                        {"delete", 8, 51, false, true, false},
+                        {"clear", 27, 71, false, true, true}};
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    auto* keyingTools = new TWindow;
+    keyingTools->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+    keyingTools->SetFloating(true);
+    keyingTools->Open();
+    auto* allTools = new TWindow;
+    allTools->SetIdentifier(FOUR_CHAR_CODE("natw"));
+    allTools->SetFloating(true);
+    allTools->Open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        alerts->clear();
+        keyingTools->Show(row.keyingToolsShown, false);
+        allTools->Show(true, false);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetSelected(true);
+        alerts->answer(1);
+        TToolboxEvent key(KeyEvent(row.character, row.code));
+        frame.DoKeyEvent(&key);
+        EXPECT_EQ(alerts->alertIDs().size(), row.keyingToolsShown ? 0u : 1u);
+        EXPECT_EQ(frame.HasPicture(), !row.emptied);
+        EXPECT_EQ(allTools->IsShown(), row.allToolsShown);
+    }
+    keyingTools->Close();
+    allTools->Close();
+    SetResourcesFolders({});
+}
+
 TEST_F(DropPreviewImageTest, ACopyHasItsOwnKeyerAndNoOffscreens) {
     addHalvesPicture(60, 40);
     auto* frame = new TDropPreviewImage;
@@ -3159,6 +3207,38 @@ TEST_F(DropPreviewImageTest, APictureDroppedOnAFrameMovesOrCopiesThere) {
 }
 
 // The package's outline is the frame in global coordinates and follows the mouse.
+// A copy by an option-drop puts the drag-and-drop tool window away with the source's selection; a move leaves it.
+TEST_F(DropPreviewImageTest, ACopiedPictureHidesTheDragAndDropToolWindow) {
+    addPictures(2);
+    TApplication app;
+    auto* tools = new TWindow;
+    tools->SetIdentifier(FOUR_CHAR_CODE("ddtw"));
+    tools->SetFloating(true);
+    tools->Open();
+    for (UInt16 modifiers : {UInt16(optionKey), UInt16(0)}) {
+        SCOPED_TRACE(modifiers);
+        tools->Show(true, false);
+        TDropView page;
+        makePage(page, 2);
+        auto* source = static_cast<TDropPreviewImage*>(page.GetSubViews()[0]);
+        auto* target = static_cast<TDropPreviewImage*>(page.GetSubViews()[1]);
+        source->PreviewImage(1, false);
+        source->SetSelected(true);
+        tools->Show(true, false);
+        auto package = std::make_unique<TPIPackage>();
+        CLongRect_AC extent;
+        source->GetExtent(extent);
+        package->IPIPackage(source, CLongPoint_AC(5, 5), FOUR_CHAR_CODE("drim"), extent, pictures.ImageAt(1));
+        input::SetModifiers(modifiers);
+        handleDragImage(target, CLongPoint_AC(5, 5), package.get());
+        input::SetModifiers(0);
+        EXPECT_FALSE(source->IsSelected());
+        EXPECT_EQ(tools->IsShown(), modifiers == 0);
+        EXPECT_EQ(target->GetImageNumber(), 1);
+    }
+    tools->Close();
+}
+
 TEST_F(DropPreviewImageTest, APackagesOutlineFollowsTheMouse) {
     TView root;
     root.SetFrame(CLongRect_AC(0, 0, 200, 200), false);
