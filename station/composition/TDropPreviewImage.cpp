@@ -401,6 +401,18 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
         // The picture's own settings place and key it before it is first prepared.
         LoadCKPropertiesFromFile();
         CalculateResizeRects();
+        // The keyer's edge settings are in file pixels: it scales them by how many file pixels make one of the
+        // frame's (a file that reports no size takes the input handler's).
+        CPoint_AC fileSize(0, 0);
+        if (file != nullptr)
+            file->GetFileSize(fileSize);
+        if (fileSize.h == 0 && fileSize.v == 0 && handler != nullptr) {
+            Point size{0, 0};
+            handler->GetFileSize(size);
+            fileSize = CPoint_AC(size.h, size.v);
+        }
+        if (const SInt16 frameWidth = width(Extent()); frameWidth > 0)
+            fKeyer->SetScalingFactor(float(fileSize.h / frameWidth));
         Prepare4Drawing(false);
     }
     if (redraw)

@@ -2251,6 +2251,33 @@ TEST_F(DropPreviewImageTest, ThePalettesZoomAndShiftOperationsPrepareThePicture)
     EXPECT_EQ(frame.GetThumbNailImage(), nullptr);
 }
 
+// The keyer scales its edge settings by how many of the file's pixels make one of the frame's, in whole numbers; a
+// file that reports no size takes the input handler's, and a file narrower than the frame gets the keyer's least.
+TEST_F(DropPreviewImageTest, TheKeyerScalesByTheFilesWidthOverTheFrames) {
+    addHalvesPicture(60, 40);
+    struct Row {
+        const char* what;
+        CPoint_AC fileSize;
+        Point handlerSize; // v, h
+        float factor;
+    };
+    const Row rows[] = {
+        {"3000 over 700", CPoint_AC(3000, 2000), {0, 0}, 4},
+        {"no size: the handler's 2100", CPoint_AC(0, 0), {1400, 2100}, 3},
+        {"narrower than the frame", CPoint_AC(500, 300), {0, 0}, 0.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        pictures.SetFileSize(row.handlerSize);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 700, 400), false);
+        pictures.ImageAt(1)->SetFileSize(row.fileSize);
+        frame.LoadImage(1, false);
+        ASSERT_TRUE(frame.HasPicture());
+        EXPECT_FLOAT_EQ(frame.GetChromaKeyMgr()->GetScalingFactor(), row.factor);
+    }
+}
+
 TEST_F(DropPreviewImageTest, ATurnedFrameDrawsThePictureTurned) {
     addHalvesPicture(40, 40);
     TDropPreviewImage frame;
