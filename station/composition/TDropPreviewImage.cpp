@@ -117,6 +117,7 @@ TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
       fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink) {
     std::memcpy(fNodeFileName, other.fNodeFileName, sizeof fNodeFileName);
     fAngleViewEnabled = other.fAngleViewEnabled;
+    fImageSize = other.fImageSize;
     fImageWidth = other.fImageWidth;
     fImageHeight = other.fImageHeight;
     fKeyer->SetParameters(other.fKeyer->GetParameterCopy());
@@ -841,6 +842,15 @@ void TDropPreviewImage::DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames 
             myCopyBits(shown, offscreen, &from, &to, srcCopy, nullptr);
         }
     }
+}
+
+void TDropPreviewImage::DoZoomImage(bool highResolution) {
+    if (fImageSize != 2) {
+        TPreviewImage::DoZoomImage(highResolution);
+        return;
+    }
+    if (TImageFileObject* file = HasPicture() ? ImageFile() : nullptr)
+        file->ShowFullScreenPreview(fImageNumber, highResolution);
 }
 
 void TDropPreviewImage::SetOverlayOffscreen(GWorldPtr overlay) {
@@ -1570,6 +1580,7 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     view->SetUp(frame, const_cast<TImageObject*>(&object), number1);
     view->SetNodeFileName(object.fNodeFileName);
     view->SetImageWidthAndHeight(object.fWidth, object.fHeight);
+    view->SetImageSize(object.fImageSize);
     // A frame inside a node shows its picture as the node prints: grey, mirrored or toned with it.
     view->SetDropImageSpecs(flag1, flag2, number1, number2);
     view->SetRotationStartValue(SInt16(startRotation));

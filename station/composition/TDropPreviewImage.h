@@ -141,6 +141,10 @@ public:
     // Whether the palettes offer the any-angle controls for this frame.
     void EnableAngleView(bool enabled) { fAngleViewEnabled = enabled; }
     bool IsAngleViewEnabled() const { return fAngleViewEnabled; }
+    // Image size 2 zooms into the picture's full-screen preview instead of the frame's own picture.
+    void SetImageSize(SInt16 size) { fImageSize = size; }
+    SInt16 GetImageSize() const { return fImageSize; }
+    void DoZoomImage(bool highResolution) override;
     // The frame's size as its layout object gives it, kept for that object.
     void SetImageWidthAndHeight(float width, float height) {
         fImageWidth = width;
@@ -411,6 +415,7 @@ private:
     bool fHasFile = false;
     Str31 fNodeFileName{0};
     bool fAngleViewEnabled = false;
+    SInt16 fImageSize = 1;
     float fImageWidth = 0;
     float fImageHeight = 0;
 };

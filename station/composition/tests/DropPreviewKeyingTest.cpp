@@ -766,6 +766,33 @@ TEST_F(DropPreviewKeyingTest, InModeSixAPicturePutIntoAFrameIsEditedAtOnce) {
     }
 }
 
+// A frame of image size 2 zooms into its picture's full-screen preview, as the input list reads it (not turned
+// with the frame); any other size into the frame's own picture.
+TEST_F(DropPreviewKeyingTest, ImageSizeTwoZoomsIntoTheFullScreenPreview) {
+    Rect shownBounds{};
+    int shown = 0;
+    InputPreviewCalls calls;
+    calls.doPrintPreview = [&](GWorldPtr picture, const CStr255_AC&, TImageFileObject*) {
+        shownBounds = myGetPortRect(picture);
+        ++shown;
+        return false;
+    };
+    InstallInputPreviewCalls(calls);
+    getMyPreviewPrefs()->zoomFullResolution = 0;
+    for (SInt16 size : {SInt16(1), SInt16(2)}) {
+        SCOPED_TRACE(size);
+        TDropPreviewImage* frame = frameIn(kPreviewModeDragAndDrop, 90);
+        frame->SetImageSize(size);
+        frame->LoadImage(1, false);
+        shown = 0;
+        frame->DoZoomImage(false);
+        ASSERT_EQ(shown, 1);
+        const bool landscape = shownBounds.right - shownBounds.left > shownBounds.bottom - shownBounds.top;
+        EXPECT_EQ(landscape, size == 2) << "the frame's picture is turned by its quarter turn";
+    }
+    ResetInputPreviewCalls();
+}
+
 // Editing needs a picture: without one the operator is told and no tool window opens.
 TEST_F(DropPreviewKeyingTest, EditingAnEmptyFrameAsksForAPicture) {
     ScopedScriptedAlerts alerts;
