@@ -416,6 +416,8 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
             fKeyer->SetScalingFactor(float(fileSize.h / frameWidth));
         Prepare4Drawing(false);
     }
+    // The caption and the file-information window name the picture now shown ("No Image" for none).
+    SetFileSpecs();
     if (redraw)
         Redraw();
 }

@@ -56,6 +56,7 @@
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "station/orders/StudentOrderFiles.h"
+#include "station/preview/TFileInfoWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobHeaderSettings.h"
@@ -2618,6 +2619,45 @@ TEST_F(DropPreviewImageTest, APictureNamesItselfAndItsFolder) {
     EXPECT_FALSE(pictures.ImageAt(1)->IsSelectedImage());
     EXPECT_TRUE(pictures.ImageAt(2)->IsShown());
     window->Close();
+}
+
+// The file-information window follows the picture a frame takes up, by a page step or the operator's choice, and
+// says "No Image" when the frame stays empty.
+TEST_F(DropPreviewImageTest, TheFileInformationWindowFollowsTheFramesPicture) {
+    addHalvesPicture(40, 30);
+    addHalvesPicture(42, 30);
+    pictures.ImageAt(1)->SetFileSize(CPoint_AC(400, 300));
+    pictures.ImageAt(2)->SetFileSize(CPoint_AC(420, 300));
+    TApplication app;
+    auto* info = new TFileInfoWindow;
+    info->SetIdentifier(TFileInfoWindow::kIdentifier);
+    auto* name = new TStaticText;
+    name->SetIdentifier(FOUR_CHAR_CODE("flnm"));
+    info->AddSubView(name);
+    auto* width = new TNumberText;
+    width->SetIdentifier(FOUR_CHAR_CODE("wdth"));
+    info->AddSubView(width);
+    info->Open();
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    struct Row {
+        const char* what;
+        std::function<void()> load;
+        const char* name;
+        long width;
+    };
+    const Row rows[] = {
+        {"a page step", [&] { frame.LoadImage(1, false); }, "halves40x30.tif", 400},
+        {"the operator's choice", [&] { frame.PreviewImage(2, false); }, "halves42x30.tif", 420},
+        {"a position outside the list", [&] { frame.LoadImage(9, false); }, "No Image", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.load();
+        EXPECT_EQ(name->GetText().ToString(), row.name);
+        EXPECT_EQ(width->GetValue(), row.width);
+    }
+    info->Close();
 }
 
 // An empty frame shows its icon in its middle, the arrow on the edge its picture's top will lie on.
