@@ -460,17 +460,14 @@ void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
         canvas->CheckFirstDrag(this);
     // FIXME: the drag-and-drop tool window is not built: its picture information (UpdateInfo) waits for it.
     // Selected again, so that the colour tool's windows follow the new picture.
-    if (canvas != nullptr && canvas->GetCurrentTool() == kToolColour && fSelected) {
-        fSelected = false;
-        SetSelected(true);
-    }
+    if (canvas != nullptr && canvas->GetCurrentTool() == kToolColour && fSelected)
+        SelectAgain();
     // In the chroma-key template mode the new picture is edited at once, the palette buttons in front.
     SInt16 mode = 0;
     if (KeyingWindow(&mode) == TPreviewImageWindow::kIdentifier && mode == kPreviewModeChromaKeyTemplate) {
         if (TWindow* buttons = FindWindowWithIdentifier(FOUR_CHAR_CODE("pabu")))
             buttons->Select();
-        fSelected = false;
-        SetSelected(true);
+        SelectAgain();
         SetTarget();
         StartEdit();
     }

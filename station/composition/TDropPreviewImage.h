@@ -271,6 +271,11 @@ public:
     bool IsBackdropPicked() const { return fBackdropPicked; }
     const RGBColor& GetPickedBackdrop() const { return fPickedBackdrop; }
     void SetSelected(bool selected);
+    // Selected anew even when it was, so that the tool windows follow it.
+    void SelectAgain() {
+        fSelected = false;
+        SetSelected(true);
+    }
     void SetDragging(bool dragging) override;
     bool IsDragging() const { return fDragging; }
     // The tool windows that show the picture's shift and zoom follow it: the shift-and-zoom window 'shzo', the

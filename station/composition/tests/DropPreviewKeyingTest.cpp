@@ -793,6 +793,30 @@ TEST_F(DropPreviewKeyingTest, ImageSizeTwoZoomsIntoTheFullScreenPreview) {
     ResetInputPreviewCalls();
 }
 
+// After a print in mode 6 the picture the operator was editing is selected and edited again; an empty frame is not.
+TEST_F(DropPreviewKeyingTest, ThePageCallEditsThePictureAgain) {
+    const PageViewCalls& calls = GetPageViewCalls();
+    ASSERT_NE(calls.editPictureAgain, nullptr);
+    for (bool picture : {true, false}) {
+        SCOPED_TRACE(picture ? "a picture" : "an empty frame");
+        auto* tools = new TWindow;
+        tools->SetIdentifier(FOUR_CHAR_CODE("natw"));
+        tools->SetFloating(true);
+        tools->Open();
+        tools->Show(false, false);
+        TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
+        if (picture)
+            frame->LoadImage(1, false);
+        EXPECT_EQ(calls.editPictureAgain(frame), picture);
+        EXPECT_EQ(frame->IsSelected(), picture);
+        EXPECT_EQ(frame->IsEditing(), picture);
+        EXPECT_EQ(tools->IsShown(), picture);
+        frame->StopEdit();
+        frame->SetSelected(false);
+        tools->Close();
+    }
+}
+
 // Editing needs a picture: without one the operator is told and no tool window opens.
 TEST_F(DropPreviewKeyingTest, EditingAnEmptyFrameAsksForAPicture) {
     ScopedScriptedAlerts alerts;
