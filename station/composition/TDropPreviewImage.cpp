@@ -29,6 +29,7 @@
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
+#include "station/chromakey/KeyingWindow.h"
 #include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
@@ -879,6 +880,58 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
     DrawNeighboursInto(fOverlayOffscreen, NeighbourFrames::below);
 }
 
+void TDropPreviewImage::NewPrepareOverlayOffscreen2() {
+    const Rect extent = Extent();
+    disposeWorld(fOverlayOffscreen);
+    fOverlayOffscreen = myNewGWorld(&extent);
+    if (fOverlayOffscreen == nullptr)
+        return;
+    fillPixelMap(fOverlayOffscreen, 0xFFFFFFFF);
+    // FIXME: the overlay views ('ovly') are not built: the overlays below the frame are drawn here once they are.
+}
+
+void TDropPreviewImage::GoToZoomChromaKeyMode() {
+    OpenKeyingWindow(false);
+}
+
+void TDropPreviewImage::GoToZoomChromaKeyMode2() {
+    OpenKeyingWindow(true);
+}
+
+void TDropPreviewImage::OpenKeyingWindow(bool fromKeyingTools) {
+    if (gProgressIndicator != nullptr && gProgressIndicator->IsVisible())
+        return;
+    TDropView* canvas = Canvas();
+    if (canvas == nullptr || canvas->GetCurrentTool() != kToolKeying)
+        return;
+    if (!fromKeyingTools)
+        SetSelected(false);
+    if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")))
+        tools->Show(false, true);
+    if (fromKeyingTools)
+        if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw")))
+            allTools->Show(false, true);
+    if (TWindow* tuning = FindWindowWithIdentifier(FOUR_CHAR_CODE("cotu")))
+        tuning->Close();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const bool listed = handler != nullptr && fImageNumber >= 1 && fImageNumber <= handler->GetNumberOfFiles();
+    if (listed)
+        handler->SetCurrentFile(fImageNumber);
+    if (gProgressIndicator != nullptr) {
+        gProgressIndicator->Start(0, kPreviewProgressView, CStr255_AC("Loading Image"), 0);
+        gProgressIndicator->SetText1(listed ? handler->GetFileName() : CStr255_AC());
+    }
+    NewPrepareOverlayOffscreen2();
+    GWorldPtr fullSize = listed ? handler->GetFullSizeImage() : nullptr;
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->Stop();
+    // FIXME: the keying views of the tool windows are not built: the keyer starts in its first operation mode
+    // until the window's keying view 'tool' can say which.
+    const SInt16 startMode = 0;
+    if (fullSize != nullptr)
+        TestChromaKey2(fullSize, fOverlayOffscreen, fKeyer.get(), this, startMode);
+}
+
 void TDropPreviewImage::PrepareOverlayOffscreen(bool above) {
     if (fOverlayOffscreen != nullptr)
         return;
@@ -1043,6 +1096,10 @@ void TDropPreviewImage::DoShiftZoom(unsigned char key) {
 
 void TDropPreviewImage::DoKeyEvent(TToolboxEvent* event) {
     const unsigned char key = event->GetCharacter();
+    if (key == 3) {
+        GoToZoomChromaKeyMode();
+        return;
+    }
     if ((key >= 28 && key <= 31) || key == '+' || key == '-') {
         if (fSelected) {
             // The keys move the picture like a drag: cheap preparations until the key comes up.

@@ -243,6 +243,13 @@ public:
     // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
     // frame's pixels. Rebuilt on each call.
     void NewPrepareOverlayOffscreen();
+    // The background the keying window keys over: only the overlays below the frame. Rebuilt on each call.
+    void NewPrepareOverlayOffscreen2();
+    // Opens the keying window for the picture at full size, with the keying tool only: from the enter key and the
+    // drag-and-drop tool window (the picture deselected first), or from the chroma-key tool window (the all-tools
+    // window put away too). Nothing while the progress window shows.
+    void GoToZoomChromaKeyMode();
+    void GoToZoomChromaKeyMode2();
     // What lies over the frame while its picture moves: the frames and texts above it (with `above`), or every
     // other frame and text, transparent elsewhere. An existing background is kept.
     void PrepareOverlayOffscreen(bool above);
@@ -367,6 +374,8 @@ private:
     bool DrawTurnedPlaceholder(GWorldPtr destination, const Rect& rect) const;
     // The keying tool's window of the mode shows (the drag-and-drop, chroma-key or all-tools window).
     bool KeyingToolsShown() const;
+    // Both ways into the keying window; `fromKeyingTools` for the chroma-key tool window's.
+    void OpenKeyingWindow(bool fromKeyingTools);
     // The keying tool's click on a chroma-key frame, in the frame's coordinates.
     void KeyingToolClick(const CLongPoint_AC& where);
 

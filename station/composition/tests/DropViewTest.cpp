@@ -3186,6 +3186,60 @@ TEST_F(DropPreviewImageTest, TheDeleteKeysAndTheToolWindows) {
     SetResourcesFolders({});
 }
 
+// The keying window opens with the keying tool only: from the enter key the picture is deselected first, from the
+// chroma-key tool window the all-tools window is put away; both put the drag-and-drop tool window away, close the
+// colour-tuning window, make the picture the current one and build the background it is keyed over.
+TEST_F(DropPageToolsTest, TheKeyingWindowOpensWithTheKeyingToolOnly) {
+    addPictures(2);
+    struct Row {
+        const char* what;
+        bool enterKey; // else the chroma-key tool window's button
+        OSType tool;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"the enter key", true, kToolKeying, true},
+        {"the chroma-key tools' button", false, kToolKeying, true},
+        {"the enter key with the pointer", true, kToolPointer, false},
+        {"the button with the pointer", false, kToolPointer, false},
+    };
+    OSType tool = kToolPointer;
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [&](TWindow*) { return tool; };
+    InstallDropViewNeighbourCalls(calls);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TDropView view;
+        makePage(view, 1);
+        auto* frame = static_cast<TDropPreviewImage*>(view.GetSubViews()[0]);
+        frame->LoadImage(1, false);
+        frame->SetSelected(true);
+        TWindow* dragAndDrop = openWindow(FOUR_CHAR_CODE("ddtw"));
+        TWindow* allTools = openWindow(FOUR_CHAR_CODE("natw"));
+        openWindow(FOUR_CHAR_CODE("cotu"));
+        tool = row.tool;
+        pictures.SetCurrentFile(2);
+        if (row.enterKey) {
+            TToolboxEvent enter(KeyEvent(3, 76));
+            frame->DoKeyEvent(&enter);
+        } else {
+            frame->GoToZoomChromaKeyMode2();
+        }
+        EXPECT_EQ(pictures.GetCurrentFile(), row.opens ? 1 : 2);
+        EXPECT_EQ(frame->IsSelected(), !(row.opens && row.enterKey));
+        EXPECT_EQ(dragAndDrop->IsShown(), !row.opens);
+        EXPECT_EQ(allTools->IsShown(), !(row.opens && !row.enterKey));
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("cotu")) == nullptr, row.opens);
+        if (row.opens) {
+            ASSERT_NE(frame->GetOverlayOffscreen(), nullptr);
+            LockedGWorldInfo pixels(frame->GetOverlayOffscreen());
+            EXPECT_EQ(Colour(GWorldInfoRow(pixels.info, 0)[0]), kWhite) << "no overlay lies below the frame";
+        }
+        for (TWindow* w : std::vector<TWindow*>(app->GetWindows()))
+            w->Close();
+    }
+}
+
 TEST_F(DropPreviewImageTest, ACopyHasItsOwnKeyerAndNoOffscreens) {
     addHalvesPicture(60, 40);
     auto* frame = new TDropPreviewImage;
