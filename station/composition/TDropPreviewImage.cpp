@@ -367,7 +367,25 @@ void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* obj
 }
 
 void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
+    // A different picture starts from no zoom and no shift unless the drag-and-drop tool window's check boxes keep
+    // them ('mtzo' the zoom, 'mtsh' the shift).
+    const SInt16 zoomBefore = fZoomLevel;
+    const Point shiftBefore = fShift;
+    bool keepZoom = false, keepShift = false;
+    if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw"));
+        tools != nullptr && tools->IsShown() && HasPicture() && FileOfImage(image) != ImageFile()) {
+        const auto checked = [tools](IDType id) {
+            auto* box = dynamic_cast<TCtlMgr*>(tools->FindSubView(id));
+            return box != nullptr && box->GetValue() != 0;
+        };
+        keepZoom = checked(FOUR_CHAR_CODE("mtzo"));
+        keepShift = checked(FOUR_CHAR_CODE("mtsh"));
+    }
     ResetView();
+    if (keepZoom)
+        fZoomLevel = zoomBefore;
+    if (keepShift)
+        fShift = shiftBefore;
     // The picture becomes the input handler's current one; its name shows in the page's 'file' text and, while
     // the operator waits, in the progress window.
     CStr255_AC name;

@@ -3240,6 +3240,52 @@ TEST_F(DropPageToolsTest, TheKeyingWindowOpensWithTheKeyingToolOnly) {
     }
 }
 
+// The drag-and-drop tool window's check boxes keep the zoom ('mtzo') and the shift ('mtsh') for the next picture
+// a frame takes up; without the window shown both start again from nothing.
+TEST_F(DropPreviewImageTest, TheToolWindowsCheckBoxesKeepZoomAndShiftForTheNextPicture) {
+    addHalvesPicture(60, 40);
+    addHalvesPicture(62, 40);
+    TApplication app;
+    auto* tools = new TWindow;
+    tools->SetIdentifier(FOUR_CHAR_CODE("ddtw"));
+    tools->SetFloating(true);
+    tools->Open();
+    std::map<IDType, TCtlMgr*> boxes;
+    for (IDType id : {FOUR_CHAR_CODE("mtzo"), FOUR_CHAR_CODE("mtsh")}) {
+        auto* box = new TCtlMgr;
+        box->SetIdentifier(id);
+        box->SetMaximum(1, false);
+        tools->AddSubView(box);
+        boxes[id] = box;
+    }
+    struct Row {
+        const char* what;
+        bool shown, zoom, shift;
+    };
+    const Row rows[] = {{"both kept", true, true, true},
+                        {"the zoom kept", true, true, false},
+                        {"the shift kept", true, false, true},
+                        {"neither", true, false, false},
+                        {"the window hidden", false, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        tools->Show(row.shown, false);
+        boxes[FOUR_CHAR_CODE("mtzo")]->SetValue(row.zoom ? 1 : 0, false);
+        boxes[FOUR_CHAR_CODE("mtsh")]->SetValue(row.shift ? 1 : 0, false);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetZoomLevel(2);
+        frame.SetShift(Point{3, 4});
+        frame.PreviewImage(2, false);
+        const bool kept = row.shown;
+        EXPECT_EQ(frame.GetZoomLevel(), kept && row.zoom ? 2 : 0);
+        EXPECT_EQ(frame.GetShift().h, kept && row.shift ? 4 : 0);
+        EXPECT_EQ(frame.GetShift().v, kept && row.shift ? 3 : 0);
+    }
+    tools->Close();
+}
+
 TEST_F(DropPreviewImageTest, ACopyHasItsOwnKeyerAndNoOffscreens) {
     addHalvesPicture(60, 40);
     auto* frame = new TDropPreviewImage;
