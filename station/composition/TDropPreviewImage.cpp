@@ -490,6 +490,11 @@ void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
         SetTarget();
         StartEdit();
     }
+    // The page's editable texts show their strings anew for the new picture.
+    // FIXME: the customer database lookup of the picture's file name is not built; it fills those strings first
+    // when the database preference is on.
+    if (canvas != nullptr)
+        canvas->ResetEditText(CPoint_AC(0, 0));
     const UInt32 modifiers = GetCurrentKeyModifiers();
     if ((modifiers & optionKey) != 0 && (modifiers & cmdKey) != 0)
         if (auto* preview = dynamic_cast<TPreviewImageWindow*>(GetWindow()))

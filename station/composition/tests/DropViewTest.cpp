@@ -871,6 +871,38 @@ TEST_F(DropPageObjectsTest, ANodeInsideANodeKeepsTheJobReadable) {
 }
 
 // Resetting the editable texts shows each with its predefined string now, also inside a node.
+// A picture the operator puts into a frame shows the page's editable texts anew; a page step does not.
+TEST_F(DropPageObjectsTest, APicturePutIntoAFrameShowsTheEditableTextsAnew) {
+    addPictures(1);
+    for (bool pageStep : {true, false}) {
+        SCOPED_TRACE(pageStep ? "a page step" : "the operator's choice");
+        TDropView view;
+        makeObjectsPage(view, 3);
+        TDropTextView* editable = texts(view)[2];
+        auto* object = static_cast<TEditTextObject*>(editable->GetObject());
+        object->fStringNumber = 2;
+        object->fText = "";
+        {
+            TPredefinedStringHandler strings;
+            strings.SetString(2, CStr255_AC("Class of 2026"));
+        }
+        TDropPreviewImage* frame = nullptr;
+        for (TView* sub : view.GetSubViews())
+            if (frame == nullptr)
+                frame = dynamic_cast<TDropPreviewImage*>(sub);
+        ASSERT_NE(frame, nullptr);
+        if (pageStep)
+            frame->LoadImage(1, false);
+        else
+            frame->PreviewImage(1, false);
+        EXPECT_EQ(object->fText.ToString(), pageStep ? "" : "Class of 2026");
+        {
+            TPredefinedStringHandler strings;
+            strings.SetString(2, CStr255_AC("String 2"));
+        }
+    }
+}
+
 TEST_F(DropPageObjectsTest, ResetEditTextShowsTheStringsNow) {
     TDropView view;
     makeObjectsPage(view, 3);
