@@ -196,8 +196,11 @@ bool TEventHandler::SetTarget() {
 }
 
 bool TEventHandler::ResignTarget() {
-    if (!WillingToResignTarget())
+    fTargetRefusal = 0;
+    if (!WillingToResignTarget()) {
+        TargetValidationFailed(fTargetRefusal);
         return false;
+    }
     if (gTarget == this)
         gTarget = fNextHandler;
     ResignedTarget();
@@ -207,6 +210,8 @@ bool TEventHandler::ResignTarget() {
 bool TEventHandler::WillingToResignTarget() {
     return true;
 }
+
+void TEventHandler::TargetValidationFailed(long) {}
 
 void TEventHandler::BecameTarget() {}
 

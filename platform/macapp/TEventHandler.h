@@ -83,6 +83,8 @@ public:
     virtual bool ResignTarget();
     // Asked before resigning; an edit field answers false while its text is invalid.
     virtual bool WillingToResignTarget();
+    // Told when ResignTarget was refused, with the reason the refusal gave (RefuseToResignTarget; 0 for none).
+    virtual void TargetValidationFailed(long reason);
     // Whether the handler takes the target when clicked or tabbed to.
     virtual bool WantsToBeTarget() { return false; }
     virtual void BecameTarget();
@@ -93,6 +95,11 @@ protected:
     void InvalidateHandles() { fLifeToken.reset(); }
     // Moves the target without asking anybody (a freed or closed handler's target goes elsewhere).
     static void ForceTarget(TEventHandler* handler);
+    // WillingToResignTarget's refusal with a reason for TargetValidationFailed; answers false.
+    bool RefuseToResignTarget(long reason) {
+        fTargetRefusal = reason;
+        return false;
+    }
 
 private:
     friend class TBehavior;
@@ -105,6 +112,7 @@ private:
     long fIdleFreq = kMaxIdleTime;
     UInt32 fLastIdle = 0;
     std::shared_ptr<const void> fLifeToken;
+    long fTargetRefusal = 0;
 };
 
 // A reference to a handler (a view, a window, the application) that tells when the handler was freed: Get answers

@@ -29,6 +29,7 @@
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
+#include "station/chromakey/KeyingWindow.h"
 #include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
@@ -115,6 +116,11 @@ TDropPreviewImage::TDropPreviewImage(const TDropPreviewImage& other)
       fFirstAngleDirection(other.fFirstAngleDirection), fRotatedSquare(other.fRotatedSquare),
       fJunkMasks(other.fJunkMasks), fJunkMaskPoints(other.fJunkMaskPoints), fExclusionMask(other.fExclusionMask),
       fDefocus(other.fDefocus), fInward(other.fInward), fShrink(other.fShrink) {
+    std::memcpy(fNodeFileName, other.fNodeFileName, sizeof fNodeFileName);
+    fAngleViewEnabled = other.fAngleViewEnabled;
+    fImageSize = other.fImageSize;
+    fImageWidth = other.fImageWidth;
+    fImageHeight = other.fImageHeight;
     fKeyer->SetParameters(other.fKeyer->GetParameterCopy());
     fKeyer->SetDefocusValues(fDefocus, fInward, fShrink);
 }
@@ -243,6 +249,26 @@ void TDropPreviewImage::SetDropImageSpecs(bool colour, bool mirror, SInt16 marke
     fConversionType = conversionType;
 }
 
+void TDropPreviewImage::SetNodeFileName(ConstStr255Param name) {
+    std::memset(fNodeFileName, 0, sizeof fNodeFileName);
+    if (name == nullptr)
+        return;
+    const UInt8 length = std::min<UInt8>(name[0], 31);
+    fNodeFileName[0] = length;
+    std::memcpy(fNodeFileName + 1, name + 1, length);
+}
+
+void TDropPreviewImage::GetNodeAndImageInfo(CStr255_AC& nodeName, CStr255_AC& imageName, CPoint_AC& size,
+                                            CStr255_AC& folderName) {
+    nodeName = CStr255_AC(fNodeFileName);
+    TImageFileObject* file = HasPicture() ? ImageFile() : nullptr;
+    if (file == nullptr)
+        return;
+    imageName = file->GetFileName();
+    file->GetFileSize(size);
+    folderName = file->GetFolderName();
+}
+
 GWorldPtr TDropPreviewImage::GetOriginalPreviewImage() {
     if (fOffscreen == nullptr || fImageNumber == 0)
         return nullptr;
@@ -341,7 +367,25 @@ void TDropPreviewImage::DoUpdate(long change, MDependable_AC* changed, void* obj
 }
 
 void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
+    // A different picture starts from no zoom and no shift unless the drag-and-drop tool window's check boxes keep
+    // them ('mtzo' the zoom, 'mtsh' the shift).
+    const SInt16 zoomBefore = fZoomLevel;
+    const Point shiftBefore = fShift;
+    bool keepZoom = false, keepShift = false;
+    if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw"));
+        tools != nullptr && tools->IsShown() && HasPicture() && FileOfImage(image) != ImageFile()) {
+        const auto checked = [tools](IDType id) {
+            auto* box = dynamic_cast<TCtlMgr*>(tools->FindSubView(id));
+            return box != nullptr && box->GetValue() != 0;
+        };
+        keepZoom = checked(FOUR_CHAR_CODE("mtzo"));
+        keepShift = checked(FOUR_CHAR_CODE("mtsh"));
+    }
     ResetView();
+    if (keepZoom)
+        fZoomLevel = zoomBefore;
+    if (keepShift)
+        fShift = shiftBefore;
     // The picture becomes the input handler's current one; its name shows in the page's 'file' text and, while
     // the operator waits, in the progress window.
     CStr255_AC name;
@@ -377,8 +421,22 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
         // The picture's own settings place and key it before it is first prepared.
         LoadCKPropertiesFromFile();
         CalculateResizeRects();
+        // The keyer's edge settings are in file pixels: it scales them by how many file pixels make one of the
+        // frame's (a file that reports no size takes the input handler's).
+        CPoint_AC fileSize(0, 0);
+        if (file != nullptr)
+            file->GetFileSize(fileSize);
+        if (fileSize.h == 0 && fileSize.v == 0 && handler != nullptr) {
+            Point size{0, 0};
+            handler->GetFileSize(size);
+            fileSize = CPoint_AC(size.h, size.v);
+        }
+        if (const SInt16 frameWidth = width(Extent()); frameWidth > 0)
+            fKeyer->SetScalingFactor(float(fileSize.h / frameWidth));
         Prepare4Drawing(false);
     }
+    // The caption and the file-information window name the picture now shown ("No Image" for none).
+    SetFileSpecs();
     if (redraw)
         Redraw();
 }
@@ -407,13 +465,36 @@ void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
     if (chosen != nullptr)
         chosen->MarkAsSelectedImage(true);
     TImageFileObject* before = ImageFile();
+    // A new picture in a selected frame leaves the frame selected.
+    const bool wasSelected = fSelected;
     Show(image, redraw, progress);
+    if (wasSelected && HasPicture())
+        fSelected = true;
     if (before != nullptr && before != chosen)
         before->SetShown(false);
     if (chosen != nullptr && HasPicture())
         chosen->SetShown(true);
-    if (TDropView* canvas = Canvas())
+    TDropView* canvas = Canvas();
+    if (canvas != nullptr)
         canvas->CheckFirstDrag(this);
+    // FIXME: the drag-and-drop tool window is not built: its picture information (UpdateInfo) waits for it.
+    // Selected again, so that the colour tool's windows follow the new picture.
+    if (canvas != nullptr && canvas->GetCurrentTool() == kToolColour && fSelected)
+        SelectAgain();
+    // In the chroma-key template mode the new picture is edited at once, the palette buttons in front.
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) == TPreviewImageWindow::kIdentifier && mode == kPreviewModeChromaKeyTemplate) {
+        if (TWindow* buttons = FindWindowWithIdentifier(FOUR_CHAR_CODE("pabu")))
+            buttons->Select();
+        SelectAgain();
+        SetTarget();
+        StartEdit();
+    }
+    // The page's editable texts show their strings anew for the new picture.
+    // FIXME: the customer database lookup of the picture's file name is not built; it fills those strings first
+    // when the database preference is on.
+    if (canvas != nullptr)
+        canvas->ResetEditText(CPoint_AC(0, 0));
     const UInt32 modifiers = GetCurrentKeyModifiers();
     if ((modifiers & optionKey) != 0 && (modifiers & cmdKey) != 0)
         if (auto* preview = dynamic_cast<TPreviewImageWindow*>(GetWindow()))
@@ -509,6 +590,13 @@ Point TDropPreviewImage::GetOffset() const {
 void TDropPreviewImage::SetShift(Point shift) {
     fShift = shift;
     Prepare4Drawing(true);
+}
+
+void TDropPreviewImage::SetOffset(Point shift) {
+    fShift = shift;
+    Prepare4Drawing(true);
+    if (!Button())
+        Redraw();
 }
 
 void TDropPreviewImage::Offset(SInt16 h, SInt16 v) {
@@ -779,6 +867,32 @@ void TDropPreviewImage::DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames 
     }
 }
 
+void TDropPreviewImage::DoZoomImage(bool highResolution) {
+    if (fImageSize != 2) {
+        TPreviewImage::DoZoomImage(highResolution);
+        return;
+    }
+    if (TImageFileObject* file = HasPicture() ? ImageFile() : nullptr)
+        file->ShowFullScreenPreview(fImageNumber, highResolution);
+}
+
+void TDropPreviewImage::SetOverlayOffscreen(GWorldPtr overlay) {
+    if (overlay == fOverlayOffscreen)
+        return;
+    disposeWorld(fOverlayOffscreen);
+    fOverlayOffscreen = overlay;
+}
+
+TFile* TDropPreviewImage::GetFile() const {
+    TImageFileObject* file = HasPicture() ? ImageFile() : nullptr;
+    return file != nullptr ? file->GetFile() : nullptr;
+}
+
+GWorldPtr TDropPreviewImage::GetThumbNailImage() const {
+    TImageFileObject* file = HasPicture() ? ImageFile() : nullptr;
+    return file != nullptr ? file->GetOffscreen() : nullptr;
+}
+
 void TDropPreviewImage::NewPrepareOverlayOffscreen() {
     const Rect extent = Extent();
     disposeWorld(fOverlayOffscreen);
@@ -787,6 +901,58 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
         return;
     fillPixelMap(fOverlayOffscreen, 0xFFFFFFFF);
     DrawNeighboursInto(fOverlayOffscreen, NeighbourFrames::below);
+}
+
+void TDropPreviewImage::NewPrepareOverlayOffscreen2() {
+    const Rect extent = Extent();
+    disposeWorld(fOverlayOffscreen);
+    fOverlayOffscreen = myNewGWorld(&extent);
+    if (fOverlayOffscreen == nullptr)
+        return;
+    fillPixelMap(fOverlayOffscreen, 0xFFFFFFFF);
+    // FIXME: the overlay views ('ovly') are not built: the overlays below the frame are drawn here once they are.
+}
+
+void TDropPreviewImage::GoToZoomChromaKeyMode() {
+    OpenKeyingWindow(false);
+}
+
+void TDropPreviewImage::GoToZoomChromaKeyMode2() {
+    OpenKeyingWindow(true);
+}
+
+void TDropPreviewImage::OpenKeyingWindow(bool fromKeyingTools) {
+    if (gProgressIndicator != nullptr && gProgressIndicator->IsVisible())
+        return;
+    TDropView* canvas = Canvas();
+    if (canvas == nullptr || canvas->GetCurrentTool() != kToolKeying)
+        return;
+    if (!fromKeyingTools)
+        SetSelected(false);
+    if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")))
+        tools->Show(false, true);
+    if (fromKeyingTools)
+        if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw")))
+            allTools->Show(false, true);
+    if (TWindow* tuning = FindWindowWithIdentifier(FOUR_CHAR_CODE("cotu")))
+        tuning->Close();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const bool listed = handler != nullptr && fImageNumber >= 1 && fImageNumber <= handler->GetNumberOfFiles();
+    if (listed)
+        handler->SetCurrentFile(fImageNumber);
+    if (gProgressIndicator != nullptr) {
+        gProgressIndicator->Start(0, kPreviewProgressView, CStr255_AC("Loading Image"), 0);
+        gProgressIndicator->SetText1(listed ? handler->GetFileName() : CStr255_AC());
+    }
+    NewPrepareOverlayOffscreen2();
+    GWorldPtr fullSize = listed ? handler->GetFullSizeImage() : nullptr;
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->Stop();
+    // FIXME: the keying views of the tool windows are not built: the keyer starts in its first operation mode
+    // until the window's keying view 'tool' can say which.
+    const SInt16 startMode = 0;
+    if (fullSize != nullptr)
+        TestChromaKey2(fullSize, fOverlayOffscreen, fKeyer.get(), this, startMode);
 }
 
 void TDropPreviewImage::PrepareOverlayOffscreen(bool above) {
@@ -953,6 +1119,10 @@ void TDropPreviewImage::DoShiftZoom(unsigned char key) {
 
 void TDropPreviewImage::DoKeyEvent(TToolboxEvent* event) {
     const unsigned char key = event->GetCharacter();
+    if (key == 3) {
+        GoToZoomChromaKeyMode();
+        return;
+    }
     if ((key >= 28 && key <= 31) || key == '+' || key == '-') {
         if (fSelected) {
             // The keys move the picture like a drag: cheap preparations until the key comes up.
@@ -961,11 +1131,18 @@ void TDropPreviewImage::DoKeyEvent(TToolboxEvent* event) {
         }
         return;
     }
-    // Delete, and the clear key: the frame is emptied once the operator agrees.
-    if (key == 8 || (key == 27 && event->GetKeyCode() == 71)) {
+    // Delete, and the clear key: the frame is emptied once the operator agrees; the delete key also puts the
+    // all-tools window away. While the chroma-key tool window shows, the keys are its own.
+    const bool deleteKey = key == 8;
+    if (deleteKey || (key == 27 && event->GetKeyCode() == 71)) {
+        if (TWindow* keying = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto")); keying != nullptr && keying->IsShown())
+            return;
         if (fSelected && fHasFile && MacAppAlert(kRemovePictureAlertID) == 1) {
             ResetView();
             Redraw();
+            if (deleteKey)
+                if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw")))
+                    allTools->Show(false, true);
         }
         return;
     }
@@ -1007,12 +1184,22 @@ void TDropPreviewImage::DoMenuCommand(CommandNumber command) {
 bool TDropPreviewImage::WillingToResignTarget() {
     TWindow* window = GetWindow();
     if (window != nullptr && window->GetIdentifier() == FOUR_CHAR_CODE("mdpv"))
-        return false;
+        return RefuseToResignTarget(kKeepsTargetInLargePreview);
     SetSelected(false);
     for (IDType tools : {FOUR_CHAR_CODE("ddtw"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("natw")})
         if (TWindow* palette = FindWindowWithIdentifier(tools))
             palette->Show(false, true);
     return TPreviewImage::WillingToResignTarget();
+}
+
+void TDropPreviewImage::TargetValidationFailed(long) {
+    SetTarget();
+}
+
+void TDropPreviewImage::Activate(bool activating) {
+    if (activating)
+        Focus();
+    TPreviewImage::Activate(activating);
 }
 
 SInt16 TDropPreviewImage::GetCursorID() {
@@ -1449,6 +1636,8 @@ void handleDragImage(TView* target, const CLongPoint_AC&, TDataPackage* package)
     if (auto* source = dynamic_cast<TDropPreviewImage*>(package->GetSourceView())) {
         if ((GetCurrentKeyModifiers() & optionKey) != 0) {
             source->SetSelected(false);
+            if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")))
+                tools->Show(false, true);
         } else {
             source->ResetView();
         }
@@ -1468,6 +1657,9 @@ FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImag
     CLongRect_AC viewFrame(frame.left, frame.top, frame.right, frame.bottom);
     view->SetFrame(viewFrame, false);
     view->SetUp(frame, const_cast<TImageObject*>(&object), number1);
+    view->SetNodeFileName(object.fNodeFileName);
+    view->SetImageWidthAndHeight(object.fWidth, object.fHeight);
+    view->SetImageSize(object.fImageSize);
     // A frame inside a node shows its picture as the node prints: grey, mirrored or toned with it.
     view->SetDropImageSpecs(flag1, flag2, number1, number2);
     view->SetRotationStartValue(SInt16(startRotation));

@@ -78,10 +78,16 @@ public:
     void ZoomOut() { SetZoomLevel(SInt16(fZoomLevel - 1)); }
     void Zoom(bool in) override { SetZoomLevel(SInt16(fZoomLevel + (in ? 1 : -1))); }
     void ZoomWithValue(long level) override { SetZoomLevel(SInt16(level)); }
+    // The fast zoom of the palettes: `amount` levels at once.
+    void ZoomFaster(bool in, SInt16 amount) { SetZoomLevel(SInt16(fZoomLevel + (in ? amount : -amount))); }
+    void ResetZoom() { SetZoomLevel(0); }
     // The shift in picture pixels (v, h); reported with the horizontal part negated for a mirrored picture.
     Point GetShift() const { return fShift; }
     Point GetOffset() const;
     void SetShift(Point shift);
+    void ResetShift() { SetShift(Point{0, 0}); }
+    // The shift set by a palette: prepared, and drawn again at once unless the mouse button is still down.
+    void SetOffset(Point shift);
     void SetMirrored(bool mirrored) { fMirrored = mirrored; }
     // How the picture is shown: in colour or grey, mirrored, toned (98 old-time colour, 99 sepia, else not), and
     // the frame's marked image number. They take effect when a picture is next loaded.
@@ -89,6 +95,12 @@ public:
     bool IsColor() const { return fColour; }
     bool IsMirror() const { return fMirrored; }
     SInt16 GetConversionType() const { return fConversionType; }
+    // The file name of the node the frame lies in (empty outside a node), kept up to 31 characters.
+    void SetNodeFileName(ConstStr255Param name);
+    // The node's file name always; the picture's file name, pixel size and folder only while it shows one (the
+    // arguments are left as they are otherwise).
+    void GetNodeAndImageInfo(CStr255_AC& nodeName, CStr255_AC& imageName, CPoint_AC& size,
+                             CStr255_AC& folderName) override;
     // Shows the other frame's picture: its list entry and turn, and a copy of its picture (the first drop of a page
     // of one picture); an empty frame leaves this one as it is.
     void TakePictureOf(const TDropPreviewImage& other);
@@ -121,6 +133,23 @@ public:
     bool IsOtherAngleOn() const { return fAngleOn; }
     SInt16 GetAngle() const { return fAngle; }
     SInt16 GetAngleDirection() const { return fAngleDirection; }
+    SInt16 GetAngle(SInt16& direction) const {
+        direction = fAngleDirection;
+        return fAngle;
+    }
+    bool UseAnyAngle() const { return fAngleOn; }
+    // Whether the palettes offer the any-angle controls for this frame.
+    void EnableAngleView(bool enabled) { fAngleViewEnabled = enabled; }
+    bool IsAngleViewEnabled() const { return fAngleViewEnabled; }
+    // Image size 2 zooms into the picture's full-screen preview instead of the frame's own picture.
+    void SetImageSize(SInt16 size) { fImageSize = size; }
+    SInt16 GetImageSize() const { return fImageSize; }
+    void DoZoomImage(bool highResolution) override;
+    // The frame's size as its layout object gives it, kept for that object.
+    void SetImageWidthAndHeight(float width, float height) {
+        fImageWidth = width;
+        fImageHeight = height;
+    }
     SInt16 DrawingAngle() const;
     // The frame grown on each side so that the turned picture fits, in the drop view's coordinates.
     const Rect& GetRotatedFrameSquare() const { return fRotatedSquare; }
@@ -137,6 +166,12 @@ public:
     GWorldPtr GetViewOffscreen() const { return fViewOffscreen; }
     GWorldPtr GetCompositeOffscreen() const { return fCompositeOffscreen; }
     GWorldPtr GetOverlayOffscreen() const { return fOverlayOffscreen; }
+    GWorldPtr GetGraphicsOffscreen() const { return fOverlayOffscreen; }
+    // Takes the offscreen over as the frame's background (the old one is freed).
+    void SetOverlayOffscreen(GWorldPtr overlay);
+    // The shown picture's file, and its list entry's thumbnail; none while the frame shows no picture.
+    TFile* GetFile() const;
+    GWorldPtr GetThumbNailImage() const;
 
     // Chroma key. The composite flag makes this a chroma-key frame; the default key of the station is handed to
     // the keyer whatever the flag.
@@ -162,6 +197,7 @@ public:
         if (values != nullptr)
             *values = fColorAdjust;
     }
+    void GetColorSettings(myImageColorAdjustInfo* values) { GetColorAdjustValues(values); }
     // Takes the six colour values; with `rebuild` the picture is read again as it first looked and adjusted by
     // them. Prepared and drawn again either way (nothing without a picture).
     void RedrawImageWithNewColorSettings(myImageColorAdjustInfo values, bool rebuild) override;
@@ -207,6 +243,13 @@ public:
     // The frame's background: every other frame below this one and drawn (the page's white elsewhere), in this
     // frame's pixels. Rebuilt on each call.
     void NewPrepareOverlayOffscreen();
+    // The background the keying window keys over: only the overlays below the frame. Rebuilt on each call.
+    void NewPrepareOverlayOffscreen2();
+    // Opens the keying window for the picture at full size, with the keying tool only: from the enter key and the
+    // drag-and-drop tool window (the picture deselected first), or from the chroma-key tool window (the all-tools
+    // window put away too). Nothing while the progress window shows.
+    void GoToZoomChromaKeyMode();
+    void GoToZoomChromaKeyMode2();
     // What lies over the frame while its picture moves: the frames and texts above it (with `above`), or every
     // other frame and text, transparent elsewhere. An existing background is kept.
     void PrepareOverlayOffscreen(bool above);
@@ -217,6 +260,10 @@ public:
 
     // Interaction
     bool IsSelected() const { return fSelected; }
+    // The frame draws from its window's offscreen once it is active.
+    void Activate(bool activating) override;
+    // The large preview keeps its picture as the target: a refusal to resign makes the frame the target again.
+    void TargetValidationFailed(long reason) override;
     // Editing in the template modes: the chroma-key tool window (mode 5) or the all-tools window (mode 6) opens
     // for the picture; "Please select an image to edit first" without one. Nothing in the large preview; in the
     // other modes the preview image's editing.
@@ -231,6 +278,11 @@ public:
     bool IsBackdropPicked() const { return fBackdropPicked; }
     const RGBColor& GetPickedBackdrop() const { return fPickedBackdrop; }
     void SetSelected(bool selected);
+    // Selected anew even when it was, so that the tool windows follow it.
+    void SelectAgain() {
+        fSelected = false;
+        SetSelected(true);
+    }
     void SetDragging(bool dragging) override;
     bool IsDragging() const { return fDragging; }
     // The tool windows that show the picture's shift and zoom follow it: the shift-and-zoom window 'shzo', the
@@ -280,6 +332,8 @@ public:
     static constexpr SInt16 kRemovePictureAlertID = 1043;
     // Drawn in an empty frame turned by any angle.
     static constexpr SInt16 kPlaceholderPictureID = 153;
+    // Why the large preview's picture refused to give up the target.
+    static constexpr long kKeepsTargetInLargePreview = 99;
 
 private:
     // With `progress` the progress window shows the picture's name while it is read.
@@ -320,6 +374,8 @@ private:
     bool DrawTurnedPlaceholder(GWorldPtr destination, const Rect& rect) const;
     // The keying tool's window of the mode shows (the drag-and-drop, chroma-key or all-tools window).
     bool KeyingToolsShown() const;
+    // Both ways into the keying window; `fromKeyingTools` for the chroma-key tool window's.
+    void OpenKeyingWindow(bool fromKeyingTools);
     // The keying tool's click on a chroma-key frame, in the frame's coordinates.
     void KeyingToolClick(const CLongPoint_AC& where);
 
@@ -371,6 +427,11 @@ private:
     // The picture's file, where its masks are kept.
     FSSpec fFileSpec{};
     bool fHasFile = false;
+    Str31 fNodeFileName{0};
+    bool fAngleViewEnabled = false;
+    SInt16 fImageSize = 1;
+    float fImageWidth = 0;
+    float fImageHeight = 0;
 };
 
 // A picture dragged from one frame to another: its outline in global coordinates and its image file.

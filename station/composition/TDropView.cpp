@@ -1261,8 +1261,14 @@ void InstallCompositionHooks() {
         if (auto* view = dynamic_cast<TDropView*>(page))
             view->SetFirstDragDone(false);
     };
-    // FIXME: editPictureAgain (the picture view selected again and its StartEdit) is installed here once the
-    // drop preview image can start editing.
+    calls.editPictureAgain = [](TView* picture) {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        if (frame == nullptr || !frame->HasPicture())
+            return false;
+        frame->SelectAgain();
+        frame->StartEdit();
+        return true;
+    };
     calls.currentTool = [](TView* page) -> OSType {
         auto* view = dynamic_cast<TDropView*>(page);
         return view != nullptr ? view->GetCurrentTool() : kToolPointer;

@@ -61,9 +61,9 @@ void TPrintPreviewWindow::Draw(const CLongRect_AC& area) {
     const RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
     RGBForeColor(&black);
     RGBBackColor(&white);
+    // The largest rectangle of the page's proportions comes centred already, from the extent's origin.
     Rect shown = CalculateMaximumRect(extent, myGetPortRect(fPage), true);
-    OffsetRect(&shown, SInt16(extent.left + (extent.right - extent.left - (shown.right - shown.left)) / 2),
-               SInt16(extent.top + (extent.bottom - extent.top - (shown.bottom - shown.top)) / 2));
+    OffsetRect(&shown, extent.left, extent.top);
     CGrafPtr port = nullptr;
     GDHandle device = nullptr;
     GetGWorld(&port, &device);

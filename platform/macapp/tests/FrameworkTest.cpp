@@ -8,6 +8,7 @@
 #include "platform/macapp/TPopup.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -184,6 +185,45 @@ TEST_F(FrameworkTest, AnInvalidFieldKeepsTheTargetAndShowsTheValidationAlert) {
     number->SetText(CStr255_AC("7"), false);
     EXPECT_TRUE(name->SetTarget());
     EXPECT_EQ(number->GetValue(), 7);
+}
+
+// A handler that will not resign hears why: the reason its refusal gave, 0 for a plain refusal; a willing one
+// hears nothing.
+class TRefusingHandler : public TEventHandler {
+public:
+    enum class Answer { willing, plain, reasoned };
+    explicit TRefusingHandler(Answer answer) : fAnswer(answer) {}
+    bool WillingToResignTarget() override {
+        if (fAnswer == Answer::reasoned)
+            return RefuseToResignTarget(42);
+        return fAnswer == Answer::willing;
+    }
+    void TargetValidationFailed(long reason) override { fReasons.push_back(reason); }
+    Answer fAnswer;
+    std::vector<long> fReasons;
+};
+
+TEST_F(FrameworkTest, ARefusalToResignTheTargetIsReportedWithItsReason) {
+    using Answer = TRefusingHandler::Answer;
+    const struct {
+        Answer answer;
+        std::vector<long> reasons;
+    } cases[] = {{Answer::willing, {}}, {Answer::plain, {0}}, {Answer::reasoned, {42}}};
+    for (const auto& c : cases) {
+        TRefusingHandler holder(c.answer);
+        TEventHandler other;
+        ASSERT_TRUE(holder.SetTarget());
+        EXPECT_EQ(other.SetTarget(), c.answer == Answer::willing);
+        EXPECT_EQ(holder.fReasons, c.reasons);
+        EXPECT_EQ(holder.IsTarget(), c.answer != Answer::willing);
+        holder.fAnswer = Answer::willing;
+        if (holder.IsTarget()) {
+            ASSERT_TRUE(holder.ResignTarget());
+        }
+        if (other.IsTarget()) {
+            ASSERT_TRUE(other.ResignTarget());
+        }
+    }
 }
 
 TEST_F(FrameworkTest, ANumberFieldTakesOneSignAtMost) {

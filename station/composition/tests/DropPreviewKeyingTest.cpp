@@ -46,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -703,6 +704,116 @@ TEST_F(DropPreviewKeyingTest, InModeSixAClickStartsEditingAndTheContextualClickO
         EXPECT_EQ(fApp->CountPendingCommands(), pending + row.posted);
         tools->Close();
         fWindows.pop_back();
+    }
+}
+
+// In mode 6 a picture the operator puts into a frame is edited at once: the frame is selected and the target, the
+// all-tools window opens for it and the palette buttons come to the front. A page step, or
+// another mode, starts no editing.
+TEST_F(DropPreviewKeyingTest, InModeSixAPicturePutIntoAFrameIsEditedAtOnce) {
+    struct Row {
+        const char* name;
+        SInt16 mode;
+        bool buttons; // the palette buttons window is there
+        bool pageStep;
+        bool editing;
+    };
+    const Row rows[] = {
+        {"mode 6", kPreviewModeChromaKeyTemplate, true, false, true},
+        {"mode 6 without the palette buttons", kPreviewModeChromaKeyTemplate, false, false, true},
+        {"mode 6, a page step", kPreviewModeChromaKeyTemplate, true, true, false},
+        {"mode 5", kPreviewModeTemplateOneUp, true, false, false},
+        {"mode 3", kPreviewModeDragAndDrop, true, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TDropPreviewImage* frame = frameIn(row.mode);
+        auto* tools = new TWindow;
+        tools->SetIdentifier(FOUR_CHAR_CODE("natw"));
+        tools->SetFloating(true);
+        tools->Open();
+        tools->Show(false, false);
+        TWindow* buttons = nullptr;
+        if (row.buttons) {
+            buttons = new TWindow;
+            buttons->SetIdentifier(FOUR_CHAR_CODE("pabu"));
+            buttons->SetFloating(true);
+            buttons->Open();
+        }
+        // Another palette in front of the palette buttons.
+        auto* palette = new TWindow;
+        palette->SetIdentifier(FOUR_CHAR_CODE("rgbw"));
+        palette->SetFloating(true);
+        palette->Open();
+        if (row.pageStep)
+            frame->LoadImage(1, false);
+        else
+            frame->PreviewImage(1, false);
+        EXPECT_EQ(frame->IsEditing(), row.editing);
+        EXPECT_EQ(frame->IsSelected(), row.editing);
+        EXPECT_EQ(frame->IsTarget(), row.editing);
+        EXPECT_EQ(tools->IsShown(), row.editing);
+        if (buttons != nullptr) {
+            const auto& windows = fApp->GetWindows();
+            const auto at = [&](TWindow* w) { return std::find(windows.begin(), windows.end(), w) - windows.begin(); };
+            EXPECT_EQ(at(buttons) < at(palette), row.editing) << "the palette buttons in front";
+            buttons->Close();
+        }
+        palette->Close();
+        frame->StopEdit();
+        frame->SetSelected(false);
+        tools->Close();
+    }
+}
+
+// A frame of image size 2 zooms into its picture's full-screen preview, as the input list reads it (not turned
+// with the frame); any other size into the frame's own picture.
+TEST_F(DropPreviewKeyingTest, ImageSizeTwoZoomsIntoTheFullScreenPreview) {
+    Rect shownBounds{};
+    int shown = 0;
+    InputPreviewCalls calls;
+    calls.doPrintPreview = [&](GWorldPtr picture, const CStr255_AC&, TImageFileObject*) {
+        shownBounds = myGetPortRect(picture);
+        ++shown;
+        return false;
+    };
+    InstallInputPreviewCalls(calls);
+    getMyPreviewPrefs()->zoomFullResolution = 0;
+    for (SInt16 size : {SInt16(1), SInt16(2)}) {
+        SCOPED_TRACE(size);
+        TDropPreviewImage* frame = frameIn(kPreviewModeDragAndDrop, 90);
+        frame->SetImageSize(size);
+        frame->LoadImage(1, false);
+        shown = 0;
+        frame->DoZoomImage(false);
+        ASSERT_EQ(shown, 1);
+        const bool landscape = shownBounds.right - shownBounds.left > shownBounds.bottom - shownBounds.top;
+        EXPECT_EQ(landscape, size == 2) << "the frame's picture is turned by its quarter turn";
+    }
+    ResetInputPreviewCalls();
+}
+
+// After a print in mode 6 the picture the operator was editing is selected and edited again; an empty frame is not.
+TEST_F(DropPreviewKeyingTest, ThePageCallEditsThePictureAgain) {
+    const PageViewCalls& calls = GetPageViewCalls();
+    ASSERT_NE(calls.editPictureAgain, nullptr);
+    for (bool picture : {true, false}) {
+        SCOPED_TRACE(picture ? "a picture" : "an empty frame");
+        auto* tools = new TWindow;
+        tools->SetIdentifier(FOUR_CHAR_CODE("natw"));
+        tools->SetFloating(true);
+        tools->Open();
+        tools->Show(false, false);
+        TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
+        if (picture)
+            frame->LoadImage(1, false);
+        EXPECT_EQ(calls.editPictureAgain(frame), picture);
+        EXPECT_EQ(frame->IsSelected(), picture);
+        EXPECT_EQ(frame->IsEditing(), picture);
+        EXPECT_EQ(tools->IsShown(), picture);
+        frame->StopEdit();
+        frame->SetSelected(false);
+        tools->Close();
     }
 }
 

@@ -56,6 +56,7 @@
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "station/orders/StudentOrderFiles.h"
+#include "station/preview/TFileInfoWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobFileFormat.h"
 #include "station/printing/JobHeaderSettings.h"
@@ -64,9 +65,12 @@
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStrings.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace dropview {
@@ -867,6 +871,38 @@ TEST_F(DropPageObjectsTest, ANodeInsideANodeKeepsTheJobReadable) {
 }
 
 // Resetting the editable texts shows each with its predefined string now, also inside a node.
+// A picture the operator puts into a frame shows the page's editable texts anew; a page step does not.
+TEST_F(DropPageObjectsTest, APicturePutIntoAFrameShowsTheEditableTextsAnew) {
+    addPictures(1);
+    for (bool pageStep : {true, false}) {
+        SCOPED_TRACE(pageStep ? "a page step" : "the operator's choice");
+        TDropView view;
+        makeObjectsPage(view, 3);
+        TDropTextView* editable = texts(view)[2];
+        auto* object = static_cast<TEditTextObject*>(editable->GetObject());
+        object->fStringNumber = 2;
+        object->fText = "";
+        {
+            TPredefinedStringHandler strings;
+            strings.SetString(2, CStr255_AC("Class of 2026"));
+        }
+        TDropPreviewImage* frame = nullptr;
+        for (TView* sub : view.GetSubViews())
+            if (frame == nullptr)
+                frame = dynamic_cast<TDropPreviewImage*>(sub);
+        ASSERT_NE(frame, nullptr);
+        if (pageStep)
+            frame->LoadImage(1, false);
+        else
+            frame->PreviewImage(1, false);
+        EXPECT_EQ(object->fText.ToString(), pageStep ? "" : "Class of 2026");
+        {
+            TPredefinedStringHandler strings;
+            strings.SetString(2, CStr255_AC("String 2"));
+        }
+    }
+}
+
 TEST_F(DropPageObjectsTest, ResetEditTextShowsTheStringsNow) {
     TDropView view;
     makeObjectsPage(view, 3);
@@ -1790,6 +1826,45 @@ TEST_F(DropPageToolsTest, ThePaletteIsMadeOnceAndTheToolFollowsTheWindowsShown) 
     EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")), palette);
 }
 
+// With the colour tool a selected frame that takes a new picture is selected again, so that the tool windows show
+// the new picture's values; with another tool, or an unselected frame, they are left as they were.
+TEST_F(DropPageToolsTest, WithTheColourToolANewPictureSelectsItsFrameAgain) {
+    addPictures(2);
+    TDropView view;
+    makePage(view, 1);
+    auto* frame = static_cast<TDropPreviewImage*>(view.GetSubViews()[0]);
+    OSType tool = kToolPointer;
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [&](TWindow*) { return tool; };
+    InstallDropViewNeighbourCalls(calls);
+    openWindow(FOUR_CHAR_CODE("natw"), false);
+    TWindow* shiftAndZoom = openWindow(FOUR_CHAR_CODE("shzo"));
+    auto* zoom = new TCtlMgr;
+    zoom->SetIdentifier(FOUR_CHAR_CODE("zmvl"));
+    zoom->SetMinimum(-100, false);
+    zoom->SetMaximum(100, false);
+    shiftAndZoom->AddSubView(zoom);
+    struct Row {
+        OSType tool;
+        bool selected;
+        bool refreshed;
+    };
+    for (const Row& row :
+         {Row{kToolColour, true, true}, Row{kToolPointer, true, false}, Row{kToolColour, false, false}}) {
+        SCOPED_TRACE(testing::Message() << (row.tool == kToolColour ? "colour" : "pointer") << " " << row.selected);
+        frame->LoadImage(1, false);
+        frame->SetSelected(row.selected);
+        tool = row.tool;
+        zoom->SetValue(7, false);
+        frame->PreviewImage(2, false);
+        EXPECT_EQ(frame->GetImageNumber(), 2);
+        EXPECT_EQ(frame->IsSelected(), row.selected) << "the frame keeps its selection";
+        EXPECT_NE(frame->GetZoomLevel(), 7);
+        EXPECT_EQ(zoom->GetValue(), row.refreshed ? frame->GetZoomLevel() : 7);
+        frame->SetSelected(false);
+    }
+}
+
 TEST_F(DropPageToolsTest, TheDestroyedPageFreesItsPalette) {
     {
         TDropView view;
@@ -2155,6 +2230,87 @@ TEST_F(DropPreviewImageTest, ZoomValuesAnglesAndTheEmptyFramesIcon) {
 }
 
 // A frame turned clockwise by a quarter shows the picture's left half at the top.
+// The palettes' zoom and shift operations: each leaves the level and the shift as the table says and prepares
+// the picture again.
+TEST_F(DropPreviewImageTest, ThePalettesZoomAndShiftOperationsPrepareThePicture) {
+    addHalvesPicture(60, 40);
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    frame.LoadImage(1, false);
+    struct Row {
+        const char* what;
+        std::function<void()> act;
+        SInt16 level;
+        Point shift;
+    };
+    const Row rows[] = {
+        {"three levels in", [&] { frame.ZoomFaster(true, 3); }, 3, {0, 0}},
+        {"two levels out", [&] { frame.ZoomFaster(false, 2); }, 1, {0, 0}},
+        {"a shift",
+         [&] {
+             frame.SetOffset(Point{2, 5});
+         },
+         1,
+         {2, 5}},
+        {"the zoom reset", [&] { frame.ResetZoom(); }, 0, {2, 5}},
+        {"the shift reset", [&] { frame.ResetShift(); }, 0, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Rect before = frame.GetSourceRect();
+        row.act();
+        EXPECT_EQ(frame.GetZoomLevel(), row.level);
+        EXPECT_EQ(frame.GetShift().v, row.shift.v);
+        EXPECT_EQ(frame.GetShift().h, row.shift.h);
+        EXPECT_FALSE(Same(frame.GetSourceRect(), before)) << "prepared again: " << Describe(frame.GetSourceRect());
+    }
+    SInt16 direction = 0;
+    frame.SetDoOtherAngle(true, 20, 2, false);
+    EXPECT_EQ(frame.GetAngle(direction), 20);
+    EXPECT_EQ(direction, 2);
+    EXPECT_TRUE(frame.UseAnyAngle());
+
+    // The picture's file and thumbnail while it shows, none once emptied; a background handed over is the frame's.
+    EXPECT_EQ(frame.GetFile(), pictures.ImageAt(1)->GetFile());
+    EXPECT_EQ(frame.GetThumbNailImage(), pictures.ImageAt(1)->GetOffscreen());
+    const Rect extent{0, 0, 30, 30};
+    GWorldPtr background = myNewGWorld(&extent);
+    frame.SetOverlayOffscreen(background);
+    EXPECT_EQ(frame.GetGraphicsOffscreen(), background);
+    frame.SetOverlayOffscreen(myNewGWorld(&extent));
+    EXPECT_NE(frame.GetGraphicsOffscreen(), nullptr);
+    frame.ResetView();
+    EXPECT_EQ(frame.GetFile(), nullptr);
+    EXPECT_EQ(frame.GetThumbNailImage(), nullptr);
+}
+
+// The keyer scales its edge settings by how many of the file's pixels make one of the frame's, in whole numbers; a
+// file that reports no size takes the input handler's, and a file narrower than the frame gets the keyer's least.
+TEST_F(DropPreviewImageTest, TheKeyerScalesByTheFilesWidthOverTheFrames) {
+    addHalvesPicture(60, 40);
+    struct Row {
+        const char* what;
+        CPoint_AC fileSize;
+        Point handlerSize; // v, h
+        float factor;
+    };
+    const Row rows[] = {
+        {"3000 over 700", CPoint_AC(3000, 2000), {0, 0}, 4},
+        {"no size: the handler's 2100", CPoint_AC(0, 0), {1400, 2100}, 3},
+        {"narrower than the frame", CPoint_AC(500, 300), {0, 0}, 0.5f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        pictures.SetFileSize(row.handlerSize);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 700, 400), false);
+        pictures.ImageAt(1)->SetFileSize(row.fileSize);
+        frame.LoadImage(1, false);
+        ASSERT_TRUE(frame.HasPicture());
+        EXPECT_FLOAT_EQ(frame.GetChromaKeyMgr()->GetScalingFactor(), row.factor);
+    }
+}
+
 TEST_F(DropPreviewImageTest, ATurnedFrameDrawsThePictureTurned) {
     addHalvesPicture(40, 40);
     TDropPreviewImage frame;
@@ -2497,6 +2653,45 @@ TEST_F(DropPreviewImageTest, APictureNamesItselfAndItsFolder) {
     window->Close();
 }
 
+// The file-information window follows the picture a frame takes up, by a page step or the operator's choice, and
+// says "No Image" when the frame stays empty.
+TEST_F(DropPreviewImageTest, TheFileInformationWindowFollowsTheFramesPicture) {
+    addHalvesPicture(40, 30);
+    addHalvesPicture(42, 30);
+    pictures.ImageAt(1)->SetFileSize(CPoint_AC(400, 300));
+    pictures.ImageAt(2)->SetFileSize(CPoint_AC(420, 300));
+    TApplication app;
+    auto* info = new TFileInfoWindow;
+    info->SetIdentifier(TFileInfoWindow::kIdentifier);
+    auto* name = new TStaticText;
+    name->SetIdentifier(FOUR_CHAR_CODE("flnm"));
+    info->AddSubView(name);
+    auto* width = new TNumberText;
+    width->SetIdentifier(FOUR_CHAR_CODE("wdth"));
+    info->AddSubView(width);
+    info->Open();
+    TDropPreviewImage frame;
+    frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+    struct Row {
+        const char* what;
+        std::function<void()> load;
+        const char* name;
+        long width;
+    };
+    const Row rows[] = {
+        {"a page step", [&] { frame.LoadImage(1, false); }, "halves40x30.tif", 400},
+        {"the operator's choice", [&] { frame.PreviewImage(2, false); }, "halves42x30.tif", 420},
+        {"a position outside the list", [&] { frame.LoadImage(9, false); }, "No Image", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.load();
+        EXPECT_EQ(name->GetText().ToString(), row.name);
+        EXPECT_EQ(width->GetValue(), row.width);
+    }
+    info->Close();
+}
+
 // An empty frame shows its icon in its middle, the arrow on the edge its picture's top will lie on.
 TEST_F(DropPreviewImageTest, AnEmptyFrameShowsWhichWayItsPictureWillStand) {
     SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X"});
@@ -2550,6 +2745,95 @@ TEST_F(DropPreviewImageTest, OnlyTheLargePreviewKeepsThePictureAsTheTarget) {
         window->Close();
     }
     tools->Close();
+}
+
+// Another view asking for the target: the large preview's picture refuses and stays the target, elsewhere the
+// picture lets it go.
+TEST_F(DropPreviewImageTest, TheLargePreviewsPictureStaysTheTargetWhenAnotherViewAsks) {
+    addHalvesPicture(40, 40);
+    TApplication app;
+    for (IDType id : {FOUR_CHAR_CODE("mdpv"), FOUR_CHAR_CODE("prev")}) {
+        const bool large = id == FOUR_CHAR_CODE("mdpv");
+        SCOPED_TRACE(large ? "mdpv" : "prev");
+        auto* window = new TWindow;
+        window->SetIdentifier(id);
+        window->Open();
+        auto* frame = new TDropPreviewImage;
+        frame->SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        window->AddSubView(frame);
+        auto* other = new TView;
+        window->AddSubView(other);
+        frame->LoadImage(1, false);
+        ASSERT_TRUE(frame->SetTarget());
+        EXPECT_EQ(other->SetTarget(), !large);
+        EXPECT_EQ(frame->IsTarget(), large);
+        EXPECT_EQ(other->IsTarget(), !large);
+        window->Close();
+    }
+}
+
+// A frame becoming active is focused, so that it draws into its window at once; one becoming inactive is not.
+TEST_F(DropPreviewImageTest, AnActivatedFrameIsFocused) {
+    TApplication app;
+    auto* window = new TWindow;
+    window->SetFrame(CLongRect_AC(0, 0, 100, 100), false);
+    window->Open();
+    auto* frame = new TDropPreviewImage;
+    frame->SetFrame(CLongRect_AC(10, 10, 40, 40), false);
+    window->AddSubView(frame);
+    for (bool activating : {true, false}) {
+        SCOPED_TRACE(activating);
+        TView::InvalidateFocus();
+        window->SetActiveState(activating);
+        EXPECT_EQ(TView::GetFocusedView() == frame, activating);
+    }
+    window->Close();
+}
+
+// The frame's node name comes from its layout object (31 characters at most) and is given whether or not the
+// frame shows a picture; the picture's name, size and folder only while it shows one.
+TEST_F(DropPreviewImageTest, AFrameNamesItsNodeAndItsPicture) {
+    addHalvesPicture(40, 30);
+    pictures.ImageAt(1)->SetFileSize(CPoint_AC(300, 400));
+    struct Row {
+        const char* node;
+        const char* expectedNode;
+        bool loaded;
+    };
+    const Row rows[] = {
+        {"", "", false},
+        {"Wallet", "Wallet", true},
+        {"A node file name of forty characters...", "A node file name of forty chara", true},
+        {"Wallet", "Wallet", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.node);
+        auto object = std::make_unique<TImageObject>();
+        object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(0), LayoutFixed(72), LayoutFixed(72)));
+        object->SetConstants();
+        const size_t length = std::min<size_t>(std::strlen(row.node), 31);
+        object->fNodeFileName[0] = UInt8(length);
+        std::memcpy(object->fNodeFileName + 1, row.node, length);
+        TView page;
+        ASSERT_NE(MakeDropPreviewImage(&page, Rect{0, 0, 30, 40}, *object, true, false, 0, 1, 0), nullptr);
+        auto* frame = static_cast<TDropPreviewImage*>(page.GetSubViews()[0]);
+        if (std::strlen(row.node) > 31)
+            frame->SetNodeFileName(CStr255_AC(row.node));
+        if (row.loaded)
+            frame->LoadImage(1, false);
+        CStr255_AC nodeName("-"), imageName("-"), folderName("-");
+        CPoint_AC size(7, 7);
+        frame->GetNodeAndImageInfo(nodeName, imageName, size, folderName);
+        EXPECT_EQ(nodeName.ToString(), row.expectedNode);
+        EXPECT_EQ(imageName.ToString(), row.loaded ? "halves40x30.tif" : "-");
+        EXPECT_EQ(folderName.ToString(), row.loaded ? "sitting" : "-");
+        EXPECT_EQ(size.h, row.loaded ? 300 : 7);
+        EXPECT_EQ(size.v, row.loaded ? 400 : 7);
+        std::unique_ptr<TDropPreviewImage> copy(frame->Clone());
+        CStr255_AC copied;
+        copy->GetNodeAndImageInfo(copied, imageName, size, folderName);
+        EXPECT_EQ(copied.ToString(), row.expectedNode) << "a copy lies in the same node";
+    }
 }
 
 // The mouse's movement moves a cropped picture by whole factors of 1 or 2, so that it follows the pointer.
@@ -2886,6 +3170,154 @@ TEST_F(DropPreviewImageTest, DeleteEmptiesASelectedFrameWhenTheOperatorAgrees) {
 }
 
 // The copy owns what it disposes: no picture, no offscreen and a keyer of its own (freed twice otherwise).
+// The delete and clear keys leave the frame alone while the chroma-key tool window shows; once a frame is emptied
+// by the delete key the all-tools window goes away, by the clear key it stays.
+TEST_F(DropPreviewImageTest, TheDeleteKeysAndTheToolWindows) {
+    addHalvesPicture(60, 40);
+    TApplication app;
+    struct Row {
+        const char* name;
+        unsigned char character;
+        UInt8 code;
+        bool keyingToolsShown;
+        bool emptied;
+        bool allToolsShown;
+    };
+    const Row rows[] = {{"delete, the chroma-key tools shown", 8, 51, true, false, true},
+                        {"clear, the chroma-key tools shown", 27, 71, true, false, true},
+                        {"delete", 8, 51, false, true, false},
+                        {"clear", 27, 71, false, true, true}};
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    auto* keyingTools = new TWindow;
+    keyingTools->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+    keyingTools->SetFloating(true);
+    keyingTools->Open();
+    auto* allTools = new TWindow;
+    allTools->SetIdentifier(FOUR_CHAR_CODE("natw"));
+    allTools->SetFloating(true);
+    allTools->Open();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        alerts->clear();
+        keyingTools->Show(row.keyingToolsShown, false);
+        allTools->Show(true, false);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetSelected(true);
+        alerts->answer(1);
+        TToolboxEvent key(KeyEvent(row.character, row.code));
+        frame.DoKeyEvent(&key);
+        EXPECT_EQ(alerts->alertIDs().size(), row.keyingToolsShown ? 0u : 1u);
+        EXPECT_EQ(frame.HasPicture(), !row.emptied);
+        EXPECT_EQ(allTools->IsShown(), row.allToolsShown);
+    }
+    keyingTools->Close();
+    allTools->Close();
+    SetResourcesFolders({});
+}
+
+// The keying window opens with the keying tool only: from the enter key the picture is deselected first, from the
+// chroma-key tool window the all-tools window is put away; both put the drag-and-drop tool window away, close the
+// colour-tuning window, make the picture the current one and build the background it is keyed over.
+TEST_F(DropPageToolsTest, TheKeyingWindowOpensWithTheKeyingToolOnly) {
+    addPictures(2);
+    struct Row {
+        const char* what;
+        bool enterKey; // else the chroma-key tool window's button
+        OSType tool;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"the enter key", true, kToolKeying, true},
+        {"the chroma-key tools' button", false, kToolKeying, true},
+        {"the enter key with the pointer", true, kToolPointer, false},
+        {"the button with the pointer", false, kToolPointer, false},
+    };
+    OSType tool = kToolPointer;
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [&](TWindow*) { return tool; };
+    InstallDropViewNeighbourCalls(calls);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TDropView view;
+        makePage(view, 1);
+        auto* frame = static_cast<TDropPreviewImage*>(view.GetSubViews()[0]);
+        frame->LoadImage(1, false);
+        frame->SetSelected(true);
+        TWindow* dragAndDrop = openWindow(FOUR_CHAR_CODE("ddtw"));
+        TWindow* allTools = openWindow(FOUR_CHAR_CODE("natw"));
+        openWindow(FOUR_CHAR_CODE("cotu"));
+        tool = row.tool;
+        pictures.SetCurrentFile(2);
+        if (row.enterKey) {
+            TToolboxEvent enter(KeyEvent(3, 76));
+            frame->DoKeyEvent(&enter);
+        } else {
+            frame->GoToZoomChromaKeyMode2();
+        }
+        EXPECT_EQ(pictures.GetCurrentFile(), row.opens ? 1 : 2);
+        EXPECT_EQ(frame->IsSelected(), !(row.opens && row.enterKey));
+        EXPECT_EQ(dragAndDrop->IsShown(), !row.opens);
+        EXPECT_EQ(allTools->IsShown(), !(row.opens && !row.enterKey));
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("cotu")) == nullptr, row.opens);
+        if (row.opens) {
+            ASSERT_NE(frame->GetOverlayOffscreen(), nullptr);
+            LockedGWorldInfo pixels(frame->GetOverlayOffscreen());
+            EXPECT_EQ(Colour(GWorldInfoRow(pixels.info, 0)[0]), kWhite) << "no overlay lies below the frame";
+        }
+        for (TWindow* w : std::vector<TWindow*>(app->GetWindows()))
+            w->Close();
+    }
+}
+
+// The drag-and-drop tool window's check boxes keep the zoom ('mtzo') and the shift ('mtsh') for the next picture
+// a frame takes up; without the window shown both start again from nothing.
+TEST_F(DropPreviewImageTest, TheToolWindowsCheckBoxesKeepZoomAndShiftForTheNextPicture) {
+    addHalvesPicture(60, 40);
+    addHalvesPicture(62, 40);
+    TApplication app;
+    auto* tools = new TWindow;
+    tools->SetIdentifier(FOUR_CHAR_CODE("ddtw"));
+    tools->SetFloating(true);
+    tools->Open();
+    std::map<IDType, TCtlMgr*> boxes;
+    for (IDType id : {FOUR_CHAR_CODE("mtzo"), FOUR_CHAR_CODE("mtsh")}) {
+        auto* box = new TCtlMgr;
+        box->SetIdentifier(id);
+        box->SetMaximum(1, false);
+        tools->AddSubView(box);
+        boxes[id] = box;
+    }
+    struct Row {
+        const char* what;
+        bool shown, zoom, shift;
+    };
+    const Row rows[] = {{"both kept", true, true, true},
+                        {"the zoom kept", true, true, false},
+                        {"the shift kept", true, false, true},
+                        {"neither", true, false, false},
+                        {"the window hidden", false, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        tools->Show(row.shown, false);
+        boxes[FOUR_CHAR_CODE("mtzo")]->SetValue(row.zoom ? 1 : 0, false);
+        boxes[FOUR_CHAR_CODE("mtsh")]->SetValue(row.shift ? 1 : 0, false);
+        TDropPreviewImage frame;
+        frame.SetFrame(CLongRect_AC(0, 0, 30, 30), false);
+        frame.LoadImage(1, false);
+        frame.SetZoomLevel(2);
+        frame.SetShift(Point{3, 4});
+        frame.PreviewImage(2, false);
+        const bool kept = row.shown;
+        EXPECT_EQ(frame.GetZoomLevel(), kept && row.zoom ? 2 : 0);
+        EXPECT_EQ(frame.GetShift().h, kept && row.shift ? 4 : 0);
+        EXPECT_EQ(frame.GetShift().v, kept && row.shift ? 3 : 0);
+    }
+    tools->Close();
+}
+
 TEST_F(DropPreviewImageTest, ACopyHasItsOwnKeyerAndNoOffscreens) {
     addHalvesPicture(60, 40);
     auto* frame = new TDropPreviewImage;
@@ -2974,6 +3406,38 @@ TEST_F(DropPreviewImageTest, APictureDroppedOnAFrameMovesOrCopiesThere) {
 }
 
 // The package's outline is the frame in global coordinates and follows the mouse.
+// A copy by an option-drop puts the drag-and-drop tool window away with the source's selection; a move leaves it.
+TEST_F(DropPreviewImageTest, ACopiedPictureHidesTheDragAndDropToolWindow) {
+    addPictures(2);
+    TApplication app;
+    auto* tools = new TWindow;
+    tools->SetIdentifier(FOUR_CHAR_CODE("ddtw"));
+    tools->SetFloating(true);
+    tools->Open();
+    for (UInt16 modifiers : {UInt16(optionKey), UInt16(0)}) {
+        SCOPED_TRACE(modifiers);
+        tools->Show(true, false);
+        TDropView page;
+        makePage(page, 2);
+        auto* source = static_cast<TDropPreviewImage*>(page.GetSubViews()[0]);
+        auto* target = static_cast<TDropPreviewImage*>(page.GetSubViews()[1]);
+        source->PreviewImage(1, false);
+        source->SetSelected(true);
+        tools->Show(true, false);
+        auto package = std::make_unique<TPIPackage>();
+        CLongRect_AC extent;
+        source->GetExtent(extent);
+        package->IPIPackage(source, CLongPoint_AC(5, 5), FOUR_CHAR_CODE("drim"), extent, pictures.ImageAt(1));
+        input::SetModifiers(modifiers);
+        handleDragImage(target, CLongPoint_AC(5, 5), package.get());
+        input::SetModifiers(0);
+        EXPECT_FALSE(source->IsSelected());
+        EXPECT_EQ(tools->IsShown(), modifiers == 0);
+        EXPECT_EQ(target->GetImageNumber(), 1);
+    }
+    tools->Close();
+}
+
 TEST_F(DropPreviewImageTest, APackagesOutlineFollowsTheMouse) {
     TView root;
     root.SetFrame(CLongRect_AC(0, 0, 200, 200), false);

@@ -1684,6 +1684,57 @@ TEST_F(PreviewWindowTest, ThePrintPreviewClosesOnItsKeysAndGivesThePalettesBack)
     }
 }
 
+// The page lands in the middle of the window, as large as it fits: a portrait page between empty bands left and
+// right, a landscape one between bands above and below.
+TEST_F(PreviewWindowTest, ThePrintPreviewCentresThePageOnce) {
+    struct Case {
+        const char* what;
+        SInt16 width, height;
+        Rect shown; // in the 400 x 300 window
+    };
+    const Case cases[] = {
+        {"a portrait page", 100, 200, {0, 125, 300, 275}},
+        {"a landscape page", 400, 100, {100, 0, 200, 400}},
+        {"a page of the window's shape", 200, 150, {0, 0, 300, 400}},
+    };
+    const UInt32 red = 0xFF0000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* preview = new TPrintPreviewWindow;
+        preview->SetIdentifier(ID("ppvw"));
+        preview->DoPostCreate(nullptr);
+        // Placed after its creation, which aligns it on the display.
+        preview->SetFrame(CLongRect_AC(0, 0, 400, 300), false);
+        preview->SetDrawOffscreen(inputtest::makeOffscreen(c.width, c.height, [](int, int, UInt8* p) {
+            p[0] = 0xFF;
+            p[1] = 0xFF;
+            p[2] = 0;
+            p[3] = 0;
+        }));
+        preview->Open();
+        preview->DrawContents();
+        GWorldPtr screen = preview->GetOffscreen();
+        ASSERT_NE(screen, nullptr);
+        const Rect& r = c.shown;
+        const int midH = (r.left + r.right) / 2, midV = (r.top + r.bottom) / 2;
+        // Inside the page's black outline, the page's red shows up to its edges.
+        EXPECT_EQ(pixelAt(screen, r.left + 2, midV), red);
+        EXPECT_EQ(pixelAt(screen, r.right - 3, midV), red);
+        EXPECT_EQ(pixelAt(screen, midH, r.top + 2), red);
+        EXPECT_EQ(pixelAt(screen, midH, r.bottom - 3), red);
+        // Beyond it, nothing of the page.
+        if (r.left > 2) {
+            EXPECT_NE(pixelAt(screen, r.left - 2, midV), red);
+            EXPECT_NE(pixelAt(screen, r.right + 1, midV), red);
+        }
+        if (r.top > 2) {
+            EXPECT_NE(pixelAt(screen, midH, r.top - 2), red);
+            EXPECT_NE(pixelAt(screen, midH, r.bottom + 1), red);
+        }
+        preview->DoCloseThisWindow();
+    }
+}
+
 TEST_F(PreviewEventsTest, TheNumberOfFilesMakesTheThumbnailStripAndShowsAPicture) {
     struct Case {
         bool startAtLast;
