@@ -2831,6 +2831,7 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteTakesTheThumbnailStripsPlace) {
     for (IDType id : {ID("left"), ID("righ"), ID("up  "), ID("down"), ID("zmin"), ID("zmot"), ID("rshz"), ID("apsz"),
                       ID("apac"), ID("apmc"), ID("defa"), ID("done"), ID("hshi"), ID("vshi"), ID("zmvl")})
         EXPECT_NE(group->FindSubView(id), nullptr) << id;
+    palette->SetFreeOnClosing(true); // the station keeps its palette; the test's are freed
     palette->Close();
 
     fWindow->SetNumberOfFiles(1);
@@ -2861,6 +2862,7 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteTakesTheThumbnailStripsPlace) {
     EXPECT_FALSE(view->IsEditing());
     EXPECT_TRUE(modes->IsShown());
     EXPECT_EQ(palette->GetAttachedView(), nullptr);
+    palette->SetFreeOnClosing(true);
     palette->Close();
 }
 
