@@ -114,6 +114,9 @@ protected:
         SetResizeProgressHooks({[] {}, [] {}, [] {}, [] { return CStr255_AC(); }});
     }
     void TearDown() override {
+        // A node composed on its own leaves its picture in the current-image cache, which is keyed by the picture's
+        // place in the list: the page around it would have emptied it, and the next test's list is another.
+        DisposeCurrentImageGWorldPtr();
         SetResizeProgressHooks({});
         InstallImageDropViewMaker(nullptr);
         ResetImageFileReaders();
