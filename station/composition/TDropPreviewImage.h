@@ -255,6 +255,10 @@ public:
     void PrepareOverlayOffscreen(bool above);
     // Another subview of the canvas is an image frame ('pict').
     bool MoreThanOneImageObject() const;
+    // For a picture shown from the list in the preview window: whether the window's template modes take it instead
+    // of this frame, the page's single frame showing it, or the partner template of the picture's orientation
+    // being opened for it on the next pass of the event loop.
+    bool TemplateTookPicture(TImageFileObject* picture);
     // Copies what the frame shows (keyed, else prepared) into the destination at the frame's place.
     void DrawWithOffset(GWorldPtr destination) const;
 

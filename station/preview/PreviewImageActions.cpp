@@ -141,22 +141,43 @@ void convertFileAndJump2ImageEditor(TImageFileObject* picture) {
         previewwindow::OpenInImageEditor(copy);
 }
 
-bool loadNewTemplateIfNecessary(TImageFileObject* picture) {
-    constexpr long kPickedByHand = 1343;
+namespace {
+
+TPreviewImageWindow* TemplateModePreviewWindow() {
     auto* window = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
-    if (picture == nullptr || window == nullptr || !previewwindow::IsTemplateMode(window->GetMode()) ||
+    if (window == nullptr || !previewwindow::IsTemplateMode(window->GetMode()) ||
         getMyNewOneUpPrefs()->matchTemplateOrientation == 0)
+        return nullptr;
+    return window;
+}
+
+} // namespace
+
+bool PartnerTemplateFor(TImageFileObject* picture, FSSpec& partnerTemplate) {
+    TPreviewImageWindow* window = TemplateModePreviewWindow();
+    if (picture == nullptr || window == nullptr)
         return false;
     const FSSpec current = window->GetTemplateSpec();
     CStr255_AC partner;
-    if (PartnerTemplateName(CStr255_AC(ConstStr255Param(current.name)), picture->GetOrientation(), partner)) {
-        FSSpec candidate = current;
-        const size_t length = std::min<size_t>(partner.Length(), sizeof candidate.name - 1);
-        candidate.name[0] = UInt8(length);
-        std::memcpy(candidate.name + 1, partner.Ptr() + 1, length);
-        if (IsExistingTemplateFile2(candidate))
-            window->SetNewCKTemplate(candidate);
-    }
+    if (!PartnerTemplateName(CStr255_AC(ConstStr255Param(current.name)), picture->GetOrientation(), partner))
+        return false;
+    FSSpec candidate = current;
+    const size_t length = std::min<size_t>(partner.Length(), sizeof candidate.name - 1);
+    candidate.name[0] = UInt8(length);
+    std::memcpy(candidate.name + 1, partner.Ptr() + 1, length);
+    if (!IsExistingTemplateFile2(candidate))
+        return false;
+    partnerTemplate = candidate;
+    return true;
+}
+
+bool loadNewTemplateIfNecessary(TImageFileObject* picture) {
+    constexpr long kPickedByHand = 1343;
+    TPreviewImageWindow* window = TemplateModePreviewWindow();
+    if (picture == nullptr || window == nullptr)
+        return false;
+    if (FSSpec partner{}; PartnerTemplateFor(picture, partner))
+        window->SetNewCKTemplate(partner);
     const PageViewCalls& calls = GetPageViewCalls();
     TView* main = window->GetPreviewMainView(window->GetMode());
     TView* page = main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;

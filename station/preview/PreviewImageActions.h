@@ -6,6 +6,7 @@
 #include "platform/macapp/CRect_AC.h"
 #include "platform/macapp/CStr255_AC.h"
 
+struct FSSpec;
 class TDataPackage;
 class TImageFileObject;
 class TView;
@@ -22,6 +23,11 @@ void convertFileAndJump2ImageEditor(TImageFileObject* picture);
 // In the template modes with the automatic switch on: the landscape or portrait partner of the current template is
 // opened to suit the picture, and a page with exactly one image frame shows the picture there. True when it did.
 bool loadNewTemplateIfNecessary(TImageFileObject* picture);
+
+// Whether loadNewTemplateIfNecessary would open another template for the picture, and which. It changes nothing,
+// so a view may ask it while it handles a change and leave the switch, which rebuilds the window's page and the
+// view with it, until the change has been handled.
+bool PartnerTemplateFor(TImageFileObject* picture, FSSpec& partnerTemplate);
 
 // The drop of a picture on a preview image view: the view shows it, announced as picked by hand (1343), unless the
 // template modes' single frame took it.

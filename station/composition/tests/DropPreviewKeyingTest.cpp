@@ -27,6 +27,7 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
@@ -1107,6 +1108,96 @@ TEST_F(DropPreviewKeyingTest, APictureDroppedFromTheThumbnailsShowsInTheFrame) {
     EXPECT_EQ(frame->GetImageNumber(), 2);
     EXPECT_EQ(frame->GetImage(), fHandler.ImageAt(2));
     EXPECT_TRUE(frame->HasPicture());
+}
+
+// A picture shown from the list in the template modes asks for the partner template of its orientation. Opening it
+// rebuilds the page and frees the frame that heard the change, so the switch waits for the next pass of the event
+// loop, and the new page's frame shows the picture then. A template that fits, no partner or the switch turned off:
+// the template stays and the page's frame shows the picture at once.
+TEST_F(DropPreviewKeyingTest, APictureShownFromTheListSwitchesToThePartnerTemplateAfterTheUpdate) {
+    for (const char* name : {"CK Page", "Class_PORTRAIT", "CLASS_LANDSCAPE", "Team_PORTRAIT"})
+        writeOneFrameTemplate(tree() / "app" / name, 2);
+    const auto templateName = [](TPreviewImageWindow* window) {
+        std::string name(reinterpret_cast<const char*>(window->GetTemplateSpec().name + 1),
+                         window->GetTemplateSpec().name[0]);
+        for (char& c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    const auto pageFrame = [](TPreviewImageWindow* window) -> TDropPreviewImage* {
+        TView* main = window->GetPreviewMainView(window->GetMode());
+        TView* page = main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
+        auto* canvas = dynamic_cast<TDropView*>(page);
+        return canvas != nullptr
+                   ? dynamic_cast<TDropPreviewImage*>(canvas->GetFirstViewOfType(TDropView::kFrameIdentifier))
+                   : nullptr;
+    };
+    struct Row {
+        const char* name;
+        SInt16 mode;
+        SInt16 matchTemplates;
+        const char* shownTemplate;
+        SInt16 picture; // 1 landscape, 2 portrait
+        const char* templateAfter;
+    };
+    const Row rows[] = {
+        {"landscape picture on a portrait template", kPreviewModeTemplateOneUp, 1, "Class_PORTRAIT", 1,
+         "CLASS_LANDSCAPE"},
+        {"portrait picture on a landscape template", kPreviewModeChromaKeyTemplate, 1, "CLASS_LANDSCAPE", 2,
+         "CLASS_PORTRAIT"},
+        {"the template fits", kPreviewModeTemplateOneUp, 1, "CLASS_LANDSCAPE", 1, "CLASS_LANDSCAPE"},
+        {"no partner template", kPreviewModeTemplateOneUp, 1, "Team_PORTRAIT", 1, "TEAM_PORTRAIT"},
+        {"the switch is off", kPreviewModeTemplateOneUp, 0, "Class_PORTRAIT", 1, "CLASS_PORTRAIT"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        getMyNewOneUpPrefs()->matchTemplateOrientation = row.matchTemplates;
+        TPreviewImageWindow* window = previewIn(row.mode);
+        window->SetNewCKTemplate(specIn(tree() / "app", row.shownTemplate));
+        TDropPreviewImage* before = pageFrame(window);
+        ASSERT_NE(before, nullptr);
+        ASSERT_TRUE(before->IsVisible());
+        const bool switches = templateName(window) != row.templateAfter;
+
+        fHandler.GetFileList()->Changed(kShowImage, fHandler.ImageAt(row.picture));
+        EXPECT_EQ(pageFrame(window), before) << "the page outlives the change";
+        EXPECT_EQ(fApp->CountPendingCommands(), switches ? 1u : 0u);
+        if (switches) {
+            EXPECT_EQ(before->GetImageNumber(), 0) << "the old page's frame does not load the picture";
+            EXPECT_NE(templateName(window), row.templateAfter) << "not inside the update";
+        } else {
+            EXPECT_EQ(before->GetImageNumber(), row.picture);
+        }
+
+        fApp->PollEvent(false);
+        EXPECT_EQ(templateName(window), row.templateAfter);
+        EXPECT_EQ(fApp->CountPendingCommands(), 0u);
+        TDropPreviewImage* after = pageFrame(window);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->GetImageNumber(), row.picture) << "the page's frame shows the picture";
+    }
+
+    // Of two pictures shown before the pass, the later one decides: a landscape picture after a portrait one keeps
+    // the landscape template, and the page shows it.
+    getMyNewOneUpPrefs()->matchTemplateOrientation = 1;
+    TPreviewImageWindow* shown = previewIn(kPreviewModeTemplateOneUp);
+    shown->SetNewCKTemplate(specIn(tree() / "app", "CLASS_LANDSCAPE"));
+    fHandler.GetFileList()->Changed(kShowImage, fHandler.ImageAt(2));
+    fHandler.GetFileList()->Changed(kShowImage, fHandler.ImageAt(1));
+    EXPECT_EQ(fApp->CountPendingCommands(), 1u);
+    fApp->PollEvent(false);
+    EXPECT_EQ(templateName(shown), "CLASS_LANDSCAPE");
+    ASSERT_NE(pageFrame(shown), nullptr);
+    EXPECT_EQ(pageFrame(shown)->GetImageNumber(), 1);
+
+    // A picture that leaves the list before the pass is not shown, and the template stays.
+    TPreviewImageWindow* window = previewIn(kPreviewModeTemplateOneUp);
+    window->SetNewCKTemplate(specIn(tree() / "app", "Class_PORTRAIT"));
+    fHandler.GetFileList()->Changed(kShowImage, fHandler.ImageAt(1));
+    EXPECT_EQ(fApp->CountPendingCommands(), 1u);
+    fHandler.RemoveImageFromList(1);
+    fApp->PollEvent(false);
+    EXPECT_EQ(templateName(window), "CLASS_PORTRAIT");
 }
 
 } // namespace dropkeying
