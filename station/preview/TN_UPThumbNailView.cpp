@@ -1,6 +1,7 @@
 #include "station/preview/TN_UPThumbNailView.h"
 
 #include "foundation/Messages.h"
+#include "foundation/Rotation.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/files/Files.h"
@@ -15,6 +16,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/TImageFileList.h"
@@ -47,6 +49,21 @@ GWorldPtr turnedAsStored(GWorldPtr thumbnail, const TImageFileObject& image) {
     GWorldPtr turned = handler->RotateImage(thumbnail);
     handler->SetRotationFloat(saved);
     return turned;
+}
+
+// The input settings' default turn becomes the handler's, so that the strip shows new pictures as they will be
+// read. Every code of the settings record counts, 180 degrees (code 4) too; an unknown code keeps the handler's turn.
+void takeDefaultRotation(TNELVFileHandler& handler, SInt16 code) {
+    switch (code) {
+    case kRotate270:
+    case kRotate90:
+    case kRotateNone:
+    case kRotate180:
+        handler.SetRotationFloat(float(constantToDegrees(code)));
+        break;
+    default:
+        break;
+    }
 }
 
 // The image list's change messages the strip follows.
@@ -355,8 +372,7 @@ void TN_UPThumbNailView::DoPostCreate(TDocument* itsDocument) {
             list->AddDependent(this);
             fFollowing = true;
         }
-        // FIXME: the handler's rotation from the input settings is set here once the input settings' rotation
-        // codes are converted in one place.
+        takeDefaultRotation(*handler, getMyInputPrefs()->rotation);
         handler->StartIdle();
     }
     fPaging.page = 1;

@@ -2,6 +2,7 @@
 // the strip's cells following the image list's changes.
 #include "station/preview/TN_UPThumbNailView.h"
 
+#include "foundation/PlacementGeometry.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
@@ -11,6 +12,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TThumbNailWindow.h"
@@ -146,6 +148,14 @@ protected:
         }
     }
     int fFiles = 0;
+    // Idles the strip until the workers made every thumbnail asked for.
+    static void takeAllThumbnails(TN_UPThumbNailView& strip) {
+        for (int round = 0; round < 3000 && strip.PendingThumbnails() > 0; ++round) {
+            strip.DoIdle(idleContinue);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        strip.DoIdle(idleContinue);
+    }
     std::vector<long> shownNumbers(TN_UPThumbNailView& strip) {
         std::vector<long> numbers;
         for (TView* cell : strip.GetCells())
@@ -496,15 +506,8 @@ TEST_F(ThumbnailStripTest, ATurnedPicturesThumbnailIsMadeAgainTurned) {
     strip->DoPostCreate(nullptr);
     strip->SetNumberOfThumbNails(2);
     strip->CreateThumbNailViews(1, 2, true);
-    const auto madeAll = [&] {
-        for (int round = 0; round < 3000 && strip->PendingThumbnails() > 0; ++round) {
-            strip->DoIdle(idleContinue);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        strip->DoIdle(idleContinue);
-    };
     strip->RequestThumbnail(2);
-    madeAll();
+    takeAllThumbnails(*strip);
     TImageFileObject* image = fHandler.ImageAt(2);
     ASSERT_NE(image->GetOffscreen(), nullptr);
     const Rect upright = myGetPortRect(image->GetOffscreen());
@@ -516,11 +519,111 @@ TEST_F(ThumbnailStripTest, ATurnedPicturesThumbnailIsMadeAgainTurned) {
     EXPECT_EQ(image->GetOffscreen(), nullptr);
     EXPECT_EQ(picture->GetOffscreen(), nullptr) << "the cell holds no thumbnail the picture has dropped";
     strip->RequestThumbnail(2); // as the cell's drawing without a thumbnail asks
-    madeAll();
+    takeAllThumbnails(*strip);
     ASSERT_NE(image->GetOffscreen(), nullptr);
     const Rect turned = myGetPortRect(image->GetOffscreen());
     EXPECT_EQ(turned.right - turned.left, upright.bottom - upright.top);
     EXPECT_EQ(turned.bottom - turned.top, upright.right - upright.left);
     EXPECT_EQ(picture->GetOffscreen(), image->GetOffscreen());
     delete strip;
+}
+
+// The input settings' default turn, by its code, is the handler's from the strip's creation on, and a picture added
+// then is drawn turned so: a picture red in its upper left quarter and blue elsewhere shows its red corner in the
+// window where the turn takes it. An unknown code leaves the turn of the picture shown last.
+TEST_F(ThumbnailStripTest, ANewPicturesThumbnailIsDrawnWithTheDefaultTurnOfTheInputSettings) {
+    enum Corner { kUpperLeft, kUpperRight, kLowerRight, kLowerLeft };
+    struct Case {
+        SInt16 code;
+        float degrees;
+        Corner red;
+    };
+    const Case cases[] = {
+        {1, 270, kLowerLeft}, {2, 90, kUpperRight}, {3, 0, kUpperLeft}, {4, 180, kLowerRight}, {0, 90, kUpperRight},
+    };
+    constexpr SInt16 kWidth = 48, kHeight = 32;
+    GWorldPtr marked = inputtest::makeOffscreen(kWidth, kHeight, [](int x, int y, UInt8* p) {
+        const bool red = x < kWidth / 2 && y < kHeight / 2;
+        p[0] = 0xFF;
+        p[1] = red ? 0xFF : 0;
+        p[2] = 0;
+        p[3] = red ? 0 : 0xFF;
+    });
+    ASSERT_EQ(writeGWorldToImageFile(marked, specIn(tree(), "marked.jpg"), kImageKindJPEG, 72), noErr);
+    myDisposeGWorld(marked, false);
+    setThumbnailWidth(56);
+    // The settings are the process's: the next tests find them as they were.
+    struct Restore {
+        tInputPrefs prefs = *getMyInputPrefs();
+        SInt16 code = InputHandlerSettings().rotationCode;
+        ~Restore() {
+            *getMyInputPrefs() = prefs;
+            InputHandlerSettings().rotationCode = code;
+        }
+    } restore;
+    SInt16 added = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        fHandler.SetRotationFloat(90); // the turn of the picture shown last
+        getMyInputPrefs()->rotation = c.code;
+        InputHandlerSettings().rotationCode = c.code;
+        auto* window = dynamic_cast<TThumbNailWindow*>(gViewServer->NewTemplateWindow(kThumbnailWindowView, nullptr));
+        ASSERT_NE(window, nullptr);
+        auto* strip = dynamic_cast<TN_UPThumbNailView*>(window->FindSubView(FOUR_CHAR_CODE("n_up")));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(fHandler.GetRotation(), c.degrees);
+
+        // The strip follows the list: the new picture gets a cell.
+        const std::string name = "TURN_" + std::to_string(++added) + ".jpg";
+        fs::copy_file(tree() / "marked.jpg", tree() / "sitting" / name);
+        ASSERT_TRUE(fHandler.AddFileToList(new TFile(specIn(tree() / "sitting", name.c_str()))));
+        const SInt16 image = fHandler.GetNumberOfFiles();
+        EXPECT_EQ(fHandler.ImageAt(image)->GetRotation(), c.degrees);
+        TView* cell = strip->FindSubView(TN_UPThumbNailView::CellIdentifier(image));
+        ASSERT_NE(cell, nullptr);
+        auto* picture = dynamic_cast<TThumbNailView*>(cell->FindSubView(FOUR_CHAR_CODE("pict")));
+        ASSERT_NE(picture, nullptr);
+        strip->RequestThumbnail(image);
+        takeAllThumbnails(*strip);
+        GWorldPtr thumbnail = fHandler.ImageAt(image)->GetOffscreen();
+        ASSERT_NE(thumbnail, nullptr);
+        ASSERT_EQ(picture->GetOffscreen(), thumbnail);
+        const Rect t = myGetPortRect(thumbnail);
+        const bool quarterTurn = c.degrees == 90 || c.degrees == 270;
+        EXPECT_EQ(t.right - t.left > t.bottom - t.top, !quarterTurn);
+
+        window->Open();
+        window->DrawContents();
+        GWorldPtr screen = window->GetOffscreen();
+        ASSERT_NE(screen, nullptr);
+        const CLongPoint_AC origin = picture->LocalToWindow(CLongPoint_AC(0, 0));
+        const CLongPoint_AC size = picture->GetSize();
+        const Rect view{SInt16(origin.v), SInt16(origin.h), SInt16(origin.v + size.v), SInt16(origin.h + size.h)};
+        // The picture is drawn as large as fits the view, from the view's corner.
+        Rect d = CalculateMaximumRect(view, t, true);
+        OffsetRect(&d, view.left, view.top);
+        const int w = d.right - d.left, h = d.bottom - d.top;
+        const struct {
+            Corner corner;
+            int x, y;
+        } samples[] = {
+            {kUpperLeft, d.left + w / 4, d.top + h / 4},
+            {kUpperRight, d.left + w * 3 / 4, d.top + h / 4},
+            {kLowerRight, d.left + w * 3 / 4, d.top + h * 3 / 4},
+            {kLowerLeft, d.left + w / 4, d.top + h * 3 / 4},
+        };
+        PixMapHandle pm = GetGWorldPixMap(screen);
+        LockPixels(pm);
+        for (const auto& sample : samples) {
+            const auto* p =
+                reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm)) + sample.y * GetPixRowBytes(pm) + 4 * sample.x;
+            const UInt8 r = p[1], b = p[3];
+            const bool red = r > 0xC0 && b < 0x40;
+            const bool blue = b > 0xC0 && r < 0x40;
+            EXPECT_EQ(red, sample.corner == c.red) << "corner " << sample.corner;
+            EXPECT_EQ(blue, sample.corner != c.red) << "corner " << sample.corner;
+        }
+        UnlockPixels(pm);
+        window->Close();
+    }
 }
