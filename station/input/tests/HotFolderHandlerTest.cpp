@@ -695,6 +695,26 @@ TEST_F(HotFolderRecords, ThePollTakesInAndDeletesAsTheRecordsSay) {
     EXPECT_TRUE(names(hotFolder).empty()) << "'diim' of the input record";
 }
 
+TEST_F(HotFolderRecords, ANewPictureTakesTheDefaultTurnOfTheInputRecord) {
+    getMyInputPrefs()->sourceKind = kCameraSourceKind;
+    const std::pair<SInt16, float> turns[] = {{2, 90}, {1, 270}, {3, 0}};
+    int number = 1;
+    for (const auto& [code, degrees] : turns) {
+        getMyInputPrefs()->rotation = code;
+        const std::string name = "IMG_000" + std::to_string(number++) + ".JPG";
+        WriteFile(hotFolder / name, Picture(24));
+        MakeOld(hotFolder / name);
+        hot.InvalidateFolderModDate(false);
+        hot.Check4NewFiles();
+        TImageFileObject* image = nullptr;
+        for (void* entry : *hot.GetFileList())
+            if (static_cast<TImageFileObject*>(entry)->GetFileName().ToString() == name)
+                image = static_cast<TImageFileObject*>(entry);
+        ASSERT_NE(image, nullptr) << name << " was not taken in";
+        EXPECT_EQ(image->GetRotation(), degrees) << "rotation code " << code;
+    }
+}
+
 TEST_F(HotFolderRecords, WithMarkingOnANewPictureIsMarkedButNotThoseOfTheSittingFolderAtStart) {
     getMyInputPrefs()->autoMark = 1;
     getMyInputPrefs()->sourceKind = kCameraSourceKind;
