@@ -1,6 +1,10 @@
 #include "station/input/InputHandlerReaders.h"
 
+#include "prefs/BackupFolderPrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "prefs/PrintingPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 
 #include <utility>
@@ -34,7 +38,13 @@ void ReadInputHandlerSettingsFromPrefs(tInputHandlerSettings& settings) {
         settings.deleteAfterCopy = input->deleteAfterTakeIn != 0;
         settings.schoolPhotography = input->schoolPhotography != 0;
         settings.markNewImages = input->autoMark != 0;
+        settings.rotationCode = input->rotation;
+        settings.rotateByMetadata = input->rotateByMetadata != 0;
     }
+    if (const tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs())
+        settings.ckReadOnly = oneUp->ckPropertiesReadOnly != 0;
+    if (const tPrintingPrefs* printing = getMyPrintingPrefs())
+        settings.savePrintedIntoSitting = printing->saveToSitting != 0;
     if (const tStartSittingPrefStruct* sitting = getMyStartSittingPrefs()) {
         settings.sittingMode = sitting->sittingFolderMode;
         settings.scanWholeFolder = sitting->searchSubFolders != 0;
@@ -42,6 +52,25 @@ void ReadInputHandlerSettingsFromPrefs(tInputHandlerSettings& settings) {
         settings.copyIntoSittingFolder = sitting->copyImages.copyToSittingFolder != 0;
         settings.onlyNewPictures = sitting->copyImages.onlyNewPictures != 0;
         settings.makeSubFolders = sitting->copyImages.createSubFolders != 0;
+        // The custom file-name window's two ask switches: the photographer's ID first, then the card's.
+        settings.askPhotographerID = sitting->copyImages.askOption1 != 0;
+        settings.askCardID = sitting->copyImages.askOption2 != 0;
+        settings.useStoredBaseName = sitting->dontPromptForNames != 0;
+        settings.numberingMode = sitting->copyImages.baseName.subMode;
+        // A stored word that is not the entry's own choice is off; it is not narrowed, so no large word can alias one.
+        for (SInt16 entry = 1; entry <= 5; ++entry)
+            settings.backupEntries[entry - 1] =
+                IsBackupFolderChosen(*sitting, entry) ? SInt16(kBackupChoiceBase + entry) : 0;
+        settings.backupEnto = sitting->copyImages.entoOption != 0;
+    }
+    if (const tPreviewPrefStruct* preview = getMyPreviewPrefs()) {
+        settings.eraseWithoutDoubleCheck = preview->keepImagesAtEnd != 0;
+        settings.defaultShift = Point{preview->oneUpOffsetV, preview->oneUpOffsetH};
+        settings.defaultZoom = preview->oneUpZoom;
+        settings.defaultCropKind = preview->cropMarkKind;
+        settings.defaultHScale = preview->customCropWidth;
+        settings.defaultVScale = preview->customCropHeight;
+        settings.defaultMode = preview->cropAnchor;
     }
 }
 

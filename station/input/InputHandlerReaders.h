@@ -13,13 +13,11 @@
 struct tCKImageProperties;
 
 // The fields of the input, one-up, printing, start-sitting and preview records that the input handlers read. The
-// station installs a reader that copies the hot-folder and sitting fields from the preference store's records on
-// every read (SetInputHandlerSettingsReader); without one (tests) the fields hold what was set here.
-// FIXME: the rotation, marking, one-up, printing, numbering, backup and preview fields are not read from their
-// records yet: they keep the values set here.
+// station installs a reader that copies every field from the preference store's records on every read
+// (SetInputHandlerSettingsReader); without one (tests) the fields hold what was set here.
 struct tInputHandlerSettings {
     // Input record
-    SInt16 rotationCode = 3;       // default rotation: 1 is 270 degrees, 2 is 90, 3 none
+    SInt16 rotationCode = 3;       // default rotation: 1 is 270 degrees, 2 is 90, 3 none, 4 is 180
     bool markNewImages = false;    // 'auma'
     bool rotateByMetadata = false; // 'meta'
     bool sourceIsHotFolder = true; // source kind 'came' (a hot folder), else 'file' (files and cards)
@@ -40,16 +38,19 @@ struct tInputHandlerSettings {
     SInt16 sittingMode = 0;                // 5: the barcode unit's
     bool scanWholeFolder = false;          // 'sesu'
     bool schoolPhotography = false;        // school-photography mode
-    bool makeSubFolders = false;
-    bool askPhotographerID = false;
-    bool askCardID = false;
-    bool useStoredBaseName = false;
-    SInt16 numberingMode = 0; // 2: from the photographer and card IDs; 1: after the pictures of the sitting folder
+    bool makeSubFolders = false;           // 'crsf'
+    bool askPhotographerID = false;        // 'ask1'
+    bool askCardID = false;                // 'ask2'
+    bool useStoredBaseName = false;        // 'dnpr'
+    // The base-name record's number option: 2 from the photographer and card IDs; 1 after the pictures of the
+    // sitting folder.
+    SInt16 numberingMode = 0;
     SInt16 backupEntries[5] = {0, 0, 0, 0, 0}; // enabled when 5500 + its number
     bool backupEnto = false;                   // 'ento'
     // Preview record
-    bool eraseWithoutDoubleCheck = false; // 'wabd'
-    // The defaults a new image-properties record is built from.
+    bool eraseWithoutDoubleCheck = false; // 'wabd' (the stored field, keepImagesAtEnd; the check box shows it inverted)
+    // The defaults a new image-properties record is built from: the one-up offset and zoom, the crop-mark kind,
+    // the two custom crop ratio values and the crop anchor.
     Point defaultShift{0, 0};
     SInt16 defaultZoom = 0;
     SInt16 defaultCropKind = 1;
@@ -64,9 +65,8 @@ tInputHandlerSettings& InputHandlerSettings();
 // reader leaves the fields as they were set.
 using InputHandlerSettingsReader = std::function<void(tInputHandlerSettings&)>;
 InputHandlerSettingsReader SetInputHandlerSettingsReader(InputHandlerSettingsReader reader);
-// The reader of the preference store: the source kind, memory-card input, the wait, 'strt', 'rtrn', 'drng', 'diim'
-// and school-photography mode of the input record; the sitting mode, 'sesu', 'dfol', 'copy', 'cpnw' and 'crsf' of
-// the start-sitting record.
+// The reader of the preference store: every field above from its record (input, one-up 'rdon', printing 'ausa',
+// start-sitting with its copy-images and base-name sub-records and backup choices, preview).
 void ReadInputHandlerSettingsFromPrefs(tInputHandlerSettings& settings);
 
 // A modal window's answer and the clusters it was left with.

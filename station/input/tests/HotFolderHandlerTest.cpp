@@ -5,6 +5,9 @@
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/VirtualClock.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/OneUpPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
+#include "prefs/PrintingPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
@@ -521,15 +524,20 @@ class HotFolderRecords : public HotFolderTest {
 protected:
     void SetUp() override {
         HotFolderTest::SetUp();
-        setMyInputPrefToFactoryDefaults(getMyInputPrefs());
-        setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+        FactoryRecords();
         SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
     }
     void TearDown() override {
         SetInputHandlerSettingsReader({});
+        FactoryRecords();
+        HotFolderTest::TearDown();
+    }
+    static void FactoryRecords() {
         setMyInputPrefToFactoryDefaults(getMyInputPrefs());
         setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
-        HotFolderTest::TearDown();
+        setMyNewOneUpPrefToFactoryDefaults(getMyNewOneUpPrefs());
+        setMyPrintingPrefToFactoryDefaults(getMyPrintingPrefs());
+        setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs());
     }
 };
 
@@ -584,6 +592,96 @@ TEST_F(HotFolderRecords, EachFieldFollowsItsRecord) {
     EXPECT_FALSE(InputHandlerSettings().deleteAfterCopy);
 }
 
+TEST_F(HotFolderRecords, RotationOneUpPrintingNamingBackupAndPreviewFieldsFollowTheirRecords) {
+    tInputPrefs& input = *getMyInputPrefs();
+    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+    tPreviewPrefStruct& preview = *getMyPreviewPrefs();
+    struct Case {
+        const char* name;
+        std::function<void(SInt16)> store;
+        std::function<double(const tInputHandlerSettings&)> read;
+        std::vector<SInt16> values; // each stored value is read back as it is
+    };
+    const auto flag = [](bool on) { return on ? 1.0 : 0.0; };
+    const std::vector<SInt16> onOff{1, 0, 1};
+    const Case cases[] = {
+        {"rota",
+         [&](SInt16 v) { input.rotation = v; },
+         [](const tInputHandlerSettings& s) { return double(s.rotationCode); },
+         {1, 2, 4, 3}},
+        {"meta", [&](SInt16 v) { input.rotateByMetadata = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.rotateByMetadata); }, onOff},
+        {"rdon", [&](SInt16 v) { getMyNewOneUpPrefs()->ckPropertiesReadOnly = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.ckReadOnly); }, onOff},
+        {"ausa", [&](SInt16 v) { getMyPrintingPrefs()->saveToSitting = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.savePrintedIntoSitting); }, onOff},
+        {"ask1", [&](SInt16 v) { sitting.copyImages.askOption1 = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.askPhotographerID); }, onOff},
+        {"ask2", [&](SInt16 v) { sitting.copyImages.askOption2 = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.askCardID); }, onOff},
+        {"dnpr", [&](SInt16 v) { sitting.dontPromptForNames = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.useStoredBaseName); }, onOff},
+        {"number option",
+         [&](SInt16 v) { sitting.copyImages.baseName.subMode = v; },
+         [](const tInputHandlerSettings& s) { return double(s.numberingMode); },
+         {2, 1, 0, 3}},
+        {"ento", [&](SInt16 v) { sitting.copyImages.entoOption = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.backupEnto); }, onOff},
+        {"wabd", [&](SInt16 v) { preview.keepImagesAtEnd = v; },
+         [&](const tInputHandlerSettings& s) { return flag(s.eraseWithoutDoubleCheck); }, onOff},
+        {"one-up offset v",
+         [&](SInt16 v) { preview.oneUpOffsetV = v; },
+         [](const tInputHandlerSettings& s) { return double(s.defaultShift.v); },
+         {-12, 40, 0}},
+        {"one-up offset h",
+         [&](SInt16 v) { preview.oneUpOffsetH = v; },
+         [](const tInputHandlerSettings& s) { return double(s.defaultShift.h); },
+         {25, -3, 0}},
+        {"one-up zoom",
+         [&](SInt16 v) { preview.oneUpZoom = v; },
+         [](const tInputHandlerSettings& s) { return double(s.defaultZoom); },
+         {6, -2, 0}},
+        {"crop-mark kind",
+         [&](SInt16 v) { preview.cropMarkKind = v; },
+         [](const tInputHandlerSettings& s) { return double(s.defaultCropKind); },
+         {6, 2, 1}},
+        {"rat1",
+         [&](SInt16 v) { preview.customCropWidth = v / 4.0; },
+         [](const tInputHandlerSettings& s) { return s.defaultHScale * 4; },
+         {5, 3, 4}},
+        {"rat2",
+         [&](SInt16 v) { preview.customCropHeight = v / 4.0; },
+         [](const tInputHandlerSettings& s) { return s.defaultVScale * 4; },
+         {7, 2, 4}},
+        {"crwh",
+         [&](SInt16 v) { preview.cropAnchor = v; },
+         [](const tInputHandlerSettings& s) { return double(s.defaultMode); },
+         {3, 2, 1}},
+    };
+    for (const Case& c : cases)
+        for (SInt16 v : c.values) {
+            c.store(v);
+            EXPECT_EQ(c.read(InputHandlerSettings()), double(v)) << c.name << " " << v;
+        }
+    // A backup entry is on only while its word holds 5500 plus its own number; any other word reads as off.
+    struct Backup {
+        SInt32 words[5];
+        SInt16 read[5];
+    };
+    const Backup backups[] = {
+        {{5501, 0, 5503, 0, 5505}, {5501, 0, 5503, 0, 5505}},
+        {{5502, 5501, 5500, 5504 + 65536, 5501}, {0, 0, 0, 0, 0}},
+        {{0, 5502, 0, 5504, 0}, {0, 5502, 0, 5504, 0}},
+    };
+    for (const Backup& b : backups) {
+        for (int n = 0; n < 5; ++n)
+            sitting.backupChoice[n + 1] = b.words[n];
+        const tInputHandlerSettings& s = InputHandlerSettings();
+        for (int n = 0; n < 5; ++n)
+            EXPECT_EQ(s.backupEntries[n], b.read[n]) << "entry " << n + 1 << " word " << b.words[n];
+    }
+}
+
 TEST_F(HotFolderRecords, ThePollTakesInAndDeletesAsTheRecordsSay) {
     getMyInputPrefs()->sourceKind = kCameraSourceKind;
     getMyInputPrefs()->deleteAfterTakeIn = 1;
@@ -595,6 +693,26 @@ TEST_F(HotFolderRecords, ThePollTakesInAndDeletesAsTheRecordsSay) {
     EXPECT_EQ(hotListNames(), std::vector<std::string>{"IMG_0007.JPG"});
     EXPECT_EQ(ReadFile(sittingFolder / "IMG_0007.JPG"), bytes);
     EXPECT_TRUE(names(hotFolder).empty()) << "'diim' of the input record";
+}
+
+TEST_F(HotFolderRecords, ANewPictureTakesTheDefaultTurnOfTheInputRecord) {
+    getMyInputPrefs()->sourceKind = kCameraSourceKind;
+    const std::pair<SInt16, float> turns[] = {{2, 90}, {1, 270}, {3, 0}};
+    int number = 1;
+    for (const auto& [code, degrees] : turns) {
+        getMyInputPrefs()->rotation = code;
+        const std::string name = "IMG_000" + std::to_string(number++) + ".JPG";
+        WriteFile(hotFolder / name, Picture(24));
+        MakeOld(hotFolder / name);
+        hot.InvalidateFolderModDate(false);
+        hot.Check4NewFiles();
+        TImageFileObject* image = nullptr;
+        for (void* entry : *hot.GetFileList())
+            if (static_cast<TImageFileObject*>(entry)->GetFileName().ToString() == name)
+                image = static_cast<TImageFileObject*>(entry);
+        ASSERT_NE(image, nullptr) << name << " was not taken in";
+        EXPECT_EQ(image->GetRotation(), degrees) << "rotation code " << code;
+    }
 }
 
 TEST_F(HotFolderRecords, WithMarkingOnANewPictureIsMarkedButNotThoseOfTheSittingFolderAtStart) {
