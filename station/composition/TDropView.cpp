@@ -603,6 +603,11 @@ void TDropView::SetCurrentImagesUsed(const CLongintList_AC* list) {
     }
 }
 
+SInt16 TDropView::FirstFrameImage() const {
+    const std::vector<TDropPreviewImage*> frames = Frames();
+    return frames.empty() ? SInt16(-1) : frames.front()->GetImageNumber();
+}
+
 SInt16 TDropView::GetFirstImageFile() const {
     for (TDropPreviewImage* frame : Frames())
         if (frame->HasPicture())
@@ -1406,6 +1411,10 @@ void InstallDropPagePrinting() {
         WriteChromaKeySettings(frame, stream, canvasResolution);
     };
     calls.dropPageShowsPicture = [](TDropView* page) { return page->GetFirstImageFile() > 0; };
+    calls.previewPageFirstImage = [] {
+        const TDropView* page = PreviewWindowPage();
+        return page != nullptr ? page->FirstFrameImage() : SInt16(-1);
+    };
     calls.writeDropPageJob = [](TDropView* page, bool priority) {
         return page->CreateJobFile4BackgroundPrinting(priority);
     };

@@ -104,6 +104,8 @@ public:
     void SetCurrentImagesUsed(const CLongintList_AC* list);
     // The position of the picture of the first frame that shows one; 0 for none.
     SInt16 GetFirstImageFile() const;
+    // The picture of the first frame (0 when it is empty); -1 when the page has no frame.
+    SInt16 FirstFrameImage() const;
     float GetFactor() const { return fFactor; }
     GWorldPtr GetDrawOffscreen() const { return fDrawOffscreen; }
     SInt16 GetCurrentPage() const { return fCurrentPage; }

@@ -38,6 +38,7 @@ void InstallPrintDispatcherCalls(const PrintDispatcherCalls& c) {
     take(gCalls.chooseSaveFile, c.chooseSaveFile);
     take(gCalls.chooserPrint, c.chooserPrint);
     take(gCalls.dropPageShowsPicture, c.dropPageShowsPicture);
+    take(gCalls.previewPageFirstImage, c.previewPageFirstImage);
     take(gCalls.writeDropPageJob, c.writeDropPageJob);
     take(gCalls.composeDropPage, c.composeDropPage);
     take(gCalls.dropPageToFirstPage, c.dropPageToFirstPage);

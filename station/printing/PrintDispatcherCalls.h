@@ -58,6 +58,9 @@ struct PrintDispatcherCalls {
     // The preview window's drag-and-drop page (the page composition answers: this folder may not include it)
     // Whether one of its frames shows a picture.
     std::function<bool(TDropView* page)> dropPageShowsPicture;
+    // The picture to print of the first picture frame of the preview window's drag-and-drop page (0 when the
+    // frame is empty), or -1 when there is no such page or frame.
+    std::function<SInt16()> previewPageFirstImage;
     // Writes the page as a background job and starts the processor; false when no job was left.
     std::function<bool(TDropView* page, bool priority)> writeDropPageJob;
     // Composes the page in the foreground: a new offscreen (the caller's), or null after the message.

@@ -179,6 +179,10 @@ SInt16 TPrintView::GetNextCKImageFile() {
 }
 
 SInt16 TPrintView::GetFirstImageFile() const {
+    // In the preview window's template modes the page starts with the picture of the window's own page.
+    if (isNewOneUpMode())
+        return ReadOr("PrintDispatcherCalls.previewPageFirstImage",
+                      InstalledPrintDispatcherCalls().previewPageFirstImage, SInt16(-1));
     const SInt16 mode = PrintMode();
     if (mode == 1 || mode == 3)
         return fNextImage;

@@ -41,6 +41,7 @@
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
+#include "station/printing/TPrintView.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/TDragHandler.h"
 #include "widgets/WidgetClasses.h"
@@ -1198,6 +1199,23 @@ TEST_F(DropPreviewKeyingTest, APictureShownFromTheListSwitchesToThePartnerTempla
     fHandler.RemoveImageFromList(1);
     fApp->PollEvent(false);
     EXPECT_EQ(templateName(window), "CLASS_PORTRAIT");
+}
+
+// In the preview window's template modes every page view starts with the picture of the window's own page: its
+// first frame's (0 while that frame is empty); outside them the page's own counters decide.
+TEST_F(DropPreviewKeyingTest, APageInTheTemplateModesStartsWithThePictureOfThePreviewPagesFirstFrame) {
+    writeOneFrameTemplate(tree() / "app" / "Team_PORTRAIT", 2);
+    InstallDropPagePrinting();
+    TPrintView page;
+    page.fNextImage = 3;
+    TPreviewImageWindow* window = previewIn(kPreviewModeTemplateOneUp);
+    window->SetNewCKTemplate(specIn(tree() / "app", "Team_PORTRAIT"));
+    EXPECT_EQ(page.GetFirstImageFile(), 0) << "the frame is empty";
+    fHandler.GetFileList()->Changed(kShowImage, fHandler.ImageAt(2));
+    fApp->PollEvent(false);
+    EXPECT_EQ(page.GetFirstImageFile(), 2);
+    window->DoModeChange(kPreviewModeSingleImage, true);
+    EXPECT_EQ(page.GetFirstImageFile(), 3) << "outside the template modes: the next image index";
 }
 
 } // namespace dropkeying
