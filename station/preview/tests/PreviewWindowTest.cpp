@@ -2831,7 +2831,9 @@ TEST_F(PreviewEventsTest, TheShiftAndZoomPaletteTakesTheThumbnailStripsPlace) {
     for (IDType id : {ID("left"), ID("righ"), ID("up  "), ID("down"), ID("zmin"), ID("zmot"), ID("rshz"), ID("apsz"),
                       ID("apac"), ID("apmc"), ID("defa"), ID("done"), ID("hshi"), ID("vshi"), ID("zmvl")})
         EXPECT_NE(group->FindSubView(id), nullptr) << id;
+    // The palette stays when closed (it is shown again later); this one was never opened, so the test frees it.
     palette->Close();
+    delete palette;
 
     fWindow->SetNumberOfFiles(1);
     TWindow* thumbnails = FindWindowWithIdentifier(ID("tnwd"));
