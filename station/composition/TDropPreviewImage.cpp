@@ -89,50 +89,6 @@ SInt16 ImageOfFile(const TImageFileObject* file) {
     return 0;
 }
 
-bool SpecOfPicture(const TImageFileObject* picture, FSSpec& spec) {
-    if (picture == nullptr || picture->GetFile() == nullptr)
-        return false;
-    picture->GetFile()->GetFileSpec(spec);
-    return true;
-}
-
-// The preview window's switch to the partner template for a picture shown from the list. Opening a template rebuilds
-// the window's page, and with it the frame that heard the change, so the frame posts this and the switch runs on the
-// next pass of the event loop, once no frame of the old page is on the stack. It holds the window through a handle
-// (a window closed meanwhile drops it) and the picture by its file, found again in the list when it runs (a picture
-// that left the list meanwhile is not shown). One at a time, since every frame of the page hears the change; a
-// picture shown before the pass replaces the one waiting.
-class TSwitchToPartnerTemplateCommand : public TCommand {
-public:
-    TSwitchToPartnerTemplateCommand(TWindow* previewWindow, const FSSpec& picture)
-        : TCommand(cNoCommand, previewWindow), fPicture(picture) {
-        sPending = this;
-    }
-    ~TSwitchToPartnerTemplateCommand() override {
-        if (sPending == this)
-            sPending = nullptr;
-    }
-    static TSwitchToPartnerTemplateCommand* Pending() { return sPending; }
-    void SetPicture(const FSSpec& picture) { fPicture = picture; }
-
-    void DoIt() override {
-        sPending = nullptr;
-        TNELVFileHandler* handler = getCurrentInputHandler();
-        for (SInt16 i = 1; handler != nullptr && i <= handler->GetNumberOfFiles(); ++i) {
-            FSSpec spec{};
-            if (SpecOfPicture(handler->ImageAt(i), spec) && spec.vRefNum == fPicture.vRefNum &&
-                spec.parID == fPicture.parID && std::memcmp(spec.name, fPicture.name, fPicture.name[0] + 1u) == 0) {
-                loadNewTemplateIfNecessary(handler->ImageAt(i));
-                return;
-            }
-        }
-    }
-
-private:
-    FSSpec fPicture;
-    static inline TSwitchToPartnerTemplateCommand* sPending = nullptr;
-};
-
 void SetControlIn(TWindow* window, IDType id, long value) {
     if (auto* control = dynamic_cast<TCtlMgr*>(window->FindSubView(id)))
         control->SetValue(value, true);
@@ -418,21 +374,9 @@ bool TDropPreviewImage::TemplateTookPicture(TImageFileObject* picture) {
     TWindow* window = GetWindow();
     if (window == nullptr || window->GetIdentifier() != TPreviewImageWindow::kIdentifier)
         return false;
-    // A switch frees this frame with the old page: it waits for the next pass of the event loop. While one waits,
-    // the latest picture decides there whether the template changes.
-    FSSpec spec{};
-    if (TSwitchToPartnerTemplateCommand* waiting = TSwitchToPartnerTemplateCommand::Pending()) {
-        if (SpecOfPicture(picture, spec))
-            waiting->SetPicture(spec);
-        return true;
-    }
-    if (FSSpec partner{}; PartnerTemplateFor(picture, partner)) {
-        if (gApplication != nullptr && SpecOfPicture(picture, spec))
-            gApplication->PostCommand(new TSwitchToPartnerTemplateCommand(window, spec));
-        return true;
-    }
-    // The template stays, so the page (this frame with it) does too.
-    return loadNewTemplateIfNecessary(picture);
+    // A switch frees this frame with the old page: TakePictureIntoTemplate leaves it for the next pass of the event
+    // loop.
+    return TakePictureIntoTemplate(picture);
 }
 
 void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {

@@ -6,6 +6,8 @@
 #include "foundation/Messages.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/OneUpPrefs.h"
@@ -151,6 +153,50 @@ TPreviewImageWindow* TemplateModePreviewWindow() {
     return window;
 }
 
+bool SpecOfPicture(const TImageFileObject* picture, FSSpec& spec) {
+    if (picture == nullptr || picture->GetFile() == nullptr)
+        return false;
+    picture->GetFile()->GetFileSpec(spec);
+    return true;
+}
+
+// The preview window's switch to the partner template for a picture shown from the list or dropped on a frame. Opening
+// a template rebuilds the window's page, and with it the frame that heard the change or took the drop, so the frame
+// posts this and the switch runs on the next pass of the event loop, once no frame of the old page is on the stack. It
+// holds the window through a handle (a window closed meanwhile drops it) and the picture by its file, found again in
+// the list when it runs (a picture that left the list meanwhile is not shown). One at a time, since every frame of the
+// page hears the change; a picture shown or dropped before the pass replaces the one waiting.
+class TSwitchToPartnerTemplateCommand : public TCommand {
+public:
+    TSwitchToPartnerTemplateCommand(TWindow* previewWindow, const FSSpec& picture)
+        : TCommand(cNoCommand, previewWindow), fPicture(picture) {
+        sPending = this;
+    }
+    ~TSwitchToPartnerTemplateCommand() override {
+        if (sPending == this)
+            sPending = nullptr;
+    }
+    static TSwitchToPartnerTemplateCommand* Pending() { return sPending; }
+    void SetPicture(const FSSpec& picture) { fPicture = picture; }
+
+    void DoIt() override {
+        sPending = nullptr;
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        for (SInt16 i = 1; handler != nullptr && i <= handler->GetNumberOfFiles(); ++i) {
+            FSSpec spec{};
+            if (SpecOfPicture(handler->ImageAt(i), spec) && spec.vRefNum == fPicture.vRefNum &&
+                spec.parID == fPicture.parID && std::memcmp(spec.name, fPicture.name, fPicture.name[0] + 1u) == 0) {
+                loadNewTemplateIfNecessary(handler->ImageAt(i));
+                return;
+            }
+        }
+    }
+
+private:
+    FSSpec fPicture;
+    static inline TSwitchToPartnerTemplateCommand* sPending = nullptr;
+};
+
 } // namespace
 
 bool PartnerTemplateFor(TImageFileObject* picture, FSSpec& partnerTemplate) {
@@ -193,12 +239,32 @@ bool loadNewTemplateIfNecessary(TImageFileObject* picture) {
     return true;
 }
 
+bool TakePictureIntoTemplate(TImageFileObject* picture) {
+    if (picture == nullptr)
+        return false;
+    // While a switch waits, the latest picture decides there whether the template changes.
+    FSSpec spec{};
+    if (TSwitchToPartnerTemplateCommand* waiting = TSwitchToPartnerTemplateCommand::Pending()) {
+        if (SpecOfPicture(picture, spec))
+            waiting->SetPicture(spec);
+        return true;
+    }
+    if (FSSpec partner{}; PartnerTemplateFor(picture, partner)) {
+        if (gApplication != nullptr && SpecOfPicture(picture, spec))
+            gApplication->PostCommand(new TSwitchToPartnerTemplateCommand(TemplateModePreviewWindow(), spec));
+        return true;
+    }
+    // The template stays, so the page (and the frame asking) does too.
+    return loadNewTemplateIfNecessary(picture);
+}
+
 void HandleShowPI(TView* view, const CLongPoint_AC&, TDataPackage* package) {
     auto* target = dynamic_cast<TPreviewImage*>(view);
     auto* pictures = dynamic_cast<TLayoutObjectPackage*>(package);
     if (target == nullptr || pictures == nullptr || pictures->GetImageFileObject() == nullptr)
         return;
-    if (loadNewTemplateIfNecessary(pictures->GetImageFileObject()))
+    // A switch of template frees the target with the old page: it waits for the next pass of the event loop.
+    if (TakePictureIntoTemplate(pictures->GetImageFileObject()))
         return;
     if (TNELVFileHandler* handler = getCurrentInputHandler())
         if (TImageFileList* list = handler->GetFileList())

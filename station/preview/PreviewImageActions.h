@@ -29,8 +29,15 @@ bool loadNewTemplateIfNecessary(TImageFileObject* picture);
 // view with it, until the change has been handled.
 bool PartnerTemplateFor(TImageFileObject* picture, FSSpec& partnerTemplate);
 
+// The template modes' take of a picture shown from the list or dropped on a frame of the preview window's page. When
+// the picture asks for the partner template, the switch, and the new page's single frame showing the picture, wait
+// for the next pass of the event loop (a picture shown meanwhile replaces the one waiting), since opening a template
+// rebuilds the page and frees the frame that is handling the change or the drop. Otherwise as
+// loadNewTemplateIfNecessary. True when the template modes took the picture, now or later.
+bool TakePictureIntoTemplate(TImageFileObject* picture);
+
 // The drop of a picture on a preview image view: the view shows it, announced as picked by hand (1343), unless the
-// template modes' single frame took it.
+// template modes took it (TakePictureIntoTemplate).
 void HandleShowPI(TView* view, const CLongPoint_AC& point, TDataPackage* package);
 
 // The partner template a picture of that orientation (1 landscape, 2 portrait) asks for in the template modes: the

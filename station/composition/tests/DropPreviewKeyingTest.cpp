@@ -60,6 +60,40 @@ namespace fs = std::filesystem;
 constexpr OSType kOval = FOUR_CHAR_CODE("oval");
 constexpr OSType kRect = FOUR_CHAR_CODE("rect");
 
+// The preview window's template, in upper case, and its page's first frame.
+static std::string templateName(TPreviewImageWindow* window) {
+    std::string name(reinterpret_cast<const char*>(window->GetTemplateSpec().name + 1),
+                     window->GetTemplateSpec().name[0]);
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+static TDropPreviewImage* pageFrame(TPreviewImageWindow* window) {
+    TView* main = window->GetPreviewMainView(window->GetMode());
+    auto* canvas = dynamic_cast<TDropView*>(main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr);
+    return canvas != nullptr ? dynamic_cast<TDropPreviewImage*>(canvas->GetFirstViewOfType(TDropView::kFrameIdentifier))
+                             : nullptr;
+}
+
+// A picture of an orientation shown on a template, and the template the window has after the next pass.
+struct PartnerRow {
+    const char* name;
+    SInt16 mode;
+    SInt16 matchTemplates;
+    const char* shownTemplate;
+    SInt16 picture; // 1 landscape, 2 portrait
+    const char* templateAfter;
+};
+const PartnerRow kPartnerRows[] = {
+    {"landscape picture on a portrait template", kPreviewModeTemplateOneUp, 1, "Class_PORTRAIT", 1, "CLASS_LANDSCAPE"},
+    {"portrait picture on a landscape template", kPreviewModeChromaKeyTemplate, 1, "CLASS_LANDSCAPE", 2,
+     "CLASS_PORTRAIT"},
+    {"the template fits", kPreviewModeTemplateOneUp, 1, "CLASS_LANDSCAPE", 1, "CLASS_LANDSCAPE"},
+    {"no partner template", kPreviewModeTemplateOneUp, 1, "Team_PORTRAIT", 1, "TEAM_PORTRAIT"},
+    {"the switch is off", kPreviewModeTemplateOneUp, 0, "Class_PORTRAIT", 1, "CLASS_PORTRAIT"},
+};
+
 class DropPreviewKeyingTest : public testing::Test, protected previewtest::PreviewTree {
 protected:
     void SetUp() override {
@@ -165,6 +199,44 @@ protected:
         DeleteLayoutObjectList(&objects);
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+    }
+    // The templates of the partner switch: a pair of partners, one without a partner, and the page the window
+    // starts on.
+    void writePartnerTemplates() {
+        for (const char* name : {"CK Page", "Class_PORTRAIT", "CLASS_LANDSCAPE", "Team_PORTRAIT"})
+            writeOneFrameTemplate(tree() / "app" / name, 2);
+    }
+    // Shows the row's picture in the preview window's page frame the given way (`way` names it), and checks that the
+    // page outlives it: a switch of template waits for the next pass of the event loop, after which the new page's
+    // frame shows the picture; without a switch the frame shows it at once.
+    template <typename Show> void checkPartnerSwitch(const PartnerRow& row, const char* way, Show show) {
+        SCOPED_TRACE(row.name);
+        getMyNewOneUpPrefs()->matchTemplateOrientation = row.matchTemplates;
+        TPreviewImageWindow* window = previewIn(row.mode);
+        window->SetNewCKTemplate(specIn(tree() / "app", row.shownTemplate));
+        TDropPreviewImage* before = pageFrame(window);
+        ASSERT_NE(before, nullptr);
+        ASSERT_TRUE(before->IsVisible());
+        const bool switches = templateName(window) != row.templateAfter;
+
+        show(before, fHandler.ImageAt(row.picture));
+        // Read after a switch inside `show`, the frame would be freed memory.
+        EXPECT_EQ(pageFrame(window), before) << "the page outlives " << way;
+        EXPECT_EQ(fApp->CountPendingCommands(), switches ? 1u : 0u);
+        if (switches) {
+            EXPECT_EQ(before->GetImageNumber(), 0) << "the old page's frame does not load the picture";
+            EXPECT_NE(templateName(window), row.templateAfter) << "not inside " << way;
+        } else {
+            EXPECT_EQ(before->GetImageNumber(), row.picture) << "shown at once";
+            EXPECT_EQ(before->GetImage(), fHandler.ImageAt(row.picture));
+        }
+
+        fApp->PollEvent(false);
+        EXPECT_EQ(templateName(window), row.templateAfter);
+        EXPECT_EQ(fApp->CountPendingCommands(), 0u);
+        TDropPreviewImage* after = pageFrame(window);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->GetImageNumber(), row.picture) << "the page's frame shows the picture";
     }
 
     std::unique_ptr<TApplication> fApp;
@@ -1116,67 +1188,11 @@ TEST_F(DropPreviewKeyingTest, APictureDroppedFromTheThumbnailsShowsInTheFrame) {
 // loop, and the new page's frame shows the picture then. A template that fits, no partner or the switch turned off:
 // the template stays and the page's frame shows the picture at once.
 TEST_F(DropPreviewKeyingTest, APictureShownFromTheListSwitchesToThePartnerTemplateAfterTheUpdate) {
-    for (const char* name : {"CK Page", "Class_PORTRAIT", "CLASS_LANDSCAPE", "Team_PORTRAIT"})
-        writeOneFrameTemplate(tree() / "app" / name, 2);
-    const auto templateName = [](TPreviewImageWindow* window) {
-        std::string name(reinterpret_cast<const char*>(window->GetTemplateSpec().name + 1),
-                         window->GetTemplateSpec().name[0]);
-        for (char& c : name)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        return name;
-    };
-    const auto pageFrame = [](TPreviewImageWindow* window) -> TDropPreviewImage* {
-        TView* main = window->GetPreviewMainView(window->GetMode());
-        TView* page = main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
-        auto* canvas = dynamic_cast<TDropView*>(page);
-        return canvas != nullptr
-                   ? dynamic_cast<TDropPreviewImage*>(canvas->GetFirstViewOfType(TDropView::kFrameIdentifier))
-                   : nullptr;
-    };
-    struct Row {
-        const char* name;
-        SInt16 mode;
-        SInt16 matchTemplates;
-        const char* shownTemplate;
-        SInt16 picture; // 1 landscape, 2 portrait
-        const char* templateAfter;
-    };
-    const Row rows[] = {
-        {"landscape picture on a portrait template", kPreviewModeTemplateOneUp, 1, "Class_PORTRAIT", 1,
-         "CLASS_LANDSCAPE"},
-        {"portrait picture on a landscape template", kPreviewModeChromaKeyTemplate, 1, "CLASS_LANDSCAPE", 2,
-         "CLASS_PORTRAIT"},
-        {"the template fits", kPreviewModeTemplateOneUp, 1, "CLASS_LANDSCAPE", 1, "CLASS_LANDSCAPE"},
-        {"no partner template", kPreviewModeTemplateOneUp, 1, "Team_PORTRAIT", 1, "TEAM_PORTRAIT"},
-        {"the switch is off", kPreviewModeTemplateOneUp, 0, "Class_PORTRAIT", 1, "CLASS_PORTRAIT"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        getMyNewOneUpPrefs()->matchTemplateOrientation = row.matchTemplates;
-        TPreviewImageWindow* window = previewIn(row.mode);
-        window->SetNewCKTemplate(specIn(tree() / "app", row.shownTemplate));
-        TDropPreviewImage* before = pageFrame(window);
-        ASSERT_NE(before, nullptr);
-        ASSERT_TRUE(before->IsVisible());
-        const bool switches = templateName(window) != row.templateAfter;
-
-        fHandler.GetFileList()->Changed(kShowImage, fHandler.ImageAt(row.picture));
-        EXPECT_EQ(pageFrame(window), before) << "the page outlives the change";
-        EXPECT_EQ(fApp->CountPendingCommands(), switches ? 1u : 0u);
-        if (switches) {
-            EXPECT_EQ(before->GetImageNumber(), 0) << "the old page's frame does not load the picture";
-            EXPECT_NE(templateName(window), row.templateAfter) << "not inside the update";
-        } else {
-            EXPECT_EQ(before->GetImageNumber(), row.picture);
-        }
-
-        fApp->PollEvent(false);
-        EXPECT_EQ(templateName(window), row.templateAfter);
-        EXPECT_EQ(fApp->CountPendingCommands(), 0u);
-        TDropPreviewImage* after = pageFrame(window);
-        ASSERT_NE(after, nullptr);
-        EXPECT_EQ(after->GetImageNumber(), row.picture) << "the page's frame shows the picture";
-    }
+    writePartnerTemplates();
+    for (const PartnerRow& row : kPartnerRows)
+        checkPartnerSwitch(row, "the change", [this](TDropPreviewImage*, TImageFileObject* picture) {
+            fHandler.GetFileList()->Changed(kShowImage, picture);
+        });
 
     // Of two pictures shown before the pass, the later one decides: a landscape picture after a portrait one keeps
     // the landscape template, and the page shows it.
@@ -1216,6 +1232,51 @@ TEST_F(DropPreviewKeyingTest, APageInTheTemplateModesStartsWithThePictureOfThePr
     EXPECT_EQ(page.GetFirstImageFile(), 2);
     window->DoModeChange(kPreviewModeSingleImage, true);
     EXPECT_EQ(page.GetFirstImageFile(), 3) << "outside the template modes: the next image index";
+}
+
+// A picture dropped from the thumbnails on the page's frame in the template modes asks for the partner template of
+// its orientation as one shown from the list does. Opening it rebuilds the page and frees the frame the drop is
+// still being handled by, so the switch waits for the next pass of the event loop, and the new page's frame shows
+// the picture then. Without a switch the frame shows the dropped picture at once.
+TEST_F(DropPreviewKeyingTest, APictureDroppedOnTheFrameSwitchesToThePartnerTemplateAfterTheDrop) {
+    writePartnerTemplates();
+    const auto dropTarget = [](TView* frame) -> TDragHandler* {
+        for (TDragHandler* handler : *TDragHandler::GetRegistry())
+            if (auto* simple = dynamic_cast<TSimpleDragHandler*>(handler);
+                simple != nullptr && simple->GetView() == frame && simple->GetAcceptedType() == FOUR_CHAR_CODE("prim"))
+                return handler;
+        return nullptr;
+    };
+    for (const PartnerRow& row : kPartnerRows)
+        checkPartnerSwitch(row, "the drop", [&dropTarget](TDropPreviewImage* frame, TImageFileObject* picture) {
+            frame->EnsureDropTarget();
+            TDragHandler* target = dropTarget(frame);
+            ASSERT_NE(target, nullptr);
+            TLayoutObjectPackage package;
+            package.ILayoutObjectPackage(frame, CLongPoint_AC(5, 5), FOUR_CHAR_CODE("prim"), CLongRect_AC(0, 0, 10, 10),
+                                         picture, 0);
+            CLongRect_AC bounds;
+            GetDropBounds(frame, bounds);
+            target->HandleDrop(ViewToGlobalPt(frame, CLongPoint_AC(bounds.left + 1, bounds.top + 1)), &package);
+        });
+
+    // A drop and a picture shown from the list before the pass share the one waiting switch, and the later picture
+    // decides: the landscape picture shown after a dropped portrait one keeps the landscape template.
+    getMyNewOneUpPrefs()->matchTemplateOrientation = 1;
+    TPreviewImageWindow* window = previewIn(kPreviewModeTemplateOneUp);
+    window->SetNewCKTemplate(specIn(tree() / "app", "CLASS_LANDSCAPE"));
+    TDropPreviewImage* frame = pageFrame(window);
+    ASSERT_NE(frame, nullptr);
+    TLayoutObjectPackage package;
+    package.ILayoutObjectPackage(frame, CLongPoint_AC(5, 5), FOUR_CHAR_CODE("prim"), CLongRect_AC(0, 0, 10, 10),
+                                 fHandler.ImageAt(2), 0);
+    HandleShowPI(frame, CLongPoint_AC(5, 5), &package);
+    fHandler.GetFileList()->Changed(kShowImage, fHandler.ImageAt(1));
+    EXPECT_EQ(fApp->CountPendingCommands(), 1u);
+    fApp->PollEvent(false);
+    EXPECT_EQ(templateName(window), "CLASS_LANDSCAPE");
+    ASSERT_NE(pageFrame(window), nullptr);
+    EXPECT_EQ(pageFrame(window)->GetImageNumber(), 1);
 }
 
 } // namespace dropkeying
