@@ -114,6 +114,11 @@ bool ItemExistsAtPath(const fs::path& path) {
     return detail::ItemExists(path);
 }
 
+bool IsLinkPath(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 OSErr CreateFolderAtPath(const fs::path& path) {
     if (OSErr fault = detail::CheckFault(Operation::Create, path))
         return fault;

@@ -380,6 +380,8 @@ OSErr SetCreationDate(const std::filesystem::path& path, double secondsSince1970
 OSErr SetModificationDate(const std::filesystem::path& path, double secondsSince1970);
 bool IsFolderPath(const std::filesystem::path& path);
 bool ItemExistsAtPath(const std::filesystem::path& path);
+// Whether the item itself is a symbolic link (not followed).
+bool IsLinkPath(const std::filesystem::path& path);
 // Creates one folder; noErr, dupFNErr when something of that name exists, or the platform code.
 OSErr CreateFolderAtPath(const std::filesystem::path& path);
 

@@ -16,8 +16,6 @@
 #include "station/input/TNELVFileHandler.h"
 #include "widgets/TClickStaticText.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
@@ -201,9 +199,8 @@ bool IsLinkItem(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name) {
     spec.parID = dirID;
     CopyFolderName(name, spec.name);
     const std::optional<std::filesystem::path> path = files::SpecPath(spec);
-    struct stat status {};
     // An item whose place cannot be told is taken for a link: it is neither listed nor deleted.
-    return !path || (::lstat(path->c_str(), &status) == 0 && S_ISLNK(status.st_mode));
+    return !path || files::IsLinkPath(*path);
 }
 
 bool IsCurrentSittingFolder(SInt16 vRefNum, SInt32 dirID) {

@@ -757,4 +757,20 @@ TEST_F(FilesTest, UnicodeNamesInAFolder) {
               bdNamErr);
 }
 
+// A link is told as a link whatever it points at; what it points at, and a missing item, are not links.
+TEST_F(FilesTest, ALinkIsToldWithoutFollowingIt) {
+    fs::create_directories(tree() / "folder");
+    writeFile(tree() / "file", "x");
+    fs::create_directory_symlink(tree() / "folder", tree() / "to folder");
+    fs::create_symlink(tree() / "file", tree() / "to file");
+    fs::create_symlink(tree() / "gone", tree() / "dangling");
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"to folder", true}, {"to file", true}, {"dangling", true},
+                 {"folder", false},   {"file", false},   {"missing", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(files::IsLinkPath(tree() / c.name), c.link) << c.name;
+}
+
 } // namespace
