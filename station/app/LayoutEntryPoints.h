@@ -42,9 +42,9 @@ struct NewLayoutSize {
     SInt16 resolution = 72;
 };
 
-// What the entry points hand to the layout editor.
-// FIXME: the layout editor (its design window, layout view, size conversion and thumbnail rendering) is not built
-// yet. Until it is, the installed calls stand in: opening an editor does nothing, and a thumbnail is not rendered.
+// What the entry points hand to the layout editor: the station program installs the editor's windows
+// (station/program/EditorHooks.cpp); with no calls installed, opening an editor does nothing.
+// FIXME: the size conversion and thumbnail rendering are not built yet; until they are, a thumbnail is not rendered.
 struct LayoutEditorCalls {
     // Opens an empty editor (from description `editorView`) on a layout of that type and size.
     std::function<void(unsigned long layoutType, SInt16 editorView, const NewLayoutSize& size)> openNewLayout;

@@ -3,7 +3,17 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 
 MA_DECLARE_CLASS(TScalableView)
+MA_DECLARE_CLASS(TLayoutView)
+MA_DECLARE_CLASS(TTemplateView)
+MA_DECLARE_CLASS(TDesignWindow)
+MA_DECLARE_CLASS(TInfoScroller)
+MA_DECLARE_CLASS(TLayoutObjectListView)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
+    RegisterClass_TLayoutView();
+    RegisterClass_TTemplateView();
+    RegisterClass_TDesignWindow();
+    RegisterClass_TInfoScroller();
+    RegisterClass_TLayoutObjectListView();
 }

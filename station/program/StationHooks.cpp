@@ -44,6 +44,7 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/colour/GenericUtilityController.h"
+#include "station/program/EditorHooks.h"
 #include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
 #include "widgets/PopupCommandReaders.h"
@@ -273,6 +274,8 @@ void InstallStationHooks() {
                                    handler && handler->GetFileList())
                                    handler->GetFileList()->Changed(kToneSettingsChanged, nullptr);
                            }});
+    // The shell's ways into the layout editor, and what the editor asks of the shell.
+    InstallLayoutEditorHooks();
     InstallAnswersOfFoldersNotBuilt();
 }
 

@@ -1,0 +1,41 @@
+#include "station/editor/EditorShell.h"
+
+namespace {
+
+EditorShellCalls gShellCalls;
+bool gShellCallsFilled = false;
+
+EditorShellCalls WithDefaults(EditorShellCalls calls) {
+    if (!calls.showUtilitiesWindow)
+        calls.showUtilitiesWindow = [](bool) {};
+    if (!calls.openLayoutFile)
+        calls.openLayoutFile = [](unsigned long, const FSSpec&, TWindow*) {};
+    if (!calls.navigationServicesAvailable)
+        calls.navigationServicesAvailable = [] { return false; };
+    if (!calls.askSaveChanges)
+        calls.askSaveChanges = [](const CStr255_AC&) { return SInt16(kAnswerSave); };
+    if (!calls.chooseLayoutSaveFile)
+        calls.chooseLayoutSaveFile = [](unsigned long, const CStr255_AC&, const FSSpec&, FSSpec&) { return false; };
+    if (!calls.openCanvasPreferences)
+        calls.openCanvasPreferences = [](TView&) {};
+    if (!calls.setReloadTemplate)
+        calls.setReloadTemplate = [](bool) {};
+    return calls;
+}
+
+} // namespace
+
+EditorShellCalls SetEditorShellCalls(EditorShellCalls calls) {
+    EditorShellCalls previous = GetEditorShellCalls();
+    gShellCalls = WithDefaults(std::move(calls));
+    gShellCallsFilled = true;
+    return previous;
+}
+
+const EditorShellCalls& GetEditorShellCalls() {
+    if (!gShellCallsFilled) {
+        gShellCalls = WithDefaults({});
+        gShellCallsFilled = true;
+    }
+    return gShellCalls;
+}

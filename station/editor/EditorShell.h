@@ -1,0 +1,42 @@
+// What the layout editor asks of the station's shell above it: the utilities window it hides while an editor is
+// open, the way into another editor (a node opened from a template), the save-changes question, the save dialog
+// for layout files and the preferences window on the output canvases. The station's start-up installs them; until
+// then (and in tests that install nothing) no dialog is available, no window is hidden or shown and no other editor
+// opens.
+#pragma once
+
+#include "platform/carbon/MacTypes.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
+
+#include <functional>
+
+class TView;
+class TWindow;
+
+// The answers of the save-changes question.
+enum : SInt16 { kAnswerSave = 1, kAnswerCancel = 2, kAnswerDontSave = 3 };
+
+struct EditorShellCalls {
+    // Shows or hides the utilities window, when there is one.
+    std::function<void(bool show)> showUtilitiesWindow;
+    // Opens the layout file of that type in a new editor that shows `returnWindow` again when it closes.
+    std::function<void(unsigned long layoutType, const FSSpec& file, TWindow* returnWindow)> openLayoutFile;
+    // Whether the system's open and save dialogs can be shown.
+    std::function<bool()> navigationServicesAvailable;
+    // Save, cancel or don't save, for the document of that name.
+    std::function<SInt16(const CStr255_AC& name)> askSaveChanges;
+    // The save dialog for a layout file of that type, titled `title`, opening in `defaultFolder`; false when no
+    // file was chosen.
+    std::function<bool(unsigned long layoutType, const CStr255_AC& title, const FSSpec& defaultFolder, FSSpec& file)>
+        chooseLayoutSaveFile;
+    // Opens the preferences window on its output canvases panel, from the view's window.
+    std::function<void(TView& view)> openCanvasPreferences;
+    // The station's reload flag, set while a closing editor shows its return window (a preview window reloads its
+    // template then).
+    std::function<void(bool on)> setReloadTemplate;
+};
+
+// Installs the calls given (an empty one is answered as above); answers the calls installed before.
+EditorShellCalls SetEditorShellCalls(EditorShellCalls calls);
+const EditorShellCalls& GetEditorShellCalls();

@@ -1,0 +1,265 @@
+#include "station/editor/TDesignWindow.h"
+
+#include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "station/editor/EditorShell.h"
+#include "station/editor/TLayoutView.h"
+#include "station/editor/TTemplateView.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/TPostMenuCommand.h"
+#include "widgets/WindowLookup.h"
+
+#include <algorithm>
+
+MA_DEFINE_CLASS(TDesignWindow)
+MA_DEFINE_CLASS(TInfoScroller)
+
+namespace {
+
+bool gReloadingTemplate = false;
+
+void SetReloadingTemplate(bool on) {
+    gReloadingTemplate = on;
+    GetEditorShellCalls().setReloadTemplate(on);
+}
+
+constexpr IDType kLayoutViewID = FOUR_CHAR_CODE("layo");
+constexpr SInt16 kEditorMenuID = 10;
+constexpr SInt16 kArrangeMenuID = 13;
+constexpr SInt16 kLoadingProgressView = 9003;
+constexpr unsigned long kTemplateLayout = FOUR_CHAR_CODE("tmpl");
+
+struct ToolBalloon {
+    IDType view;
+    SInt16 index;
+};
+constexpr ToolBalloon kToolBalloons[] = {
+    {FOUR_CHAR_CODE("zoom"), 1},  {FOUR_CHAR_CODE("mous"), 2},  {FOUR_CHAR_CODE("text"), 3},
+    {FOUR_CHAR_CODE("imag"), 5},  {FOUR_CHAR_CODE("stmp"), 6},  {FOUR_CHAR_CODE("edtx"), 7},
+    {FOUR_CHAR_CODE("node"), 8},  {FOUR_CHAR_CODE("fovl"), 9},  {FOUR_CHAR_CODE("bkco"), 10},
+    {FOUR_CHAR_CODE("grou"), 11}, {FOUR_CHAR_CODE("dtbs"), 12}, {FOUR_CHAR_CODE("attr"), 13},
+};
+
+TDesignWindow* NewDesignWindow(SInt16 editorView) {
+    try {
+        TWindow* window = gViewServer != nullptr ? gViewServer->NewTemplateWindow(editorView, nullptr) : nullptr;
+        if (auto* design = dynamic_cast<TDesignWindow*>(window))
+            return design;
+        delete window;
+    } catch (const CException_AC&) {
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool IsReloadingTemplate() {
+    return gReloadingTemplate;
+}
+
+TDesignWindow::~TDesignWindow() {
+    InvalidateHandles();
+}
+
+TLayoutView* TDesignWindow::GetLayoutView() {
+    return dynamic_cast<TLayoutView*>(FindSubView(kLayoutViewID));
+}
+
+void TDesignWindow::AddABehavior(IDType viewID, SInt16 stringList, SInt16 index) {
+    TView* view = FindSubView(viewID);
+    if (view == nullptr)
+        return;
+    Str255 text;
+    text[0] = 0;
+    GetIndString(text, stringList, index);
+    view->SetHelpText(CStr255_AC(ConstStr255Param(text)));
+}
+
+void TDesignWindow::DoPostCreate(TDocument* itsDocument) {
+    TWindow::DoPostCreate(itsDocument);
+    GetEditorShellCalls().showUtilitiesWindow(false);
+    fNewFileName = CStr255_AC();
+    // The tool icons' balloons. FIXME: the tool palette (its icons' pictures, choosing a tool, dragging a tool onto
+    // the page) is not built; the balloons go on the icons a view description gives.
+    for (const ToolBalloon& balloon : kToolBalloons)
+        AddABehavior(balloon.view, kToolBalloonStrings, balloon.index);
+    fReturnWindow = CHandlerRef_AC<TWindow>();
+    Rect screen{};
+    if (GetMaxIntersectedDevice(screen) != nullptr) {
+        const long top = screen.top + 20 + kTitleBarHeight;
+        SetFrame(CLongRect_AC(screen.left + 1, top, screen.right - 240, std::max<long>(screen.bottom, top + 100)),
+                 false);
+    }
+}
+
+void TDesignWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    TLayoutView* view = GetLayoutView();
+    auto* popup = dynamic_cast<TPopup*>(source);
+    if (eventNumber == mPopupHit && popup != nullptr && view != nullptr) {
+        const SInt16 item = popup->GetCurrentItem();
+        switch (popup->GetIdentifier()) {
+        case FOUR_CHAR_CODE("pocl"):
+            if (item == 3)
+                view->DoMenuCommand(cLayoutShowCoordinates);
+            else if (item == 4)
+                view->ShowLayoutInfo();
+            else if (item == 5 && view->GetObjectListWindow() != nullptr) {
+                TWindow* list = view->GetObjectListWindow();
+                if (!list->IsOpen())
+                    list->Open();
+                list->Show(true, true);
+            }
+            break;
+        case FOUR_CHAR_CODE("unit"):
+        case FOUR_CHAR_CODE("unip"):
+            if (item >= 1 && item <= 3)
+                view->DoMenuCommand(CommandNumber(cLayoutUnitPixels + item - 1));
+            break;
+        default:
+            break;
+        }
+    }
+    TWindow::DoEvent(eventNumber, source, event);
+}
+
+void TDesignWindow::DoMenuCommand(CommandNumber commandNumber) {
+    if (commandNumber == cLayoutCloseActiveWindow) {
+        CloseByUser();
+        return;
+    }
+    TWindow::DoMenuCommand(commandNumber);
+}
+
+void TDesignWindow::Show(bool state, bool redraw) {
+    TWindow::Show(state, redraw);
+    TLayoutView* view = GetLayoutView();
+    if (view == nullptr)
+        return;
+    for (TWindow* floating : {view->GetCoordinatesWindow(), view->GetLayoutSizeWindow(),
+                              view->GetObjectSettingsWindow(), view->GetObjectListWindow()})
+        if (floating != nullptr && floating->IsOpen())
+            floating->Show(state, redraw);
+    if (state && gReloadingTemplate && view->GetLayoutType() == kTemplateLayout) {
+        if (fNewFileName.Length() > 0) {
+            if (auto* templateView = dynamic_cast<TTemplateView*>(view))
+                templateView->PlaceAutoNode(fNewFileName);
+        } else if (!view->IsNewFile()) {
+            view->FreeAllObjects();
+            view->ReadLayoutFile(view->GetFileSpec());
+            view->SetChanged(false);
+            view->ForceRedraw();
+        }
+    }
+    view->ValidateLayoutObjectCoordinates();
+}
+
+void TDesignWindow::Close() {
+    TLayoutView* view = GetLayoutView();
+    const bool autoNode = view != nullptr && view->IsAutoNode();
+    const CHandlerRef_AC<TWindow> returnRef = fReturnWindow;
+    const SInt16 result = view != nullptr ? view->SaveChanges(true, false) : SInt16(kSaveNothingToSave);
+    if (auto* returnWindow = dynamic_cast<TDesignWindow*>(returnRef.Get()))
+        returnWindow->SetNewFileName(
+            autoNode && view != nullptr ? CStr255_AC(ConstStr255Param(view->GetFileSpec().name)) : CStr255_AC());
+    if (result == kSaveCancelled)
+        Failure(noErr, 0, "the operator kept the layout editor open");
+    TWindow::Close(); // the window may be gone from here on
+    TWindow* returnWindow = returnRef.Get();
+    SetReloadingTemplate(result == kSaveSaved || autoNode);
+    if (returnWindow != nullptr)
+        returnWindow->Show(true, true);
+    SetReloadingTemplate(false);
+    if (returnWindow == nullptr || returnWindow->GetIdentifier() != kTemplateEditorID) {
+        DeleteMenu(kEditorMenuID);
+        DeleteMenu(kArrangeMenuID);
+    }
+    if (TWindow* backdrop = FindWindowWithIdentifier(FOUR_CHAR_CODE("bak2"))) {
+        backdrop->SetFreeOnClosing(true);
+        backdrop->Close();
+    }
+    if (!returnRef.WasSet())
+        GetEditorShellCalls().showUtilitiesWindow(true);
+}
+
+void TInfoScroller::AdjustScrollLimit() {
+    TView* view = FindSubView(kLayoutViewID);
+    if (view == nullptr || view == this)
+        return;
+    const CLongPoint_AC content = view->GetSize(), visible = GetSize();
+    SetScrollLimit(CLongPoint_AC(std::max<long>(0, content.h - visible.h), std::max<long>(0, content.v - visible.v)));
+    ScrollTo(GetTranslation(), true);
+}
+
+void TInfoScroller::SubViewChangedFrame(TView* subView, const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame,
+                                        bool invalidate) {
+    TScroller::SubViewChangedFrame(subView, oldFrame, newFrame, invalidate);
+    AdjustScrollLimit();
+}
+
+void TInfoScroller::SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame, bool invalidate) {
+    TScroller::SuperViewChangedFrame(oldFrame, newFrame, invalidate);
+    // The scroller fills the window below its bar of pop-ups.
+    const CLongPoint_AC location = GetLocation();
+    Resize(CLongPoint_AC(std::max<long>(0, newFrame.GetWidth() - location.h),
+                         std::max<long>(0, newFrame.GetHeight() - location.v)),
+           invalidate);
+    AdjustScrollLimit();
+}
+
+void TInfoScroller::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    if (auto* view = dynamic_cast<TLayoutView*>(FindSubView(kLayoutViewID)))
+        view->SelectAll(false);
+    TScroller::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+TDesignWindow* OpenNewLayoutEditor(unsigned long layoutType, SInt16 editorView, long width, long height,
+                                   SInt16 resolution) {
+    TDesignWindow* window = NewDesignWindow(editorView);
+    if (window == nullptr)
+        return nullptr;
+    if (TLayoutView* view = window->GetLayoutView()) {
+        view->SetViewSize(CLongPoint_AC(width, height));
+        view->SetLayoutInfo(true, FSSpec{}, layoutType, resolution);
+    }
+    window->Open();
+    if (TLayoutView* view = window->GetLayoutView())
+        view->SetTarget();
+    return window;
+}
+
+TDesignWindow* OpenLayoutFileEditor(unsigned long layoutType, SInt16 editorView, const FSSpec& file,
+                                    TWindow* returnWindow) {
+    TDesignWindow* window = NewDesignWindow(editorView);
+    if (window == nullptr)
+        return nullptr;
+    window->SetWindowToShowOnReturn(returnWindow);
+    TMyProgressIndicator* progress = getTMyProgressIndicator();
+    if (progress != nullptr) {
+        progress->Start(1, kLoadingProgressView, CStr255_AC("Loading Layout File…"), 0);
+        progress->SetText1(CStr255_AC(ConstStr255Param(file.name)));
+    }
+    window->Open();
+    TLayoutView* view = window->GetLayoutView();
+    if (view != nullptr) {
+        view->SetLayoutInfo(false, file, layoutType, view->GetResolution());
+        view->ReadLayoutFile(file);
+        view->RealSizeChanged();
+    }
+    if (progress != nullptr)
+        progress->Stop();
+    if (view != nullptr) {
+        view->ShowLayoutInfo();
+        view->SetTarget();
+        if (gApplication != nullptr) {
+            gApplication->PostCommand(new TPostViewMenuCommand(view, cLayoutFitZoom, 0));
+            gApplication->PostCommand(new TPostViewMenuCommand(view, cLayoutReactivate, 0));
+        }
+    }
+    return window;
+}

@@ -1,0 +1,761 @@
+// The layout editor's view and window: the changes it announces, selecting by mouse, duplicating near the edges,
+// the arrow keys at the page's edge, fitting the zoom, objects brought back inside the page, saving (its results,
+// warnings, the chroma-key save dialog, thumbnails) and the chain of editors.
+#include "cmake/TestPaths.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Menus.h"
+#include "platform/macapp/CException_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/macapp/testsupport/WhileModal.h"
+#include "platform/quickdraw/FixMath.h"
+#include "platform/testing/TempFolder.h"
+#include "station/editor/EditorClasses.h"
+#include "station/editor/EditorNeighbours.h"
+#include "station/editor/EditorShell.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
+#include "station/layout/LayoutClasses.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/TEditTextObject.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TNodeViewObject.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/TFloatText.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WidgetClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr unsigned long kTmpl = FOUR_CHAR_CODE("tmpl");
+constexpr unsigned long kTrpr = FOUR_CHAR_CODE("trpr");
+constexpr unsigned long kTmp2 = FOUR_CHAR_CODE("tmp2");
+
+CLongRect_AC Points(long left, long top, long right, long bottom) {
+    return CLongRect_AC(Long2Fix(SInt32(left)), Long2Fix(SInt32(top)), Long2Fix(SInt32(right)),
+                        Long2Fix(SInt32(bottom)));
+}
+
+FSSpec FolderRef(const fs::path& folder) {
+    FSSpec spec{};
+    SInt32 dirID = 0;
+    EXPECT_TRUE(files::FolderID(folder, &spec.vRefNum, &dirID)) << folder;
+    spec.parID = dirID;
+    return spec;
+}
+
+FSSpec FileIn(const FSSpec& folder, const std::string& name) {
+    FSSpec spec = folder;
+    spec.name[0] = UInt8(name.size());
+    std::memcpy(spec.name + 1, name.data(), name.size());
+    return spec;
+}
+
+// A stamp of a kind.
+TLayoutObject* Stamp(const CLongRect_AC& bounds, SInt16 kind) {
+    TStampObject* stamp = TStampObject::New(bounds);
+    stamp->fStringNumber = kind;
+    return stamp;
+}
+
+// Writes a layout file of the objects (freed afterwards).
+void WriteLayout(const fs::path& path, long width, long height, std::vector<TLayoutObject*> objects) {
+    CList_AC list;
+    for (TLayoutObject* object : objects)
+        list.InsertLast(object);
+    tLayoutPage page;
+    page.pageWidth = SInt32(width);
+    page.pageHeight = SInt32(height);
+    CBufferStream_AC stream;
+    WriteLayoutFile(&stream, page, list);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
+    for (TLayoutObject* object : objects)
+        delete object;
+}
+
+// Every change the view announces to a dependent.
+class ChangeRecorder : public MDependable_AC {
+public:
+    void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
+        fChanges.push_back(change);
+        fObjects.push_back(object);
+    }
+    std::vector<long> fChanges;
+    std::vector<void*> fObjects;
+};
+
+// The progress windows' titles.
+class TitleRecordingIndicator : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32 delay) override {
+        fTitles.emplace_back(reinterpret_cast<const char*>(title.Ptr() + 1), title.Length());
+        TMyProgressIndicator::Start(max, windowID, title, delay);
+    }
+    std::vector<std::string> fTitles;
+};
+
+class LayoutEditor : public FrameworkFixture {
+protected:
+    LayoutEditor() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterLayoutClasses();
+        RegisterEditorClasses();
+        InitUFields();
+        for (const char* folder : {"Nodes", "Templates", "CK Templates", "CK Templates/Studio"})
+            fs::create_directories(fTemp.path() / folder);
+        fNodes = FolderRef(fTemp.path() / "Nodes");
+        fTemplates = FolderRef(fTemp.path() / "Templates");
+        fChromaKey = FolderRef(fTemp.path() / "CK Templates");
+        StationFolderReaders readers;
+        readers.templatesFolder = [this] { return fTemplates; };
+        readers.nodesFolder = [this] { return fNodes; };
+        readers.oneUpTemplatesFolder = [this] { return fChromaKey; };
+        readers.applicationFolder = [this] { return FolderRef(fTemp.path()); };
+        InstallStationFolderReaders(readers);
+        EditorShellCalls shell;
+        shell.showUtilitiesWindow = [this](bool show) { fUtilities.push_back(show); };
+        shell.openLayoutFile = [this](unsigned long type, const FSSpec& file, TWindow* returnWindow) {
+            fOpened.push_back(OpenLayoutFileEditor(type, type == kTrpr ? 1102 : 1112, file, returnWindow));
+        };
+        shell.navigationServicesAvailable = [this] { return fNavigation; };
+        shell.askSaveChanges = [this](const CStr255_AC& name) {
+            fAskedFor.emplace_back(reinterpret_cast<const char*>(name.Ptr() + 1), name.Length());
+            const SInt16 answer = fAnswers.empty() ? SInt16(kAnswerSave) : fAnswers.front();
+            if (!fAnswers.empty())
+                fAnswers.pop_front();
+            return answer;
+        };
+        shell.chooseLayoutSaveFile = [this](unsigned long, const CStr255_AC& title, const FSSpec& folder,
+                                            FSSpec& file) {
+            fSaveTitles.emplace_back(reinterpret_cast<const char*>(title.Ptr() + 1), title.Length());
+            if (fSaveName.empty())
+                return false;
+            file = FileIn(folder, fSaveName);
+            return true;
+        };
+        fPreviousShell = SetEditorShellCalls(shell);
+        fPreviousIndicator = gProgressIndicator;
+        gProgressIndicator = &fProgress;
+    }
+    ~LayoutEditor() override {
+        gProgressIndicator = fPreviousIndicator;
+        SetEditorShellCalls(fPreviousShell);
+        ResetStationFolderReaders();
+    }
+
+    // A new node editor of 360 x 504 points (5 x 7 inches), or a template's.
+    TDesignWindow* NewEditor(unsigned long type = kTrpr, long width = 360, long height = 504) {
+        TDesignWindow* window = OpenNewLayoutEditor(type, type == kTrpr ? 1102 : 1112, width, height, 72);
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    static TLayoutView& ViewOf(TDesignWindow* window) { return *window->GetLayoutView(); }
+    // Closes the editor with nothing to save (deselecting marks a layout changed, as selecting does).
+    static void CloseUnchanged(TDesignWindow* window) {
+        ViewOf(window).SelectAll(false);
+        ViewOf(window).SetChanged(false);
+        window->Close();
+    }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        for (const AlertRequest& request : fAlerts->requests())
+            texts.push_back(request.message);
+        return texts;
+    }
+    static std::string CoordinateText(TLayoutView& view, const char (&id)[5]) {
+        auto* text = dynamic_cast<TStaticText*>(view.GetCoordinatesWindow()->FindSubView(ID(id)));
+        if (text == nullptr)
+            return "?";
+        const CStr255_AC value = text->GetText();
+        return std::string(reinterpret_cast<const char*>(value.Ptr() + 1), value.Length());
+    }
+    // Presses the key with the character on the view.
+    static void Key(TLayoutView& view, unsigned char character) {
+        EventRecord record{};
+        record.what = keyDown;
+        record.message = character;
+        TToolboxEvent event(record);
+        view.DoKeyEvent(&event);
+    }
+    // A click on a point of the page (in points, at 100 %).
+    static void Click(TLayoutView& view, long h, long v, bool shift = false, bool option = false, SInt16 clicks = 1) {
+        CLongPoint_AC point(Long2Fix(SInt32(h)), Long2Fix(SInt32(v)));
+        view.Real2ViewPt(point);
+        view.MouseWithTool(point, shift, option, clicks, false);
+    }
+
+    TempFolder fTemp;
+    FSSpec fNodes{}, fTemplates{}, fChromaKey{};
+    std::vector<bool> fUtilities;
+    std::vector<TDesignWindow*> fOpened;
+    bool fNavigation = true;
+    std::deque<SInt16> fAnswers;
+    std::vector<std::string> fAskedFor, fSaveTitles;
+    std::string fSaveName;
+    EditorShellCalls fPreviousShell;
+    TitleRecordingIndicator fProgress;
+    TMyProgressIndicator* fPreviousIndicator = nullptr;
+};
+
+TEST_F(LayoutEditor, TheFloatingWindowsAreBuilt) {
+    for (SInt16 id : {1107, 1117, 1120, 2140, 1101}) {
+        try {
+            delete gViewServer->NewTemplateWindow(id, nullptr);
+        } catch (const CException_AC& e) {
+            ADD_FAILURE() << id << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(LayoutEditor, EachChangeOfTheLayoutIsAnnouncedWithItsCode) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    ChangeRecorder recorder;
+    view.AddDependent(&recorder);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<long> codes;
+    };
+    TLayoutObject* image = TImageObject::New(Points(10, 10, 110, 110));
+    TLayoutObject* overlay = new TOverlayObject;
+    overlay->fType = FOUR_CHAR_CODE("ovly");
+    overlay->fBounds = Points(200, 200, 300, 300);
+    CList_AC* original = view.GetLayoutObjects();
+    CList_AC replacement;
+    CSortedList_AC replacementSelection;
+    const Step steps[] = {
+        {"adding", [&] { view.AddObject(image); }, {1000, 1014}},
+        {"adding an overlay", [&] { view.AddObject(overlay); }, {1000, 1014}},
+        {"selecting", [&] { view.SelectObject(image, true, false); }, {1000, 1012}},
+        {"selecting quietly again", [&] { view.SelectObject(image, true, true); }, {}},
+        {"selecting an overlay (no 1000)", [&] { view.SelectObject(overlay, true, false); }, {1012}},
+        {"deselecting", [&] { view.SelectObject(image, false, false); }, {1000, 1013}},
+        {"toggling", [&] { view.ToggleSelectObject(image); }, {}},
+        {"selecting all", [&] { view.SelectAll(true); }, {1010}},
+        {"deselecting all", [&] { view.SelectAll(false); }, {1000, 1011}},
+        {"resizing", [&] { view.ResizeObject(image, Points(10, 10, 60, 60)); }, {1000, 1000}},
+        {"removing a selected object",
+         [&] {
+             view.SelectObject(image, true, true);
+             view.DelObject(image);
+         },
+         {1000, 1000, 1006}},
+        {"replacing the lists",
+         [&] {
+             replacement.InsertLast(image);
+             replacementSelection.Insert(image);
+             view.SetLayoutObjects(&replacement, &replacementSelection, 0);
+         },
+         {1008, 1011, 1012}},
+    };
+    for (const Step& step : steps) {
+        recorder.fChanges.clear();
+        step.act();
+        EXPECT_EQ(recorder.fChanges, step.codes) << step.what;
+    }
+    EXPECT_TRUE(view.IsChanged());
+    // The lists swap back, as the command that swapped them would undo; the image is the test's to free.
+    CSortedList_AC none;
+    view.SetLayoutObjects(original, &none, 0);
+    delete image;
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, ClicksSelectAndShiftClicksToggle) {
+    TDesignWindow* window = NewEditor();
+    TLayoutView& view = ViewOf(window);
+    TLayoutObject* lower = TImageObject::New(Points(10, 10, 110, 110));
+    TLayoutObject* upper = Stamp(Points(60, 60, 160, 160), TStampObject::kStampDate);
+    view.AddObject(lower);
+    view.AddObject(upper);
+    struct Case {
+        const char* what;
+        long h, v;
+        bool shift;
+        std::vector<TLayoutObject*> selected;
+    };
+    const Case cases[] = {
+        {"the top object under the click", 80, 80, false, {upper}},
+        {"another object replaces the selection", 20, 20, false, {lower}},
+        {"shift adds", 150, 150, true, {lower, upper}},
+        {"shift on a selected one removes it", 20, 20, true, {upper}},
+        {"empty page clears", 300, 400, false, {}},
+        {"shift on the empty page keeps", 300, 400, true, {}},
+    };
+    for (const Case& c : cases) {
+        Click(view, c.h, c.v, c.shift);
+        std::vector<TLayoutObject*> selected;
+        for (TLayoutObject* object : {lower, upper})
+            if (view.IsObjectSelected(object))
+                selected.push_back(object);
+        EXPECT_EQ(selected, c.selected) << c.what;
+    }
+    // With an object tool, only objects of its kind count: the stamp tool passes through the image.
+    view.SetCurrentTool(FOUR_CHAR_CODE("stmp"));
+    Click(view, 20, 20);
+    EXPECT_FALSE(view.IsAnyObjectSelected());
+    Click(view, 100, 100);
+    EXPECT_TRUE(view.IsObjectSelected(upper));
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, TheCoordinatesFollowTheSelectionUpToNineObjects) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    std::vector<TLayoutObject*> objects;
+    for (int i = 0; i < 10; ++i) {
+        objects.push_back(TImageObject::New(Points(72 * i, 0, 72 * i + 36, 72)));
+        view.AddObject(objects.back());
+    }
+    for (int i = 0; i < 9; ++i)
+        view.SelectObject(objects[size_t(i)], true, false);
+    EXPECT_EQ(CoordinateText(view, "widt"), "8.50"); // nine objects across 612 points
+    view.SelectObject(objects[9], true, false);
+    EXPECT_EQ(CoordinateText(view, "widt"), "0.50") << "from the tenth on, the selection's bounds are not shown";
+    // Moving two or more objects shows the selection bounds, in the unit chosen.
+    view.DoMenuCommand(cLayoutUnitPixels);
+    Key(view, 31);
+    EXPECT_EQ(CoordinateText(view, "widt"), "684");
+    EXPECT_EQ(CoordinateText(view, "top "), "1");
+    EXPECT_EQ(CoordinateText(view, "vdel"), "1");
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, DuplicatingNearTheEdgesPlacesTheCopyInside) {
+    TDesignWindow* window = NewEditor(kTmpl, 400, 300);
+    TLayoutView& view = ViewOf(window);
+    view.SetFrame(CLongRect_AC(0, 0, 400, 300), false);
+    struct Case {
+        const char* what;
+        CLongRect_AC bounds;
+        bool copied;
+        CLongRect_AC copy;
+    };
+    const Case cases[] = {
+        {"in the middle: right and down", Points(100, 100, 200, 200), true, Points(112, 112, 212, 212)},
+        {"near the right edge: to the left", Points(100, 100, 392, 200), true, Points(88, 112, 380, 212)},
+        {"near the bottom edge: up", Points(100, 100, 200, 295), true, Points(112, 88, 212, 283)},
+        {"near the right edge and close to the left: same place across", Points(5, 100, 392, 200), true,
+         Points(5, 112, 392, 212)},
+        {"the whole page: the copy lies on it", Points(0, 0, 400, 300), true, Points(0, 0, 400, 300)},
+        {"wider than the page: no copy", Points(-5, 10, 405, 20), false, {}},
+    };
+    for (const Case& c : cases) {
+        view.SelectAll(false);
+        TLayoutObject* object = Stamp(c.bounds, TStampObject::kStampDate);
+        view.AddObject(object);
+        view.SelectObject(object, true, true);
+        const ArrayIndex_AC before = view.GetLayoutObjects()->GetSize();
+        view.DoMenuCommand(cLayoutDuplicate);
+        ASSERT_EQ(view.GetLayoutObjects()->GetSize(), before + (c.copied ? 1 : 0)) << c.what;
+        if (c.copied) {
+            auto* copy = static_cast<TLayoutObject*>(view.GetLayoutObjects()->Last());
+            EXPECT_EQ(copy->fBounds, c.copy) << c.what;
+            EXPECT_EQ(copy->fType, FOUR_CHAR_CODE("stmp"));
+        }
+    }
+    // A node cannot duplicate its image frame; a template can.
+    TDesignWindow* node = NewEditor(kTrpr);
+    TLayoutView& nodeView = ViewOf(node);
+    TLayoutObject* frame = TImageObject::New(Points(10, 10, 50, 50));
+    nodeView.AddObject(frame);
+    nodeView.SelectObject(frame, true, true);
+    nodeView.DoMenuCommand(cLayoutDuplicate);
+    EXPECT_EQ(nodeView.GetLayoutObjects()->GetSize(), 1);
+    CloseUnchanged(node);
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, ArrowKeysMoveTheSelectionOnlyWhileItStaysOnThePage) {
+    TDesignWindow* window = NewEditor(kTmpl, 200, 100);
+    TLayoutView& view = ViewOf(window);
+    TLayoutObject* object = TImageObject::New(Points(0, 1, 50, 99));
+    view.AddObject(object);
+    view.SelectObject(object, true, true);
+    struct Case {
+        unsigned char key;
+        const char* what;
+        CLongRect_AC after;
+    };
+    const Case cases[] = {
+        {28, "left at the left edge: stays", Points(0, 1, 50, 99)},
+        {30, "up one point", Points(0, 0, 50, 98)},
+        {30, "up at the top edge: stays", Points(0, 0, 50, 98)},
+        {29, "right one point", Points(1, 0, 51, 98)},
+        {31, "down one point", Points(1, 1, 51, 99)},
+        {31, "down to the bottom edge", Points(1, 2, 51, 100)},
+        {31, "down at the bottom edge: stays", Points(1, 2, 51, 100)},
+    };
+    for (const Case& c : cases) {
+        Key(view, c.key);
+        EXPECT_EQ(object->fBounds, c.after) << c.what;
+    }
+    // Zoomed in, a step is one pixel: less than a point.
+    view.DoZoom(false, CLongPoint_AC(0, 0));
+    EXPECT_LT(view.ArrowStep().h, Long2Fix(1));
+    // Backspace clears the selection (the object is gone).
+    Key(view, 8);
+    EXPECT_TRUE(view.GetLayoutObjects()->IsEmpty());
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, FittingTheZoomStopsAfterEightSteps) {
+    // A page far larger than any window: eight zoom-outs (20 %) and no more.
+    TDesignWindow* window = NewEditor(kTmpl, 20000, 20000);
+    TLayoutView& view = ViewOf(window);
+    view.DoMenuCommand(cLayoutFitZoom);
+    EXPECT_EQ(view.GetZoomLevel(), -8);
+    EXPECT_NE(view.GetWindowTitleText().Length(), 0);
+    // A page that fits needs no zoom at all.
+    TDesignWindow* small = NewEditor(kTrpr, 100, 100);
+    ViewOf(small).DoMenuCommand(cLayoutFitZoom);
+    EXPECT_EQ(ViewOf(small).GetZoomLevel(), 0);
+    CloseUnchanged(small);
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, TheWindowTitleNamesTheKindTheLayoutAndTheZoom) {
+    TDesignWindow* window = NewEditor(kTmp2, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    auto title = [&] {
+        const CStr255_AC text = view.GetWindowTitleText();
+        return std::string(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length());
+    };
+    EXPECT_EQ(title(), "CK Template Definition: Untitled [100%]");
+    view.DoZoom(true, CLongPoint_AC(0, 0));
+    EXPECT_EQ(title(), "CK Template Definition: Untitled [90%]");
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, ObjectsOutsideThePageAreMovedInOrRemoved) {
+    TDesignWindow* window = NewEditor(kTrpr, 200, 100);
+    TLayoutView& view = ViewOf(window);
+    struct Case {
+        const char* what;
+        CLongRect_AC bounds;
+        bool kept;
+        CLongRect_AC after;
+    };
+    const std::vector<Case> cases = {
+        {"past the right edge: moved left", Points(180, 10, 220, 20), true, Points(160, 10, 200, 20)},
+        {"past the bottom: moved up", Points(10, 90, 20, 130), true, Points(10, 60, 20, 100)},
+        {"above the top: moved down", Points(10, -5, 20, 5), true, Points(10, 0, 20, 10)},
+        {"wider than the page: removed", Points(-10, 10, 230, 20), false, {}},
+        {"taller than the page: removed", Points(10, 0, 20, 101), false, {}},
+        {"inside: kept as it is", Points(0, 0, 200, 100), true, Points(0, 0, 200, 100)},
+    };
+    std::vector<TLayoutObject*> objects;
+    for (const Case& c : cases) {
+        objects.push_back(Stamp(c.bounds, TStampObject::kStampDate));
+        view.GetLayoutObjects()->InsertLast(objects.back());
+    }
+    fAlerts->clear();
+    EXPECT_EQ(view.ValidateLayoutObjectCoordinates(), 2);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].kept)
+            continue;
+        EXPECT_TRUE(view.GetLayoutObjects()->Contains(objects[i])) << cases[i].what;
+        EXPECT_EQ(objects[i]->fBounds, cases[i].after) << cases[i].what;
+    }
+    EXPECT_EQ(view.GetLayoutObjects()->GetSize(), 4);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "2 Node objects were deleted because the boundaries did not fit within the layout!");
+    // One alone has its own sentence.
+    view.GetLayoutObjects()->InsertLast(Stamp(Points(0, 0, 300, 10), TStampObject::kStampDate));
+    fAlerts->clear();
+    EXPECT_EQ(view.ValidateLayoutObjectCoordinates(), 1);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "A Node object was deleted because the boundaries did not fit within the layout!");
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, SavingAnswersWhatHappenedAndWarnsAboutLayoutsThatWillNotPrint) {
+    struct Case {
+        const char* what;
+        unsigned long type;
+        std::vector<std::function<TLayoutObject*()>> objects;
+        SInt16 answer;
+        std::string saveName;
+        SInt16 result;
+        std::vector<std::string> warnings;
+    };
+    auto image = [] { return TImageObject::New(Points(10, 10, 100, 100)); };
+    auto nameStamp = [] { return Stamp(Points(120, 10, 200, 30), TStampObject::kStampFileName); };
+    auto dateStamp = [] { return Stamp(Points(120, 40, 200, 60), TStampObject::kStampDate); };
+    const std::vector<Case> cases = {
+        {"a new layout left untouched", kTmpl, {}, kAnswerSave, "", kSaveNothingToSave, {}},
+        {"a template of stamps only: warned, saved",
+         kTmpl,
+         {dateStamp},
+         kAnswerSave,
+         "Stamps",
+         kSaveSaved,
+         {"WARNING: There Is No Image Object On This Template!"}},
+        {"a node whose name stamp comes before its frame",
+         kTrpr,
+         {nameStamp, image},
+         kAnswerSave,
+         "Named",
+         kSaveSaved,
+         {"WARNING: Unlinked File Name Stamp Object(s) Found On This Node!"}},
+        {"a name stamp after the frame is linked", kTrpr, {image, nameStamp}, kAnswerSave, "Linked", kSaveSaved, {}},
+        {"don't save", kTmpl, {image}, kAnswerDontSave, "", kSaveNotSaved, {}},
+        {"cancel", kTmpl, {image}, kAnswerCancel, "", kSaveCancelled, {}},
+        {"save, but no file chosen", kTmpl, {image}, kAnswerSave, "", kSaveCancelled, {}},
+    };
+    for (const Case& c : cases) {
+        TDesignWindow* window = NewEditor(c.type, 360, 504);
+        TLayoutView& view = ViewOf(window);
+        for (const auto& make : c.objects)
+            view.AddObject(make());
+        fAnswers = {c.answer};
+        fSaveName = c.saveName;
+        fAlerts->clear();
+        EXPECT_EQ(view.SaveChanges(true, false), c.result) << c.what;
+        std::vector<std::string> warnings;
+        for (const std::string& message : Messages())
+            if (message.rfind("WARNING", 0) == 0)
+                warnings.push_back(message);
+        EXPECT_EQ(warnings, c.warnings) << c.what;
+        if (c.result == kSaveSaved) {
+            const FSSpec folder = c.type == kTrpr ? fNodes : fTemplates;
+            const fs::path saved = fTemp.path() / (c.type == kTrpr ? "Nodes" : "Templates") / c.saveName;
+            EXPECT_TRUE(fs::exists(saved)) << c.what;
+            EXPECT_FALSE(view.IsChanged());
+            EXPECT_FALSE(view.IsNewFile());
+            EXPECT_EQ(
+                std::string(reinterpret_cast<const char*>(view.GetFileSpec().name + 1), view.GetFileSpec().name[0]),
+                c.saveName);
+            EXPECT_EQ(view.GetFileSpec().parID, folder.parID);
+            // Closed right after saving: nothing to ask.
+            EXPECT_EQ(view.SaveChanges(true, false), kSaveNothingToSave) << c.what;
+        }
+        CloseUnchanged(window);
+    }
+}
+
+TEST_F(LayoutEditor, OnlyTemplatesAndChromaKeyTemplatesGetAThumbnail) {
+    struct Case {
+        unsigned long type;
+        bool thumbnail;
+    };
+    for (const Case& c : {Case{kTrpr, false}, Case{kTmpl, true}}) {
+        TDesignWindow* window = NewEditor(c.type);
+        TLayoutView& view = ViewOf(window);
+        view.AddObject(TImageObject::New(Points(10, 10, 100, 100)));
+        fSaveName = c.type == kTrpr ? "Plain Node" : "Plain Template";
+        fProgress.fTitles.clear();
+        EXPECT_EQ(view.SaveChanges(false, false), kSaveSaved);
+        const bool rendered = std::find(fProgress.fTitles.begin(), fProgress.fTitles.end(), "Creating Thumbnail…") !=
+                              fProgress.fTitles.end();
+        EXPECT_EQ(rendered, c.thumbnail);
+        CloseUnchanged(window);
+    }
+}
+
+TEST_F(LayoutEditor, SaveAsThatIsCancelledKeepsTheLayoutAsItWas) {
+    WriteLayout(fTemp.path() / "Templates" / "Kept", 720, 576, {TImageObject::New(Points(10, 10, 100, 100))});
+    TDesignWindow* window = OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, "Kept"), nullptr);
+    ASSERT_NE(window, nullptr);
+    TLayoutView& view = ViewOf(window);
+    view.SetChanged(false);
+    fSaveName.clear();
+    view.DoMenuCommand(cLayoutSaveAs);
+    EXPECT_EQ(fSaveTitles, std::vector<std::string>{"Save As"});
+    EXPECT_FALSE(view.IsNewFile());
+    EXPECT_FALSE(view.IsChanged());
+    // Saved under another name, the layout takes that file.
+    fSaveName = "Copy";
+    view.DoMenuCommand(cLayoutSaveAs);
+    EXPECT_TRUE(fs::exists(fTemp.path() / "Templates" / "Copy"));
+    EXPECT_EQ(view.GetFileSpec().name[0], 4);
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, TheChromaKeySaveDialogNeverOverwritesAFile) {
+    const fs::path existing = fTemp.path() / "CK Templates" / "Studio" / "Blue";
+    WriteLayout(existing, 720, 576, {});
+    const auto sizeBefore = fs::file_size(existing);
+    TDesignWindow* window = NewEditor(kTmp2, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    view.AddObject(TImageObject::New(Points(10, 10, 100, 100)));
+    int round = 0;
+    fApp->PostCommand(new TWhileModal(
+        [&] {
+            TWindow* dialog = gApplication->GetModalWindow();
+            if (dialog == nullptr || dialog->GetIdentifier() != ID("cksv"))
+                return false;
+            auto* name = dynamic_cast<TEditText*>(dialog->FindSubView(ID("name")));
+            auto* folders = dynamic_cast<TPopup*>(dialog->FindSubView(ID("fold")));
+            if (name == nullptr || folders == nullptr)
+                return false;
+            CStr255_AC folder;
+            folders->GetItemText(folders->GetCurrentItem(), folder);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(folder.Ptr() + 1), folder.Length()), "Studio");
+            name->SetText(CStr255_AC("Blue"), false);
+            dialog->Dismiss(ID("ok  "));
+            if (++round == 1) {
+                // The dialog runs again after the message: cancel it then.
+                fApp->PostCommand(new TWhileModal(
+                    [&] {
+                        TWindow* again = gApplication->GetModalWindow();
+                        if (fAlerts->count() == 0 || again == nullptr || again->GetIdentifier() != ID("cksv"))
+                            return false;
+                        again->Dismiss(ID("canc"));
+                        return true;
+                    },
+                    std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+            }
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    fAlerts->clear();
+    EXPECT_EQ(view.SaveChanges(false, false), kSaveCancelled);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"File already exists!"});
+    EXPECT_EQ(fs::file_size(existing), sizeBefore);
+    EXPECT_TRUE(view.IsNewFile());
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, ClosingANodeEditorThatSavedMakesItsTemplateReadAgain) {
+    WriteLayout(fTemp.path() / "Nodes" / "Portrait", 360, 504, {TImageObject::New(Points(10, 10, 100, 100))});
+    auto* node = new TNodeViewObject;
+    node->INodeViewObject(Points(100, 100, 460, 604), FileIn(fNodes, "Portrait"), nullptr);
+    WriteLayout(fTemp.path() / "Templates" / "Sheet", 720, 720, {node});
+    TDesignWindow* sheet = OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, "Sheet"), nullptr);
+    ASSERT_NE(sheet, nullptr);
+    TLayoutView& sheetView = ViewOf(sheet);
+    ASSERT_EQ(sheetView.GetLayoutObjects()->GetSize(), 1);
+    EXPECT_TRUE(GetMenuHandle(10) != nullptr && GetMenuHandle(13) != nullptr);
+
+    // An option double-click on the node opens it in its own editor, returning to this one, which hides.
+    Click(sheetView, 200, 200, false, true, 1);
+    EXPECT_TRUE(fOpened.empty()) << "a single option click does nothing";
+    fAnswers = {kAnswerDontSave};
+    Click(sheetView, 200, 200, false, true, 2);
+    ASSERT_EQ(fOpened.size(), 1u);
+    TDesignWindow* nodeEditor = fOpened[0];
+    ASSERT_NE(nodeEditor, nullptr);
+    EXPECT_EQ(nodeEditor->GetWindowToShowOnReturn(), sheet);
+    EXPECT_FALSE(sheet->IsShown());
+    ASSERT_EQ(ViewOf(nodeEditor).GetLayoutObjects()->GetSize(), 1);
+
+    // Meanwhile the template file gains an object; the node is changed and saved as it closes.
+    auto* again = new TNodeViewObject;
+    again->INodeViewObject(Points(100, 100, 460, 604), FileIn(fNodes, "Portrait"), nullptr);
+    WriteLayout(fTemp.path() / "Templates" / "Sheet", 720, 720,
+                {again, Stamp(Points(0, 0, 100, 20), TStampObject::kStampDate)});
+    ViewOf(nodeEditor).AddObject(Stamp(Points(0, 0, 50, 20), TStampObject::kStampDate));
+    fAnswers = {kAnswerSave};
+    fUtilities.clear();
+    nodeEditor->Close();
+    EXPECT_TRUE(sheet->IsShown());
+    EXPECT_EQ(sheetView.GetLayoutObjects()->GetSize(), 2) << "the template was read again";
+    EXPECT_TRUE(GetMenuHandle(10) != nullptr && GetMenuHandle(13) != nullptr) << "menus kept for the template";
+    EXPECT_TRUE(fUtilities.empty());
+    EXPECT_FALSE(IsReloadingTemplate());
+
+    // Closing the last editor shows the utilities window and takes the editor's menus away.
+    fAnswers = {kAnswerDontSave};
+    sheet->Close();
+    EXPECT_EQ(fUtilities, std::vector<bool>{true});
+    EXPECT_EQ(GetMenuHandle(10), nullptr);
+    EXPECT_EQ(GetMenuHandle(13), nullptr);
+}
+
+TEST_F(LayoutEditor, ACancelledCloseKeepsTheEditorOpen) {
+    TDesignWindow* window = NewEditor(kTmpl);
+    EXPECT_EQ(fUtilities, std::vector<bool>{false}) << "the utilities window hides while the editor is open";
+    ViewOf(window).AddObject(TImageObject::New(Points(10, 10, 100, 100)));
+    fAnswers = {kAnswerCancel};
+    EXPECT_THROW(window->Close(), CException_AC);
+    EXPECT_TRUE(window->IsOpen());
+    EXPECT_NE(GetMenuHandle(10), nullptr);
+    fAnswers = {kAnswerDontSave};
+    window->Close();
+    EXPECT_EQ(fUtilities, (std::vector<bool>{false, true}));
+}
+
+TEST_F(LayoutEditor, ArrangingReordersTheSelectedObjects) {
+    TLayoutObject* a = Stamp(Points(0, 0, 10, 10), 1);
+    TLayoutObject* b = Stamp(Points(0, 0, 10, 10), 1);
+    TLayoutObject* c = Stamp(Points(0, 0, 10, 10), 1);
+    TLayoutObject* d = Stamp(Points(0, 0, 10, 10), 1);
+    struct Case {
+        CommandNumber command;
+        std::vector<TLayoutObject*> selected;
+        std::vector<TLayoutObject*> after;
+    };
+    const Case cases[] = {
+        {cLayoutOneForward, {b}, {a, c, b, d}},  {cLayoutOneForward, {d}, {a, b, c, d}},
+        {cLayoutOneBackward, {c}, {a, c, b, d}}, {cLayoutToFront, {a, c}, {b, d, a, c}},
+        {cLayoutToBack, {b, d}, {b, d, a, c}},
+    };
+    for (const Case& test : cases) {
+        CList_AC list;
+        for (TLayoutObject* object : {a, b, c, d})
+            list.InsertLast(object);
+        CSortedList_AC selection;
+        for (TLayoutObject* object : test.selected)
+            selection.Insert(object);
+        ChangeOrderNow(list, selection, test.command);
+        std::vector<TLayoutObject*> order;
+        for (void* entry : list)
+            order.push_back(static_cast<TLayoutObject*>(entry));
+        EXPECT_EQ(order, test.after) << test.command;
+    }
+    for (TLayoutObject* object : {a, b, c, d})
+        delete object;
+}
+
+TEST_F(LayoutEditor, ALayoutSizeTooSmallForTheObjectsIsRefused) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    view.AddObject(TImageObject::New(Points(400, 10, 700, 100)));
+    view.SetChanged(false);
+    auto answerSize = [&](double width, double height) {
+        fApp->PostCommand(new TWhileModal(
+            [=] {
+                TWindow* dialog = gApplication->GetModalWindow();
+                if (dialog == nullptr || dialog->GetIdentifier() != ID("lsiz"))
+                    return false;
+                dynamic_cast<TFloatText*>(dialog->FindSubView(ID("hsiz")))->SetValue(width, false);
+                dynamic_cast<TFloatText*>(dialog->FindSubView(ID("vsiz")))->SetValue(height, false);
+                dialog->Dismiss(ID("ok  "));
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    };
+    fAlerts->clear();
+    answerSize(5, 5);
+    view.DoMenuCommand(cLayoutChangeSize);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Not all object fit within the new bounds!"});
+    EXPECT_EQ(view.GetPageSize(), CLongPoint_AC(720, 576));
+    EXPECT_FALSE(view.IsChanged());
+    answerSize(10, 2);
+    view.DoMenuCommand(cLayoutChangeSize);
+    EXPECT_EQ(view.GetPageSize(), CLongPoint_AC(720, 144));
+    EXPECT_TRUE(view.IsChanged());
+    CloseUnchanged(window);
+}
+
+} // namespace

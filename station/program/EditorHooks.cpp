@@ -1,0 +1,55 @@
+#include "station/program/EditorHooks.h"
+
+#include "platform/macapp/TApplication.h"
+#include "prefs/panels/PreferenceAreas.h"
+#include "station/app/FileDialogs.h"
+#include "station/app/LayoutEntryPoints.h"
+#include "station/app/UtilitiesWindow.h"
+#include "station/editor/EditorShell.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "widgets/TPostMenuCommand.h"
+
+namespace {
+
+constexpr SInt16 kOutputCanvasesPanel = 5;
+constexpr CommandNumber cOpenPreferences = 1014;
+
+} // namespace
+
+void InstallLayoutEditorHooks() {
+    LayoutEditorCalls calls = SetLayoutEditorCalls({});
+    calls.openNewLayout = [](unsigned long layoutType, SInt16 editorView, const NewLayoutSize& size) {
+        OpenNewLayoutEditor(layoutType, editorView, size.width, size.height, size.resolution);
+    };
+    calls.openLayoutFile = [](unsigned long layoutType, SInt16 editorView, const FSSpec& file, TWindow* returnWindow) {
+        OpenLayoutFileEditor(layoutType, editorView, file, returnWindow);
+    };
+    SetLayoutEditorCalls(std::move(calls));
+
+    EditorShellCalls shell;
+    shell.showUtilitiesWindow = [](bool show) {
+        if (gUtilitiesWindow != nullptr)
+            gUtilitiesWindow->Show(show, true);
+    };
+    shell.openLayoutFile = [](unsigned long layoutType, const FSSpec& file, TWindow* returnWindow) {
+        gotoTemplateEditor(layoutType, file, returnWindow);
+    };
+    shell.navigationServicesAvailable = [] { return bool(NavigationServicesAvailable()); };
+    shell.askSaveChanges = [](const CStr255_AC& name) { return myAskSaveChanges(name); };
+    shell.chooseLayoutSaveFile = [](unsigned long layoutType, const CStr255_AC& title, const FSSpec& folder,
+                                    FSSpec& file) {
+        CNelvNavClass dialog;
+        dialog.SetTitle(title.Ptr());
+        dialog.SetDefaultFolder(&folder);
+        dialog.SetSaveFileType(OSType(layoutType));
+        return dialog.SaveTemplateFile(&file);
+    };
+    shell.openCanvasPreferences = [](TView& view) {
+        gLastSelectedPreference = getItemNumberFromConstant(kOutputCanvasesPanel);
+        if (gApplication != nullptr)
+            gApplication->PostCommand(new TPostViewMenuCommand(&view, cOpenPreferences, 0));
+    };
+    shell.setReloadTemplate = [](bool on) { gReloadTemplate = on; };
+    SetEditorShellCalls(std::move(shell));
+}
