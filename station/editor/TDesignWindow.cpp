@@ -8,6 +8,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/TTemplateView.h"
@@ -210,6 +211,14 @@ void TInfoScroller::SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CL
                          std::max<long>(0, newFrame.GetHeight() - location.v)),
            invalidate);
     AdjustScrollLimit();
+}
+
+void TInfoScroller::Draw(const CLongRect_AC& area) {
+    const RGBColor grey{0xD000, 0xD000, 0xD000}, black{0, 0, 0};
+    const CRect_AC rect = ViewToQD(area);
+    RGBForeColor(&grey);
+    PaintRect(&rect);
+    RGBForeColor(&black);
 }
 
 void TInfoScroller::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {

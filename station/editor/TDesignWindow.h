@@ -57,6 +57,8 @@ public:
                              bool invalidate) override;
     void SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame, bool invalidate) override;
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+    // Grey around the page.
+    void Draw(const CLongRect_AC& area) override;
     // The scroll range for the layout view's present size.
     void AdjustScrollLimit();
 };

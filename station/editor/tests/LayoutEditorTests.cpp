@@ -758,4 +758,109 @@ TEST_F(LayoutEditor, ALayoutSizeTooSmallForTheObjectsIsRefused) {
     CloseUnchanged(window);
 }
 
+TEST_F(LayoutEditor, UnitsSetTheFormatAndTheLabels) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    TLayoutObject* object = TImageObject::New(Points(72, 36, 216, 108));
+    view.AddObject(object);
+    view.SelectObject(object, true, true);
+    struct Case {
+        CommandNumber command;
+        const char* label;
+        const char* format;
+        const char* left;
+        const char* width;
+    };
+    const Case cases[] = {
+        {cLayoutUnitPixels, "Pixels", "###0", "72", "144"},
+        {cLayoutUnitCentimetres, "cm", "###0.00", "2.54", "5.08"},
+        {cLayoutUnitInches, "Inches", "###0.00", "1.00", "2.00"},
+    };
+    for (const Case& c : cases) {
+        view.DoMenuCommand(c.command);
+        const CStr255_AC format = view.GetNumberFormat();
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(format.Ptr() + 1), format.Length()), c.format);
+        EXPECT_EQ(CoordinateText(view, "unt1"), c.label);
+        EXPECT_EQ(CoordinateText(view, "unt6"), c.label);
+        EXPECT_EQ(CoordinateText(view, "left"), c.left) << c.label;
+        EXPECT_EQ(CoordinateText(view, "widt"), c.width) << c.label;
+        auto* sizeLabel = dynamic_cast<TStaticText*>(view.GetLayoutSizeWindow()->FindSubView(ID("unt2")));
+        ASSERT_NE(sizeLabel, nullptr);
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(sizeLabel->GetText().Ptr() + 1), sizeLabel->GetText().Length()),
+            c.label);
+    }
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, TheCursorTellsAHandleOrAGuide) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    TLayoutObject* frame = TImageObject::New(Points(100, 100, 200, 200));
+    view.AddObject(frame);
+    view.SelectObject(frame, true, true);
+    view.SetFrame(CLongRect_AC(0, 0, 720, 576), false);
+    struct Case {
+        const char* what;
+        OSType tool;
+        bool guides;
+        long h, v;
+        SInt16 cursor;
+    };
+    const Case cases[] = {
+        {"over a handle of the selected frame", FOUR_CHAR_CODE("mous"), false, 199, 199, 2004},
+        {"inside the frame", FOUR_CHAR_CODE("mous"), false, 150, 150, TView::kDefaultCursorID},
+        {"the image tool over its handle", FOUR_CHAR_CODE("imag"), false, 199, 199, 2004},
+        {"the stamp tool over an image's handle", FOUR_CHAR_CODE("stmp"), false, 199, 199, TView::kDefaultCursorID},
+        {"the node tool", FOUR_CHAR_CODE("node"), false, 199, 199, TView::kDefaultCursorID},
+        {"the resize tool", FOUR_CHAR_CODE("resi"), false, 400, 400, 2004},
+        {"the zoom tool", FOUR_CHAR_CODE("zoom"), false, 400, 400, TScalableView::kZoomInCursor},
+        {"on the horizontal guide", FOUR_CHAR_CODE("mous"), true, 400, 20, 511},
+        {"on the vertical guide", FOUR_CHAR_CODE("mous"), true, 20, 400, 510},
+    };
+    for (const Case& c : cases) {
+        view.SetCurrentTool(c.tool);
+        if (view.GuidesShown() != c.guides)
+            view.DoMenuCommand(cLayoutShowGuides);
+        const Point global = view.LocalToGlobal(CLongPoint_AC(c.h, c.v)).ToPoint();
+        fInput.moveMouse(global);
+        EXPECT_EQ(view.GetCursorID(), c.cursor) << c.what;
+    }
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, APressOnASelectedNodesHandleSelectsItInsteadOfResizing) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    auto* node = new TNodeViewObject;
+    node->INodeViewObject(Points(100, 100, 200, 200), FileIn(fNodes, "None"), nullptr);
+    TLayoutObject* frame = TImageObject::New(Points(300, 300, 400, 400));
+    view.AddObject(node);
+    view.AddObject(frame);
+    view.SelectObject(node, true, true);
+    view.SelectObject(frame, true, true);
+    Click(view, 199, 199);
+    EXPECT_TRUE(view.IsObjectSelected(node));
+    EXPECT_FALSE(view.IsObjectSelected(frame)) << "the others are deselected";
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, OpeningAFileShowsItsProgressAndFitsTheZoomAfterwards) {
+    WriteLayout(fTemp.path() / "Templates" / "Wide", 20000, 576, {TImageObject::New(Points(10, 10, 100, 100))});
+    fProgress.fTitles.clear();
+    const size_t pending = fApp->CountPendingCommands();
+    TDesignWindow* window = OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, "Wide"), nullptr);
+    ASSERT_NE(window, nullptr);
+    TLayoutView& view = ViewOf(window);
+    EXPECT_EQ(fProgress.fTitles, std::vector<std::string>{"Loading Layout File…"});
+    EXPECT_EQ(view.GetPageSize(), CLongPoint_AC(20000, 576));
+    EXPECT_FALSE(view.IsNewFile());
+    EXPECT_TRUE(view.IsChanged()) << "objects read are added, which marks the layout";
+    EXPECT_GE(fApp->CountPendingCommands(), pending + 2);
+    EXPECT_EQ(view.GetZoomLevel(), 0);
+    Serve(5);
+    EXPECT_LT(view.GetZoomLevel(), 0) << "fitted to the window when the posted commands ran";
+    CloseUnchanged(window);
+}
+
 } // namespace

@@ -1,0 +1,208 @@
+// The layout editor on a real X display (Xvfb) through the display presenter, worked with real input from xdotool:
+// a template of the templates folder opened through the shell's way in (gotoTemplateEditor), its picture frame
+// clicked and selected, moved one point with the right arrow key, and the editor closed with its layout saved.
+// Screenshots of each step go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is
+// missing.
+#include "cmake/TestPaths.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/quickdraw/FixMath.h"
+#include "platform/testing/TempFolder.h"
+#include "station/app/LayoutEntryPoints.h"
+#include "station/app/ShellGlobals.h"
+#include "station/app/StationClasses.h"
+#include "station/editor/EditorShell.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TImageObject.h"
+#include "station/layout/TLayoutObject.h"
+#include "station/layout/TStampObject.h"
+#include "widgets/WindowLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+
+CLongRect_AC Points(long left, long top, long right, long bottom) {
+    return CLongRect_AC(Long2Fix(SInt32(left)), Long2Fix(SInt32(top)), Long2Fix(SInt32(right)),
+                        Long2Fix(SInt32(bottom)));
+}
+
+FSSpec FolderRef(const fs::path& folder) {
+    FSSpec spec{};
+    SInt32 dirID = 0;
+    EXPECT_TRUE(files::FolderID(folder, &spec.vRefNum, &dirID)) << folder;
+    spec.parID = dirID;
+    return spec;
+}
+
+class LayoutEditorOnTheDisplay : public testing::Test {
+protected:
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
+        RegisterMacAppClasses();
+        fApp = std::make_unique<TApplication>();
+        for (const char* folder : {"Nodes", "Templates", "CK Templates"})
+            fs::create_directories(fTemp.path() / folder);
+        gNodeFSSpec = FolderRef(fTemp.path() / "Nodes");
+        gTemplateFSSpec = FolderRef(fTemp.path() / "Templates");
+        gTemplateFSSpec2 = FolderRef(fTemp.path() / "CK Templates");
+        StationFolderReaders readers;
+        readers.templatesFolder = [] { return gTemplateFSSpec; };
+        readers.nodesFolder = [] { return gNodeFSSpec; };
+        readers.oneUpTemplatesFolder = [] { return gTemplateFSSpec2; };
+        readers.applicationFolder = [this] { return FolderRef(fTemp.path()); };
+        InstallStationFolderReaders(readers);
+        // The editor as the station program installs it; the save question answered Save.
+        LayoutEditorCalls calls;
+        calls.openNewLayout = [](unsigned long type, SInt16 view, const NewLayoutSize& size) {
+            OpenNewLayoutEditor(type, view, size.width, size.height, size.resolution);
+        };
+        calls.openLayoutFile = [](unsigned long type, SInt16 view, const FSSpec& file, TWindow* returnWindow) {
+            OpenLayoutFileEditor(type, view, file, returnWindow);
+        };
+        fPreviousCalls = SetLayoutEditorCalls(calls);
+        EditorShellCalls shell;
+        shell.navigationServicesAvailable = [] { return true; };
+        shell.askSaveChanges = [this](const CStr255_AC&) {
+            ++fQuestions;
+            return SInt16(kAnswerSave);
+        };
+        shell.showUtilitiesWindow = [this](bool show) { fUtilitiesShown = show; };
+        fPreviousShell = SetEditorShellCalls(shell);
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        SetEditorShellCalls(fPreviousShell);
+        SetLayoutEditorCalls(fPreviousCalls);
+        ResetStationFolderReaders();
+        fApp.reset();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        SetResourcesFolders({});
+        fRegistry.reset();
+    }
+
+    // The template "Sheet": a picture frame and a date stamp on a page of 10 by 8 inches.
+    void WriteSheet() {
+        CList_AC objects;
+        objects.InsertLast(TImageObject::New(Points(100, 100, 300, 250)));
+        objects.InsertLast(TStampObject::New(Points(400, 400, 560, 430)));
+        tLayoutPage page;
+        page.pageWidth = 720;
+        page.pageHeight = 576;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        std::ofstream out(fTemp.path() / "Templates" / "Sheet", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
+        DeleteLayoutObjectList(&objects);
+    }
+    QPoint OnScreen(const TView& view, CLongPoint_AC point) const {
+        return fPresenter->ToQt(view.LocalToGlobal(point).ToPoint());
+    }
+    void Settle() {
+        kDriver.ServeUntil([] { return false; }, 400ms);
+    }
+
+    static inline std::string gSkipReason;
+    TempFolder fTemp;
+    std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TApplication> fApp;
+    LayoutEditorCalls fPreviousCalls;
+    EditorShellCalls fPreviousShell;
+    int fQuestions = 0;
+    bool fUtilitiesShown = false;
+};
+
+TEST_F(LayoutEditorOnTheDisplay, ATemplateIsOpenedAnObjectSelectedMovedAndSaved) {
+    WriteSheet();
+    FSSpec sheet = gTemplateFSSpec;
+    const std::string name = "Sheet";
+    sheet.name[0] = UInt8(name.size());
+    std::memcpy(sheet.name + 1, name.data(), name.size());
+    gotoTemplateEditor(kTemplateLayoutType, sheet, nullptr);
+
+    auto* window = dynamic_cast<TDesignWindow*>(FindWindowWithIdentifier(kTemplateEditorID));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetLayoutObjects()->GetSize(), 2);
+    auto* frame = static_cast<TLayoutObject*>(view->GetLayoutObjects()->First());
+    Settle();
+    CStr255_AC title;
+    window->GetTitle(title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title.Ptr() + 1), title.Length()),
+              "Template Definition: Sheet [100%]");
+    EXPECT_EQ(view->GetPageSize(), CLongPoint_AC(720, 576));
+    EXPECT_NE(view->GetCoordinatesWindow(), nullptr);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "layout-editor-opened.png"));
+
+    // A click in the middle of the picture frame selects it.
+    CLongPoint_AC middle(Long2Fix(200), Long2Fix(175));
+    view->Real2ViewPt(middle);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(OnScreen(*view, middle))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return view->IsObjectSelected(frame); }, 10s));
+    Settle();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "layout-editor-selected.png"));
+
+    // The right arrow moves it by one step (a point at this zoom or less).
+    const CLongRect_AC before = frame->fBounds;
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Right")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return frame->fBounds.left > before.left; }, 10s));
+    EXPECT_EQ(frame->fBounds.top, before.top);
+    const long movedLeft = frame->fBounds.left;
+    Settle();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "layout-editor-moved.png"));
+
+    // Closing asks to save; the file then holds the moved frame, and the utilities window comes back.
+    view->DoMenuCommand(cLayoutCloseEditor);
+    ASSERT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kTemplateEditorID) == nullptr; }, 10s));
+    EXPECT_EQ(fQuestions, 1);
+    EXPECT_TRUE(fUtilitiesShown);
+    CList_AC saved;
+    ASSERT_TRUE(ReadLayoutObjectsFromFileToList(sheet, &saved));
+    ASSERT_EQ(saved.GetSize(), 2);
+    EXPECT_EQ(static_cast<TLayoutObject*>(saved.First())->fBounds.left, movedLeft);
+    DeleteLayoutObjectList(&saved);
+    Settle();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "layout-editor-closed.png"));
+}
+
+} // namespace
