@@ -16,22 +16,6 @@ void SetObjectSettings(TLayoutObject&, TLayoutView&) {}
 
 void SetObjectSize(TLayoutObject&, SInt16, SInt16, const CLongPoint_AC&) {}
 
-TCommand* MakeResizeTracker(TLayoutView&, TLayoutObject&, bool, SInt16) {
-    return nullptr;
-}
-
-TCommand* MakeObjectDragger(CommandNumber, TLayoutView&, TLayoutObject&, const CLongPoint_AC&) {
-    return nullptr;
-}
-
-TCommand* MakeObjectSelector(CommandNumber, TLayoutView&, const CLongPoint_AC&) {
-    return nullptr;
-}
-
-TCommand* MakeLineDragger(CommandNumber, TLayoutView&, bool, const CLongPoint_AC&) {
-    return nullptr;
-}
-
 void ClearSelectionNow(TLayoutView& view) {
     const std::vector<void*> selected(view.GetSelection()->begin(), view.GetSelection()->end());
     for (void* entry : selected) {

@@ -1,6 +1,6 @@
 // The parts of the layout editor around its view that are not built yet, in their least form: the object settings
-// windows, the trackers and draggers that follow the mouse, the undoable arrangement commands, the object list
-// window's view and the template view's automatic nodes. Each says what is missing.
+// windows, the undoable arrangement commands, the object list window's view and the template view's automatic
+// nodes (each says what is missing); and the trackers that follow the mouse, in their plain form.
 #pragma once
 
 #include "platform/macapp/CList_AC.h"
@@ -16,10 +16,10 @@ void SetObjectSettings(TLayoutObject& object, TLayoutView& view);
 // FIXME: the object size window is not built: nothing opens.
 void SetObjectSize(TLayoutObject& object, SInt16 unit, SInt16 resolution, const CLongPoint_AC& pageSize);
 
-// FIXME: the trackers and draggers are not built (resizing by a handle, dragging objects, the rubber band, dragging
-// a guide): each answers none, so a press selects and a held button starts nothing. Objects move with the arrow
-// keys meanwhile.
-TCommand* MakeResizeTracker(TLayoutView& view, TLayoutObject& object, bool keepProportions, SInt16 handle);
+// The trackers that follow the mouse from a press on the page (station/editor/LayoutTrackers.cpp): resizing by a
+// handle (1304), moving the selection, the rubber band and dragging a guide; each acts at the release.
+TCommand* MakeResizeTracker(TLayoutView& view, TLayoutObject& object, bool keepProportions, SInt16 handle,
+                            const CLongPoint_AC& point);
 TCommand* MakeObjectDragger(CommandNumber command, TLayoutView& view, TLayoutObject& object,
                             const CLongPoint_AC& point);
 TCommand* MakeObjectSelector(CommandNumber command, TLayoutView& view, const CLongPoint_AC& point);

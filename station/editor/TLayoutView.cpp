@@ -758,7 +758,7 @@ void TLayoutView::MouseWithTool(const CLongPoint_AC& viewPoint, bool shift, bool
         if (handle == 0)
             continue;
         if (object->fType != kNodeType) {
-            PostToApplication(MakeResizeTracker(*this, *object, object->IsProportional(), handle));
+            PostToApplication(MakeResizeTracker(*this, *object, object->IsProportional(), handle, viewPoint));
             return;
         }
         hit = object; // a node is never resized by its handles: it counts as hit, not selected

@@ -9,6 +9,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TTracker.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/macapp/testsupport/WhileModal.h"
@@ -110,6 +111,22 @@ public:
     }
     std::vector<std::string> fTitles;
 };
+
+// Drives a tracker as the framework would for a press at `anchor`, moves through `steps` and a release at the last.
+void Track(TCommand* command, CLongPoint_AC anchor, const std::vector<CLongPoint_AC>& steps) {
+    auto* tracker = dynamic_cast<TTracker*>(command);
+    ASSERT_NE(tracker, nullptr);
+    CLongPoint_AC previous = anchor, next = anchor;
+    tracker->TrackMouse(trackBegin, anchor, previous, next, false);
+    for (const CLongPoint_AC& step : steps) {
+        next = step;
+        tracker->TrackMouse(trackContinue, anchor, previous, next, true);
+        previous = next;
+    }
+    if (TTracker* result = tracker->TrackMouse(trackEnd, anchor, previous, next, false))
+        result->DoIt();
+    delete tracker;
+}
 
 class LayoutEditor : public FrameworkFixture {
 protected:
@@ -860,6 +877,79 @@ TEST_F(LayoutEditor, OpeningAFileShowsItsProgressAndFitsTheZoomAfterwards) {
     EXPECT_EQ(view.GetZoomLevel(), 0);
     Serve(5);
     EXPECT_LT(view.GetZoomLevel(), 0) << "fitted to the window when the posted commands ran";
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, DraggingTheSelectionStopsTheClickedObjectAtThePageEdge) {
+    TDesignWindow* window = NewEditor(kTmpl, 400, 300);
+    TLayoutView& view = ViewOf(window);
+    TLayoutObject* clicked = TImageObject::New(Points(100, 100, 200, 200));
+    TLayoutObject* other = TImageObject::New(Points(20, 20, 60, 60));
+    view.AddObject(clicked);
+    view.AddObject(other);
+    view.SelectObject(clicked, true, true);
+    view.SelectObject(other, true, true);
+    // Left by 30, then by 80 more (dropped: the clicked object would leave the page), then up by 10.
+    Track(MakeObjectDragger(1302, view, *clicked, CLongPoint_AC(150, 150)), CLongPoint_AC(150, 150),
+          {CLongPoint_AC(120, 150), CLongPoint_AC(40, 150), CLongPoint_AC(40, 140)});
+    EXPECT_EQ(clicked->fBounds, Points(70, 90, 170, 190));
+    EXPECT_EQ(other->fBounds, Points(-10, 10, 30, 50)) << "the others may pass the edge";
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, TheRubberBandTogglesTheObjectsItEncloses) {
+    TDesignWindow* window = NewEditor(kTmpl, 400, 300);
+    TLayoutView& view = ViewOf(window);
+    TLayoutObject* selected = TImageObject::New(Points(10, 10, 50, 50));
+    TLayoutObject* unselected = TImageObject::New(Points(60, 10, 100, 50));
+    TLayoutObject* touched = TImageObject::New(Points(90, 60, 200, 100));
+    for (TLayoutObject* object : {selected, unselected, touched})
+        view.AddObject(object);
+    view.SelectObject(selected, true, true);
+    Track(MakeObjectSelector(1300, view, CLongPoint_AC(120, 55)), CLongPoint_AC(120, 55),
+          {CLongPoint_AC(60, 30), CLongPoint_AC(5, 5)});
+    EXPECT_FALSE(view.IsObjectSelected(selected));
+    EXPECT_TRUE(view.IsObjectSelected(unselected));
+    EXPECT_FALSE(view.IsObjectSelected(touched)) << "touched, not enclosed";
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, ResizingByAHandle) {
+    TDesignWindow* window = NewEditor(kTmpl, 400, 300);
+    TLayoutView& view = ViewOf(window);
+    struct Case {
+        const char* what;
+        bool proportional;
+        SInt16 handle;
+        CLongPoint_AC press, release;
+        CLongRect_AC after;
+    };
+    const Case cases[] = {
+        {"bottom-right, freely", false, 4, CLongPoint_AC(200, 150), CLongPoint_AC(250, 170),
+         Points(100, 100, 250, 170)},
+        {"proportional bottom-left to the right: narrower and shorter", true, 2, CLongPoint_AC(100, 150),
+         CLongPoint_AC(120, 400), Points(120, 100, 200, 140)},
+        {"too small: ignored", false, 4, CLongPoint_AC(200, 150), CLongPoint_AC(101, 150), Points(100, 100, 200, 150)},
+        {"beyond the view: clamped", false, 4, CLongPoint_AC(200, 150), CLongPoint_AC(600, 500),
+         Points(100, 100, 400, 300)},
+    };
+    for (const Case& c : cases) {
+        TLayoutObject* object = TImageObject::New(Points(100, 100, 200, 150));
+        view.AddObject(object);
+        Track(MakeResizeTracker(view, *object, c.proportional, c.handle, c.press), c.press, {c.release});
+        EXPECT_EQ(object->fBounds, c.after) << c.what;
+    }
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, DraggingAGuideMovesIt) {
+    TDesignWindow* window = NewEditor(kTmpl, 400, 300);
+    TLayoutView& view = ViewOf(window);
+    view.DoMenuCommand(cLayoutShowGuides);
+    const CRect_AC before = view.ScaledBand(true);
+    Track(MakeLineDragger(9999, view, true, CLongPoint_AC(200, 20)), CLongPoint_AC(200, 20), {CLongPoint_AC(200, 120)});
+    EXPECT_EQ(view.ScaledBand(true).top, before.top + 100);
+    EXPECT_EQ(view.ScaledBand(false), CRect_AC(18, 0, 22, 4000));
     CloseUnchanged(window);
 }
 

@@ -1,6 +1,7 @@
 // The layout editor on a real X display (Xvfb) through the display presenter, worked with real input from xdotool:
 // a template of the templates folder opened through the shell's way in (gotoTemplateEditor), its picture frame
-// clicked and selected, moved one point with the right arrow key, and the editor closed with its layout saved.
+// clicked and selected, moved one point with the right arrow key, dragged with the mouse, and the editor closed
+// with its layout saved.
 // Screenshots of each step go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is
 // missing.
 #include "cmake/TestPaths.h"
@@ -29,6 +30,8 @@
 #include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstring>
@@ -191,6 +194,26 @@ TEST_F(LayoutEditorOnTheDisplay, ATemplateIsOpenedAnObjectSelectedMovedAndSaved)
     Settle();
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "layout-editor-moved.png"));
 
+    // Pressed and held, the frame follows the mouse: 60 pixels right and 40 down at this zoom.
+    CLongPoint_AC from(frame->fBounds.left + Long2Fix(50), frame->fBounds.top + Long2Fix(50));
+    view->Real2ViewPt(from);
+    const QPoint start = OnScreen(*view, from);
+    const CLongRect_AC beforeDrag = frame->fBounds;
+    const pid_t drag = displaytest::SpawnXdotool(
+        {"mousemove", std::to_string(start.x()), std::to_string(start.y()), "mousedown", "1", "sleep", "0.6",
+         "mousemove", std::to_string(start.x() + 30), std::to_string(start.y() + 20), "sleep", "0.2", "mousemove",
+         std::to_string(start.x() + 60), std::to_string(start.y() + 40), "sleep", "0.4", "mouseup", "1"});
+    ASSERT_GT(drag, 0);
+    EXPECT_TRUE(kDriver.ServeUntil(
+        [&] { return waitpid(drag, nullptr, WNOHANG) == drag && frame->fBounds.left != beforeDrag.left; }, 15s));
+    CLongPoint_AC moved(frame->fBounds.left - beforeDrag.left, frame->fBounds.top - beforeDrag.top);
+    view->Real2UserSize(moved);
+    EXPECT_EQ(Fix2Long(Fixed(moved.h)), 60);
+    EXPECT_EQ(Fix2Long(Fixed(moved.v)), 40);
+    const long draggedLeft = frame->fBounds.left;
+    Settle();
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "layout-editor-dragged.png"));
+
     // Closing asks to save; the file then holds the moved frame, and the utilities window comes back.
     view->DoMenuCommand(cLayoutCloseEditor);
     ASSERT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kTemplateEditorID) == nullptr; }, 10s));
@@ -199,7 +222,8 @@ TEST_F(LayoutEditorOnTheDisplay, ATemplateIsOpenedAnObjectSelectedMovedAndSaved)
     CList_AC saved;
     ASSERT_TRUE(ReadLayoutObjectsFromFileToList(sheet, &saved));
     ASSERT_EQ(saved.GetSize(), 2);
-    EXPECT_EQ(static_cast<TLayoutObject*>(saved.First())->fBounds.left, movedLeft);
+    EXPECT_GT(draggedLeft, movedLeft);
+    EXPECT_EQ(static_cast<TLayoutObject*>(saved.First())->fBounds.left, draggedLeft);
     DeleteLayoutObjectList(&saved);
     Settle();
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "layout-editor-closed.png"));
