@@ -1,5 +1,6 @@
 // Saving a layout: whether it must be saved, the warnings about layouts that will not print as expected, where a
 // new layout goes, writing the file and its thumbnail.
+#include "foundation/FileCopying.h"
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/StationFolders.h"
@@ -162,23 +163,43 @@ void TLayoutView::WriteLayout(CStream_AC* stream) {
 void TLayoutView::doSave(const FSSpec& file) {
     fWidthInches = Float32(double(fPageSize.h) / 72.0);
     fHeightInches = Float32(double(fPageSize.v) / 72.0);
-    // The whole file is made in memory first, so that a layout the writer fails on leaves the old file as it was.
+    // The whole file is made in memory first, and an existing file is replaced only once the new one is written
+    // whole beside it, so that a layout the writer or the disk fails on leaves the old file as it was.
     CBufferStream_AC bytes;
     WriteLayout(&bytes);
+    FSSpec written = file;
+    FSSpec replaced{};
+    const bool replacing = IsExistingFile(file);
+    if (replacing)
+        FailOSErr(CreateUniqueFSSpec(written, kLayoutFileCreator, OSType(fLayoutType), 0, true, &replaced));
+    {
+        TFile output(written);
+        output.SetFileType(OSType(fLayoutType));
+        output.SetFileCreator(kLayoutFileCreator);
+        output.SetUsesForks(true, true);
+        output.SetPermissions(fsRdWrPerm);
+        if (!replacing)
+            FailOSErr(output.CreateFile());
+        OSErr result = output.OpenFile();
+        if (result == noErr) {
+            long count = long(bytes.GetBuffer().size());
+            result = output.WriteData(bytes.GetBuffer().data(), count);
+            output.CloseFile();
+        }
+        if (result == noErr && replacing)
+            result = files::ReplaceFile(written, file);
+        if (result != noErr) {
+            if (replacing)
+                output.DeleteFile();
+            FailOSErr(result);
+        }
+    }
     {
         TFile output(file);
         output.SetFileType(OSType(fLayoutType));
         output.SetFileCreator(kLayoutFileCreator);
         output.SetUsesForks(true, true);
         output.SetPermissions(fsRdWrPerm);
-        if (IsExistingFile(file))
-            FailOSErr(output.DeleteFile());
-        FailOSErr(output.CreateFile());
-        FailOSErr(output.OpenFile());
-        long count = long(bytes.GetBuffer().size());
-        const OSErr written = output.WriteData(bytes.GetBuffer().data(), count);
-        output.CloseFile();
-        FailOSErr(written);
         if (fLayoutType == kTemplateType || fLayoutType == kChromaKeyType) {
             CloseSettingsWindow();
             TMyProgressIndicator* progress = getTMyProgressIndicator();

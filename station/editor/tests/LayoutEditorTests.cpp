@@ -22,6 +22,7 @@
 #include "station/editor/TLayoutView.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -605,6 +606,38 @@ TEST_F(LayoutEditor, SaveAsThatIsCancelledKeepsTheLayoutAsItWas) {
     view.DoMenuCommand(cLayoutSaveAs);
     EXPECT_TRUE(fs::exists(fTemp.path() / "Templates" / "Copy"));
     EXPECT_EQ(view.GetFileSpec().name[0], 4);
+    CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, ASaveThatCannotBeWrittenLeavesTheOldFile) {
+    const fs::path path = fTemp.path() / "Nodes" / "Kept";
+    WriteLayout(path, 360, 504, {TImageObject::New(Points(10, 10, 100, 100))});
+    const auto sizeBefore = fs::file_size(path);
+    TDesignWindow* window = OpenLayoutFileEditor(kTrpr, 1102, FileIn(fNodes, "Kept"), nullptr);
+    ASSERT_NE(window, nullptr);
+    TLayoutView& view = ViewOf(window);
+    view.AddObject(Stamp(Points(0, 0, 100, 20), TStampObject::kStampDate));
+    files::SetFaultHook([](files::Operation operation, const fs::path&) {
+        return operation == files::Operation::Write ? OSErr(dskFulErr) : OSErr(noErr);
+    });
+    EXPECT_THROW(view.SaveChanges(false, false), CException_AC);
+    files::SetFaultHook(nullptr);
+    EXPECT_EQ(fs::file_size(path), sizeBefore);
+    CList_AC objects;
+    tLayoutPage page;
+    EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead);
+    EXPECT_EQ(objects.GetSize(), 1);
+    DeleteLayoutObjectList(&objects);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(fTemp.path() / "Nodes"))
+        if (entry.path().filename().string()[0] != '.')
+            left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"Kept"}) << "no temporary file is left beside it";
+    // Written whole, the new layout replaces it.
+    EXPECT_EQ(view.SaveChanges(false, false), kSaveSaved);
+    EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead);
+    EXPECT_EQ(objects.GetSize(), 2);
+    DeleteLayoutObjectList(&objects);
     CloseUnchanged(window);
 }
 
