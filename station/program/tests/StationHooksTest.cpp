@@ -5,6 +5,7 @@
 
 #include "foundation/ReaderSlots.h"
 #include "prefs/OneUpPrefs.h"
+#include "station/editor/EditorShell.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
@@ -100,6 +101,12 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     InputPrintCall print = SetInputPrintCall(nullptr);
     EXPECT_TRUE(print) << "the customer batches' prints reach the dispatcher";
     SetInputPrintCall(std::move(print));
+    // The layout editor's reload flag is the preview window's, which reloads its template when an editor returns.
+    gReloadTemplate = false;
+    GetEditorShellCalls().setReloadTemplate(true);
+    EXPECT_TRUE(gReloadTemplate);
+    GetEditorShellCalls().setReloadTemplate(false);
+    EXPECT_FALSE(gReloadTemplate);
 }
 
 // Without a chroma-key template shown, a new picture's keying record is the station's defaults, not the factory's.

@@ -6,13 +6,20 @@
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SettingsRecords.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/ScriptCommands.h"
+#include "station/app/ShellGlobals.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TImageObject.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <cstring>
@@ -175,6 +182,45 @@ TEST_F(StationShell, TheUtilitiesButtonOpensOneUtilitiesWindowAndItsReturnComesB
         EXPECT_NE(gUtilitiesWindow, nullptr);
     }
     getTMyProgressIndicator()->Stop();
+}
+
+// The utilities window's way into the layout editor: a template of the templates folder opens in the editor, which
+// hides the utilities window meanwhile and shows it again when it closes.
+TEST_F(StationShell, ATemplateOpensInTheLayoutEditorOverTheUtilitiesWindow) {
+    hit(start(), "util");
+    ASSERT_NE(gUtilitiesWindow, nullptr);
+    CList_AC objects;
+    objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(100), Long2Fix(100))));
+    tLayoutPage page;
+    page.pageWidth = 720;
+    page.pageHeight = 576;
+    CBufferStream_AC stream;
+    WriteLayoutFile(&stream, page, objects);
+    DeleteLayoutObjectList(&objects);
+    FSSpec sheet{};
+    ASSERT_EQ(FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID,
+                           reinterpret_cast<ConstStr255Param>("\x05Sheet"), &sheet),
+              fnfErr);
+    ASSERT_EQ(FSpCreate(&sheet, kLayoutFileCreator, kTemplateFileType, 0), noErr);
+    SInt16 ref = 0;
+    ASSERT_EQ(FSpOpenDF(&sheet, fsRdWrPerm, &ref), noErr);
+    long count = long(stream.GetBuffer().size());
+    ASSERT_EQ(FSWrite(ref, &count, stream.GetBuffer().data()), noErr);
+    FSClose(ref);
+
+    gotoTemplateEditor(kTemplateLayoutType, sheet, nullptr);
+    auto* editor = dynamic_cast<TDesignWindow*>(FindWindowWithIdentifier(kTemplateEditorID));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(gUtilitiesWindow->IsShown());
+    ASSERT_NE(editor->GetLayoutView(), nullptr);
+    EXPECT_EQ(editor->GetLayoutView()->GetLayoutObjects()->GetSize(), 1);
+    EXPECT_NE(GetMenuHandle(10), nullptr);
+    Serve();
+    editor->GetLayoutView()->SetChanged(false);
+    editor->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(kTemplateEditorID), nullptr);
+    EXPECT_TRUE(gUtilitiesWindow->IsShown());
+    EXPECT_EQ(GetMenuHandle(10), nullptr);
 }
 
 // A task whose window the station does not hold is skipped without a message; the deletion task never shows
