@@ -20,6 +20,8 @@ EditorShellCalls WithDefaults(EditorShellCalls calls) {
         calls.openCanvasPreferences = [](TView&) {};
     if (!calls.setReloadTemplate)
         calls.setReloadTemplate = [](bool) {};
+    if (!calls.bringFinderToFront)
+        calls.bringFinderToFront = [] {};
     return calls;
 }
 

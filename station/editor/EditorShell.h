@@ -35,6 +35,8 @@ struct EditorShellCalls {
     // The station's reload flag, set while a closing editor shows its return window (a preview window reloads its
     // template then).
     std::function<void(bool on)> setReloadTemplate;
+    // Brings the desktop's file manager to the front.
+    std::function<void()> bringFinderToFront;
 };
 
 // Installs the calls given (an empty one is answered as above); answers the calls installed before.

@@ -160,6 +160,18 @@ void TDesignWindow::Show(bool state, bool redraw) {
     view->ValidateLayoutObjectCoordinates();
 }
 
+bool TDesignWindow::HandlePathSelect(TToolboxEvent* event) {
+    if (event == nullptr || !IsWindowPathSelectClick(GetMacWindow(), &event->GetEventRecord()))
+        return false;
+    SInt32 result = 0;
+    const OSStatus status = WindowPathSelect(GetMacWindow(), nullptr, &result);
+    if (status != noErr && status != userCanceledErr)
+        return false;
+    if (status == noErr && result > 0 && (result & 0xFFFF) != 1)
+        GetEditorShellCalls().bringFinderToFront();
+    return true;
+}
+
 void TDesignWindow::Close() {
     TLayoutView* view = GetLayoutView();
     const bool autoNode = view != nullptr && view->IsAutoNode();

@@ -37,6 +37,8 @@ public:
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     void DoMenuCommand(CommandNumber commandNumber) override;
     void Show(bool state, bool redraw) override;
+    // The path menu of the layout file; a folder chosen from it brings the file manager to the front.
+    bool HandlePathSelect(TToolboxEvent* event) override;
     // Asks to save first; a cancelled question keeps the window open (a silent failure).
     void Close() override;
 

@@ -4,6 +4,7 @@
 #include "prefs/panels/PreferenceAreas.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/LayoutEntryPoints.h"
+#include "station/app/ProcessLookup.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/TDesignWindow.h"
@@ -51,5 +52,6 @@ void InstallLayoutEditorHooks() {
             gApplication->PostCommand(new TPostViewMenuCommand(&view, cOpenPreferences, 0));
     };
     shell.setReloadTemplate = [](bool on) { gReloadTemplate = on; };
+    shell.bringFinderToFront = [] { MyBringFinderToFront(); };
     SetEditorShellCalls(std::move(shell));
 }

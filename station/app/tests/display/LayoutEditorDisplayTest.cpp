@@ -24,8 +24,10 @@
 #include "station/editor/TLayoutView.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/layout/TStampObject.h"
 #include "widgets/WindowLookup.h"
 
@@ -121,19 +123,32 @@ protected:
         fRegistry.reset();
     }
 
-    // The template "Sheet": a picture frame and a date stamp on a page of 10 by 8 inches.
+    static void WriteLayout(const fs::path& path, SInt32 width, SInt32 height, CList_AC& objects) {
+        tLayoutPage page;
+        page.pageWidth = width;
+        page.pageHeight = height;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
+        DeleteLayoutObjectList(&objects);
+    }
+    // The template "Sheet": a picture frame, a date stamp, an editable text and the node "Portrait" (a frame of
+    // its own) on a page of 10 by 8 inches.
     void WriteSheet() {
+        CList_AC node;
+        node.InsertLast(TImageObject::New(Points(10, 10, 134, 170)));
+        WriteLayout(fTemp.path() / "Nodes" / "Portrait", 144, 180, node);
         CList_AC objects;
         objects.InsertLast(TImageObject::New(Points(100, 100, 300, 250)));
         objects.InsertLast(TStampObject::New(Points(400, 400, 560, 430)));
-        tLayoutPage page;
-        page.pageWidth = 720;
-        page.pageHeight = 576;
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
-        std::ofstream out(fTemp.path() / "Templates" / "Sheet", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
-        DeleteLayoutObjectList(&objects);
+        objects.InsertLast(TEditTextObject::New(Points(100, 400, 340, 440)));
+        FSSpec portrait = gNodeFSSpec;
+        std::memcpy(portrait.name, "\x08Portrait", 9);
+        auto* placed = new TNodeViewObject;
+        placed->INodeViewObject(Points(450, 80, 594, 260), portrait, nullptr);
+        objects.InsertLast(placed);
+        WriteLayout(fTemp.path() / "Templates" / "Sheet", 720, 576, objects);
     }
     QPoint OnScreen(const TView& view, CLongPoint_AC point) const {
         return fPresenter->ToQt(view.LocalToGlobal(point).ToPoint());
@@ -166,7 +181,7 @@ TEST_F(LayoutEditorOnTheDisplay, ATemplateIsOpenedAnObjectSelectedMovedAndSaved)
     ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
     TLayoutView* view = window->GetLayoutView();
     ASSERT_NE(view, nullptr);
-    ASSERT_EQ(view->GetLayoutObjects()->GetSize(), 2);
+    ASSERT_EQ(view->GetLayoutObjects()->GetSize(), 4);
     auto* frame = static_cast<TLayoutObject*>(view->GetLayoutObjects()->First());
     Settle();
     CStr255_AC title;
@@ -221,7 +236,7 @@ TEST_F(LayoutEditorOnTheDisplay, ATemplateIsOpenedAnObjectSelectedMovedAndSaved)
     EXPECT_TRUE(fUtilitiesShown);
     CList_AC saved;
     ASSERT_TRUE(ReadLayoutObjectsFromFileToList(sheet, &saved));
-    ASSERT_EQ(saved.GetSize(), 2);
+    ASSERT_EQ(saved.GetSize(), 4);
     EXPECT_GT(draggedLeft, movedLeft);
     EXPECT_EQ(static_cast<TLayoutObject*>(saved.First())->fBounds.left, draggedLeft);
     DeleteLayoutObjectList(&saved);
