@@ -32,13 +32,14 @@ constexpr UInt16 kInvisibleFlag = 0x4000;
 
 LayoutEditorCalls gCalls;
 
-// FIXME: stand-ins until the layout editor is built: no editor window opens and no thumbnail is rendered.
+// FIXME: stand-ins until the layout editor's window is built: no editor window opens.
 void StandInOpenNewLayout(unsigned long, SInt16, const NewLayoutSize&) {}
 // With no editor to show, the start window hidden for it comes back, so that the station keeps a window.
 void StandInOpenLayoutFile(unsigned long, SInt16, const FSSpec&, TWindow*) {
     if (TWindow* start = GetStartWindow(); start != nullptr && !start->IsShown())
         start->Show(true, true);
 }
+// Where no renderer is installed (the station installs the layout editor's), no thumbnail is rendered.
 void StandInThumbnail(TFile*) {}
 // FIXME: the chroma-key browser's file list is not built; until it is, no template counts as selected.
 CStr255_AC StandInSelection(TWindow&) {
