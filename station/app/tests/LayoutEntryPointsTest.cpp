@@ -12,6 +12,7 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TWindow.h"
@@ -264,6 +265,28 @@ TEST_F(LayoutEntryPoints, ANewNodeIsPresetFiveBySevenTheOtherKindsTenByEight) {
         CreateNewLayout(type);
     EXPECT_EQ(fPresets, (std::vector<std::string>{"5x7", "10x8", "10x8"}));
     EXPECT_TRUE(fEditor.empty()) << "the size dialog was cancelled";
+}
+
+// The size window's units: the size typed in the unit each side's pop-up shows reaches the editor in points.
+TEST_F(LayoutEntryPoints, ANewLayoutsSizeIsTakenInTheUnitsChosen) {
+    const ChoiceWindowPoser fixtures = SetChoiceWindowPoser([](TWindow& window) {
+        auto* widthUnit = dynamic_cast<TPopup*>(window.FindSubView(FOUR_CHAR_CODE("poph")));
+        auto* heightUnit = dynamic_cast<TPopup*>(window.FindSubView(FOUR_CHAR_CODE("popv")));
+        auto* width = dynamic_cast<TFloatText*>(window.FindSubView(FOUR_CHAR_CODE("hsiz")));
+        auto* height = dynamic_cast<TFloatText*>(window.FindSubView(FOUR_CHAR_CODE("vsiz")));
+        if (widthUnit == nullptr || heightUnit == nullptr || width == nullptr || height == nullptr)
+            return FOUR_CHAR_CODE("canc");
+        widthUnit->SetCurrentItem(3, false); // centimetres: the preset 10 inches show as 25.4
+        window.DoEvent(mPopupHit, widthUnit, nullptr);
+        width->SetValue(20.32, false);
+        heightUnit->SetCurrentItem(1, false); // pixels
+        window.DoEvent(mPopupHit, heightUnit, nullptr);
+        height->SetValue(500, false);
+        return FOUR_CHAR_CODE("ok  ");
+    });
+    CreateNewLayout(kTemplateLayoutType);
+    SetChoiceWindowPoser(fixtures);
+    EXPECT_EQ(fEditor, std::vector<std::string>{"new tmpl 576x500 in 1112"});
 }
 
 TEST_F(LayoutEntryPoints, TheOpenDialogStartsInTheFolderOfTheKindAndOpensTheChosenFile) {
