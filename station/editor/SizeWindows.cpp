@@ -104,6 +104,8 @@ void TObjectSizeWindow::DoPostCreate(TDocument* itsDocument) {
     fUnit = kUnitInches;
     fObject = nullptr;
     fProportional = false;
+    if (TView* mark = FindSubView(kProportionalMark))
+        mark->Show(false, false);
 }
 
 TFloatText* TObjectSizeWindow::Field(IDType field) {

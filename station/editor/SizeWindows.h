@@ -31,7 +31,8 @@ public:
     ~TObjectSizeWindow() override = default;
     TObjectSizeWindow* Clone() const override { return new TObjectSizeWindow(*this); }
 
-    // The four fields take two decimals and at most 9999; inches, no object, not proportional.
+    // The four fields take two decimals and at most 9999; inches, no object, not proportional (the linked mark
+    // hidden).
     void DoPostCreate(TDocument* itsDocument) override;
     // Shows the bounds (whole points) of the object (none for a new object) in the unit; the proportional flag
     // links width and height by the object's proportions while it is on.

@@ -198,10 +198,11 @@ TEST_F(SizeWindows, KeepProportionsLinksWidthAndHeightByTheObject) {
         TBackColorObject::New(CLongRect_AC(0, 0, Long2Fix(144), Long2Fix(72)))); // 2 by 1 inches
     std::unique_ptr<TObjectSizeWindow> window(Make<TObjectSizeWindow>(kObjectSizeWindowView));
     ASSERT_NE(window, nullptr);
-    window->SetObject(object.get(), true, kUnitInches, CLongRect_AC(0, 0, 144, 72), 72);
     auto* box = Find<TCheckBox>(window.get(), "cspp");
     TView* mark = window->FindSubView(ID("prop"));
     ASSERT_TRUE(box != nullptr && mark != nullptr);
+    EXPECT_FALSE(mark->IsShown());
+    window->SetObject(object.get(), true, kUnitInches, CLongRect_AC(0, 0, 144, 72), 72);
     EXPECT_TRUE(box->IsOn());
     EXPECT_TRUE(mark->IsShown());
 
