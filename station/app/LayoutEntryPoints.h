@@ -42,9 +42,10 @@ struct NewLayoutSize {
     SInt16 resolution = 72;
 };
 
-// What the entry points hand to the layout editor.
-// FIXME: the layout editor (its design window, layout view, size conversion and thumbnail rendering) is not built
-// yet. Until it is, the installed calls stand in: opening an editor does nothing, and a thumbnail is not rendered.
+// What the entry points hand to the layout editor; the station installs the editor's thumbnail pictures at start-up
+// (without them a thumbnail is not rendered).
+// FIXME: the layout editor's window and layout view are not built yet; until they are, opening an editor does
+// nothing.
 struct LayoutEditorCalls {
     // Opens an empty editor (from description `editorView`) on a layout of that type and size.
     std::function<void(unsigned long layoutType, SInt16 editorView, const NewLayoutSize& size)> openNewLayout;

@@ -12,6 +12,7 @@
 #include "station/app/UtilitiesWindow.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/EditorClasses.h"
 #include "station/input/CardSearch.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
@@ -20,7 +21,7 @@
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the other classes of printing, the classes of chroma key, layout editor and orders register here once
+// FIXME: the other classes of printing, the classes of chroma key and orders register here once
 // their libraries have their registration functions.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
@@ -33,6 +34,7 @@ void RegisterMacAppClasses() {
     RegisterPreviewClasses();
     RegisterCompositionClasses();
     RegisterCameraClasses();
+    RegisterEditorClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
