@@ -13,11 +13,11 @@
 #include "station/app/ShellGlobals.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/UtilitiesWindow.h"
+#include "station/editor/SizeWindows.h"
 #include "widgets/EventPollHooks.h"
 #include "widgets/TFloatText.h"
 #include "widgets/TMyProgressIndicator.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -27,18 +27,18 @@ constexpr IDType kCancel = FOUR_CHAR_CODE("canc");
 constexpr IDType kCreateNew = FOUR_CHAR_CODE("crnw");
 constexpr SInt16 kOpenNodePrompt = 6;
 constexpr SInt16 kOpenTemplatePrompt = 5;
-constexpr SInt16 kPointsPerInch = 72;
 constexpr UInt16 kInvisibleFlag = 0x4000;
 
 LayoutEditorCalls gCalls;
 
-// FIXME: stand-ins until the layout editor is built: no editor window opens and no thumbnail is rendered.
+// Where no editor is installed (the station installs the layout editor's windows), no editor window opens.
 void StandInOpenNewLayout(unsigned long, SInt16, const NewLayoutSize&) {}
 // With no editor to show, the start window hidden for it comes back, so that the station keeps a window.
 void StandInOpenLayoutFile(unsigned long, SInt16, const FSSpec&, TWindow*) {
     if (TWindow* start = GetStartWindow(); start != nullptr && !start->IsShown())
         start->Show(true, true);
 }
+// Where no renderer is installed (the station installs the layout editor's), no thumbnail is rendered.
 void StandInThumbnail(TFile*) {}
 // FIXME: the chroma-key browser's file list is not built; until it is, no template counts as selected.
 CStr255_AC StandInSelection(TWindow&) {
@@ -65,17 +65,7 @@ const LayoutEditorCalls& Calls() {
     return gCalls;
 }
 
-// A size field of the size dialog in inches.
-// FIXME: the size dialog's unit pop-ups belong to the layout editor; until they are built the sizes are inches.
-long LayoutSizePoints(TWindow& window, IDType field) {
-    auto* text = dynamic_cast<TFloatText*>(window.FindSubView(field));
-    if (text == nullptr)
-        return 0;
-    double value = 0;
-    text->GetValue(value);
-    return std::lround(value * kPointsPerInch);
-}
-
+// Presets are in inches, the unit the size window starts in.
 void PresetLayoutSize(TWindow& window, IDType field, double value) {
     if (auto* text = dynamic_cast<TFloatText*>(window.FindSubView(field)))
         text->SetValue(value, false);
@@ -215,11 +205,13 @@ void CreateNewLayout(unsigned long layoutType) {
     const bool node = layoutType == kNodeLayoutType;
     PresetLayoutSize(*dialog, FOUR_CHAR_CODE("hsiz"), node ? 5.0 : 10.0);
     PresetLayoutSize(*dialog, FOUR_CHAR_CODE("vsiz"), node ? 7.0 : 8.0);
-    if (PoseChoiceWindow(*dialog) == kOK) {
+    auto* sizeWindow = dynamic_cast<TLayoutSizeWindow*>(dialog);
+    if (PoseChoiceWindow(*dialog) == kOK && sizeWindow != nullptr) {
+        CLongPoint_AC points;
         NewLayoutSize size;
-        size.width = LayoutSizePoints(*dialog, FOUR_CHAR_CODE("hsiz"));
-        size.height = LayoutSizePoints(*dialog, FOUR_CHAR_CODE("vsiz"));
-        size.resolution = kPointsPerInch;
+        sizeWindow->GetLayoutSize(points, size.resolution);
+        size.width = points.h;
+        size.height = points.v;
         Calls().openNewLayout(layoutType, EditorWindowViewFor(layoutType), size);
     }
     dialog->SetFreeOnClosing(true);

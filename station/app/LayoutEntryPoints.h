@@ -43,8 +43,8 @@ struct NewLayoutSize {
 };
 
 // What the entry points hand to the layout editor: the station program installs the editor's windows
-// (station/program/EditorHooks.cpp); with no calls installed, opening an editor does nothing.
-// FIXME: the size conversion and thumbnail rendering are not built yet; until they are, a thumbnail is not rendered.
+// (station/program/EditorHooks.cpp) and its thumbnail pictures at start-up; with no calls installed, opening an
+// editor does nothing and a thumbnail is not rendered.
 struct LayoutEditorCalls {
     // Opens an empty editor (from description `editorView`) on a layout of that type and size.
     std::function<void(unsigned long layoutType, SInt16 editorView, const NewLayoutSize& size)> openNewLayout;

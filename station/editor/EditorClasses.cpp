@@ -8,6 +8,8 @@ MA_DECLARE_CLASS(TTemplateView)
 MA_DECLARE_CLASS(TDesignWindow)
 MA_DECLARE_CLASS(TInfoScroller)
 MA_DECLARE_CLASS(TLayoutObjectListView)
+MA_DECLARE_CLASS(TObjectSizeWindow)
+MA_DECLARE_CLASS(TLayoutSizeWindow)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -16,4 +18,6 @@ void RegisterEditorClasses() {
     RegisterClass_TDesignWindow();
     RegisterClass_TInfoScroller();
     RegisterClass_TLayoutObjectListView();
+    RegisterClass_TObjectSizeWindow();
+    RegisterClass_TLayoutSizeWindow();
 }

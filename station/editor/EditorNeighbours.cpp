@@ -14,8 +14,6 @@ MA_DEFINE_CLASS(TLayoutObjectListView)
 
 void SetObjectSettings(TLayoutObject&, TLayoutView&) {}
 
-void SetObjectSize(TLayoutObject&, SInt16, SInt16, const CLongPoint_AC&) {}
-
 void ClearSelectionNow(TLayoutView& view) {
     const std::vector<void*> selected(view.GetSelection()->begin(), view.GetSelection()->end());
     for (void* entry : selected) {

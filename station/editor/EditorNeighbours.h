@@ -13,8 +13,6 @@ class TLayoutView;
 
 // FIXME: the object settings windows are not built: no window opens for the object, so the view never holds one.
 void SetObjectSettings(TLayoutObject& object, TLayoutView& view);
-// FIXME: the object size window is not built: nothing opens.
-void SetObjectSize(TLayoutObject& object, SInt16 unit, SInt16 resolution, const CLongPoint_AC& pageSize);
 
 // The trackers that follow the mouse from a press on the page (station/editor/LayoutTrackers.cpp): resizing by a
 // handle (1304), moving the selection, the rubber band and dragging a guide; each acts at the release.

@@ -42,7 +42,7 @@ constexpr unsigned long kNode = FOUR_CHAR_CODE("trpr");
 constexpr unsigned long kChromaKey = FOUR_CHAR_CODE("tmp2");
 constexpr SInt16 kEditorMenu = 10;
 constexpr SInt16 kArrangeMenu = 13;
-constexpr SInt16 kXorPenMode = 10;
+constexpr SInt16 kSelectionXorMode = 10;
 constexpr long kDuplicateOffset = 12;
 constexpr int kFitZoomSteps = 8;
 constexpr long kMaxCoordinateUpdates = 9;
@@ -674,7 +674,7 @@ void TLayoutView::Draw(const CLongRect_AC& area) {
     }
     RGBForeColor(&black);
     PenNormal();
-    PenMode(kXorPenMode);
+    PenMode(kSelectionXorMode);
     for (void* entry : fSelection) {
         CLongRect_AC bounds = static_cast<TLayoutObject*>(entry)->fBounds;
         Real2ViewRect(bounds);

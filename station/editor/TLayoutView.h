@@ -8,6 +8,7 @@
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CRect_AC.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "station/editor/SizeWindows.h"
 #include "station/editor/TScalableView.h"
 
 class TLayoutObject;
@@ -54,9 +55,6 @@ enum : CommandNumber {
     cLayoutFitZoom = 1334,
     cLayoutReactivate = 7777,
 };
-
-// The units of the coordinates and size windows.
-enum : SInt16 { kUnitPixels = 1, kUnitInches = 2, kUnitCentimetres = 3 };
 
 // Results of SaveChanges.
 enum : SInt16 { kSaveNothingToSave = -1, kSaveNotSaved = -2, kSaveSaved = -3, kSaveCancelled = 0 };
@@ -187,6 +185,8 @@ private:
     void ChangeLayoutSize();
     void FitZoom();
     void FitToPage();
+    // The object size window on the object until the operator cancels or enters bounds that fit the page.
+    void SetObjectSize(TLayoutObject& object);
     void OpenNode(TLayoutObject* node);
     void ChangeOrder(CommandNumber command);
     void ClearSelection();

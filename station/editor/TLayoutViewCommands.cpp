@@ -31,6 +31,8 @@ constexpr long kWindowHeightMargin = 75;
 constexpr long kWindowWidthMargin = 18;
 constexpr int kMaxFitZoomSteps = 8;
 constexpr long kDuplicateStep = 12;
+constexpr SInt16 kLayoutMessagesList = 4600;
+constexpr SInt16 kObjectDoesNotFitIndex = 4;
 
 void PostEditorCommand(TCommand* command) {
     if (gApplication != nullptr)
@@ -135,7 +137,7 @@ void TLayoutView::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cLayoutObjectSize:
         if (TLayoutObject* object = OnlySelected(); object != nullptr && object->fType != kCmdNode)
-            SetObjectSize(*object, fUnit, fResolution, fPageSize);
+            SetObjectSize(*object);
         break;
     case cLayoutUnitPixels:
         ChangeUnit(kUnitPixels);
@@ -248,9 +250,11 @@ void TLayoutView::ChangeLayoutSize() {
         height->SetValue(double(fPageSize.v) / 72.0, false);
     dialog->Open();
     if (dialog->PoseModally() == ID("ok  ")) {
-        // FIXME: the size dialog's unit pop-ups ('hpop', 'vpop') are not built; its sizes are inches.
-        const CLongPoint_AC size(std::lround(FieldValue(*dialog, ID("hsiz")) * 72.0),
-                                 std::lround(FieldValue(*dialog, ID("vsiz")) * 72.0));
+        CLongPoint_AC size(std::lround(FieldValue(*dialog, ID("hsiz")) * 72.0),
+                           std::lround(FieldValue(*dialog, ID("vsiz")) * 72.0));
+        short resolution = 72;
+        if (auto* sizes = dynamic_cast<TLayoutSizeWindow*>(dialog))
+            sizes->GetLayoutSize(size, resolution);
         // The objects are measured in points, like the new size, whatever the zoom.
         bool fits = size.h > 0 && size.v > 0;
         for (void* entry : *fObjects)
@@ -278,6 +282,39 @@ void TLayoutView::FitZoom() {
             break;
         DoZoom(true, CLongPoint_AC(0, 0));
     }
+}
+
+void TLayoutView::SetObjectSize(TLayoutObject& object) {
+    TWindow* made = nullptr;
+    try {
+        made = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kObjectSizeWindowView, nullptr) : nullptr;
+    } catch (const CException_AC&) {
+        made = nullptr;
+    }
+    auto* window = dynamic_cast<TObjectSizeWindow*>(made);
+    if (window == nullptr) {
+        delete made;
+        return;
+    }
+    CLongRect_AC points(Fix2Long(Fixed(object.fBounds.left)), Fix2Long(Fixed(object.fBounds.top)),
+                        Fix2Long(Fixed(object.fBounds.right)), Fix2Long(Fixed(object.fBounds.bottom)));
+    window->SetObject(&object, object.IsProportional(), fUnit, points, fResolution);
+    window->Open();
+    while (window->PoseModally() == ID("ok  ")) {
+        object.SetProportional(window->IsProportional());
+        CLongRect_AC entered;
+        short resolution = 72;
+        window->GetLayoutSize(entered, resolution);
+        const CLongRect_AC bounds(Long2Fix(SInt32(entered.left)), Long2Fix(SInt32(entered.top)),
+                                  Long2Fix(SInt32(entered.right)), Long2Fix(SInt32(entered.bottom)));
+        if (RectInsidePage(bounds, fPageSize)) {
+            ResizeObject(&object, bounds);
+            break;
+        }
+        DisplayNormalMessage(kLayoutMessagesList, kObjectDoesNotFitIndex);
+    }
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 void TLayoutView::FitToPage() {

@@ -16,6 +16,7 @@
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
 #include "station/app/HelperApplications.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
@@ -25,6 +26,7 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/TemplateThumbnails.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
 #include "station/input/ImageCopyCalls.h"
@@ -276,6 +278,11 @@ void InstallStationHooks() {
                            }});
     // The shell's ways into the layout editor, and what the editor asks of the shell.
     InstallLayoutEditorHooks();
+    // The layout editor's pictures of a layout's page, written by the utilities window's thumbnail passes.
+    LayoutEditorCalls layouts = SetLayoutEditorCalls({});
+    layouts.createThumbnail4TemplateFile = createThumbnail4TemplateFile;
+    layouts.createThumbnail4CKTemplateFile = createThumbnail4CKTemplateFile;
+    SetLayoutEditorCalls(std::move(layouts));
     InstallAnswersOfFoldersNotBuilt();
 }
 

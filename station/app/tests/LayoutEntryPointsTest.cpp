@@ -7,8 +7,12 @@
 
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Menus.h"
+#include "platform/files/ResourceHandles.h"
+#include "platform/imaging/FilePreviews.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CList_AC.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TWindow.h"
@@ -21,6 +25,10 @@
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
+#include "station/editor/TemplateThumbnails.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TBackColorObject.h"
 #include "widgets/TFloatText.h"
 #include "widgets/TMyProgressIndicator.h"
 
@@ -259,6 +267,28 @@ TEST_F(LayoutEntryPoints, ANewNodeIsPresetFiveBySevenTheOtherKindsTenByEight) {
     EXPECT_TRUE(fEditor.empty()) << "the size dialog was cancelled";
 }
 
+// The size window's units: the size typed in the unit each side's pop-up shows reaches the editor in points.
+TEST_F(LayoutEntryPoints, ANewLayoutsSizeIsTakenInTheUnitsChosen) {
+    const ChoiceWindowPoser fixtures = SetChoiceWindowPoser([](TWindow& window) {
+        auto* widthUnit = dynamic_cast<TPopup*>(window.FindSubView(FOUR_CHAR_CODE("poph")));
+        auto* heightUnit = dynamic_cast<TPopup*>(window.FindSubView(FOUR_CHAR_CODE("popv")));
+        auto* width = dynamic_cast<TFloatText*>(window.FindSubView(FOUR_CHAR_CODE("hsiz")));
+        auto* height = dynamic_cast<TFloatText*>(window.FindSubView(FOUR_CHAR_CODE("vsiz")));
+        if (widthUnit == nullptr || heightUnit == nullptr || width == nullptr || height == nullptr)
+            return FOUR_CHAR_CODE("canc");
+        widthUnit->SetCurrentItem(3, false); // centimetres: the preset 10 inches show as 25.4
+        window.DoEvent(mPopupHit, widthUnit, nullptr);
+        width->SetValue(20.32, false);
+        heightUnit->SetCurrentItem(1, false); // pixels
+        window.DoEvent(mPopupHit, heightUnit, nullptr);
+        height->SetValue(500, false);
+        return FOUR_CHAR_CODE("ok  ");
+    });
+    CreateNewLayout(kTemplateLayoutType);
+    SetChoiceWindowPoser(fixtures);
+    EXPECT_EQ(fEditor, std::vector<std::string>{"new tmpl 576x500 in 1112"});
+}
+
 TEST_F(LayoutEntryPoints, TheOpenDialogStartsInTheFolderOfTheKindAndOpensTheChosenFile) {
     MakeFile(fTemp.path() / "Templates" / "Wedding", FOUR_CHAR_CODE("tmpl"));
     MakeFile(fTemp.path() / "Nodes" / "Oval", FOUR_CHAR_CODE("trpr"));
@@ -426,6 +456,59 @@ TEST_F(LayoutEntryPoints, TheChromaKeyPassWalksSubFoldersOneLevelAndAStopThereIs
 } // namespace
 
 namespace {
+
+// With the layout editor's pictures installed (as the station installs them), the passes write them: the
+// template's thumbnail, the chroma-key templates' previews with the custom-icon flag, in the sub-folders too.
+TEST_F(LayoutEntryPoints, ThePassesWriteTheLayoutEditorsPictures) {
+    LayoutEditorCalls calls = SetLayoutEditorCalls({});
+    calls.createThumbnail4TemplateFile = createThumbnail4TemplateFile;
+    calls.createThumbnail4CKTemplateFile = createThumbnail4CKTemplateFile;
+    SetLayoutEditorCalls(calls);
+    const auto writeLayout = [this](const fs::path& path, OSType type) {
+        CList_AC objects;
+        TBackColorObject* back = TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(720), LayoutFixed(576)));
+        back->fColor = RGBColor{0, 0, 0xFFFF};
+        objects.InsertLast(back);
+        tLayoutPage page;
+        page.pageWidth = 720;
+        page.pageHeight = 576;
+        page.widthInches = 10;
+        page.heightInches = 8;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        MakeFile(path, type, false, std::string(stream.GetBuffer().begin(), stream.GetBuffer().end()));
+    };
+    const fs::path ck = fTemp.path() / "CK Templates";
+    fs::create_directories(ck / "Weddings");
+    writeLayout(fTemp.path() / "Templates" / "Wedding", FOUR_CHAR_CODE("tmpl"));
+    writeLayout(ck / "Green", FOUR_CHAR_CODE("tmp2"));
+    writeLayout(ck / "Weddings" / "Blue", FOUR_CHAR_CODE("tmp2"));
+    fAlerts->answer(1);
+    createThumbNailsForAllTemplateFiles();
+    fAlerts->answer(1);
+    createThumbNailsForAllCKTemplateFiles();
+
+    struct Case {
+        fs::path file;
+        bool thumbnail, preview;
+    } cases[] = {{fTemp.path() / "Templates" / "Wedding", true, false},
+                 {ck / "Green", false, true},
+                 {ck / "Weddings" / "Blue", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const FSSpec spec = FileSpec(c.file);
+        const SInt16 fork = FSpOpenResFile(&spec, fsRdPerm);
+        ASSERT_NE(fork, -1);
+        EXPECT_EQ(Get1Resource(FOUR_CHAR_CODE("PICT"), 1000) != nullptr, c.thumbnail);
+        EXPECT_EQ(Get1Resource(kPreviewNoteType, kPreviewNoteID) != nullptr, c.preview);
+        CloseResFile(fork);
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+        EXPECT_EQ((info.fdFlags & kHasCustomIcon) != 0, c.preview);
+    }
+    EXPECT_EQ(fAlerts->alertIDs(), (std::vector<SInt16>{1038, 1038})) << "no message on the way";
+}
 
 TEST_F(LayoutEntryPoints, TheUtilitiesWindowAndTheStartWindowsPopUpOpenTheChoosers) {
     TWindow* utilities = OpenWindow<TWindow>(kUtilitiesWindowView);

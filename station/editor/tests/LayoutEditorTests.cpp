@@ -18,6 +18,7 @@
 #include "station/editor/EditorClasses.h"
 #include "station/editor/EditorNeighbours.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/SizeWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/layout/LayoutClasses.h"
@@ -775,6 +776,41 @@ TEST_F(LayoutEditor, ArrangingReordersTheSelectedObjects) {
     }
     for (TLayoutObject* object : {a, b, c, d})
         delete object;
+}
+
+TEST_F(LayoutEditor, TheObjectSizeWindowTakesOnlyBoundsOnThePage) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    TLayoutView& view = ViewOf(window);
+    TLayoutObject* object = TImageObject::New(Points(72, 72, 144, 144));
+    view.AddObject(object);
+    view.SelectObject(object, true, true);
+    // Inches: first a width that leaves the page (refused with the message, the window asked again), then one
+    // that fits.
+    std::vector<double> widths = {20.0, 3.0};
+    std::vector<std::string> shown;
+    std::function<bool()> answer = [&] {
+        TWindow* dialog = gApplication->GetModalWindow();
+        if (dialog == nullptr || dynamic_cast<TObjectSizeWindow*>(dialog) == nullptr)
+            return false;
+        auto* left = dynamic_cast<TFloatText*>(dialog->FindSubView(ID("xloc")));
+        double value = 0;
+        left->GetValue(value);
+        shown.push_back(std::to_string(value).substr(0, 4));
+        dynamic_cast<TFloatText*>(dialog->FindSubView(ID("hsiz")))->SetValue(widths.front(), false);
+        widths.erase(widths.begin());
+        dialog->Dismiss(ID("ok  "));
+        if (!widths.empty())
+            fApp->PostCommand(new TWhileModal(answer, std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        return true;
+    };
+    fApp->PostCommand(new TWhileModal(answer, std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    fAlerts->clear();
+    view.DoMenuCommand(cLayoutObjectSize);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1.00", "1.00"}));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("does not fit"), std::string::npos);
+    EXPECT_EQ(object->fBounds, Points(72, 72, 288, 144));
+    CloseUnchanged(window);
 }
 
 TEST_F(LayoutEditor, ALayoutSizeTooSmallForTheObjectsIsRefused) {

@@ -41,6 +41,7 @@ protected:
         fKeptFloppy = std::make_unique<tFloppyWritePrefs>(*getMyFloppyWritePrefs());
         fKeptFlash = *getMyFlashCardWritePrefs();
         fKeptCanvases.assign(getThePrinterCanvas(4), getThePrinterCanvas(4) + kCanvasesPerPrinter);
+        setPrintImageInfoDoPrintQuantity(1);
         // The image files the clean-out of the working folder takes: here every ".jpg" or ".png" file.
         NamingSettingsReaders naming;
         naming.isPictureFile = [](const CStr255_AC& name) {

@@ -6,6 +6,9 @@
 namespace {
 
 TEST(PrintImageInfo, TheQuantityIsKeptAndReadOnlyIntoAPlace) {
+    // The parameters are the program's one global record: put back what this test changes, or the print tests that
+    // run after it print seven copies.
+    const auto kept = gCurrentPrintImageInfo;
     EXPECT_EQ(setPrintImageInfoDoPrintQuantity(7), 0);
     SInt16 quantity = 0;
     EXPECT_EQ(getPrintImageInfoDoPrintQuantity(&quantity), 0);
@@ -19,6 +22,7 @@ TEST(PrintImageInfo, TheQuantityIsKeptAndReadOnlyIntoAPlace) {
         EXPECT_EQ(gCurrentPrintImageInfo.mirror, f.stored) << f.given;
     }
     EXPECT_EQ(getMyPrintSettings(), getMyPrintSettings());
+    gCurrentPrintImageInfo = kept;
 }
 
 } // namespace

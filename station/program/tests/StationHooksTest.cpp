@@ -5,7 +5,9 @@
 
 #include "foundation/ReaderSlots.h"
 #include "prefs/OneUpPrefs.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/TemplateThumbnails.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
@@ -101,6 +103,14 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     InputPrintCall print = SetInputPrintCall(nullptr);
     EXPECT_TRUE(print) << "the customer batches' prints reach the dispatcher";
     SetInputPrintCall(std::move(print));
+    // The thumbnail passes write the layout editor's pictures.
+    LayoutEditorCalls layouts = SetLayoutEditorCalls({});
+    using Render = void (*)(TFile*);
+    const Render* template4 = layouts.createThumbnail4TemplateFile.target<Render>();
+    const Render* chromaKey4 = layouts.createThumbnail4CKTemplateFile.target<Render>();
+    EXPECT_TRUE(template4 != nullptr && *template4 == &createThumbnail4TemplateFile);
+    EXPECT_TRUE(chromaKey4 != nullptr && *chromaKey4 == &createThumbnail4CKTemplateFile);
+    SetLayoutEditorCalls(std::move(layouts));
     // The layout editor's reload flag is the preview window's, which reloads its template when an editor returns.
     gReloadTemplate = false;
     GetEditorShellCalls().setReloadTemplate(true);
