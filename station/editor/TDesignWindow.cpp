@@ -182,12 +182,15 @@ void TDesignWindow::Close() {
             autoNode && view != nullptr ? CStr255_AC(ConstStr255Param(view->GetFileSpec().name)) : CStr255_AC());
     if (result == kSaveCancelled)
         Failure(noErr, 0, "the operator kept the layout editor open");
-    TWindow::Close(); // the window may be gone from here on
+    // The window leaves the screen first and is freed only after its return window was shown: a preview window
+    // reloads the edited template only while this editor is still among the windows.
+    Show(false, true);
     TWindow* returnWindow = returnRef.Get();
     SetReloadingTemplate(result == kSaveSaved || autoNode);
     if (returnWindow != nullptr)
         returnWindow->Show(true, true);
     SetReloadingTemplate(false);
+    TWindow::Close(); // the window may be gone from here on
     if (returnWindow == nullptr || returnWindow->GetIdentifier() != kTemplateEditorID) {
         DeleteMenu(kEditorMenuID);
         DeleteMenu(kArrangeMenuID);

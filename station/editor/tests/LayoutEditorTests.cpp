@@ -33,6 +33,7 @@
 #include "widgets/TFloatText.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -731,6 +732,47 @@ TEST_F(LayoutEditor, ClosingANodeEditorThatSavedMakesItsTemplateReadAgain) {
     EXPECT_EQ(fUtilities, std::vector<bool>{true});
     EXPECT_EQ(GetMenuHandle(10), nullptr);
     EXPECT_EQ(GetMenuHandle(13), nullptr);
+}
+
+// A window the editor returns to, noting what it sees when it is shown again.
+class TReturnWindow : public TWindow {
+public:
+    void Show(bool state, bool redraw) override {
+        TWindow::Show(state, redraw);
+        if (state) {
+            fSawEditor.push_back(FindWindowWithIdentifier(kTemplateEditorID) != nullptr);
+            fSawReload.push_back(IsReloadingTemplate());
+        }
+    }
+    std::vector<bool> fSawEditor, fSawReload;
+};
+
+TEST_F(LayoutEditor, AReturnWindowSeesTheSavedTemplatesEditorAndTheReloadFlag) {
+    auto* preview = new TReturnWindow;
+    preview->SetFrame(CLongRect_AC(10, 10, 200, 200), false);
+    preview->Open();
+    struct Case {
+        const char* what;
+        SInt16 answer;
+        bool reload;
+    };
+    for (const Case& c : {Case{"saved", kAnswerSave, true}, Case{"not saved", kAnswerDontSave, false}}) {
+        preview->fSawEditor.clear();
+        preview->fSawReload.clear();
+        TDesignWindow* editor = NewEditor(kTmpl, 720, 576);
+        editor->SetWindowToShowOnReturn(preview);
+        ViewOf(editor).AddObject(TImageObject::New(Points(10, 10, 100, 100)));
+        fSaveName = std::string("Edited ") + c.what;
+        fAnswers = {c.answer};
+        editor->Close();
+        // Hidden while the save question shows, then shown again by the closing editor.
+        ASSERT_EQ(preview->fSawEditor.size(), 2u) << c.what;
+        EXPECT_EQ(preview->fSawEditor.back(), true) << c.what;
+        EXPECT_EQ(preview->fSawReload, (std::vector<bool>{false, c.reload})) << c.what;
+        EXPECT_EQ(FindWindowWithIdentifier(kTemplateEditorID), nullptr) << c.what;
+        EXPECT_FALSE(IsReloadingTemplate());
+    }
+    preview->Close();
 }
 
 TEST_F(LayoutEditor, ACancelledCloseKeepsTheEditorOpen) {
