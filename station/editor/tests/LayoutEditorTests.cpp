@@ -775,6 +775,38 @@ TEST_F(LayoutEditor, AReturnWindowSeesTheSavedTemplatesEditorAndTheReloadFlag) {
     preview->Close();
 }
 
+TEST_F(LayoutEditor, AnAutomaticNodeClosedUnsavedHandsBackNoNameAndTheTemplateRereadsOnlyWithAFile) {
+    WriteLayout(fTemp.path() / "Templates" / "Filed", 720, 576, {TImageObject::New(Points(10, 10, 100, 100))});
+    struct Case {
+        const char* what;
+        bool templateHasFile;
+        ArrayIndex_AC objectsAfter;
+    };
+    for (const Case& c : {Case{"with a file: read again", true, 1}, Case{"without a file: kept", false, 2}}) {
+        TDesignWindow* sheet = c.templateHasFile
+                                   ? OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, "Filed"), nullptr)
+                                   : NewEditor(kTmpl, 720, 576);
+        ASSERT_NE(sheet, nullptr);
+        TLayoutView& sheetView = ViewOf(sheet);
+        sheetView.AddObject(Stamp(Points(300, 300, 400, 320), TStampObject::kStampDate));
+        if (!c.templateHasFile)
+            sheetView.AddObject(Stamp(Points(300, 400, 400, 420), TStampObject::kStampDate));
+        sheet->Show(false, true);
+        TDesignWindow* node = NewEditor(kTrpr);
+        ViewOf(node).SetIsAutoNode(true);
+        ViewOf(node).AddObject(TImageObject::New(Points(10, 10, 100, 100)));
+        node->SetWindowToShowOnReturn(sheet);
+        sheet->SetNewFileName(CStr255_AC("stale"));
+        fAnswers = {kAnswerDontSave};
+        node->Close();
+        EXPECT_EQ(sheet->GetNewFileName().Length(), 0) << c.what;
+        EXPECT_TRUE(sheet->IsShown()) << c.what;
+        EXPECT_EQ(sheetView.GetLayoutObjects()->GetSize(), c.objectsAfter) << c.what;
+        fAnswers = {kAnswerDontSave};
+        CloseUnchanged(sheet);
+    }
+}
+
 TEST_F(LayoutEditor, ACancelledCloseKeepsTheEditorOpen) {
     TDesignWindow* window = NewEditor(kTmpl);
     EXPECT_EQ(fUtilities, std::vector<bool>{false}) << "the utilities window hides while the editor is open";
