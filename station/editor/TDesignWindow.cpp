@@ -6,6 +6,7 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TScrollBar.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -203,6 +204,77 @@ void TDesignWindow::Close() {
         GetEditorShellCalls().showUtilitiesWindow(true);
 }
 
+namespace {
+
+constexpr IDType kVerticalBarID = FOUR_CHAR_CODE("vscr");
+constexpr IDType kHorizontalBarID = FOUR_CHAR_CODE("hscr");
+
+// A scroll bar of the editor's scroller: the page follows the thumb while it is dragged.
+class TInfoScrollBar : public TScrollBar {
+public:
+    TInfoScrollBar(TInfoScroller& scroller, bool vertical) : fScroller(&scroller), fVertical(vertical) {}
+    void DoControlAction(SInt16 part) override {
+        TScrollBar::DoControlAction(part);
+        if (TInfoScroller* scroller = fScroller.Get()) {
+            CLongPoint_AC position = scroller->GetTranslation();
+            (fVertical ? position.v : position.h) = GetValue();
+            scroller->ScrollTo(position, true);
+        }
+    }
+
+private:
+    CHandlerRef_AC<TInfoScroller> fScroller;
+    bool fVertical;
+};
+
+} // namespace
+
+void TInfoScroller::AdjustScrollBars(bool redraw) {
+    TView* holder = GetSuperView();
+    if (holder == nullptr)
+        return;
+    const CLongPoint_AC at = GetLocation(), size = GetSize();
+    const CLongPoint_AC limit = GetScrollLimit(), position = GetTranslation();
+    struct Bar {
+        IDType id;
+        bool vertical;
+        CLongRect_AC frame;
+    };
+    const Bar bars[] = {
+        {kVerticalBarID, true, CLongRect_AC(at.h + size.h, at.v, at.h + size.h + kScrollBarWidth, at.v + size.v)},
+        {kHorizontalBarID, false,
+         CLongRect_AC(at.h + kInfoWidth, at.v + size.v, at.h + size.h, at.v + size.v + kScrollBarWidth)},
+    };
+    for (const Bar& bar : bars) {
+        auto* scrollBar = dynamic_cast<TScrollBar*>(holder->FindSubView(bar.id));
+        if (scrollBar == nullptr) {
+            scrollBar = new TInfoScrollBar(*this, bar.vertical);
+            scrollBar->SetIdentifier(bar.id);
+            holder->AddSubView(scrollBar);
+        }
+        scrollBar->SetFrame(bar.frame, redraw);
+        const long visible = bar.vertical ? size.v : size.h;
+        scrollBar->SetSteps(kScrollBarWidth, std::max<long>(kScrollBarWidth, visible - kScrollBarWidth));
+        scrollBar->SetMinimum(0, redraw);
+        scrollBar->SetMaximum(bar.vertical ? limit.v : limit.h, redraw);
+        scrollBar->SetValue(bar.vertical ? position.v : position.h, redraw);
+    }
+    // The corner the horizontal bar leaves belongs to the window's information view.
+    if (TView* info = holder->FindSubView(FOUR_CHAR_CODE("info")); info != nullptr && info != this)
+        info->Locate(CLongPoint_AC(at.h, at.v + size.v), redraw);
+}
+
+void TInfoScroller::ScrollTo(const CLongPoint_AC& position, bool redraw) {
+    TScroller::ScrollTo(position, redraw);
+    if (TView* holder = GetSuperView()) {
+        const CLongPoint_AC now = GetTranslation();
+        if (auto* bar = dynamic_cast<TScrollBar*>(holder->FindSubView(kVerticalBarID)))
+            bar->SetValue(now.v, redraw);
+        if (auto* bar = dynamic_cast<TScrollBar*>(holder->FindSubView(kHorizontalBarID)))
+            bar->SetValue(now.h, redraw);
+    }
+}
+
 void TInfoScroller::AdjustScrollLimit() {
     TView* view = FindSubView(kLayoutViewID);
     if (view == nullptr || view == this)
@@ -210,6 +282,7 @@ void TInfoScroller::AdjustScrollLimit() {
     const CLongPoint_AC content = view->GetSize(), visible = GetSize();
     SetScrollLimit(CLongPoint_AC(std::max<long>(0, content.h - visible.h), std::max<long>(0, content.v - visible.v)));
     ScrollTo(GetTranslation(), true);
+    AdjustScrollBars(true);
 }
 
 void TInfoScroller::SubViewChangedFrame(TView* subView, const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame,
@@ -220,10 +293,10 @@ void TInfoScroller::SubViewChangedFrame(TView* subView, const CLongRect_AC& oldF
 
 void TInfoScroller::SuperViewChangedFrame(const CLongRect_AC& oldFrame, const CLongRect_AC& newFrame, bool invalidate) {
     TScroller::SuperViewChangedFrame(oldFrame, newFrame, invalidate);
-    // The scroller fills the window below its bar of pop-ups.
+    // The scroller fills the window below its bar of pop-ups, less the scroll bars.
     const CLongPoint_AC location = GetLocation();
-    Resize(CLongPoint_AC(std::max<long>(0, newFrame.GetWidth() - location.h),
-                         std::max<long>(0, newFrame.GetHeight() - location.v)),
+    Resize(CLongPoint_AC(std::max<long>(0, newFrame.GetWidth() - location.h - kScrollBarWidth),
+                         std::max<long>(0, newFrame.GetHeight() - location.v - kScrollBarWidth)),
            invalidate);
     AdjustScrollLimit();
 }

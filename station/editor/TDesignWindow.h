@@ -47,8 +47,9 @@ private:
     CStr255_AC fNewFileName;
 };
 
-// The scroller of the editor window: its scroll range follows the layout view's size, and a click beside the page
-// deselects the page's objects.
+// The scroller of the editor window: its scroll range follows the layout view's size, two scroll bars along its
+// right and bottom edges scroll it (the horizontal one starts 120 pixels in, leaving the corner to the window's
+// view 'info' when it has one), and a click beside the page deselects the page's objects.
 class TInfoScroller : public TScroller {
 public:
     TInfoScroller() = default;
@@ -63,6 +64,12 @@ public:
     void Draw(const CLongRect_AC& area) override;
     // The scroll range for the layout view's present size.
     void AdjustScrollLimit();
+    // Lays the scroll bars out beside the scroller (making them the first time) and gives them its range.
+    void AdjustScrollBars(bool redraw);
+    void ScrollTo(const CLongPoint_AC& position, bool redraw) override;
+
+    static constexpr long kScrollBarWidth = 16;
+    static constexpr long kInfoWidth = 120;
 };
 
 // Opening editors. The window of description `editorView` (1112 for templates and chroma-key templates, 1102 for

@@ -8,6 +8,7 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TScrollBar.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TTracker.h"
 #include "platform/macapp/TViewServer.h"
@@ -805,6 +806,32 @@ TEST_F(LayoutEditor, AnAutomaticNodeClosedUnsavedHandsBackNoNameAndTheTemplateRe
         fAnswers = {kAnswerDontSave};
         CloseUnchanged(sheet);
     }
+}
+
+TEST_F(LayoutEditor, TheScrollBarsFollowAndMoveAPageLargerThanTheWindow) {
+    TDesignWindow* window = NewEditor(kTmpl, 2000, 1500);
+    auto* scroller = dynamic_cast<TInfoScroller*>(window->FindSubView(ID("scrl")));
+    ASSERT_NE(scroller, nullptr);
+    auto* vertical = dynamic_cast<TScrollBar*>(window->FindSubView(ID("vscr")));
+    auto* horizontal = dynamic_cast<TScrollBar*>(window->FindSubView(ID("hscr")));
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    const CLongPoint_AC visible = scroller->GetSize();
+    EXPECT_EQ(horizontal->GetMaximum(), 2000 - visible.h);
+    EXPECT_EQ(vertical->GetMaximum(), 1500 - visible.v);
+    // The horizontal bar leaves 120 pixels at the left; both lie beside the scroller.
+    EXPECT_EQ(horizontal->GetLocation().h, scroller->GetLocation().h + 120);
+    EXPECT_EQ(vertical->GetLocation().h, scroller->GetLocation().h + visible.h);
+    // Moving a bar scrolls the page, and scrolling moves the bar.
+    vertical->SetValue(300, false);
+    vertical->DoControlAction(TCtlMgr::kControlIndicatorPart);
+    EXPECT_EQ(scroller->GetTranslation().v, 300);
+    const long across = scroller->GetScrollLimit().h;
+    ASSERT_GT(across, 0);
+    scroller->ScrollTo(CLongPoint_AC(across, 0), false);
+    EXPECT_EQ(horizontal->GetValue(), across);
+    EXPECT_EQ(vertical->GetValue(), 0);
+    CloseUnchanged(window);
 }
 
 TEST_F(LayoutEditor, ACancelledCloseKeepsTheEditorOpen) {
