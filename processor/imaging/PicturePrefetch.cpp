@@ -1,7 +1,7 @@
 // The entries of one page in its order. The job thread makes and releases every offscreen (QuickDraw's current port
 // is the process's one); a worker only decodes (and turns and resizes) into the offscreens of its entry and then
-// marks it under the lock, and
-// the job thread frees an entry only once it is marked, so no worker touches an entry after it is gone.
+// marks it under the lock, and the job thread frees an entry only once it is marked, so no worker touches an entry
+// after it is gone.
 #include "processor/imaging/PicturePrefetch.h"
 
 #include "foundation/MPJobs.h"

@@ -10,7 +10,8 @@
 // failure is the same as ever.
 //
 // Memory: at most as many pictures are held ahead (decoding or decoded, not yet taken) as the limit, by default the
-// pool's workers. More could not decode at once, so they would only wait in memory (a 24-megapixel picture is 96 MB).
+// pool's workers. More could not decode at once, so they would only wait in memory (a 24-megapixel picture is 96 MB;
+// one turned a quarter for its frame holds its turned copy as well until it is taken).
 // A picture passed over (a later one taken first) is released at once. Nothing is decoded ahead without gThreaded:
 // the one-processor path is the plain read.
 //

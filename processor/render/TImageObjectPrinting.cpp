@@ -25,7 +25,6 @@
 #include "station/input/PerImageRecords.h"
 #include "station/layout/RotatedDrawing.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
