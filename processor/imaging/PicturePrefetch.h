@@ -45,8 +45,8 @@ struct tFrameResize {
     SInt16 filter = 0;
 };
 
-// Asked on the job thread once the picture's size (as stored, before turning) is known; nothing leaves the frame
-// to the job thread.
+// Asked on the job thread once the picture's size (as stored, before turning) is known; nothing when the frame
+// is to be drawn on the job thread.
 using FrameResizePlan = std::function<std::optional<tFrameResize>(SInt32 width, SInt32 height)>;
 
 struct tPictureRequest {
@@ -72,7 +72,7 @@ void StartPicturePrefetch(const std::vector<FSSpec>& files);
 std::optional<tPrefetchedFrame> TakePrefetchedFrame(const FSSpec& file);
 // The picture of `file` decoded ahead, the caller's from now on; every picture before it in the page's order that
 // was not taken is released. Null when the file was not decoded ahead or its decode failed (read it then), and for
-// a picture turned ahead for its frame (the caller expects it as stored).
+// a picture turned half round in place for its frame (the caller expects it as stored).
 GWorldPtr TakePrefetchedPicture(const FSSpec& file);
 // Waits for the decodes that run (a decode not started yet is skipped) and releases every picture not taken.
 void ReleasePrefetchedPictures();
