@@ -6,8 +6,13 @@
 // The renderer draws no text and no background colour yet: those two objects are read and skipped.
 //
 // Workers: 1 is the one-processor path (every picture read and resized on the job thread); 4 decodes the pictures
-// ahead on the pool and splits each resize into the pool's jobs. Pin it to four cores for the four-worker figures:
-//   taskset -c 2-5 build/bench/nelv_processor_page_bench 2>/dev/null
+// ahead on the pool, each frame's resize in its picture's job (the resize-jobs argument splits the resizes still
+// made on the job thread), and converts and writes the printer data in pieces. The pool takes one worker per core
+// the process may use, so pin the figures to the cores they are named for (the one-worker path runs on one thread
+// wherever it is pinned; the ratios at the end need both in one run):
+//   taskset -c 10 build/bench/nelv_processor_page_bench --benchmark_filter='BM_JobPage/1/|BM_VipsPage/1/'
+//   taskset -c 10-13 build/bench/nelv_processor_page_bench --benchmark_filter='BM_JobPage/4/'
+// NELV_BENCH_DIR=/dev/shm/… leaves the disk's flush of the printer-data file out of the figures.
 #include "bench/BenchSupport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"

@@ -10,9 +10,14 @@
 // failure is the same as ever.
 //
 // Memory: at most as many pictures are held ahead (decoding or decoded, not yet taken) as the limit, by default the
-// pool's workers. More could not decode at once, so they would only wait in memory (a 24-megapixel picture is 96 MB).
+// pool's workers. More could not decode at once, so they would only wait in memory (a 24-megapixel picture is 96 MB;
+// one turned a quarter for its frame holds its turned copy as well until it is taken).
 // A picture passed over (a later one taken first) is released at once. Nothing is decoded ahead without gThreaded:
 // the one-processor path is the plain read.
+//
+// A frame may also have its resize done in its picture's job (see tFrameResize): then the job thread only copies
+// the frame's pixels into the page when the frame's turn comes. Without that the resizes would wait for the frames'
+// order on the job thread and mostly fall after the last decode.
 //
 // Every call comes from the job thread.
 #pragma once
@@ -21,21 +26,61 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace processor {
 
+// A frame's drawing done beside its picture's decode: the picture turned as the frame stores the rotation (90 and
+// 270 a quarter turn, any other non-zero value a half turn), then the part `from` of the turned picture resized
+// by the resampler's `filter` into an offscreen of the size of `to`, the part of the page the frame draws into.
+// Both parts are held within their offscreens as the resize holds them, so the offscreen copied to `to` gives the
+// page the very pixels the resize into the page would write (the resampler writes every pixel of its target and
+// reads none of it).
+struct tFrameResize {
+    Float32 rotation = 0;
+    Rect from{};
+    Rect to{};
+    SInt16 filter = 0;
+};
+
+// Asked on the job thread once the picture's size (as stored, before turning) is known; nothing when the frame
+// is to be drawn on the job thread.
+using FrameResizePlan = std::function<std::optional<tFrameResize>(SInt32 width, SInt32 height)>;
+
+struct tPictureRequest {
+    FSSpec file{};
+    FrameResizePlan plan; // empty: the picture is only decoded
+};
+
+// What a frame's picture job made: the picture turned (the current-picture cache's once drawn) and the frame's
+// resized part, null when the resize could not run. The caller owns both.
+struct tPrefetchedFrame {
+    GWorldPtr picture = nullptr;
+    GWorldPtr frame = nullptr;
+    tFrameResize resize;
+};
+
 // Releases what a previous page held, then starts decoding the distinct files among `files` (in their order, a
-// repeated file once), as many at once as the limit allows.
+// repeated file once, with the plan of its first request), as many at once as the limit allows.
+void StartPicturePrefetch(const std::vector<tPictureRequest>& pictures);
 void StartPicturePrefetch(const std::vector<FSSpec>& files);
+// The picture of `file` decoded, turned and resized ahead for its frame, taken as TakePrefetchedPicture takes it.
+// Nothing, with nothing taken, when the file's job has no resize (no plan, or the plan gave none, or it has not
+// begun); nothing, with the entry released, when its decode or turn failed (read the file then).
+std::optional<tPrefetchedFrame> TakePrefetchedFrame(const FSSpec& file);
 // The picture of `file` decoded ahead, the caller's from now on; every picture before it in the page's order that
-// was not taken is released. Null when the file was not decoded ahead or its decode failed (read it then).
+// was not taken is released. Null when the file was not decoded ahead or its decode failed (read it then), and for
+// a picture turned half round in place for its frame (the caller expects it as stored).
 GWorldPtr TakePrefetchedPicture(const FSSpec& file);
 // Waits for the decodes that run (a decode not started yet is skipped) and releases every picture not taken.
 void ReleasePrefetchedPictures();
 
 // How many pictures are held ahead now (decoding or decoded, not taken).
 int PrefetchedPictureCount();
+// How many frames of the page were taken with their resize done ahead (since StartPicturePrefetch).
+int FramesResizedAheadCount();
 // The most pictures held ahead; 0 (the default) takes the pool's worker count, a negative number decodes nothing
 // ahead. For the tests and the benchmarks, which compare the counts.
 void SetPicturePrefetchLimit(int pictures);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 
 namespace processor {
 
@@ -61,7 +62,57 @@ bool ResizeInJobs(const tResampleImage& source, const tResampleImage& destinatio
     return done;
 }
 
+bool SameSize(const Rect& a, const Rect& b) {
+    return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+}
+
 } // namespace
+
+bool HoldResizeParts(const Rect& sourcePort, const Rect& destinationPort, Rect& from, Rect& to) {
+    return HoldWithin(to, destinationPort) && HoldWithin(from, sourcePort);
+}
+
+bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, SInt16 filter) {
+    if (source == nullptr || destination == nullptr)
+        return false;
+    const Rect to = myGetPortRect(destination);
+    if (SameSize(from, to))
+        return false;
+    const LockedGWorldInfo in(source);
+    const LockedGWorldInfo out(destination);
+    if (!in.ok || !out.ok)
+        return false;
+    const tResampleImage sourcePart = ImageOf(in.info, myGetPortRect(source), from),
+                         destinationPart = ImageOf(out.info, to, to);
+    scale* record = initScale(filter, filter, 4, sourcePart.width, destinationPart.width, sourcePart.height,
+                              destinationPart.height);
+    if (record == nullptr)
+        return false;
+    const bool done = runScaleRows(
+        record, sourcePart, destinationPart, destinationPart.height, [](SInt32) { return true; }, nullptr);
+    finishScale(record);
+    return done;
+}
+
+bool CopyResizedPart(GWorldPtr part, GWorldPtr destination, const Rect& to) {
+    if (part == nullptr || destination == nullptr || !SameSize(myGetPortRect(part), to))
+        return false;
+    {
+        const LockedGWorldInfo in(part);
+        if (!in.ok)
+            return false;
+        const LockedGWorldInfo out(destination);
+        if (!out.ok)
+            return false;
+        const Rect port = myGetPortRect(destination);
+        const size_t rowBytes = size_t(to.right - to.left) * 4;
+        for (int row = 0; row < to.bottom - to.top; ++row)
+            std::memcpy(GWorldInfoRow(out.info, to.top - port.top + row) + (to.left - port.left),
+                        GWorldInfoRow(in.info, row), rowBytes);
+    }
+    ProcessorPollEvent();
+    return true;
+}
 
 void SetResizeJobCount(int jobs) {
     gResizeJobs = std::max(1, jobs);
@@ -95,7 +146,7 @@ Boolean betterResizeGworldToGworld(GWorldPtr source, const Rect* sourceRect, GWo
         const LockedGWorldInfo out(destination);
         if (!out.ok)
             return false;
-        if (from.right - from.left == to.right - to.left && from.bottom - from.top == to.bottom - to.top)
+        if (SameSize(from, to))
             return copyGWorldToGWorld(source, destination, &from, &to);
         const tResampleImage sourcePart = ImageOf(in.info, myGetPortRect(source), from),
                              destinationPart = ImageOf(out.info, myGetPortRect(destination), to);

@@ -19,6 +19,21 @@ namespace processor {
 Boolean betterResizeGworldToGworld(GWorldPtr source, const Rect* sourceRect, GWorldPtr destination,
                                    const Rect* destinationRect, SInt16 filter, Boolean unused);
 
+// The parts the resize works on: each cut to its port as betterResizeGworldToGworld cuts them. False when nothing
+// of one is left (the resize would refuse them).
+bool HoldResizeParts(const Rect& sourcePort, const Rect& destinationPort, Rect& from, Rect& to);
+
+// The resize of `from` (held within the source) into the whole destination, on the calling thread whatever
+// gThreaded says, without the progress bar or the event poll: for a worker job. The pixels are those
+// betterResizeGworldToGworld writes into a target of the destination's size. False when the parts are the same
+// size (the resize copies those), a pixel buffer cannot be locked or the resampler could not run.
+bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, SInt16 filter);
+
+// A part resized ahead (an offscreen of the size of `to`, held within the destination) copied to `to` of the
+// destination, with the event poll that ends a resize. False when a pixel buffer cannot be locked or the sizes
+// differ.
+bool CopyResizedPart(GWorldPtr part, GWorldPtr destination, const Rect& to);
+
 // The two-job split as the resize makes it: the first destination row of the second job (H / 2).
 inline SInt32 SecondResizeJobFirstRow(SInt32 destinationHeight) {
     return destinationHeight / 2;

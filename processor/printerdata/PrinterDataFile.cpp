@@ -13,12 +13,19 @@
 #include "platform/processes/Processes.h"
 #include "processor/imaging/ColorPlanes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <system_error>
 
@@ -175,10 +182,94 @@ std::vector<PageBand> BandsOf(GWorldPtr page, const theGworldInfoStruct& info) {
     return bands;
 }
 
+// One piece of the raw image data: the rows of one band, of the interleaved data or of one plane (`plane` 0 to
+// 2), into their place in `out` (three bytes a pixel). `pixels` is the page's width times its height.
+struct PagePiece {
+    const PageBand* band = nullptr;
+    int plane = 0;
+    std::size_t offset = 0; // into the image data
+    std::size_t size = 0;
+};
+
+// The pieces in the order of the data: for the interleaved type each band; for a planar one each band of the
+// first plane, then of the second and the third.
+std::vector<PagePiece> PiecesOf(UInt32 dataType, const std::vector<PageBand>& bands, std::size_t width,
+                                std::size_t pixels) {
+    std::vector<PagePiece> pieces;
+    const int planes = dataType == kDataTypeRGBInterleaved ? 1 : 3;
+    const std::size_t perPixel = planes == 1 ? 3 : 1;
+    for (int p = 0; p < planes; ++p) {
+        for (const PageBand& band : bands) {
+            const std::size_t rows = std::size_t(myGetPortRect(band.rows).bottom - myGetPortRect(band.rows).top);
+            const std::size_t first = std::size_t(band.firstRow) * width;
+            pieces.push_back(
+                PagePiece{&band, p, perPixel * (pixels * std::size_t(p) + first), perPixel * rows * width});
+        }
+    }
+    return pieces;
+}
+
+bool ConvertPiece(UInt32 dataType, const SInt16 (&planes)[3], const PagePiece& piece, UInt8* out) {
+    if (dataType == kDataTypeRGBInterleaved)
+        return convertGWorldToDKC(piece.band->rows, out + piece.offset, piece.size);
+    char* at = reinterpret_cast<char*>(out + piece.offset);
+    return getOneChannelFromGWorldToOneHandleNew(planes[piece.plane], piece.band->rows, &at, 0);
+}
+
+using PieceWriter = std::function<OSErr(const UInt8* bytes, std::size_t offset, std::size_t size)>;
+
+// The pieces of one page converted by jobs of the pool, each marked under the lock when made.
+struct PieceRun {
+    UInt32 dataType = 0;
+    const SInt16* planes = nullptr;
+    const std::vector<PagePiece>* pieces = nullptr;
+    UInt8* out = nullptr;
+    std::mutex lock;
+    std::condition_variable marked;
+    std::vector<char> made; // 1 made, 2 failed
+};
+
+void ConvertPieceJob(void* parameter, void* index) {
+    auto* run = static_cast<PieceRun*>(parameter);
+    const std::size_t i = std::size_t(reinterpret_cast<std::uintptr_t>(index));
+    const SInt16 planes[3] = {run->planes[0], run->planes[1], run->planes[2]};
+    const bool done = ConvertPiece(run->dataType, planes, (*run->pieces)[i], run->out);
+    const std::lock_guard<std::mutex> held(run->lock);
+    run->made[i] = done ? 1 : 2;
+    run->marked.notify_all();
+}
+
+// The pieces as jobs, each handed to `written` in the data's order as soon as it and the ones before it are made,
+// while the later ones are still converted. Every job has marked its piece before this returns (they use `run`).
+OSErr ConvertAndHandOn(PieceRun& run, const PieceWriter& written) {
+    const std::size_t count = run.pieces->size();
+    run.made.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        if (MPJobs_Submit(ConvertPieceJob, &run, reinterpret_cast<void*>(std::uintptr_t(i))) != noErr)
+            ConvertPieceJob(&run, reinterpret_cast<void*>(std::uintptr_t(i))); // a piece the queue refused
+    OSErr result = noErr;
+    bool failed = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        char state = 0;
+        {
+            std::unique_lock<std::mutex> held(run.lock);
+            run.marked.wait(held, [&] { return run.made[i] != 0; });
+            state = run.made[i];
+        }
+        failed = failed || state != 1;
+        if (!failed && result == noErr) {
+            const PagePiece& piece = (*run.pieces)[i];
+            result = written(run.out + piece.offset, piece.offset, piece.size);
+        }
+    }
+    return failed ? OSErr(paramErr) : result;
+}
+
 // The image data of a raw type into `out` (three bytes a pixel), the bands of rows converted on the pool when there
-// is one: each band writes only its own rows of the interleaved data or of each plane, so the bytes are those of
-// one pass over the page.
-OSErr ConvertPage(UInt32 dataType, GWorldPtr page, UInt8* out) {
+// is one: each piece writes only its own rows of the interleaved data or of a plane, so the bytes are those of one
+// pass over the page. With `written`, each piece is handed to it in the data's order once made (on the pool, while
+// the later pieces are still converted); the first piece it refuses ends the handing on with its result.
+OSErr ConvertPage(UInt32 dataType, GWorldPtr page, UInt8* out, const PieceWriter& written = {}) {
     SInt16 planes[3];
     if (!PlanesOf(dataType, planes)) {
         DisplayNormalMessage("Please specify a dataType!");
@@ -188,34 +279,46 @@ OSErr ConvertPage(UInt32 dataType, GWorldPtr page, UInt8* out) {
     if (!locked.ok)
         return paramErr;
     const std::size_t width = std::size_t(locked.info.width);
-    const std::size_t plane = width * std::size_t(locked.info.height);
     const std::vector<PageBand> bands = BandsOf(page, locked.info);
-    std::atomic<bool> failed{false};
-    MPJobs_RunBands(int(bands.size()), [&](int index) {
-        const PageBand& band = bands[size_t(index)];
-        const std::size_t rows = std::size_t(myGetPortRect(band.rows).bottom - myGetPortRect(band.rows).top);
-        const std::size_t first = std::size_t(band.firstRow) * width;
-        bool done = true;
-        if (dataType == kDataTypeRGBInterleaved) {
-            done = convertGWorldToDKC(band.rows, out + 3 * first, 3 * rows * width);
+    const std::vector<PagePiece> pieces = PiecesOf(dataType, bands, width, width * std::size_t(locked.info.height));
+    OSErr result = noErr;
+    if (written && bands.size() > 1) {
+        PieceRun run;
+        run.dataType = dataType;
+        run.planes = planes;
+        run.pieces = &pieces;
+        run.out = out;
+        result = ConvertAndHandOn(run, written);
+    } else {
+        std::atomic<bool> failed{false};
+        const auto convert = [&](int index) {
+            if (!ConvertPiece(dataType, planes, pieces[size_t(index)], out))
+                failed = true;
+        };
+        // One band is the page itself, without a pool: its planes one after the other here.
+        if (bands.size() > 1) {
+            MPJobs_RunBands(int(pieces.size()), convert);
         } else {
-            for (int p = 0; p < 3 && done; ++p) {
-                char* at = reinterpret_cast<char*>(out + plane * std::size_t(p) + first);
-                done = getOneChannelFromGWorldToOneHandleNew(planes[p], band.rows, &at, 0);
-            }
+            for (std::size_t i = 0; i < pieces.size(); ++i)
+                convert(int(i));
         }
-        if (!done)
-            failed = true;
-    });
+        result = failed ? OSErr(paramErr) : OSErr(noErr);
+        for (std::size_t i = 0; i < pieces.size() && written && result == noErr; ++i)
+            result = written(out + pieces[i].offset, pieces[i].offset, pieces[i].size);
+    }
     for (const PageBand& band : bands)
         if (band.rows != page)
             DisposeGWorld(band.rows);
-    return failed ? OSErr(paramErr) : OSErr(noErr);
+    return result;
 }
 
 // The raw image data is made into a buffer that is not cleared first: every byte of it is written by the
-// conversion, and clearing 20 MB would only add to the page's time on the job thread.
-OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std::vector<UInt8>& jpeg) {
+// conversion, and clearing 20 MB would only add to the page's time on the job thread. Each piece is written as soon
+// as it and those before it are made, and its writing to the disk is started at once through a second descriptor of
+// `file` (a hint only: the flush of the volume after the file is closed still waits for every byte), so that the
+// writes and most of the disk's work run beside the conversion instead of after it.
+OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std::vector<UInt8>& jpeg,
+                     const fs::path& file) {
     if (dataType == kDataTypeJPEG)
         return fork.Write(jpeg.data(), jpeg.size());
     const Rect bounds = myGetPortRect(page);
@@ -225,8 +328,16 @@ OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std:
         DisplayNormalMessage("Out of Memory!");
         return kOutOfMemoryResult;
     }
-    const OSErr made = ConvertPage(dataType, page, data.get());
-    return made != noErr ? made : fork.Write(data.get(), size);
+    const int early = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const OSErr made = ConvertPage(dataType, page, data.get(), [&](const UInt8* bytes, std::size_t at, std::size_t n) {
+        const OSErr err = fork.Write(bytes, n);
+        if (err == noErr && early >= 0)
+            ::sync_file_range(early, off64_t(kPrinterDataImageOffset + at), off64_t(n), SYNC_FILE_RANGE_WRITE);
+        return err;
+    });
+    if (early >= 0)
+        ::close(early);
+    return made;
 }
 
 } // namespace
@@ -376,7 +487,7 @@ OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& fo
         WritePrinterDataFileStart(header, start.data());
         err = fork.Write(start.data(), start.size());
         if (err == noErr)
-            err = WriteImageData(fork, header.dataType, page, jpeg);
+            err = WriteImageData(fork, header.dataType, page, jpeg, *folderPath / temporary);
         const OSErr closed = fork.Close();
         if (err == noErr)
             err = closed;

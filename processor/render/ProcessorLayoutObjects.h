@@ -8,10 +8,12 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "processor/imaging/PicturePrefetch.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/layout/LayoutRecords.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace processor {
@@ -203,10 +205,35 @@ public:
     bool DrawKeyedWithAngle(GWorldPtr source, GWorldPtr page, const Rect& e, const Rect& f, TBGPrintView* job);
     bool IsKeyed() const { return fChromaKey && fKeySettings != nullptr; }
 
+    // The job's settings a frame's placement reads.
+    struct tPlacementSettings {
+        SInt16 printMode = 0;
+        bool subJob = false;
+        SInt16 cropWhere = 0;
+        SInt16 enlargementMethod = 0;
+        SInt16 reductionMethod = 0;
+    };
+    static tPlacementSettings PlacementSettingsOf(const TBGPrintView& job);
+    // The resize of this frame that its picture's job can do ahead, for a picture of that size as stored and a
+    // page of those bounds: the frame-first drawing of a picture turned by its rotation alone, resized by the
+    // resampler. Nothing for a frame drawn otherwise: the crop-first print modes, a sub-job's page, keying, a free
+    // angle, colour adjustments (the frame's or the file's), a junk mask, another method, equal sizes (a copy), or
+    // parts the resize would refuse.
+    std::optional<tFrameResize> PlanResizeAhead(SInt32 width, SInt32 height, const Rect& page, SInt16 resolution,
+                                                const tPlacementSettings& job) const;
+
 private:
+    // The frame-first placement: the part of the picture drawn, where it goes and the method.
+    struct tPlacement {
+        Rect source;
+        Rect destination;
+        SInt16 method;
+    };
+    tPlacement PlaceInFrame(const Rect& picture, const Rect& frame, const tPlacementSettings& job) const;
     // The picture from the cache or read, turned, colour-adjusted and masked; the cache owns it. Null when it
-    // cannot be read.
-    GWorldPtr ObtainPicture(TBGPrintView* job);
+    // cannot be read. With `ahead`, a picture turned and resized ahead for this frame is taken when there is one,
+    // and its resized part is left there for the caller.
+    GWorldPtr ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead = nullptr);
     // The frame's edge settings become the keyer's process-wide ones.
     void CopyEdgeSettingsToKeyer() const;
 };

@@ -12,6 +12,8 @@
 #include "prefs/PrintServerPrefs.h"
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "processor/imaging/PicturePrefetch.h"
+#include "processor/imaging/ResizeHelpers.h"
 #include "processor/render/OffscreenScopes.h"
 #include "processor/render/ProcessorImageRecords.h"
 #include "processor/render/ProcessorLayoutObjects.h"
@@ -35,6 +37,14 @@ constexpr char kReadingImage[] = "Reading Image";
 constexpr char kDrawingImage[] = "Drawing Image\xC9";
 constexpr char kApplyingColors[] = "Applying Color Adjustments\xC9";
 
+bool quarterTurn(Float32 rotation) {
+    return rotation == 90.0f || rotation == 270.0f;
+}
+
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
 bool anyColor(const myImageColorAdjustInfo& c) {
     return c.red != 0 || c.green != 0 || c.blue != 0 || c.dark != 0 || c.light != 0 || c.gamma != 0;
 }
@@ -47,7 +57,7 @@ std::string nameOf(const FSSpec& spec) {
 // picture), 0 not at all, any other value half a turn in place. Null when the quarter turn cannot be made; the
 // picture is released then.
 GWorldPtr turnByRotation(GWorldPtr picture, Float32 rotation) {
-    if (rotation == 90.0f || rotation == 270.0f) {
+    if (quarterTurn(rotation)) {
         GWorldPtr turned = rotateGWorld90DegreesDoNotDispose(rotation == 90.0f ? 2 : 1, picture);
         myDisposeGWorld(picture, false);
         return turned;
@@ -56,6 +66,18 @@ GWorldPtr turnByRotation(GWorldPtr picture, Float32 rotation) {
     if (rotation != 0.0f)
         rotateImage180Degrees(picture);
     return picture;
+}
+
+// The frame's resize done ahead copied into the page, when it is the very resize the drawing asks for: the same
+// method and the same parts once held within the picture and the page, as the resize holds them. False, with
+// nothing drawn, otherwise; `drawn` is the copy's result.
+bool DrawResizedAhead(GWorldPtr resized, const tFrameResize* made, const Rect& picture, GWorldPtr page, Rect from,
+                      Rect to, SInt16 method, bool& drawn) {
+    if (resized == nullptr || made == nullptr || page == nullptr || method != made->filter ||
+        !HoldResizeParts(picture, boundsOf(page), from, to) || !sameRect(from, made->from) || !sameRect(to, made->to))
+        return false;
+    drawn = CopyResizedPart(resized, page, to);
+    return true;
 }
 
 } // namespace
@@ -72,20 +94,34 @@ bool TImageObject::IsNoFile() const {
     return nameOf(fImageFile) == "No File";
 }
 
-GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job) {
+GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead) {
     const FSSpec file = PictureInImagesFolder();
     GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize);
     if (picture == nullptr) {
         TFile object(file);
         job->Host().AddFilesToDelete(file);
         job->Insert(file);
-        bool unused = false;
-        picture = ReadFile2(&object, 0, 0, unused);
-        if (picture == nullptr)
-            return nullptr;
-        picture = turnByRotation(picture, fRotation);
-        if (picture == nullptr)
-            return nullptr;
+        std::optional<tPrefetchedFrame> made = ahead != nullptr ? TakePrefetchedFrame(file) : std::nullopt;
+        if (made && (made->resize.rotation != fRotation || anyColor(fColorAdjust))) {
+            // Made for another drawing of the picture: read it as always.
+            myDisposeGWorld(made->picture, false);
+            myDisposeGWorld(made->frame, false);
+            made.reset();
+        }
+        if (made) {
+            // Turned as turnByRotation turns it; the read's protection as ReadFile2 gives it.
+            picture = made->picture;
+            protectTheGworld(picture);
+            *ahead = made;
+        } else {
+            bool unused = false;
+            picture = ReadFile2(&object, 0, 0, unused);
+            if (picture == nullptr)
+                return nullptr;
+            picture = turnByRotation(picture, fRotation);
+            if (picture == nullptr)
+                return nullptr;
+        }
         if (anyColor(fColorAdjust)) {
             job->Host().SetStatus(kApplyingColors);
             ApplyColorSettingsToOffscreen(picture, fColorAdjust, picture);
@@ -146,25 +182,13 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
         return true;
     }
 
-    fPicture = ObtainPicture(job);
+    std::optional<tPrefetchedFrame> ahead;
+    fPicture = ObtainPicture(job, &ahead);
+    const WorkOffscreen resizedAhead(ahead ? ahead->frame : nullptr);
     if (fPicture == nullptr)
         return false;
     const Rect picture = boundsOf(fPicture);
-    const SInt16 where = job->CropWhere();
-    Rect source = picture, destination = frame;
-    if (fFitMode == 1)
-        source = CropAndResize(picture, frame, where);
-    else
-        destination = ResizeToFit(frame, picture);
-    SInt16 method = job->EnlargementMethod();
-    if (widthOf(source) >= widthOf(destination) && heightOf(source) >= heightOf(destination))
-        method = job->ReductionMethod();
-    if (fZoom != 0) {
-        const Rect bounds = destination;
-        InsetRects(source, destination, picture, bounds, fZoom, where);
-    }
-    if (fShift.v != 0 || fShift.h != 0)
-        OffsetRects(source, destination, picture, frame, fShift);
+    const auto [source, destination, method] = PlaceInFrame(picture, frame, PlacementSettingsOf(*job));
     fLastSource = source;
     fLastDestination = destination;
     bool drawn = true;
@@ -174,7 +198,8 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
         drawn = DrawKeyed(fPicture, page, source, destination, method, job, fLastSource, fLastDestination, 0, false);
     else if (fFreeAngleFlag != 0)
         DrawImageWithAngle(fPicture, page, source, destination);
-    else
+    else if (!DrawResizedAhead(resizedAhead.get(), ahead ? &ahead->resize : nullptr, picture, page, source, destination,
+                               method, drawn))
         drawn = ScaleByMethod(method, fPicture, source, page, destination);
     if (drawn) {
         if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {
@@ -186,6 +211,53 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
     }
     fPicture = nullptr;
     return drawn;
+}
+
+TImageObject::tPlacementSettings TImageObject::PlacementSettingsOf(const TBGPrintView& job) {
+    return tPlacementSettings{job.GetPrintMode(), job.HasSubJob(), job.CropWhere(), job.EnlargementMethod(),
+                              job.ReductionMethod()};
+}
+
+TImageObject::tPlacement TImageObject::PlaceInFrame(const Rect& picture, const Rect& frame,
+                                                    const tPlacementSettings& job) const {
+    const SInt16 where = job.cropWhere;
+    Rect source = picture, destination = frame;
+    if (fFitMode == 1)
+        source = CropAndResize(picture, frame, where);
+    else
+        destination = ResizeToFit(frame, picture);
+    SInt16 method = job.enlargementMethod;
+    if (widthOf(source) >= widthOf(destination) && heightOf(source) >= heightOf(destination))
+        method = job.reductionMethod;
+    if (fZoom != 0) {
+        const Rect bounds = destination;
+        InsetRects(source, destination, picture, bounds, fZoom, where);
+    }
+    if (fShift.v != 0 || fShift.h != 0)
+        OffsetRects(source, destination, picture, frame, fShift);
+    return tPlacement{source, destination, method};
+}
+
+std::optional<tFrameResize> TImageObject::PlanResizeAhead(SInt32 width, SInt32 height, const Rect& page,
+                                                          SInt16 resolution, const tPlacementSettings& job) const {
+    const SInt16 mode = job.printMode;
+    if (mode == 0 || mode == 1 || mode == 2 || mode == 4 || job.subJob || IsNoFile() || IsKeyed() ||
+        fFreeAngleFlag != 0 || anyColor(fColorAdjust))
+        return std::nullopt;
+    const FSSpec file = PictureInImagesFolder();
+    myCocoaImageColorAdjustInfo record{};
+    if (processor::loadColorAdjustFromFile(file, &record) || readMaskShapes(&file, kJunkMaskResourceID))
+        return std::nullopt;
+    const bool turned = quarterTurn(fRotation);
+    const Rect picture{0, 0, SInt16(turned ? width : height), SInt16(turned ? height : width)};
+    const auto [source, destination, method] = PlaceInFrame(picture, GetFrameRect(resolution), job);
+    if (method != 2 && method != 3)
+        return std::nullopt;
+    tFrameResize resize{fRotation, source, destination, method};
+    if (!HoldResizeParts(picture, page, resize.from, resize.to) ||
+        (widthOf(resize.from) == widthOf(resize.to) && heightOf(resize.from) == heightOf(resize.to)))
+        return std::nullopt;
+    return resize;
 }
 
 Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPrintView* job) {

@@ -26,15 +26,26 @@ tPrinterDataDestination& destination() {
     return value;
 }
 
-// The picture files the page's frames read, in the page's order; none when the frames show the sub-job's page.
-std::vector<FSSpec> framePictures(const TBGPrintView& view) {
-    std::vector<FSSpec> files;
+// The picture files the page's frames read, in the page's order, each with its frame's resize to do ahead; none
+// when the frames show the sub-job's page. The plans hold copies of the frames and of the job's settings, so a
+// plan asked late (a decode begins when an earlier one is taken) reads nothing the view may have replaced.
+std::vector<tPictureRequest> framePictures(const TBGPrintView& view, const Rect& page) {
+    std::vector<tPictureRequest> pictures;
     if (view.HasSubJob() && (view.GetPrintMode() == 5 || view.GetPrintMode() == 6))
-        return files;
-    for (const auto& object : view.PageObjects())
-        if (const auto* frame = dynamic_cast<const TImageObject*>(object.get()); frame != nullptr && !frame->IsNoFile())
-            files.push_back(frame->PictureInImagesFolder());
-    return files;
+        return pictures;
+    const TImageObject::tPlacementSettings settings = TImageObject::PlacementSettingsOf(view);
+    const SInt16 resolution = SInt16(view.Header().resolution);
+    for (const auto& object : view.PageObjects()) {
+        const auto* frame = dynamic_cast<const TImageObject*>(object.get());
+        if (frame == nullptr || frame->IsNoFile())
+            continue;
+        auto copy = std::make_shared<const TImageObject>(*frame);
+        pictures.push_back(tPictureRequest{frame->PictureInImagesFolder(),
+                                           [copy, page, resolution, settings](SInt32 width, SInt32 height) {
+                                               return copy->PlanResizeAhead(width, height, page, resolution, settings);
+                                           }});
+    }
+    return pictures;
 }
 
 } // namespace
@@ -52,7 +63,7 @@ SInt16 TSpoolerPrintView::CreateOffscreens() {
     const Rect bounds{0, 0, SInt16(resolution * Header().heightInches), SInt16(resolution * Header().widthInches)};
     myDisposeGWorld(fPage, false);
     // The pictures start decoding before the page is made and erased, so that the erasing runs beside them.
-    StartPicturePrefetch(framePictures(*this));
+    StartPicturePrefetch(framePictures(*this, bounds));
     fPage = bounds.right > 0 && bounds.bottom > 0 ? myNewGWorld(&bounds) : nullptr;
     if (fPage == nullptr) {
         ReleasePrefetchedPictures();

@@ -7,6 +7,8 @@
 #include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/testing/TempFileTree.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "processor/imaging/ImagingHooks.h"
+#include "processor/imaging/ResizeHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,68 @@ TEST_F(PicturePrefetchTest, RoutesThatAreNotDecodedAhead) {
         processor::StartPicturePrefetch({png});
         EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
     }
+}
+
+// A frame's resize done in its picture's job: the picture turned as the frame's drawing turns it, and the part
+// that, copied into a page, gives the page the bytes the resize into the page gives, for each turn, both filters,
+// a reduction and an enlargement, and parts cut to the page. A plan that gives nothing leaves the picture to the
+// plain taking; a picture turned half round in place is no longer given as stored.
+TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
+    processor::InstallProcessorImagingHooks({[] {}, [] {}}); // the resize's progress and event poll
+    const FSSpec file = picture("A.JPG", 1, 96, 64);
+    const Rect pageBounds{0, 0, 150, 200};
+    struct Case {
+        const char* name;
+        Float32 rotation;
+        Rect from, to; // in the turned picture and on the page, not yet cut
+        SInt16 filter;
+    } cases[] = {
+        {"reduced, as stored", 0, {0, 0, 64, 96}, {10, 20, 42, 68}, 2},
+        {"enlarged part, quarter turn", 90, {10, 5, 70, 50}, {0, 0, 140, 110}, 3},
+        {"other quarter turn, past the page", 270, {0, 0, 96, 64}, {100, 150, 240, 260}, 2},
+        {"half turn, cut part", 180, {-8, -8, 40, 60}, {-20, 30, 90, 130}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool quarter = c.rotation == 90 || c.rotation == 270;
+        processor::tFrameResize resize{c.rotation, c.from, c.to, c.filter};
+        const Rect turnedBounds{0, 0, SInt16(quarter ? 96 : 64), SInt16(quarter ? 64 : 96)};
+        ASSERT_TRUE(processor::HoldResizeParts(turnedBounds, pageBounds, resize.from, resize.to));
+        processor::StartPicturePrefetch({{file, [resize](SInt32 width, SInt32 height) {
+                                              EXPECT_EQ(width, 96);
+                                              EXPECT_EQ(height, 64);
+                                              return std::optional<processor::tFrameResize>(resize);
+                                          }}});
+        std::optional<processor::tPrefetchedFrame> made = processor::TakePrefetchedFrame(file);
+        ASSERT_TRUE(made.has_value());
+        ASSERT_NE(made->frame, nullptr);
+        EXPECT_EQ(processor::FramesResizedAheadCount(), 1);
+
+        // The plain way: the picture read, turned, resized into the page.
+        GWorldPtr read = processor::getGWorldFromFileSpec(file);
+        ASSERT_NE(read, nullptr);
+        if (quarter)
+            read = rotateGWorld90Degrees(c.rotation == 90 ? 2 : 1, read);
+        else if (c.rotation != 0)
+            rotateImage180Degrees(read);
+        EXPECT_EQ(pixelsOf(made->picture), pixelsOf(read));
+        GWorldPtr plain = myNewGWorld(&pageBounds), ahead = myNewGWorld(&pageBounds);
+        ASSERT_TRUE(processor::betterResizeGworldToGworld(read, &c.from, plain, &c.to, c.filter, false));
+        ASSERT_TRUE(processor::CopyResizedPart(made->frame, ahead, resize.to));
+        EXPECT_TRUE(pixelsOf(ahead) == pixelsOf(plain)) << "the page differs from the resize into it";
+        for (GWorldPtr offscreen : {read, plain, ahead, made->picture, made->frame})
+            myDisposeGWorld(offscreen, false);
+    }
+
+    // Without a resize from the plan the picture is taken as ever; with a half turn it is no longer as stored.
+    processor::StartPicturePrefetch({{file, [](SInt32, SInt32) { return std::optional<processor::tFrameResize>(); }}});
+    EXPECT_FALSE(processor::TakePrefetchedFrame(file).has_value());
+    expectSameAsRead(processor::TakePrefetchedPicture(file), file);
+    const processor::tFrameResize half{180, {0, 0, 64, 96}, {0, 0, 32, 48}, 2};
+    processor::StartPicturePrefetch({{file, [half](SInt32, SInt32) { return std::optional(half); }}});
+    EXPECT_EQ(processor::TakePrefetchedPicture(file), nullptr);
+    EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+    processor::ResetProcessorImagingHooks();
 }
 
 // A release half-way (the job reset) waits for the decodes that run, skips those not begun and frees every picture

@@ -546,4 +546,42 @@ TEST_F(PrinterDataFileTest, FailedWriteAnswers107AndLeavesNoFile) {
     }
 }
 
+// On the pool each piece of the data is written as soon as it and those before it are converted: the same file as
+// one worker writes, interleaved and in planes; and a write refused after the first pieces still leaves nothing.
+TEST_F(PrinterDataFileTest, PiecesWrittenWhileTheRestIsConvertedGiveTheSameFile) {
+    MPJobs_Init();
+    const Boolean savedThreaded = gThreaded;
+    const auto gradient = [](int x, int y) { return Pixel{0, UInt8(x), UInt8(y), UInt8(x * 3 + y)}; };
+    const auto written = [&](SInt16 kind, bool threaded) {
+        gThreaded = threaded;
+        tPrinterDataRequest request = Request(kind, MakePage(1800, 1200, gradient));
+        EXPECT_EQ(processor::WritePrinterDataFileForJob(request), 0);
+        const std::vector<UInt8> bytes = ReadBytes(OnlyJob());
+        for (const std::string& name : pctest::Names(fJobs))
+            fs::remove(fJobs / name);
+        return bytes;
+    };
+    for (SInt16 kind : {2, 32}) { // interleaved; planes
+        SCOPED_TRACE(kind);
+        const std::vector<UInt8> one = written(kind, false);
+        ASSERT_GT(one.size(), kPrinterDataImageOffset);
+        const std::vector<UInt8> pool = written(kind, true);
+        EXPECT_EQ(pool.size(), one.size());
+        EXPECT_TRUE(pool == one) << "the file written on the pool differs from one worker's";
+    }
+    gThreaded = true;
+    int writes = 0;
+    files::SetFaultHook([&](files::Operation operation, const fs::path& path) -> OSErr {
+        if (operation == files::Operation::Write && path.filename().string().rfind("Tempfile", 0) == 0 && ++writes > 3)
+            return wPrErr;
+        return noErr;
+    });
+    tPrinterDataRequest request = Request(32, MakePage(1800, 1200, gradient));
+    EXPECT_EQ(processor::WritePrinterDataFileForJob(request), processor::kCouldNotWritePrinterFile);
+    files::SetFaultHook(nullptr);
+    gThreaded = savedThreaded;
+    EXPECT_GT(writes, 3);
+    EXPECT_TRUE(pctest::Names(fJobs).empty()) << "neither a final nor a temporary file, nor a sidecar";
+}
+
 } // namespace

@@ -150,6 +150,66 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
     }
 }
 
+// Frames whose resizes are done in their pictures' jobs and copied into the page in the frames' order, against the
+// same page drawn on one worker: crop and fit, zoom, shift, each turn, a frame over another and one past the page's
+// edge, a picture shown again under another turn (read again), and frames that keep the job thread's drawing (a
+// colour-adjusted frame, a reduction by a method that is not the resampler's). The same steps, pixels and files.
+TEST_F(PicturePrefetchPageTest, FramesResizedAheadGiveTheSamePageOnOneAndFourWorkers) {
+    struct Frame {
+        int picture;
+        long left, top, width, height; // points
+        SInt16 resizeMode = 1;         // 1 crop, else fit
+        Float32 rotation = 0;
+        SInt16 zoom = 0;
+        Point shift{0, 0};
+        bool colored = false;
+    };
+    const std::vector<Frame> frames = {
+        {1, 10, 10, 150, 100, 1, 0, 40},                    // cropped and zoomed
+        {2, 180, 10, 120, 150, 2, 90},                      // fitted, a quarter turn
+        {3, 320, 20, 140, 90, 1, 270, 0, Point{12, -20}},   // the other quarter turn, shifted
+        {4, 120, 80, 160, 100, 1, 180},                     // a half turn over the first two frames
+        {1, 380, 200, 120, 120, 2, 90},                     // the first picture turned: read again
+        {2, -30, 200, 120, 90, 1, 0, 0, Point{0, 0}, true}, // past the left edge; colour-adjusted
+    };
+    const auto jobOf = [&frames](UInt16 reduction) {
+        CBufferStream_AC s;
+        tJobHeader header = settingsHeader(1, reduction, 3);
+        header.previewMode = 3;
+        WriteJobHeader(&s, header);
+        WriteNoSubJob(&s);
+        WriteJobObjectCount(&s, UInt32(frames.size()));
+        for (const Frame& f : frames) {
+            ::TImageObject* frame = frameAt(f.left, f.top, f.width, f.height);
+            filetest::setName(frame->fImageFile, pictureName(f.picture));
+            frame->fResizeMode = f.resizeMode;
+            frame->fRotation = f.rotation;
+            frame->fZoom = f.zoom;
+            frame->fOffset = f.shift;
+            if (f.colored)
+                frame->fColorAdjust.red = 20;
+            frame->WriteToNew(&s);
+            delete frame;
+        }
+        WriteJobTrailer(&s, "", header.specialPrintToFile, {});
+        return s.GetBuffer();
+    };
+    // With the resampler reducing, the four pictures' first frames are resized ahead (the picture read again and
+    // the colour-adjusted frame are drawn on the job thread); with the plain copy reducing, none is.
+    for (const auto& [reduction, resizedAhead] : {std::pair{UInt16(2), 4}, std::pair{UInt16(1), 0}}) {
+        SCOPED_TRACE(reduction);
+        const Bytes bytes = jobOf(reduction);
+        const Rendering plain = render(bytes, 1);
+        EXPECT_EQ(plain.steps, (std::vector<SInt16>{1, 1, 1, 1, 1, 99}));
+        EXPECT_EQ(processor::FramesResizedAheadCount(), 0);
+        const Rendering ahead = render(bytes, 4);
+        EXPECT_EQ(processor::FramesResizedAheadCount(), resizedAhead);
+        EXPECT_EQ(ahead.steps, plain.steps);
+        EXPECT_TRUE(ahead.page == plain.page) << "the page differs from one worker's";
+        EXPECT_EQ(ahead.deleted, plain.deleted);
+    }
+}
+
 // The whole page on one worker and on four (pictures decoded ahead, each resize and the printer data's conversion
 // in bands on the pool): the same file, byte for byte, for the interleaved and the planar data.
 TEST_F(PicturePrefetchPageTest, PrinterDataFilesAreTheSameOnOneAndFourWorkers) {
