@@ -492,8 +492,10 @@ OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& fo
         if (err == noErr)
             err = closed;
     }
+    // A file the disk may not hold yet is not handed over: the job fails and can be printed again, rather than the
+    // print center taking a page that a power cut would lose after the job was counted as done.
     if (err == noErr)
-        FlushVol(nullptr, file.vRefNum);
+        err = FlushVol(nullptr, file.vRefNum);
     if (err != noErr) {
         // Nothing of a failed write stays behind: the print center would skip its temporary name for ever.
         FSpDelete(&file);
