@@ -193,8 +193,9 @@ void TDesignWindow::Close() {
     SetReloadingTemplate(false);
     TWindow::Close(); // the window may be gone from here on
     if (returnWindow == nullptr || returnWindow->GetIdentifier() != kTemplateEditorID) {
-        DeleteMenu(kEditorMenuID);
-        DeleteMenu(kArrangeMenuID);
+        // The next editor reads them from their resources again.
+        DisposeMenu(GetMenuHandle(kEditorMenuID));
+        DisposeMenu(GetMenuHandle(kArrangeMenuID));
     }
     if (TWindow* backdrop = FindWindowWithIdentifier(FOUR_CHAR_CODE("bak2"))) {
         backdrop->SetFreeOnClosing(true);

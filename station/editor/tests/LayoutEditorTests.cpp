@@ -566,7 +566,9 @@ TEST_F(LayoutEditor, SavingAnswersWhatHappenedAndWarnsAboutLayoutsThatWillNotPri
             EXPECT_EQ(
                 std::string(reinterpret_cast<const char*>(view.GetFileSpec().name + 1), view.GetFileSpec().name[0]),
                 c.saveName);
-            EXPECT_EQ(view.GetFileSpec().parID, folder.parID);
+            const SInt32 savedIn = view.GetFileSpec().parID;
+            const SInt32 folderID = folder.parID;
+            EXPECT_EQ(savedIn, folderID);
             // Closed right after saving: nothing to ask.
             EXPECT_EQ(view.SaveChanges(true, false), kSaveNothingToSave) << c.what;
         }
