@@ -502,19 +502,8 @@ CRect_AC TLayoutView::ScaledBand(bool horizontal) const {
 // Reading
 
 bool TLayoutView::ReadLayoutFile(const FSSpec& file) {
-    SInt16 ref = 0;
     std::vector<UInt8> bytes;
-    bool read = FSpOpenDF(&file, fsRdPerm, &ref) == noErr;
-    if (read) {
-        long size = 0;
-        read = GetEOF(ref, &size) == noErr && size > 0;
-        if (read) {
-            bytes.resize(size_t(size));
-            long count = size;
-            read = FSRead(ref, &count, bytes.data()) == noErr && count == size;
-        }
-        FSClose(ref);
-    }
+    const bool read = ReadLayoutFileBytes(file, bytes);
     if (!read) {
         DisplayNormalMessage("Invalid Layout File; probably from a old version!");
         return false;

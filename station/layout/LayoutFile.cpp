@@ -357,3 +357,18 @@ const char* OldLayoutFolderName(OSType layoutType) {
         return "";
     }
 }
+
+bool ReadLayoutFileBytes(const FSSpec& file, std::vector<UInt8>& bytes) {
+    SInt16 ref = 0;
+    if (FSpOpenDF(&file, fsRdPerm, &ref) != noErr)
+        return false;
+    long size = 0;
+    bool read = GetEOF(ref, &size) == noErr && size > 0;
+    if (read) {
+        bytes.resize(size_t(size));
+        long count = size;
+        read = FSRead(ref, &count, bytes.data()) == noErr && count == size;
+    }
+    FSClose(ref);
+    return read;
+}

@@ -8,6 +8,8 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 
+#include <vector>
+
 class CList_AC;
 class CStream_AC;
 
@@ -65,6 +67,9 @@ SInt16 checkIfNewLayoutFileAddToList(CStream_AC* stream, CList_AC* objects);
 // The same container with its page, for the readers that need the layout's size (the node object): no OLD copy,
 // progress indicator or message. Answers 102 or 101; raises eofErr for a file cut short.
 SInt16 ReadLayoutFileToList(CStream_AC* stream, tLayoutPage& page, CList_AC* objects);
+
+// The whole data fork of a layout file into `bytes`; false when it cannot be opened or read, or is empty.
+bool ReadLayoutFileBytes(const FSSpec& file, std::vector<UInt8>& bytes);
 
 // The name of the OLD folder for a layout type (Mac OS Roman); empty for a type that has none.
 const char* OldLayoutFolderName(OSType layoutType);

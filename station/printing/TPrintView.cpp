@@ -66,19 +66,8 @@ TPrintView::~TPrintView() {
 }
 
 SInt16 TPrintView::ReadObjects(const FSSpec& layoutFile) {
-    SInt16 ref = 0;
     std::vector<UInt8> bytes;
-    bool read = FSpOpenDF(&layoutFile, fsRdPerm, &ref) == noErr;
-    if (read) {
-        long size = 0;
-        read = GetEOF(ref, &size) == noErr && size > 0;
-        if (read) {
-            bytes.resize(size_t(size));
-            long count = size;
-            read = FSRead(ref, &count, bytes.data()) == noErr && count == size;
-        }
-        FSClose(ref);
-    }
+    const bool read = ReadLayoutFileBytes(layoutFile, bytes);
     SInt16 result = kLayoutFileRejected;
     tLayoutPage page;
     CList_AC objects;
