@@ -64,13 +64,15 @@ protected:
         }
     }
 
-    // A modification time to pin a folder's at: recent, so that the file layer does not trust an earlier listing of
-    // the folder (it trusts only listings of folders unchanged for a while), with a fraction that a double keeps.
+    // A modification time to pin a folder's at: a minute ahead of the clock, so that the file layer never trusts an
+    // earlier listing of the folder during the test (it trusts only listings of folders unchanged for a while; a
+    // time just behind the clock ages past that when a loaded machine holds the test up), with a fraction that a
+    // double keeps.
     static double RecentTime() {
         const double now =
             double(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                        .count());
-        return now - 0.5;
+        return now + 60.5;
     }
 
     // The names of the visible files of a folder, sorted.
