@@ -302,6 +302,10 @@ OSErr PBGetFCBInfoSync(FCBPBRec* paramBlock);
 
 // Writes what this process wrote on the volume to its disk; nsvErr for an unknown volume.
 OSErr FlushVol(ConstStringPtr volName, SInt16 vRefNum);
+// Asks the disk to start writing a range of an open data fork now, without waiting for it (a hint: FlushVol still
+// waits for every byte); rfNumErr for a reference that is not open, noErr otherwise, also where the system
+// cannot start it early.
+OSErr StartWritingForkRange(SInt16 refNum, SInt64 offset, SInt64 length);
 
 // Special folders. The Mac places map to their Linux places: the Trash to the freedesktop Trash of the user
 // (platform/posix/FreedesktopTrash.h: $XDG_DATA_HOME/Trash, its "files" folder; an item moved there through the

@@ -371,6 +371,17 @@ OSErr PBGetFCBInfoSync(FCBPBRec* pb) {
     return noErr;
 }
 
+OSErr StartWritingForkRange(SInt16 refNum, SInt64 offset, SInt64 length) {
+    std::lock_guard guard(gForkLock);
+    auto it = gForks.find(refNum);
+    if (it == gForks.end())
+        return rfNumErr;
+    const OpenFork& f = it->second;
+    if (!f.resource && f.fd >= 0 && offset >= 0 && length > 0)
+        ::sync_file_range(f.fd, off64_t(offset), off64_t(length), SYNC_FILE_RANGE_WRITE);
+    return noErr;
+}
+
 OSErr FSClose(SInt16 refNum) {
     OpenFork fork;
     {

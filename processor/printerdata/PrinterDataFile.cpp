@@ -13,9 +13,6 @@
 #include "platform/processes/Processes.h"
 #include "processor/imaging/ColorPlanes.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -115,6 +112,7 @@ public:
         const OSErr err = FSWrite(fRefNum, &n, bytes);
         return err != noErr ? err : (std::size_t(n) == count ? OSErr(noErr) : OSErr(ioErr));
     }
+    SInt16 RefNum() const { return fRefNum; }
     OSErr Close() {
         if (fRefNum == 0)
             return noErr;
@@ -314,11 +312,10 @@ OSErr ConvertPage(UInt32 dataType, GWorldPtr page, UInt8* out, const PieceWriter
 
 // The raw image data is made into a buffer that is not cleared first: every byte of it is written by the
 // conversion, and clearing 20 MB would only add to the page's time on the job thread. Each piece is written as soon
-// as it and those before it are made, and its writing to the disk is started at once through a second descriptor of
-// `file` (a hint only: the flush of the volume after the file is closed still waits for every byte), so that the
+// as it and those before it are made, and its writing to the disk is started at once (a hint only: the flush of
+// the volume after the file is closed still waits for every byte), so that the
 // writes and most of the disk's work run beside the conversion instead of after it.
-OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std::vector<UInt8>& jpeg,
-                     const fs::path& file) {
+OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std::vector<UInt8>& jpeg) {
     if (dataType == kDataTypeJPEG)
         return fork.Write(jpeg.data(), jpeg.size());
     const Rect bounds = myGetPortRect(page);
@@ -328,15 +325,12 @@ OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std:
         DisplayNormalMessage("Out of Memory!");
         return kOutOfMemoryResult;
     }
-    const int early = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     const OSErr made = ConvertPage(dataType, page, data.get(), [&](const UInt8* bytes, std::size_t at, std::size_t n) {
         const OSErr err = fork.Write(bytes, n);
-        if (err == noErr && early >= 0)
-            ::sync_file_range(early, off64_t(kPrinterDataImageOffset + at), off64_t(n), SYNC_FILE_RANGE_WRITE);
+        if (err == noErr)
+            StartWritingForkRange(fork.RefNum(), SInt64(kPrinterDataImageOffset + at), SInt64(n));
         return err;
     });
-    if (early >= 0)
-        ::close(early);
     return made;
 }
 
@@ -487,7 +481,7 @@ OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& fo
         WritePrinterDataFileStart(header, start.data());
         err = fork.Write(start.data(), start.size());
         if (err == noErr)
-            err = WriteImageData(fork, header.dataType, page, jpeg, *folderPath / temporary);
+            err = WriteImageData(fork, header.dataType, page, jpeg);
         const OSErr closed = fork.Close();
         if (err == noErr)
             err = closed;

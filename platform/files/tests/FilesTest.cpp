@@ -546,11 +546,16 @@ TEST_F(FilesTest, DataAndResourceForks) {
     GetFPos(data, &mark);
     EXPECT_EQ(mark, 10);
     EXPECT_EQ(SetFPos(data, fsFromStart, -1), posErr);
+    // Starting the disk's writing early is a hint: it changes nothing of the fork.
+    EXPECT_EQ(StartWritingForkRange(data, 0, 10), noErr);
+    ASSERT_EQ(GetEOF(data, &eof), noErr);
+    EXPECT_EQ(eof, 10);
     ASSERT_EQ(SetEOF(data, 3), noErr);
     EXPECT_EQ(FSpDelete(&spec), fBsyErr);
     ASSERT_EQ(FSClose(data), noErr);
     EXPECT_EQ(readFile(tree() / "forks"), "012");
     EXPECT_EQ(FSClose(data), rfNumErr);
+    EXPECT_EQ(StartWritingForkRange(data, 0, 3), rfNumErr);
 
     ASSERT_EQ(FSpOpenRF(&spec, fsRdWrPerm, &rsrc), noErr);
     count = 5;
