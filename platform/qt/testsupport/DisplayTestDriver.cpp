@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sys/wait.h>
 #include <thread>
 
@@ -227,6 +228,89 @@ std::vector<std::string> KeyArgs(const std::string& keys) {
 
 std::vector<std::string> TypeArgs(const std::string& text, int delayMs) {
     return {"type", "--delay", std::to_string(delayMs), text};
+}
+
+namespace {
+
+// The code points of the UTF-8 text outside ASCII (a malformed byte is skipped).
+std::vector<char32_t> LettersOutsideAscii(const std::string& text) {
+    std::vector<char32_t> letters;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (length <= 1 || i + std::size_t(length) > text.size()) {
+            ++i;
+            continue;
+        }
+        char32_t code = lead & (0x7F >> length);
+        for (int k = 1; k < length; ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
+        if (std::find(letters.begin(), letters.end(), code) == letters.end())
+            letters.push_back(code);
+        i += std::size_t(length);
+    }
+    return letters;
+}
+
+// The keysym of a character, as the X server names it: Latin-1 keeps its own code, the rest of Unicode is offset.
+unsigned long KeysymOf(char32_t code) {
+    return code < 0x100 ? code : 0x01000000UL | code;
+}
+
+} // namespace
+
+bool BindLettersFor(const std::string& text) {
+    const std::vector<char32_t> letters = LettersOutsideAscii(text);
+    if (letters.empty())
+        return true;
+    // The map as `xmodmap -pk` prints it: a keycode, then its keysyms as "0x… (name)".
+    FILE* in = popen("xmodmap -pk 2>/dev/null", "r");
+    if (in == nullptr)
+        return false;
+    std::vector<int> spare;
+    std::vector<unsigned long> bound;
+    char line[1024];
+    while (std::fgets(line, sizeof line, in) != nullptr) {
+        char* rest = nullptr;
+        const long keycode = std::strtol(line, &rest, 10);
+        if (rest == line || keycode < 8 || keycode > 255)
+            continue;
+        bool any = false;
+        for (char* at = std::strstr(rest, "0x"); at != nullptr; at = std::strstr(at + 2, "0x")) {
+            const unsigned long keysym = std::strtoul(at, nullptr, 16);
+            if (keysym != 0) {
+                any = true;
+                bound.push_back(keysym);
+            }
+        }
+        if (!any)
+            spare.push_back(int(keycode));
+    }
+    if (pclose(in) != 0)
+        return false;
+    std::string script;
+    std::size_t next = 0;
+    for (char32_t code : letters) {
+        const unsigned long keysym = KeysymOf(code);
+        if (std::find(bound.begin(), bound.end(), keysym) != bound.end())
+            continue;
+        if (next + 1 >= spare.size())
+            return false;
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "keycode %d = U%04X\n", spare[next++], unsigned(code));
+        script += entry;
+    }
+    if (script.empty())
+        return true;
+    FILE* out = popen("xmodmap - 2>/dev/null", "w");
+    if (out == nullptr)
+        return false;
+    const bool written = std::fputs(script.c_str(), out) >= 0;
+    return pclose(out) == 0 && written;
 }
 
 bool ShownOnDisplay(const QWidget* widget) {

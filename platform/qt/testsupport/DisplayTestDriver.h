@@ -74,6 +74,12 @@ std::vector<std::string> ClickAt(QPoint p, int button = 1);
 std::vector<std::string> KeyArgs(const std::string& keys);
 std::vector<std::string> TypeArgs(const std::string& text, int delayMs);
 
+// Binds each letter of `text` the keyboard map lacks (é, ż, ł …) to a spare key of its own, for the rest of the
+// display's life, before it is typed. Without it xdotool binds such a letter for its one press and unbinds it
+// after; Qt reads the map anew only when it handles the change, and on a loaded machine reads it already unbound
+// and loses the letter. False when xmodmap failed or too few spare keys are left (one stays spare for xdotool).
+bool BindLettersFor(const std::string& text);
+
 // The widget is visible and its window exposed on the display (null: not).
 bool ShownOnDisplay(const QWidget* widget);
 // The top-level widget of that object name shown on the display (a dialog running its own loop), or null.

@@ -264,9 +264,10 @@ TEST_F(AppKitDisplayTest, NamesShowAsTheyWereReadFromDiskAndPropertyLists) {
     NSTextField customer(ObjectRef(edit));
     const std::string typed = kNames[1] + " " + kNames[3];
     ASSERT_TRUE(Xdotool(ClickOn(edit)));
-    // Slowly: xdotool maps each letter the keyboard map lacks (ż, ł, ć) onto a spare key in turn, and on a loaded
-    // machine a fast second remapping can take the key before the first letter is read.
-    ASSERT_TRUE(Xdotool(displaytest::TypeArgs(typed, 150)));
+    // The letters the keyboard map lacks (é, ż, ł, ć) get keys of their own first: bound only for their press,
+    // as xdotool would, a loaded machine loses some of them.
+    ASSERT_TRUE(displaytest::BindLettersFor(typed));
+    ASSERT_TRUE(Xdotool(displaytest::TypeArgs(typed, 40)));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return customer.stringValue() == typed; })) << customer.stringValue();
     EXPECT_TRUE(Screenshot("appkit-names.png"));
     table.setDataSource(nullptr);
