@@ -51,7 +51,7 @@ public:
     TAdvancedPrefObject() = default;
     TAdvancedPrefObject(const TAdvancedPrefObject&) = default;
     ~TAdvancedPrefObject() override = default;
-    TAdvancedPrefObject* Clone() const { return new TAdvancedPrefObject(*this); }
+    TAdvancedPrefObject* Clone() const override { return new TAdvancedPrefObject(*this); }
 
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -50,7 +50,7 @@ public:
     TChooserPrefObject() = default;
     TChooserPrefObject(const TChooserPrefObject&) = default;
     ~TChooserPrefObject() override = default;
-    TChooserPrefObject* Clone() const { return new TChooserPrefObject(*this); }
+    TChooserPrefObject* Clone() const override { return new TChooserPrefObject(*this); }
 
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

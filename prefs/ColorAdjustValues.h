@@ -32,7 +32,7 @@ public:
     TUpdColorAdjustObject() = default;
     TUpdColorAdjustObject(const TUpdColorAdjustObject&) = default;
     ~TUpdColorAdjustObject() override = default;
-    TUpdColorAdjustObject* Clone() const { return new TUpdColorAdjustObject(*this); }
+    TUpdColorAdjustObject* Clone() const override { return new TUpdColorAdjustObject(*this); }
 
     void WriteTo(CStream_AC& stream, const myUpdColorAdjustInfo2& record) const;
     // The reserved bytes of `record` stay as they were.
@@ -47,7 +47,7 @@ public:
     TUpdColorAdjustInfoObject() = default;
     TUpdColorAdjustInfoObject(const TUpdColorAdjustInfoObject&) = default;
     ~TUpdColorAdjustInfoObject() override = default;
-    TUpdColorAdjustInfoObject* Clone() const { return new TUpdColorAdjustInfoObject(*this); }
+    TUpdColorAdjustInfoObject* Clone() const override { return new TUpdColorAdjustInfoObject(*this); }
 
     void WriteToUpdColorAdjustInfo(CStream_AC& stream, const myUpdColorAdjustInfo& record) const;
     void ReadFromUpdColorAdjustInfo(CStream_AC& stream, myUpdColorAdjustInfo& record);

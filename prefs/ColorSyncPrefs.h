@@ -76,7 +76,7 @@ public:
     TColorSyncPrefObject() = default;
     TColorSyncPrefObject(const TColorSyncPrefObject&) = default;
     ~TColorSyncPrefObject() override = default;
-    TColorSyncPrefObject* Clone() const { return new TColorSyncPrefObject(*this); }
+    TColorSyncPrefObject* Clone() const override { return new TColorSyncPrefObject(*this); }
 
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

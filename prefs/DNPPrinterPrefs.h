@@ -40,7 +40,7 @@ public:
     TDNPPrinterPrefObj() = default;
     TDNPPrinterPrefObj(const TDNPPrinterPrefObj&) = default;
     ~TDNPPrinterPrefObj() override = default;
-    TDNPPrinterPrefObj* Clone() const { return new TDNPPrinterPrefObj(*this); }
+    TDNPPrinterPrefObj* Clone() const override { return new TDNPPrinterPrefObj(*this); }
 
     void WriteDataTo(CStream_AC& stream, tPrinterType kind) const;
     void ReadDataFrom(CStream_AC& stream, tPrinterType kind);

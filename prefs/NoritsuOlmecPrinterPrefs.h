@@ -29,7 +29,7 @@ public:
     TNoritsuPrinterPrefObject() = default;
     TNoritsuPrinterPrefObject(const TNoritsuPrinterPrefObject&) = default;
     ~TNoritsuPrinterPrefObject() override = default;
-    TNoritsuPrinterPrefObject* Clone() const { return new TNoritsuPrinterPrefObject(*this); }
+    TNoritsuPrinterPrefObject* Clone() const override { return new TNoritsuPrinterPrefObject(*this); }
 
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);
@@ -39,7 +39,7 @@ public:
     TOlmecOP800PrinterPrefObject() = default;
     TOlmecOP800PrinterPrefObject(const TOlmecOP800PrinterPrefObject&) = default;
     ~TOlmecOP800PrinterPrefObject() override = default;
-    TOlmecOP800PrinterPrefObject* Clone() const { return new TOlmecOP800PrinterPrefObject(*this); }
+    TOlmecOP800PrinterPrefObject* Clone() const override { return new TOlmecOP800PrinterPrefObject(*this); }
 
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -56,7 +56,7 @@ public:
     TOutputPrefObject() = default;
     TOutputPrefObject(const TOutputPrefObject&) = default;
     ~TOutputPrefObject() override = default;
-    TOutputPrefObject* Clone() const { return new TOutputPrefObject(*this); }
+    TOutputPrefObject* Clone() const override { return new TOutputPrefObject(*this); }
 
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -53,7 +53,7 @@ public:
     TPrintingPrefObject() = default;
     TPrintingPrefObject(const TPrintingPrefObject&) = default;
     ~TPrintingPrefObject() override = default;
-    TPrintingPrefObject* Clone() const { return new TPrintingPrefObject(*this); }
+    TPrintingPrefObject* Clone() const override { return new TPrintingPrefObject(*this); }
 
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

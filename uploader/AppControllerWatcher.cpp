@@ -148,7 +148,7 @@ void AppController::doWatchFolderInThread(const std::string& folder) {
     }
     std::weak_ptr<int> alive = fAlive;
     auto stream = std::make_shared<fsevents::FSEventStream>(
-        folder, fWatcherLatency.load(), [this, alive](const std::vector<fsevents::FSEvent>& events) {
+        folder, fWatcherLatency.load(), [alive](const std::vector<fsevents::FSEvent>& events) {
             if (!alive.lock())
                 return;
             for (const fsevents::FSEvent& event : events) {

@@ -27,7 +27,6 @@ private:
     GDHandle fListStart = nullptr;
     GDHandle fDisplays[kMaxDisplays] = {};
     SInt16 fCount = 0;
-    SInt16 fFallBackToMain = 0; // nothing sets it
 };
 
 // Shows "Total Number of Monitors: <count>" in the message alert (the application's command 1252).

@@ -185,7 +185,7 @@ ImageFilter::ImageFilter(imaging::BitmapImageRef image) : fImage(std::move(image
 
 ImageFilter::ColorControls& ImageFilter::Controls() {
     if (!fColorControls)
-        fColorControls.emplace();
+        fColorControls = ColorControls{};
     return *fColorControls;
 }
 
@@ -239,7 +239,7 @@ void ImageFilter::setProfile(std::shared_ptr<Profile> profile) {
         return;
     }
     if (!fColorCube)
-        fColorCube.emplace();
+        fColorCube = ColorCube{};
     fColorCube->dimension = 32;
     fColorCube->data = fProfile->dataForCISoftproofTextureWithGridSize(32);
 }

@@ -63,7 +63,7 @@ constexpr PopupField kPopups[] = {
 constexpr struct {
     IDType id;
     Float32 tBarcodeAppPrefs::*field;
-} kDelays[] = {{ID("val1"), &tBarcodeAppPrefs::firstGrabDelay}, {ID("val2"), &tBarcodeAppPrefs::secondGrabDelay}};
+} kDelays[] = {{kDelay1, &tBarcodeAppPrefs::firstGrabDelay}, {kDelay2, &tBarcodeAppPrefs::secondGrabDelay}};
 
 } // namespace
 

@@ -372,7 +372,7 @@ void PrinterSettingsController::printTestPageButtonHit() {
                                  0,     long(kTestImageBytes)};
             return printer->TransferDataInOneShot(&plane);
         },
-        [this, cleanUp](short result) {
+        [cleanUp](short result) {
             if (result != 0) {
                 char message[64];
                 std::snprintf(message, sizeof message, "Returned Error Code: [%i]", result);

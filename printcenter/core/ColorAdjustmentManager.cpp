@@ -66,15 +66,19 @@ bool ColorAdjustmentManager::applyColorCorrection2(unsigned char* buffer, std::s
         return false;
     }
     ColorValues v{};
-    const bool colorControls = Changed(settings, "saturation", 1, v.saturation) |
-                               Changed(settings, "brightness", 0, v.brightness) |
-                               Changed(settings, "contrast", 1, v.contrast);
+    // Each call fills its field of v: all of them run, whatever the first ones found.
+    const bool saturation = Changed(settings, "saturation", 1, v.saturation);
+    const bool brightness = Changed(settings, "brightness", 0, v.brightness);
+    const bool contrast = Changed(settings, "contrast", 1, v.contrast);
+    const bool colorControls = saturation || brightness || contrast;
     const bool gamma = Changed(settings, "gamma", 1, v.gamma);
     const bool sharpness = Changed(settings, "sharpness", 0, v.sharpness);
     const bool exposure = Changed(settings, "exposure", 0, v.exposure);
     const bool hue = Changed(settings, "hue", 0, v.hue);
-    const bool matrix = Changed(settings, "red", 1, v.red) | Changed(settings, "green", 1, v.green) |
-                        Changed(settings, "blue", 1, v.blue);
+    const bool red = Changed(settings, "red", 1, v.red);
+    const bool green = Changed(settings, "green", 1, v.green);
+    const bool blue = Changed(settings, "blue", 1, v.blue);
+    const bool matrix = red || green || blue;
     const cocoa::PlistValue* planarValue = settings.find("convertToPlanar");
     const bool planar = planarValue != nullptr && planarValue->isBoolean() && planarValue->boolean();
 

@@ -164,7 +164,18 @@ TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
 
     auto requests = server.requests();
     ASSERT_EQ(requests.size(), 2u);
+    // Either may go first: on a loaded machine the first look may find one still being written, and the walk
+    // takes the next.
     auto first = fieldsOf(requests[0]);
+    auto second = fieldsOf(requests[1]);
+    auto clientOf = [](const std::vector<testing_support::MultipartField>& fields) {
+        for (const auto& f : fields)
+            if (f.name == "client")
+                return f.data;
+        return std::string();
+    };
+    if (clientOf(first) == "Day2")
+        std::swap(first, second);
     std::vector<std::string> names;
     for (const auto& f : first)
         names.push_back(f.name);
@@ -189,7 +200,6 @@ TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
     EXPECT_EQ(field(first, "imgfile").fileName, "0123_ab.jpg");
     EXPECT_EQ(field(first, "imgfile").contentType, "image/jpeg");
     EXPECT_EQ(field(first, "imgfile").data, readFile(mirror / "SchoolA/Day1/0123_ab.jpg"));
-    auto second = fieldsOf(requests[1]);
     EXPECT_EQ(field(second, "imgfile").fileName, "we\"ird.jpg");
     EXPECT_EQ(field(second, "client").data, "Day2");
     EXPECT_EQ(field(second, "firstname").name, "");

@@ -122,7 +122,7 @@ TEST_F(PredefinedStringWindowsTest, StringsFilesHoldTwentyEntriesOf256Bytes) {
     bytes[0] = 2;
     bytes[1] = 'O';
     bytes[2] = 'K';
-    bytes[256] = 200;
+    bytes[256] = static_cast<char>(200);
     bytes[257] = 'a';
     bytes[258] = 'b';
     {

@@ -221,7 +221,7 @@ TEST_F(DnpColorStepTest, TheDnpPageEndsAsThreePlanesWhateverThePath) {
     header.width = kWidth;
     header.height = kHeight;
     header.dataSize = kWidth * kHeight * 3;
-    header.cocoaColorAdjustInfo = {1, 0, 1, 1, 1, 1, 0, 1, 0, 0, {}};
+    header.cocoaColorAdjustInfo = {{1, 0, 1, 1, 1, 1, 0, 1, 0, 0}, {}};
     std::vector<unsigned char> planar = TestPage();
     ASSERT_TRUE(MakeInterleavedPagePlanar(planar.data(), kWidth, kHeight));
     EXPECT_EQ(planar[1], TestPage()[3]); // the second red sample

@@ -378,7 +378,8 @@ TEST_F(StationClasses, ListsTheRegisteredNamesAndEachCreatesItsOwnClass) {
         ++registered;
         std::unique_ptr<MStreamable_AC> object(CClassRegistration_AC::CreateObject(name));
         ASSERT_NE(object, nullptr) << name;
-        const char* className = CClassRegistration_AC::GetClassNameFromType(typeid(*object).name());
+        const MStreamable_AC& made = *object;
+        const char* className = CClassRegistration_AC::GetClassNameFromType(typeid(made).name());
         ASSERT_NE(className, nullptr) << name;
         EXPECT_EQ(std::string(className), name);
     }
@@ -399,7 +400,8 @@ TEST_F(StationClasses, ASecondRegistrationAddsNothing) {
     EXPECT_EQ(CClassRegistration_AC::RegisteredClassNames(), first);
     std::unique_ptr<MStreamable_AC> object(CClassRegistration_AC::CreateObject("TPasswordView"));
     ASSERT_NE(object, nullptr);
-    EXPECT_STREQ(CClassRegistration_AC::GetClassNameFromType(typeid(*object).name()), "TPasswordView");
+    const MStreamable_AC& made = *object;
+    EXPECT_STREQ(CClassRegistration_AC::GetClassNameFromType(typeid(made).name()), "TPasswordView");
 }
 
 } // namespace

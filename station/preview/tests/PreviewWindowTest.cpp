@@ -1391,7 +1391,10 @@ public:
     int errorsShown = 0;
 };
 
-class SimulatedCamera : public TCameraHandler {
+namespace {
+
+// A camera handler that answers its grabs from a list and counts its deletes.
+class StubCameraHandler : public TCameraHandler {
 public:
     // The answers of the grabs in turn; 0 once they are used up.
     SInt16 GrabImage() override {
@@ -1412,6 +1415,8 @@ public:
     std::vector<long> codes;
     std::vector<void*> objects;
 };
+
+} // namespace
 
 TEST_F(PreviewEventsTest, TheTriggerStartsASittingAndTakesTwoPictures) {
     struct Step {
@@ -1438,7 +1443,7 @@ TEST_F(PreviewEventsTest, TheTriggerStartsASittingAndTakesTwoPictures) {
     };
     addSamplePictures(1);
     SimulatedBoard board;
-    SimulatedCamera camera;
+    StubCameraHandler camera;
     camera.results = {0, -1, -1, 0};
     const SInt16 inputType = getMyInputPrefs()->inputType;
     getMyInputPrefs()->inputType = 2;
@@ -2688,7 +2693,7 @@ TEST_F(PreviewEventsTest, TheCameraDeletesAllItsPicturesOnlyWhenAsked) {
     TPreviewImageWindow* window = open(kPreviewModeSingleImage);
     ASSERT_NE(window, nullptr);
     for (const Case& c : cases) {
-        SimulatedCamera camera;
+        StubCameraHandler camera;
         setCurrentCameraHandler(c.camera ? &camera : nullptr);
         alerts.clear();
         alertAnswer = c.answer;

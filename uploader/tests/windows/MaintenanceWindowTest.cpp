@@ -93,9 +93,10 @@ private:
     void attach(QWidget* window) {
         connect(window, &QWidget::windowTitleChanged, this,
                 [this](const QString& title) { events.push_back("title: " + title.toStdString()); });
-        for (auto [name, prefix] : {std::pair{"ibUtilFunctionName", "1: "}, std::pair{"ibUtilStatus", "2: "}})
-            connect(window->findChild<QLineEdit*>(name), &QLineEdit::textChanged, this,
-                    [this, prefix](const QString& line) { events.push_back(prefix + line.toStdString()); });
+        for (const auto& field : {std::pair{"ibUtilFunctionName", "1: "}, std::pair{"ibUtilStatus", "2: "}})
+            connect(
+                window->findChild<QLineEdit*>(field.first), &QLineEdit::textChanged, this,
+                [this, prefix = field.second](const QString& line) { events.push_back(prefix + line.toStdString()); });
     }
     std::set<QObject*> fAttached;
 };

@@ -262,9 +262,8 @@ protected:
             const SInt16 row = list->FindItem("Output Files");
             return ClickAt(OnScreen(list, 20, (row - 1) * list->GetRowHeight(1) + list->GetRowHeight(1) / 2));
         });
-        script.add("the panel shows", [this] {
-            return dynamic_cast<TOutputPreferences*>(window()->GetList()->GetShownPanel()) != nullptr;
-        });
+        script.add("the panel shows",
+                   [] { return dynamic_cast<TOutputPreferences*>(window()->GetList()->GetShownPanel()) != nullptr; });
         script.pause(500ms);
         script.add("screenshot", [shotPrefix] { return Screenshot(shotPrefix + "-output-files.png"); });
         script.xdotool("click the field",

@@ -617,7 +617,7 @@ TEST_F(PreviewWindowDisplayTest, ThePathMenuOfTheShownPicture) {
     std::vector<std::string> items;
     auto* poll = new QTimer(qApp);
     poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, [&items, poll, this] {
+    QObject::connect(poll, &QTimer::timeout, [&items, poll] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr || !menu->isVisible())
             return;
@@ -696,7 +696,7 @@ TEST_F(PreviewWindowDisplayTest, AThumbnailsPopUpTurnsItsPicture) {
     bool chosen = false;
     auto* poll = new QTimer(qApp);
     poll->setInterval(50);
-    QObject::connect(poll, &QTimer::timeout, [&chosen, poll, this] {
+    QObject::connect(poll, &QTimer::timeout, [&chosen, poll] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu == nullptr || !menu->isVisible())
             return;
