@@ -387,7 +387,16 @@ void DrawTextRun(const unsigned char* text, int count) {
 
 using namespace qd;
 
+// GCC says it builds with AddressSanitizer by __SANITIZE_ADDRESS__, clang by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QD_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QD_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(QD_ADDRESS_SANITIZER)
 // fontconfig 2.14 loses a few hundred bytes while it parses its configuration files, once per process; the
 // leak checker of the sanitizer builds is told so, so that it still reports every leak of ours.
 extern "C" const char* __lsan_default_suppressions() {
