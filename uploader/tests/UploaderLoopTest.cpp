@@ -166,15 +166,15 @@ TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
     ASSERT_EQ(requests.size(), 2u);
     // Either may go first: on a loaded machine the first look may find one still being written, and the walk
     // takes the next.
+    auto field = [&](const std::vector<testing_support::MultipartField>& fields, const std::string& name) {
+        for (const auto& f : fields)
+            if (f.name == name)
+                return f;
+        return testing_support::MultipartField{};
+    };
     auto first = fieldsOf(requests[0]);
     auto second = fieldsOf(requests[1]);
-    auto clientOf = [](const std::vector<testing_support::MultipartField>& fields) {
-        for (const auto& f : fields)
-            if (f.name == "client")
-                return f.data;
-        return std::string();
-    };
-    if (clientOf(first) == "Day2")
+    if (field(first, "client").data == "Day2")
         std::swap(first, second);
     std::vector<std::string> names;
     for (const auto& f : first)
@@ -182,12 +182,6 @@ TEST_F(UploaderLoopTest, EachPictureIsPostedFieldByFieldAndMovedToTheMirror) {
     EXPECT_EQ(names, (std::vector<std::string>{"username", "password", "event", "client", "capturetime", "metadata",
                                                "fuseaction", "localfilelocation", "firstname", "sittingid", "Submit",
                                                "imgfile"}));
-    auto field = [&](const std::vector<testing_support::MultipartField>& fields, const std::string& name) {
-        for (const auto& f : fields)
-            if (f.name == name)
-                return f;
-        return testing_support::MultipartField{};
-    };
     EXPECT_EQ(field(first, "username").data, "anna");
     EXPECT_EQ(field(first, "password").data, kPassword);
     EXPECT_EQ(field(first, "event").data, "Spring Day");

@@ -232,30 +232,6 @@ std::vector<std::string> TypeArgs(const std::string& text, int delayMs) {
 
 namespace {
 
-// The code points of the UTF-8 text outside ASCII (a malformed byte is skipped).
-std::vector<char32_t> LettersOutsideAscii(const std::string& text) {
-    std::vector<char32_t> letters;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80           ? 1
-                           : (lead >> 5) == 0x6  ? 2
-                           : (lead >> 4) == 0xE  ? 3
-                           : (lead >> 3) == 0x1E ? 4
-                                                 : 0;
-        if (length <= 1 || i + std::size_t(length) > text.size()) {
-            ++i;
-            continue;
-        }
-        char32_t code = lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + std::size_t(k)]) & 0x3F);
-        if (std::find(letters.begin(), letters.end(), code) == letters.end())
-            letters.push_back(code);
-        i += std::size_t(length);
-    }
-    return letters;
-}
-
 // The keysym of a character, as the X server names it: Latin-1 keeps its own code, the rest of Unicode is offset.
 unsigned long KeysymOf(char32_t code) {
     return code < 0x100 ? code : 0x01000000UL | code;
@@ -264,7 +240,10 @@ unsigned long KeysymOf(char32_t code) {
 } // namespace
 
 bool BindLettersFor(const std::string& text) {
-    const std::vector<char32_t> letters = LettersOutsideAscii(text);
+    std::vector<char32_t> letters;
+    for (const char32_t code : QString::fromStdString(text).toUcs4())
+        if (code >= 0x80 && std::find(letters.begin(), letters.end(), code) == letters.end())
+            letters.push_back(code);
     if (letters.empty())
         return true;
     // The map as `xmodmap -pk` prints it: a keycode, then its keysyms as "0x… (name)".
