@@ -114,7 +114,9 @@ protected:
         fs::create_directories(macOS);
         const fs::path marker = tree() / "launched";
         const fs::path program = macOS / "Nelv-PrintCenter";
-        pctest::WriteFile(program, "#!/bin/sh\necho \"hidden=$NELV_LAUNCHED_HIDDEN\" > '" + marker.string() + "'\n");
+        // Written beside the marker and renamed onto it: the test reads the marker as soon as it exists.
+        pctest::WriteFile(program, "#!/bin/sh\necho \"hidden=$NELV_LAUNCHED_HIDDEN\" > '" + marker.string() +
+                                       ".tmp' && mv '" + marker.string() + ".tmp' '" + marker.string() + "'\n");
         fs::permissions(program, fs::perms::owner_all);
         return marker;
     }
