@@ -66,6 +66,9 @@ inline const World& TheWorld() {
         cocoa::NSUserDefaults::standardUserDefaults().setObject(true, kPrefAllowPlainHttpLogin);
         if (!Preferences::setCurUserLoginPassword(kPassword))
             std::abort();
+        // The settings store outlives this function's statics: saved and retired at exit before the folder goes,
+        // it writes nothing into a folder already removed (which would leave it behind).
+        std::atexit([] { cocoa::NSUserDefaults::resetStandardUserDefaults(); });
         return w;
     }();
     return world;

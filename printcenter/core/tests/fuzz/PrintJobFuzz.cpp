@@ -41,6 +41,9 @@ const fs::path& Spool() {
         cocoa::SetUserDefaultsFolder(root.path() / "config");
         cocoa::SetApplicationDomain("com.nelv.printcenter.fuzz");
         cocoa::SetUserTrashFolder(root.path() / "Trash");
+        // The settings store outlives this function's statics: saved and retired at exit before the folder goes,
+        // it writes nothing into a folder already removed (which would leave it behind).
+        std::atexit([] { cocoa::NSUserDefaults::resetStandardUserDefaults(); });
         cocoa::SetConsoleSink([](const std::string&) {}); // the reader's lines cost more than the reading
         const fs::path folder = root.path() / "Applications" / "Nelv-PrintCenter Folder";
         for (const char* name : {"Jobs To Be Printed", "Jobs Printed", "Jobs Not Printed", "Jobs In Spool",

@@ -50,6 +50,9 @@ inline void World() {
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         cocoa::NSUserDefaults::standardUserDefaults().setObject(cocoa::PlistValue(std::int64_t(1)), "deviceTimeOut");
         cocoa::SetConsoleSink([](const std::string&) {});
+        // The settings store outlives this function's statics: saved and retired at exit before the folder goes,
+        // it writes nothing into a folder already removed (which would leave it behind).
+        std::atexit([] { cocoa::NSUserDefaults::resetStandardUserDefaults(); });
         return true;
     }();
     (void)made;
