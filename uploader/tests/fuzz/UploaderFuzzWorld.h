@@ -8,6 +8,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/testing/SamplePictures.h"
+#include "platform/testing/SettingsFolderUntilExit.h"
 #include "platform/testing/TempFolder.h"
 #include "uploader/Preferences.h"
 
@@ -53,7 +54,7 @@ inline const World& TheWorld() {
         fs::create_symlink(w.outside / "12345_009.jpg", w.originals / "Sitting 7/12345_002.jpg");
         cocoa::SetConsoleSink([](const std::string&) {});
         cocoa::SetExecutablePath(w.root / "Nelv-FTPUploader.app/Contents/MacOS/Nelv-FTPUploader");
-        cocoa::SetUserDefaultsFolder(w.root / "config");
+        KeepSettingsInFolderUntilExit(w.root / "config");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         if (!setupFactoryDefaults(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FTPUploader/FactoryDefault.plist"))
             std::abort();
@@ -66,9 +67,6 @@ inline const World& TheWorld() {
         cocoa::NSUserDefaults::standardUserDefaults().setObject(true, kPrefAllowPlainHttpLogin);
         if (!Preferences::setCurUserLoginPassword(kPassword))
             std::abort();
-        // The settings store outlives this function's statics: saved and retired at exit before the folder goes,
-        // it writes nothing into a folder already removed (which would leave it behind).
-        std::atexit([] { cocoa::NSUserDefaults::resetStandardUserDefaults(); });
         return w;
     }();
     return world;

@@ -9,6 +9,7 @@
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/testing/SettingsFolderUntilExit.h"
 #include "platform/testing/TempFolder.h"
 #include "printcenter/core/MessageLog.h"
 
@@ -37,13 +38,9 @@ const fs::path& Spool() {
         const fs::path contents = root.path() / "Applications" / "Nelv-PrintCenter.app" / "Contents";
         fs::create_directories(contents / "MacOS");
         cocoa::SetExecutablePath(contents / "MacOS" / "Nelv-PrintCenter");
-        fs::create_directories(root.path() / "config");
-        cocoa::SetUserDefaultsFolder(root.path() / "config");
+        KeepSettingsInFolderUntilExit(root.path() / "config");
         cocoa::SetApplicationDomain("com.nelv.printcenter.fuzz");
         cocoa::SetUserTrashFolder(root.path() / "Trash");
-        // The settings store outlives this function's statics: saved and retired at exit before the folder goes,
-        // it writes nothing into a folder already removed (which would leave it behind).
-        std::atexit([] { cocoa::NSUserDefaults::resetStandardUserDefaults(); });
         cocoa::SetConsoleSink([](const std::string&) {}); // the reader's lines cost more than the reading
         const fs::path folder = root.path() / "Applications" / "Nelv-PrintCenter Folder";
         for (const char* name : {"Jobs To Be Printed", "Jobs Printed", "Jobs Not Printed", "Jobs In Spool",

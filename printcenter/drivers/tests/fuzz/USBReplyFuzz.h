@@ -15,6 +15,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/SettingsFolderUntilExit.h"
 #include "platform/testing/TempFolder.h"
 #include "printcenter/drivers/tests/USBDriverRig.h"
 
@@ -44,15 +45,11 @@ inline void World() {
         fs::create_directories(contents / "MacOS");
         cocoa::SetExecutablePath(contents / "MacOS" / "Nelv-PrintCenter");
         SetResourcesFolder(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-PrintCenter");
-        fs::create_directories(folder.path() / "config");
-        cocoa::SetUserDefaultsFolder(folder.path() / "config");
+        KeepSettingsInFolderUntilExit(folder.path() / "config");
         cocoa::SetApplicationDomain("com.nelv.printcenter.fuzz");
         cocoa::NSUserDefaults::resetStandardUserDefaults();
         cocoa::NSUserDefaults::standardUserDefaults().setObject(cocoa::PlistValue(std::int64_t(1)), "deviceTimeOut");
         cocoa::SetConsoleSink([](const std::string&) {});
-        // The settings store outlives this function's statics: saved and retired at exit before the folder goes,
-        // it writes nothing into a folder already removed (which would leave it behind).
-        std::atexit([] { cocoa::NSUserDefaults::resetStandardUserDefaults(); });
         return true;
     }();
     (void)made;
