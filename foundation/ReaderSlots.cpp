@@ -16,7 +16,11 @@ struct Registry {
     std::mutex lock;
     std::map<std::string, std::function<bool()>> slots;
     std::set<std::string> reported;
+    std::map<const void*, std::string> addresses;
+    std::map<std::string, std::string> standIns;
 };
+
+std::atomic<bool> gStartUpDone{false};
 
 Registry& registry() {
     static Registry instance;
@@ -53,6 +57,51 @@ std::vector<std::string> EmptyHookSlots() {
         if (!filled())
             empty.push_back(name);
     return empty;
+}
+
+void RegisterHookSlotAddress(const void* address, std::string slot) {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    r.addresses[address] = std::move(slot);
+}
+
+void HookStartUpDone() {
+    gStartUpDone.store(true);
+}
+
+bool IsHookStartUpDone() {
+    return gStartUpDone.load();
+}
+
+void InstallStandIn(const char* slot, const char* replacedBy, const std::function<void()>& install) {
+    install();
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    r.standIns[slot] = replacedBy;
+}
+
+std::vector<HookStandIn> HookStandIns() {
+    Registry& r = registry();
+    std::lock_guard guard(r.lock);
+    std::vector<HookStandIn> standIns;
+    for (const auto& [slot, replacedBy] : r.standIns)
+        standIns.push_back({slot, replacedBy});
+    return standIns;
+}
+
+void ReportEmptyHookSlotAt(const void* address) {
+    if (!gStartUpDone.load())
+        return;
+    std::string slot;
+    {
+        Registry& r = registry();
+        std::lock_guard guard(r.lock);
+        const auto found = r.addresses.find(address);
+        if (found == r.addresses.end())
+            return;
+        slot = found->second;
+    }
+    ReportEmptyHookSlot(slot.c_str());
 }
 
 void ReportEmptyHookSlot(const char* slot) {

@@ -21,24 +21,72 @@ std::vector<std::string> RegisteredHookSlots();
 // The slots that hold nothing now, in name order.
 std::vector<std::string> EmptyHookSlots();
 
-// One member of a table of readers, for RegisterHookTable.
-template <class Table, class F> struct HookMember {
-    const char* name;
-    std::function<F> Table::*member;
+// A slot of a hook table that checks itself: it is a `std::function`, but testing it while empty (`if (slot)`, the
+// way a caller picks its own answer) reports the read once the program's start-up has run (HookStartUpDone), named
+// by the table that registered it. Before that (a test that runs a lower folder alone) the caller's own answer
+// stands without a report. Copies of a table are not registered and never report.
+template <class F> class HookSlot : public std::function<F> {
+public:
+    using std::function<F>::function;
+    using std::function<F>::operator=;
+    HookSlot() = default;
+
+    explicit operator bool() const;
 };
-template <class Table, class F> HookMember<Table, F> HookMemberOf(const char* name, std::function<F> Table::*member) {
+
+// Whether a slot holds something, without reporting a read.
+template <class F> bool HookHolds(const std::function<F>& slot) {
+    return static_cast<bool>(slot);
+}
+
+// One member of a table of readers, for RegisterHookTable: a `std::function` or a HookSlot.
+template <class Table, class M> struct HookMember {
+    const char* name;
+    M Table::*member;
+};
+template <class Table, class M> HookMember<Table, M> HookMemberOf(const char* name, M Table::*member) {
     return {name, member};
 }
 
+// Remembers which slot lives at `address` (a member of an installed table), so that a HookSlot read while empty
+// names itself.
+void RegisterHookSlotAddress(const void* address, std::string slot);
+
 // Registers each member of the installed table as the slot "<table>.<member>". Answers true, so that a file can
 // register its table in the initialiser of a constant.
-template <class Table, class... F>
-bool RegisterHookTable(const char* table, const Table& installed, HookMember<Table, F>... members) {
+template <class Table, class... M>
+bool RegisterHookTable(const char* table, const Table& installed, HookMember<Table, M>... members) {
     (RegisterHookSlot(std::string(table) + "." + members.name,
-                      [&installed, member = members.member] { return bool(installed.*member); }),
+                      [&installed, member = members.member] { return HookHolds(installed.*member); }),
      ...);
+    (RegisterHookSlotAddress(&(installed.*members.member), std::string(table) + "." + members.name), ...);
     return true;
 }
+
+// Registers a single installed call (not a table) as the slot `slot`.
+template <class F> bool RegisterHookCall(const char* slot, const std::function<F>& installed) {
+    RegisterHookSlot(slot, [&installed] { return HookHolds(installed); });
+    RegisterHookSlotAddress(&installed, slot);
+    return true;
+}
+
+// The program's start-up
+
+// Called by a program's wiring once every table is installed: from then on a HookSlot read while empty is a fault
+// of the start-up and is reported. A test that runs a program's real wiring has it called too.
+void HookStartUpDone();
+bool IsHookStartUpDone();
+
+// Stand-ins: a slot answered by a least form of a part that is not built yet. The wiring installs it only through
+// InstallStandIn, which names the slot and what replaces it; each program's start-up test lists them.
+struct HookStandIn {
+    std::string slot;
+    std::string replacedBy;
+};
+// Runs `install` (which fills the slot with the least form) and records the stand-in.
+void InstallStandIn(const char* slot, const char* replacedBy, const std::function<void()>& install);
+// The stand-ins installed so far, in slot order.
+std::vector<HookStandIn> HookStandIns();
 
 // Reads of an empty slot
 
@@ -52,6 +100,15 @@ inline std::atomic<EmptyHookSlotListener>& EmptyHookSlotListenerSlot() {
 
 // Logs "hook slot <slot> was read while empty" (once per slot and run) and tells the listener.
 void ReportEmptyHookSlot(const char* slot);
+// The same for the registered slot at `address`, once the start-up has run; nothing for an unregistered address.
+void ReportEmptyHookSlotAt(const void* address);
+
+template <class F> HookSlot<F>::operator bool() const {
+    const bool filled = HookHolds(static_cast<const std::function<F>&>(*this));
+    if (!filled)
+        ReportEmptyHookSlotAt(this);
+    return filled;
+}
 
 // Installing and reading
 

@@ -28,6 +28,9 @@ constexpr IDType kApply = ID("appl");
 constexpr IDType kToneViews[] = {ID("red "), ID("gree"), ID("blue"), ID("dark"), ID("ligh"), ID("gamm")};
 
 GraphicsPanelHooks gHooks;
+[[maybe_unused]] const bool kGraphicsPanelHooksRegistered =
+    RegisterHookTable("GraphicsPanelHooks", gHooks, HookMemberOf("overlayFolder", &GraphicsPanelHooks::overlayFolder),
+                      HookMemberOf("sepiaToneApplied", &GraphicsPanelHooks::sepiaToneApplied));
 
 TPopup* categoryPopup(TView* panel) {
     return dynamic_cast<TPopup*>(panel->FindSubView(kCategoryPopup));

@@ -3,6 +3,7 @@
 // it to the pictures on screen at once.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/OverlayFolderPrefs.h"
@@ -17,8 +18,8 @@ constexpr SInt16 kOverlayCategoryMenu = 2034;
 // that the sepia tone changed (its change 1354, on which a previewed sepia or old-time picture reloads). The shell
 // installs them; a missing reader answers a folder of nothing, a missing announcer does nothing.
 struct GraphicsPanelHooks {
-    std::function<FSSpec()> overlayFolder;  // gOverlayFilesFSSpec
-    std::function<void()> sepiaToneApplied; // the image list's change 1354
+    HookSlot<FSSpec()> overlayFolder;  // gOverlayFilesFSSpec
+    HookSlot<void()> sepiaToneApplied; // the image list's change 1354
 };
 // Installs the hooks; the hooks before are given back.
 GraphicsPanelHooks SetGraphicsPanelHooks(GraphicsPanelHooks hooks);

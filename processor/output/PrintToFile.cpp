@@ -32,6 +32,13 @@ tPrintToFileDestination& destination() {
     static tPrintToFileDestination value;
     return value;
 }
+[[maybe_unused]] const bool kTPrintToFileDestinationRegistered = RegisterHookTable(
+    "tPrintToFileDestination", destination(), HookMemberOf("setOfNumber", &tPrintToFileDestination::setOfNumber),
+    HookMemberOf("customerNameOf", &tPrintToFileDestination::customerNameOf),
+    HookMemberOf("writeImageRecords", &tPrintToFileDestination::writeImageRecords),
+    HookMemberOf("setStatus", &tPrintToFileDestination::setStatus),
+    HookMemberOf("showPage", &tPrintToFileDestination::showPage),
+    HookMemberOf("showMessage", &tPrintToFileDestination::showMessage));
 
 void status(const std::string& text) {
     if (destination().setStatus)

@@ -5,6 +5,7 @@
 // never leave the folder they are made in.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
@@ -51,14 +52,14 @@ struct tPrintToFileDestination {
     FSSpec desktopFolder{}; // where "Yearbook Photos" is made
     bool copyThroughWorkingFolder = false;
     // The record of set n (1 to 4) and its folder; false when there is no such set or its folder cannot be found.
-    std::function<bool(SInt16 set, tSpecialPrintToFilePref& record, FSSpec& folder)> setOfNumber;
+    HookSlot<bool(SInt16 set, tSpecialPrintToFilePref& record, FSSpec& folder)> setOfNumber;
     // The customer name in a base name.
-    std::function<CStr255_AC(const CStr255_AC& name)> customerNameOf;
+    HookSlot<CStr255_AC(const CStr255_AC& name)> customerNameOf;
     // The per-image default records written into a set's last file unless the set says not to.
-    std::function<void(const FSSpec& file)> writeImageRecords;
-    std::function<void(const std::string& text)> setStatus;
-    std::function<void(GWorldPtr page)> showPage;
-    std::function<void(const std::string& text)> showMessage;
+    HookSlot<void(const FSSpec& file)> writeImageRecords;
+    HookSlot<void(const std::string& text)> setStatus;
+    HookSlot<void(GWorldPtr page)> showPage;
+    HookSlot<void(const std::string& text)> showMessage;
 };
 
 void SetPrintToFileDestination(tPrintToFileDestination destination);

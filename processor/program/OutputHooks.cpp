@@ -52,17 +52,11 @@ void WriteDefaultImageRecords(const FSSpec& file) {
 
 namespace processor {
 
-void SetPrintToFileDestinationFromSettings() {
-    tPrintToFileDestination to;
-    tFolderFSSpec printToFile = getMyPrintToFilePrefs()->folder;
-    if (validateIfAliasHandle(printToFile)) {
-        FSSpec item{};
-        std::memcpy(&item, &printToFile, sizeof item);
-        to.printToFileFolder = FolderReference(item);
-    }
-    to.copyThroughWorkingFolder = CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()) != 0;
-    to.workingFolder = FolderReference(gNelvPrefsFSSpec);
-    to.desktopFolder = DesktopFolder();
+namespace {
+
+// What a print-to-file job asks of the processor besides its folders: the sets' records, the customer-name rule,
+// the default image records and the controller's status, page and message.
+void SetPrintToFileCalls(tPrintToFileDestination& to) {
     to.setOfNumber = [](SInt16 set, tSpecialPrintToFilePref& record, FSSpec& folder) {
         const tSpecialPrintToFilePref* stored = getMyPrintToFileSetPrefs(set);
         if (stored == nullptr)
@@ -88,6 +82,28 @@ void SetPrintToFileDestinationFromSettings() {
             gPrintBGBehavior->SetImage(page, std::string());
     };
     to.showMessage = [](const std::string& text) { newDisplayNormalMessage(text.c_str()); };
+}
+
+} // namespace
+
+void InstallPrintToFileCalls() {
+    tPrintToFileDestination to;
+    SetPrintToFileCalls(to);
+    SetPrintToFileDestination(std::move(to));
+}
+
+void SetPrintToFileDestinationFromSettings() {
+    tPrintToFileDestination to;
+    tFolderFSSpec printToFile = getMyPrintToFilePrefs()->folder;
+    if (validateIfAliasHandle(printToFile)) {
+        FSSpec item{};
+        std::memcpy(&item, &printToFile, sizeof item);
+        to.printToFileFolder = FolderReference(item);
+    }
+    to.copyThroughWorkingFolder = CopyThroughWorkingFolderFlag(*getMyPrintToFilePrefs()) != 0;
+    to.workingFolder = FolderReference(gNelvPrefsFSSpec);
+    to.desktopFolder = DesktopFolder();
+    SetPrintToFileCalls(to);
     SetPrintToFileDestination(std::move(to));
 }
 

@@ -5,6 +5,8 @@
 
 namespace processor {
 
+// The destination's calls alone, at start-up: no folder is named until the first job is taken.
+void InstallPrintToFileCalls();
 void SetPrintToFileDestinationFromSettings();
 
 } // namespace processor

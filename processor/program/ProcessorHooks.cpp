@@ -20,9 +20,11 @@
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
+#include "prefs/panels/TGraphicsPrefs.h"
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 #include "processor/app/ProcessorFolders.h"
+#include "processor/imaging/ImageFileHelpers.h"
 #include "processor/imaging/ImagingHooks.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
@@ -123,6 +125,9 @@ void InstallAnswersOfPartsNotInTheProcessor() {
     dialogs.saveFile = [](FSSpec*, ConstStr255Param, OSType, ConstStr255Param) { return OSErr(userCanceledErr); };
     dialogs.chooseImageFile = [](FSSpec*) { return OSErr(userCanceledErr); };
     InstallShellDialogs(dialogs);
+    // The graphics panel's categories are those of the processor's graphics folder; it has no picture list to tell
+    // of a new sepia tone.
+    SetGraphicsPanelHooks({[] { return processor::GetProcessorGraphicsFolder(); }, [] {}});
     // The keyer the renderer shares with the station brings the station's progress indicator and its resize hooks;
     // the processor's own resizes do not use them.
     InstallResizeProgressHooks();
@@ -163,6 +168,10 @@ void InstallProcessorHooks() {
     });
     // A spool folder chosen in the preferences window gets its working folders at once.
     SetSpoolFolderChosenCall([] { processor::createImageAndJobFolders(); });
+    // The print-to-file destination's calls from the start; its folders are read from the settings as each job is
+    // taken.
+    processor::InstallPrintToFileCalls();
+    HookStartUpDone();
 }
 
 void InstallProcessorDisplayPanels() {

@@ -30,6 +30,12 @@ constexpr SInt16 kOpenTemplatePrompt = 5;
 constexpr UInt16 kInvisibleFlag = 0x4000;
 
 LayoutEditorCalls gCalls;
+[[maybe_unused]] const bool kLayoutEditorCallsRegistered = RegisterHookTable(
+    "LayoutEditorCalls", gCalls, HookMemberOf("openNewLayout", &LayoutEditorCalls::openNewLayout),
+    HookMemberOf("openLayoutFile", &LayoutEditorCalls::openLayoutFile),
+    HookMemberOf("createThumbnail4TemplateFile", &LayoutEditorCalls::createThumbnail4TemplateFile),
+    HookMemberOf("createThumbnail4CKTemplateFile", &LayoutEditorCalls::createThumbnail4CKTemplateFile),
+    HookMemberOf("selectedChromaKeyTemplate", &LayoutEditorCalls::selectedChromaKeyTemplate));
 
 // Where no editor is installed (the station installs the layout editor's windows), no editor window opens.
 void StandInOpenNewLayout(unsigned long, SInt16, const NewLayoutSize&) {}

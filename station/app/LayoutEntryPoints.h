@@ -4,6 +4,7 @@
 // and chroma-key templates folders), so a layout file is always looked for there.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
@@ -47,16 +48,16 @@ struct NewLayoutSize {
 // editor does nothing and a thumbnail is not rendered.
 struct LayoutEditorCalls {
     // Opens an empty editor (from description `editorView`) on a layout of that type and size.
-    std::function<void(unsigned long layoutType, SInt16 editorView, const NewLayoutSize& size)> openNewLayout;
+    HookSlot<void(unsigned long layoutType, SInt16 editorView, const NewLayoutSize& size)> openNewLayout;
     // Opens the layout file, found and checked, in an editor (from `editorView`) that shows `returnWindow` again
     // when it closes.
-    std::function<void(unsigned long layoutType, SInt16 editorView, const FSSpec& file, TWindow* returnWindow)>
+    HookSlot<void(unsigned long layoutType, SInt16 editorView, const FSSpec& file, TWindow* returnWindow)>
         openLayoutFile;
     // Renders the file's layout and stores it as the file's thumbnail picture; the file is open read and write.
-    std::function<void(TFile* file)> createThumbnail4TemplateFile;
-    std::function<void(TFile* file)> createThumbnail4CKTemplateFile;
+    HookSlot<void(TFile* file)> createThumbnail4TemplateFile;
+    HookSlot<void(TFile* file)> createThumbnail4CKTemplateFile;
     // The file name selected in the chroma-key browser's list 'layo'; empty when none is.
-    std::function<CStr255_AC(TWindow& browser)> selectedChromaKeyTemplate;
+    HookSlot<CStr255_AC(TWindow& browser)> selectedChromaKeyTemplate;
 };
 // Installs the calls given (an empty one puts the stand-in back); answers the calls installed before.
 LayoutEditorCalls SetLayoutEditorCalls(LayoutEditorCalls calls);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
+#include "platform/macapp/MacAppTypes.h"
 
 #include <functional>
 

@@ -35,6 +35,10 @@
 namespace {
 
 DropPreviewKeyingCalls gCalls;
+[[maybe_unused]] const bool kDropPreviewKeyingCallsRegistered = RegisterHookTable(
+    "DropPreviewKeyingCalls", gCalls, HookMemberOf("allToolsInSetupMode", &DropPreviewKeyingCalls::allToolsInSetupMode),
+    HookMemberOf("setOwnerView", &DropPreviewKeyingCalls::setOwnerView),
+    HookMemberOf("showPrintPreview", &DropPreviewKeyingCalls::showPrintPreview));
 
 constexpr OSType kOval = FOUR_CHAR_CODE("oval");
 constexpr OSType kRect = FOUR_CHAR_CODE("rect");

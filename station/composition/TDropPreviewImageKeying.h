@@ -3,6 +3,7 @@
 // defaults.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/input/PerImageRecords.h"
@@ -15,11 +16,11 @@ class TWindow;
 // A call not installed answers as a window without that ability: no setup mode, no binding, no preview shown.
 struct DropPreviewKeyingCalls {
     // The all-tools window ('natw') is setting up the template's default settings.
-    std::function<bool(TWindow* allTools)> allToolsInSetupMode;
+    HookSlot<bool(TWindow* allTools)> allToolsInSetupMode;
     // The all-tools window works on the frame again and shows its values.
-    std::function<void(TWindow* allTools, TDropPreviewImage* frame)> setOwnerView;
+    HookSlot<void(TWindow* allTools, TDropPreviewImage* frame)> setOwnerView;
     // The rendered chroma-key page shown in the print preview's slide window (the caller keeps the page).
-    std::function<void(GWorldPtr page, const FSSpec& picture)> showPrintPreview;
+    HookSlot<void(GWorldPtr page, const FSSpec& picture)> showPrintPreview;
 };
 void InstallDropPreviewKeyingCalls(DropPreviewKeyingCalls calls);
 const DropPreviewKeyingCalls& GetDropPreviewKeyingCalls();

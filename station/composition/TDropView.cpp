@@ -102,6 +102,14 @@ DropViewNeighbourCalls& neighbourCalls() {
     static DropViewNeighbourCalls calls;
     return calls;
 }
+[[maybe_unused]] const bool kDropViewNeighbourCallsRegistered = RegisterHookTable(
+    "DropViewNeighbourCalls", neighbourCalls(), HookMemberOf("setDropView", &DropViewNeighbourCalls::setDropView),
+    HookMemberOf("paletteTool", &DropViewNeighbourCalls::paletteTool),
+    HookMemberOf("showRGBValues", &DropViewNeighbourCalls::showRGBValues),
+    HookMemberOf("overlayOf", &DropViewNeighbourCalls::overlayOf),
+    HookMemberOf("updateRelativeGraphics", &DropViewNeighbourCalls::updateRelativeGraphics),
+    HookMemberOf("pickOverlay", &DropViewNeighbourCalls::pickOverlay),
+    HookMemberOf("doubleClickZoom", &DropViewNeighbourCalls::doubleClickZoom));
 
 // The tone a node gives the graphics of its page: old-time colour wins over sepia.
 SInt16 nodeTone(const TNodeViewObject& node) {

@@ -4,6 +4,7 @@
 // for printing and previews, and written as a background job for the print processor.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/TView.h"
@@ -43,21 +44,21 @@ enum : OSType {
 // pick window are not built; the station's start-up installs these calls once they are.
 struct DropViewNeighbourCalls {
     // The drag-and-drop tool palette of view description 1204 takes the page it works on.
-    std::function<void(TWindow* palette, TDropView* page)> setDropView;
+    HookSlot<void(TWindow* palette, TDropView* page)> setDropView;
     // The current tool of a palette: the chroma-key tools ('ckto') or the all-tools palette ('natw').
-    std::function<OSType(TWindow* palette)> paletteTool;
+    HookSlot<OSType(TWindow* palette)> paletteTool;
     // The RGB values window's view 'rgbv' shows a pixel's red, green and blue (0 to 255) and where it lies.
-    std::function<void(TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v)> showRGBValues;
+    HookSlot<void(TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v)> showRGBValues;
     // The overlay object an overlay view ('ovly') shows, none for none.
-    std::function<TOverlayObject*(TView* overlayView)> overlayOf;
+    HookSlot<TOverlayObject*(TView* overlayView)> overlayOf;
     // The overlay view recomputes its graphics that follow the current category.
-    std::function<void(TView* overlayView)> updateRelativeGraphics;
+    HookSlot<void(TView* overlayView)> updateRelativeGraphics;
     // The pick window (view description 1130) posed modally over the overlay views: the 1-based position chosen
     // when it closes with OK, 0 when it is cancelled.
-    std::function<SInt16(const std::vector<TView*>& overlayViews)> pickOverlay;
+    HookSlot<SInt16(const std::vector<TView*>& overlayViews)> pickOverlay;
     // The frame zooms its picture as a double click asks (the one-up settings' kind 1 or 2); without it the frame's
     // own DoZoomImage2.
-    std::function<void(TDropPreviewImage* frame, SInt16 zoomKind)> doubleClickZoom;
+    HookSlot<void(TDropPreviewImage* frame, SInt16 zoomKind)> doubleClickZoom;
 };
 void InstallDropViewNeighbourCalls(DropViewNeighbourCalls calls);
 

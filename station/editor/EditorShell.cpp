@@ -3,6 +3,15 @@
 namespace {
 
 EditorShellCalls gShellCalls;
+[[maybe_unused]] const bool kEditorShellCallsRegistered = RegisterHookTable(
+    "EditorShellCalls", gShellCalls, HookMemberOf("showUtilitiesWindow", &EditorShellCalls::showUtilitiesWindow),
+    HookMemberOf("openLayoutFile", &EditorShellCalls::openLayoutFile),
+    HookMemberOf("navigationServicesAvailable", &EditorShellCalls::navigationServicesAvailable),
+    HookMemberOf("askSaveChanges", &EditorShellCalls::askSaveChanges),
+    HookMemberOf("chooseLayoutSaveFile", &EditorShellCalls::chooseLayoutSaveFile),
+    HookMemberOf("openCanvasPreferences", &EditorShellCalls::openCanvasPreferences),
+    HookMemberOf("setReloadTemplate", &EditorShellCalls::setReloadTemplate),
+    HookMemberOf("bringFinderToFront", &EditorShellCalls::bringFinderToFront));
 bool gShellCallsFilled = false;
 
 EditorShellCalls WithDefaults(EditorShellCalls calls) {

@@ -5,6 +5,7 @@
 // opens.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
@@ -19,24 +20,24 @@ enum : SInt16 { kAnswerSave = 1, kAnswerCancel = 2, kAnswerDontSave = 3 };
 
 struct EditorShellCalls {
     // Shows or hides the utilities window, when there is one.
-    std::function<void(bool show)> showUtilitiesWindow;
+    HookSlot<void(bool show)> showUtilitiesWindow;
     // Opens the layout file of that type in a new editor that shows `returnWindow` again when it closes.
-    std::function<void(unsigned long layoutType, const FSSpec& file, TWindow* returnWindow)> openLayoutFile;
+    HookSlot<void(unsigned long layoutType, const FSSpec& file, TWindow* returnWindow)> openLayoutFile;
     // Whether the system's open and save dialogs can be shown.
-    std::function<bool()> navigationServicesAvailable;
+    HookSlot<bool()> navigationServicesAvailable;
     // Save, cancel or don't save, for the document of that name.
-    std::function<SInt16(const CStr255_AC& name)> askSaveChanges;
+    HookSlot<SInt16(const CStr255_AC& name)> askSaveChanges;
     // The save dialog for a layout file of that type, titled `title`, opening in `defaultFolder`; false when no
     // file was chosen.
-    std::function<bool(unsigned long layoutType, const CStr255_AC& title, const FSSpec& defaultFolder, FSSpec& file)>
+    HookSlot<bool(unsigned long layoutType, const CStr255_AC& title, const FSSpec& defaultFolder, FSSpec& file)>
         chooseLayoutSaveFile;
     // Opens the preferences window on its output canvases panel, from the view's window.
-    std::function<void(TView& view)> openCanvasPreferences;
+    HookSlot<void(TView& view)> openCanvasPreferences;
     // The station's reload flag, set while a closing editor shows its return window (a preview window reloads its
     // template then).
-    std::function<void(bool on)> setReloadTemplate;
+    HookSlot<void(bool on)> setReloadTemplate;
     // Brings the desktop's file manager to the front.
-    std::function<void()> bringFinderToFront;
+    HookSlot<void()> bringFinderToFront;
 };
 
 // Installs the calls given (an empty one is answered as above); answers the calls installed before.

@@ -8,6 +8,12 @@ InputCopyCalls& Calls() {
     static InputCopyCalls calls;
     return calls;
 }
+[[maybe_unused]] const bool kInputCopyCallsRegistered =
+    RegisterHookTable("InputCopyCalls", Calls(), HookMemberOf("chooseSaveFile", &InputCopyCalls::chooseSaveFile),
+                      HookMemberOf("chromaKeyPreview", &InputCopyCalls::chromaKeyPreview),
+                      HookMemberOf("currentTemplateName", &InputCopyCalls::currentTemplateName),
+                      HookMemberOf("renderChromaKeyPage", &InputCopyCalls::renderChromaKeyPage),
+                      HookMemberOf("setFirstCustomerEmail", &InputCopyCalls::setFirstCustomerEmail));
 
 } // namespace
 

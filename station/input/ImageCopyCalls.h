@@ -6,6 +6,7 @@
 // answers a cancel, there is no chroma-key page to save, and no address is recorded.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
@@ -23,17 +24,17 @@ enum class ChromaKeyPreviewState {
 struct InputCopyCalls {
     // The save dialog (prompt of string list 4112) that opens in `start`, proposing a name with the extension;
     // true with the file chosen.
-    std::function<bool(const FSSpec& start, SInt16 prompt, const CStr255_AC& extension, FSSpec& chosen)> chooseSaveFile;
+    HookSlot<bool(const FSSpec& start, SInt16 prompt, const CStr255_AC& extension, FSSpec& chosen)> chooseSaveFile;
     // The preview window's main view of the current chroma-key mode: whether it holds the page-composition view
     // 'view' and its first picture view 'pict' shows an image.
-    std::function<ChromaKeyPreviewState()> chromaKeyPreview;
+    HookSlot<ChromaKeyPreviewState()> chromaKeyPreview;
     // The name of the preview window's current template file.
-    std::function<CStr255_AC()> currentTemplateName;
+    HookSlot<CStr255_AC()> currentTemplateName;
     // The picture view takes the image's file and its chroma-key record, and the page-composition view renders the
     // page for printing; the page is the caller's (null when none came back).
-    std::function<GWorldPtr(const FSSpec& image)> renderChromaKeyPage;
+    HookSlot<GWorldPtr(const FSSpec& image)> renderChromaKeyPage;
     // The address goes into the address field of the first customer e-mail record.
-    std::function<void(const CStr255_AC& address)> setFirstCustomerEmail;
+    HookSlot<void(const CStr255_AC& address)> setFirstCustomerEmail;
 };
 
 // Installs the calls; answers the ones replaced.

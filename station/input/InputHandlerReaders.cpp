@@ -13,6 +13,27 @@ namespace {
 tInputHandlerSettings gSettings;
 InputHandlerSettingsReader gSettingsReader;
 InputHandlerCalls gCalls;
+[[maybe_unused]] const bool kInputHandlerCallsRegistered = RegisterHookTable(
+    "InputHandlerCalls", gCalls, HookMemberOf("createCustomFolder", &InputHandlerCalls::createCustomFolder),
+    HookMemberOf("createAllInFolders", &InputHandlerCalls::createAllInFolders),
+    HookMemberOf("setIdleFrequency", &InputHandlerCalls::setIdleFrequency),
+    HookMemberOf("hasCameraSide", &InputHandlerCalls::hasCameraSide),
+    HookMemberOf("cameraBaseName", &InputHandlerCalls::cameraBaseName),
+    HookMemberOf("cameraExtension", &InputHandlerCalls::cameraExtension),
+    HookMemberOf("setCameraStartValue", &InputHandlerCalls::setCameraStartValue),
+    HookMemberOf("runBackup", &InputHandlerCalls::runBackup),
+    HookMemberOf("backupFolder", &InputHandlerCalls::backupFolder),
+    HookMemberOf("runWriteToCDScript", &InputHandlerCalls::runWriteToCDScript),
+    HookMemberOf("poseWindow", &InputHandlerCalls::poseWindow),
+    HookMemberOf("previewMode", &InputHandlerCalls::previewMode),
+    HookMemberOf("addToPrintCount", &InputHandlerCalls::addToPrintCount),
+    HookMemberOf("releaseCard", &InputHandlerCalls::releaseCard),
+    HookMemberOf("barcodeHelperRunning", &InputHandlerCalls::barcodeHelperRunning),
+    HookMemberOf("openWithBarcodeHelper", &InputHandlerCalls::openWithBarcodeHelper),
+    HookMemberOf("clearBarcodeFlags", &InputHandlerCalls::clearBarcodeFlags),
+    HookMemberOf("barcodeAborted", &InputHandlerCalls::barcodeAborted),
+    HookMemberOf("doFinalStep", &InputHandlerCalls::doFinalStep),
+    HookMemberOf("newPictureKeyingRecord", &InputHandlerCalls::newPictureKeyingRecord));
 bool gInputPolling = false;
 } // namespace
 

@@ -4,6 +4,7 @@
 // until one does, a reader answers what the station did before that part existed.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
@@ -91,44 +92,44 @@ struct tChoiceAnswer {
 // once they are built.
 struct InputHandlerCalls {
     // The application shell: creates the sitting folder (CreateCustomFolder) and its sub-folders.
-    std::function<bool()> createCustomFolder;
-    std::function<void(const FSSpec& sittingFolder)> createAllInFolders;
+    HookSlot<bool()> createCustomFolder;
+    HookSlot<void(const FSSpec& sittingFolder)> createAllInFolders;
     // The application's idle frequency for the input handler's calls.
-    std::function<void(SInt32 ticks)> setIdleFrequency;
+    HookSlot<void(SInt32 ticks)> setIdleFrequency;
     // The camera side: whether one exists, its base name, its extension and its start value.
-    std::function<bool()> hasCameraSide;
-    std::function<CStr255_AC()> cameraBaseName;
-    std::function<CStr255_AC()> cameraExtension;
-    std::function<void(SInt32)> setCameraStartValue;
+    HookSlot<bool()> hasCameraSide;
+    HookSlot<CStr255_AC()> cameraBaseName;
+    HookSlot<CStr255_AC()> cameraExtension;
+    HookSlot<void(SInt32)> setCameraStartValue;
     // A backup entry (1 to 5) run at once over the current image list.
-    std::function<void(SInt16 entry, bool flag)> runBackup;
+    HookSlot<void(SInt16 entry, bool flag)> runBackup;
     // A sitting folder handed to the backup program (myJumpToBackupAppWithFile): 0 when it took it. Empty: not
     // handed over (-1).
-    std::function<OSErr(const FSSpec& folder)> backupFolder;
+    HookSlot<OSErr(const FSSpec& folder)> backupFolder;
     // The "Write To CD Script" of the scripts folder, run after the last folder was handed over.
-    std::function<void()> runWriteToCDScript;
+    HookSlot<void()> runWriteToCDScript;
     // A modal window by its view id, with the presets of its clusters and fields ('sele', 'num1' or 'stno' in
     // number1, 'bsnm' or the ID window's prompt in text) and a title ('defo' of window 1810, 'txt2' of window
     // 1281; empty to leave it); the answer it was left with.
-    std::function<tChoiceAnswer(SInt16 view, const tChoiceAnswer& preset, const CStr255_AC& title)> poseWindow;
+    HookSlot<tChoiceAnswer(SInt16 view, const tChoiceAnswer& preset, const CStr255_AC& title)> poseWindow;
     // The preview window's mode (getAppMode): 3 takes the image's own scaling factor.
-    std::function<SInt16()> previewMode;
+    HookSlot<SInt16()> previewMode;
     // The print counts (addToPrintCount): quantity, count kind (8 is the pictures taken), and two more values.
-    std::function<void(SInt32 quantity, SInt16 kind, SInt32, SInt32)> addToPrintCount;
+    HookSlot<void(SInt32 quantity, SInt16 kind, SInt32, SInt32)> addToPrintCount;
     // The shell releases the memory card (DeletePCCardAndUnmount).
-    std::function<void()> releaseCard;
+    HookSlot<void()> releaseCard;
     // The barcode unit's sitting: whether its helper program runs, opening a folder with it (LaunchTheDocument2),
     // clearing its done flag and the abort request, whether the abort was requested, and the sitting start's last
     // step (DoFinalStep, 0 when it succeeded). Empty: no helper runs or can be opened, nothing was aborted, and the
     // last step fails.
-    std::function<bool()> barcodeHelperRunning;
-    std::function<OSErr(const FSSpec& folder)> openWithBarcodeHelper;
-    std::function<void(bool done, bool abort)> clearBarcodeFlags;
-    std::function<bool()> barcodeAborted;
-    std::function<SInt16()> doFinalStep;
+    HookSlot<bool()> barcodeHelperRunning;
+    HookSlot<OSErr(const FSSpec& folder)> openWithBarcodeHelper;
+    HookSlot<void(bool done, bool abort)> clearBarcodeFlags;
+    HookSlot<bool()> barcodeAborted;
+    HookSlot<SInt16()> doFinalStep;
     // The keying record of a picture that has none yet: the preview window's chroma-key template gives it (and its
     // colour record, written into the picture here), else the station's defaults. Empty: the factory record.
-    std::function<void(const FSSpec& picture, tCKImageProperties& record)> newPictureKeyingRecord;
+    HookSlot<void(const FSSpec& picture, tCKImageProperties& record)> newPictureKeyingRecord;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

@@ -4,30 +4,31 @@
 // empty text, 0, no window, no file chosen).
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
 
 #include <functional>
 
 struct LayoutSources {
-    std::function<CStr255_AC()> currentFileName; // of the picture being printed
-    std::function<CStr255_AC()> folderName;      // the long name of the handler's folder
+    HookSlot<CStr255_AC()> currentFileName; // of the picture being printed
+    HookSlot<CStr255_AC()> folderName;      // the long name of the handler's folder
     // The handler's folder as a folder reference (volume, the folder's own directory ID).
-    std::function<FSSpec()> pictureFolder;
-    std::function<CStr255_AC()> packageName;
-    std::function<SInt16()> packageQuantity;
-    std::function<SInt16()> packageNumberToPrint;
-    std::function<SInt16()> totalNumberOfSheets;
+    HookSlot<FSSpec()> pictureFolder;
+    HookSlot<CStr255_AC()> packageName;
+    HookSlot<SInt16()> packageQuantity;
+    HookSlot<SInt16()> packageNumberToPrint;
+    HookSlot<SInt16()> totalNumberOfSheets;
     // The date and time texts for a date format (the sitting's while one runs).
-    std::function<void(SInt16 dateFormat, CStr255_AC& date, CStr255_AC& time)> dateAndTime;
+    HookSlot<void(SInt16 dateFormat, CStr255_AC& date, CStr255_AC& time)> dateAndTime;
     // Field `field` of the customer whose picture file this is, from the customer database window: true when the
     // window is open with data (out unchanged when no record matched), false to fall back to the customer file.
-    std::function<bool(const CStr255_AC& fileName, SInt16 field, CStr255_AC& out)> findInDatabase;
+    HookSlot<bool(const CStr255_AC& fileName, SInt16 field, CStr255_AC& out)> findInDatabase;
     // The print mode of the canvas being printed: 1 the selected picture, 2 marked pictures, 3 all.
-    std::function<SInt16()> canvasPrintMode;
+    HookSlot<SInt16()> canvasPrintMode;
     // Asks the operator for a node file ('trpr') in the nodes folder: true with the file chosen, false when the
     // dialog was cancelled.
-    std::function<bool(FSSpec& file)> chooseNodeFile;
+    HookSlot<bool(FSSpec& file)> chooseNodeFile;
 };
 
 // Installs the sources and answers the ones they replace.

@@ -31,8 +31,16 @@ NodeJobCalls& nodeJobCalls() {
     static NodeJobCalls calls;
     return calls;
 }
+[[maybe_unused]] const bool kNodeJobCallsRegistered =
+    RegisterHookTable("NodeJobCalls", nodeJobCalls(), HookMemberOf("bindPicture", &NodeJobCalls::bindPicture),
+                      HookMemberOf("writeChromaKeySettings", &NodeJobCalls::writeChromaKeySettings),
+                      HookMemberOf("makeCurrentPicture", &NodeJobCalls::makeCurrentPicture),
+                      HookMemberOf("printServerFolder", &NodeJobCalls::printServerFolder));
 
 NodePrintCalls gNodePrintCalls;
+[[maybe_unused]] const bool kNodePrintCallsRegistered =
+    RegisterHookTable("NodePrintCalls", gNodePrintCalls, HookMemberOf("imageToPrint", &NodePrintCalls::imageToPrint),
+                      HookMemberOf("makeCurrent", &NodePrintCalls::makeCurrent));
 
 GWorldPtr gNodeGWorld = nullptr;
 FSSpec gNodeFS{0, 0, {0}};

@@ -3,6 +3,7 @@
 // greyed and toned as a whole.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
@@ -19,13 +20,13 @@ class TView;
 struct NodeJobCalls {
     // Binds the frame to the job's picture file and gives it the colour adjustment of list picture imageNumber
     // (the handler prepares the picture first unless it is already processed).
-    std::function<void(TImageObject& frame, const FSSpec& file, SInt16 imageNumber, bool alreadyProcessed)> bindPicture;
+    HookSlot<void(TImageObject& frame, const FSSpec& file, SInt16 imageNumber, bool alreadyProcessed)> bindPicture;
     // The keying settings that follow a keyed frame's record.
-    std::function<void(const TImageObject& frame, CStream_AC* job)> writeChromaKeySettings;
+    HookSlot<void(const TImageObject& frame, CStream_AC* job)> writeChromaKeySettings;
     // Makes list picture imageNumber the handler's current one, unless the preview window shows a template mode.
-    std::function<void(SInt16 imageNumber)> makeCurrentPicture;
+    HookSlot<void(SInt16 imageNumber)> makeCurrentPicture;
     // The print server's folder, where the job's graphics are copied for the processor.
-    std::function<FSSpec()> printServerFolder;
+    HookSlot<FSSpec()> printServerFolder;
 };
 void InstallNodeJobCalls(NodeJobCalls calls);
 
@@ -34,9 +35,9 @@ void InstallNodeJobCalls(NodeJobCalls calls);
 struct NodePrintCalls {
     // The list picture the node's frames print on the page: the page's next image, or in print mode 2 for a node
     // with an image number the marked picture that number and the page counter choose; below 1 for none.
-    std::function<SInt16(TPrintView& page, SInt16 imageNumber)> imageToPrint;
+    HookSlot<SInt16(TPrintView& page, SInt16 imageNumber)> imageToPrint;
     // Makes a list picture the handler's current one; answers the one it was.
-    std::function<SInt16(SInt16 index)> makeCurrent;
+    HookSlot<SInt16(SInt16 index)> makeCurrent;
 };
 void InstallNodePrintCalls(NodePrintCalls calls);
 

@@ -344,6 +344,10 @@ Boolean TFileOverlayObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TPr
 namespace {
 
 FileOverlayDisplayCalls gFileOverlayDisplay;
+[[maybe_unused]] const bool kFileOverlayDisplayCallsRegistered =
+    RegisterHookTable("FileOverlayDisplayCalls", gFileOverlayDisplay,
+                      HookMemberOf("displayOffscreen", &FileOverlayDisplayCalls::displayOffscreen),
+                      HookMemberOf("previewResolution", &FileOverlayDisplayCalls::previewResolution));
 
 } // namespace
 
@@ -582,6 +586,9 @@ void showHideCacheFilesInFolder(const FSSpec& folder, bool show) {
 namespace {
 
 OverlayViewCalls gOverlayViewCalls;
+[[maybe_unused]] const bool kOverlayViewCallsRegistered =
+    RegisterHookTable("OverlayViewCalls", gOverlayViewCalls, HookMemberOf("create", &OverlayViewCalls::create),
+                      HookMemberOf("setOffscreen", &OverlayViewCalls::setOffscreen));
 
 constexpr SInt16 kPlaceholderSide = 200;
 

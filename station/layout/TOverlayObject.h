@@ -3,6 +3,7 @@
 // graphics folder, and the group photo ('grou') that names a "Group Photo n" file beside the sitting's pictures.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
@@ -25,8 +26,8 @@ class TOverlayObject;
 // installs their maker and the call that hands a view its offscreen (the view owns it then; mode 10 as it is, 4
 // scaled into the view's frame).
 struct OverlayViewCalls {
-    TView* (*create)(TView* dropView, const Rect& frame, bool maskedCopy, TOverlayObject* object) = nullptr;
-    void (*setOffscreen)(TView* view, GWorldPtr offscreen, SInt16 mode) = nullptr;
+    HookSlot<TView*(TView* dropView, const Rect& frame, bool maskedCopy, TOverlayObject* object)> create;
+    HookSlot<void(TView* view, GWorldPtr offscreen, SInt16 mode)> setOffscreen;
 };
 void InstallOverlayViewCalls(const OverlayViewCalls& calls);
 
@@ -247,8 +248,8 @@ bool ApplyOverlayToning(GWorldPtr offscreen, SInt16 tone);
 struct FileOverlayDisplayCalls {
     // The overlay's new display offscreen, set as its overlay offscreen with originalSize in points; null when the
     // graphic is missing.
-    GWorldPtr (*displayOffscreen)(TFileOverlayObject& overlay) = nullptr;
-    SInt16 (*previewResolution)() = nullptr;
+    HookSlot<GWorldPtr(TFileOverlayObject& overlay)> displayOffscreen;
+    HookSlot<SInt16()> previewResolution;
 };
 void InstallFileOverlayDisplay(const FileOverlayDisplayCalls& calls);
 

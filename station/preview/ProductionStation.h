@@ -3,6 +3,7 @@
 // Each call has an answer of its own until it is installed.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/MacAppTypes.h"
@@ -14,11 +15,11 @@ class TWindow;
 
 struct ProductionStationCalls {
     // Poses the window modally and answers its dismisser (PoseModally until installed).
-    std::function<IDType(TWindow& window)> pose;
+    HookSlot<IDType(TWindow& window)> pose;
     // The application's file object for a picture (a plain TFile until installed).
-    std::function<TFile*(const FSSpec& picture)> makeFile;
+    HookSlot<TFile*(const FSSpec& picture)> makeFile;
     // Makes the ID the current student; false when refused (every ID, until the station's start-up installs it).
-    std::function<bool(const CStr255_AC& id)> setCurrentStudent;
+    HookSlot<bool(const CStr255_AC& id)> setCurrentStudent;
 };
 // Installs the calls; answers the ones replaced.
 ProductionStationCalls SetProductionStationCalls(ProductionStationCalls calls);

@@ -49,6 +49,26 @@ bool gReloadTemplate = false;
 namespace {
 
 PreviewWindowCalls gCalls;
+[[maybe_unused]] const bool kPreviewWindowCallsRegistered = RegisterHookTable(
+    "PreviewWindowCalls", gCalls, HookMemberOf("chooseChromaKeyTemplate", &PreviewWindowCalls::chooseChromaKeyTemplate),
+    HookMemberOf("showMessage", &PreviewWindowCalls::showMessage),
+    HookMemberOf("askAlert", &PreviewWindowCalls::askAlert), HookMemberOf("print", &PreviewWindowCalls::print),
+    HookMemberOf("backgroundPrinting", &PreviewWindowCalls::backgroundPrinting),
+    HookMemberOf("markProcessed", &PreviewWindowCalls::markProcessed),
+    HookMemberOf("reportToProductionStation", &PreviewWindowCalls::reportToProductionStation),
+    HookMemberOf("choosePackage", &PreviewWindowCalls::choosePackage),
+    HookMemberOf("newSchoolSitting", &PreviewWindowCalls::newSchoolSitting),
+    HookMemberOf("slideShowMarkedOnly", &PreviewWindowCalls::slideShowMarkedOnly),
+    HookMemberOf("wait", &PreviewWindowCalls::wait), HookMemberOf("beep", &PreviewWindowCalls::beep),
+    HookMemberOf("workingFileMenu", &PreviewWindowCalls::workingFileMenu),
+    HookMemberOf("menu", &PreviewWindowCalls::menu),
+    HookMemberOf("openColorPanel", &PreviewWindowCalls::openColorPanel),
+    HookMemberOf("composePrintPage", &PreviewWindowCalls::composePrintPage),
+    HookMemberOf("printPageToFile", &PreviewWindowCalls::printPageToFile),
+    HookMemberOf("printPreviewWithSlideWindow", &PreviewWindowCalls::printPreviewWithSlideWindow),
+    HookMemberOf("attachPrintHandlers", &PreviewWindowCalls::attachPrintHandlers),
+    HookMemberOf("openInImageEditor", &PreviewWindowCalls::openInImageEditor),
+    HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand));
 
 constexpr const char* kWindowTitle = "Image Preview Window";
 constexpr SInt16 kUseTemplateAsDefaultAlert = 1083;

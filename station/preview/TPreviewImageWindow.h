@@ -8,6 +8,7 @@
 // hidden and shown again as a group.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/TWindow.h"
@@ -117,62 +118,62 @@ struct PreviewSystemPrintHandlers {
 struct PreviewWindowCalls {
     // Poses the chroma-key template chooser once: its dismisser, with the category (the text of its folder
     // pop-up) and the name of the file selected in its list.
-    std::function<OSType(CStr255_AC& category, CStr255_AC& name)> chooseChromaKeyTemplate;
+    HookSlot<OSType(CStr255_AC& category, CStr255_AC& name)> chooseChromaKeyTemplate;
     // Tells the operator that no template was selected.
-    std::function<void(const CStr255_AC& message)> showMessage;
+    HookSlot<void(const CStr255_AC& message)> showMessage;
     // Asks whether the chosen template becomes the default (the item answered; 1 is yes); also the window's other
     // alerts (the reset, delete-all and mark-range questions).
-    std::function<SInt16(SInt16 alertID)> askAlert;
+    HookSlot<SInt16(SInt16 alertID)> askAlert;
     // Hands one print request to the print dispatcher and answers its result (0: printed; -1 refused or
     // cancelled). Until it is installed every print is refused.
-    std::function<SInt16(const PreviewPrintRequest& request)> print;
+    HookSlot<SInt16(const PreviewPrintRequest& request)> print;
     // The background-printing option of the print-server settings (off until installed).
-    std::function<bool()> backgroundPrinting;
+    HookSlot<bool()> backgroundPrinting;
     // Marks the picture file as printed with that package for the production station (the day folder's
     // processed-file record).
-    std::function<void(SInt16 package, const FSSpec& picture)> markProcessed;
+    HookSlot<void(SInt16 package, const FSSpec& picture)> markProcessed;
     // Reports a print of the production station to its server and fetches the next job (until installed, the
     // window does both itself).
-    std::function<void()> reportToProductionStation;
+    HookSlot<void()> reportToProductionStation;
     // Poses the package chooser: its dismisser, with the package chosen in its list. Until it is installed the
     // window of view 1385 is posed.
-    std::function<IDType(SInt16& package)> choosePackage;
+    HookSlot<IDType(SInt16& package)> choosePackage;
     // Starts a school-photography sitting with that ID (empty: the barcode is asked); false when none started.
-    std::function<bool(const CStr255_AC& id)> newSchoolSitting;
+    HookSlot<bool(const CStr255_AC& id)> newSchoolSitting;
     // The slide show's option to show the marked pictures only (off until installed).
-    std::function<bool()> slideShowMarkedOnly;
+    HookSlot<bool()> slideShowMarkedOnly;
     // Waits that many ticks (the trigger's delays before a picture).
-    std::function<void(UInt32 ticks)> wait;
+    HookSlot<void(UInt32 ticks)> wait;
     // The beep of a refusal.
-    std::function<void()> beep;
+    HookSlot<void()> beep;
     // The menu bar's helpers: the working windows' file menu put in place of the start's (true) or the start's
     // back (false); a menu by its resource number put at the end of the bar or taken out. Until they are
     // installed the bar stays as it is.
-    std::function<void(bool install)> workingFileMenu;
-    std::function<void(SInt16 menuID, bool install)> menu;
+    HookSlot<void(bool install)> workingFileMenu;
+    HookSlot<void(SInt16 menuID, bool install)> menu;
     // The colour panel opened on a picture file (a window of its own, which only the program links); false when it
     // cannot be shown. Until it is installed the 'colr' button opens nothing.
-    std::function<bool(const FSSpec& file)> openColorPanel;
+    HookSlot<bool(const FSSpec& file)> openColorPanel;
 
     // The print dispatcher's printer handlers and print preview. Until they are installed no page is composed, no
     // file is written and no preview is shown (a page given to the preview is disposed of).
     // Composes a page through a printer handler made for the request and destroyed after it; the page is the
     // caller's, null when none was composed.
-    std::function<GWorldPtr(const PreviewPageRequest& request)> composePrintPage;
+    HookSlot<GWorldPtr(const PreviewPageRequest& request)> composePrintPage;
     // Makes a printer handler of the current kind and canvas for a file and asks for the file; when one is named,
     // writes the page that `compose` gives into it. False when no file was written.
-    std::function<bool(const std::function<GWorldPtr()>& compose)> printPageToFile;
+    HookSlot<bool(const std::function<GWorldPtr()>& compose)> printPageToFile;
     // Shows one page, or two side by side (rows by columns), full screen in the print preview's slide window
     // (DoPrintPreviewWithSlideWindow), which takes the pages over: 0, or 102 when the operator killed the preview.
-    std::function<SInt16(GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns, TImageFileObject* firstImage,
-                         TImageFileObject* secondImage)>
+    HookSlot<SInt16(GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns, TImageFileObject* firstImage,
+                    TImageFileObject* secondImage)>
         printPreviewWithSlideWindow;
     // Makes the print handler of the print view and the window's redirecting handler, as the window is made.
-    std::function<PreviewSystemPrintHandlers(TWindow* window, TView* printView)> attachPrintHandlers;
+    HookSlot<PreviewSystemPrintHandlers(TWindow* window, TView* printView)> attachPrintHandlers;
     // Opens a picture file in the outside image editor (until installed nothing opens).
-    std::function<void(const FSSpec& picture)> openInImageEditor;
+    HookSlot<void(const FSSpec& picture)> openInImageEditor;
     // Hands a print command (177 print one, 178 print) to the window's redirecting print handler.
-    std::function<void(void* redirectedPrintHandler, CommandNumber command)> systemPrintCommand;
+    HookSlot<void(void* redirectedPrintHandler, CommandNumber command)> systemPrintCommand;
 };
 // Installs the calls; answers the ones replaced.
 PreviewWindowCalls SetPreviewWindowCalls(PreviewWindowCalls calls);

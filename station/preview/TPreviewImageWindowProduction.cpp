@@ -56,6 +56,10 @@ namespace fs = std::filesystem;
 using previewwindow::ShowMessage;
 
 ProductionStationCalls gProductionCalls;
+[[maybe_unused]] const bool kProductionStationCallsRegistered =
+    RegisterHookTable("ProductionStationCalls", gProductionCalls, HookMemberOf("pose", &ProductionStationCalls::pose),
+                      HookMemberOf("makeFile", &ProductionStationCalls::makeFile),
+                      HookMemberOf("setCurrentStudent", &ProductionStationCalls::setCurrentStudent));
 
 constexpr IDType kOK = FOUR_CHAR_CODE("ok  ");
 constexpr IDType kReturn = FOUR_CHAR_CODE("rtrn");

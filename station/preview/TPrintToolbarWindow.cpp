@@ -26,6 +26,24 @@ PrintToolbarCalls& calls() {
     static PrintToolbarCalls installed;
     return installed;
 }
+[[maybe_unused]] const bool kPrintToolbarCallsRegistered = RegisterHookTable(
+    "PrintToolbarCalls", calls(), HookMemberOf("bringProcessorToFront", &PrintToolbarCalls::bringProcessorToFront),
+    HookMemberOf("launchProcessor", &PrintToolbarCalls::launchProcessor),
+    HookMemberOf("openInImageEditor", &PrintToolbarCalls::openInImageEditor),
+    HookMemberOf("enterEmail", &PrintToolbarCalls::enterEmail),
+    HookMemberOf("editCanvas", &PrintToolbarCalls::editCanvas),
+    HookMemberOf("resetPageTemplate", &PrintToolbarCalls::resetPageTemplate),
+    HookMemberOf("resetPageEditTexts", &PrintToolbarCalls::resetPageEditTexts),
+    HookMemberOf("editPredefinedStrings", &PrintToolbarCalls::editPredefinedStrings),
+    HookMemberOf("openTemplateEditor", &PrintToolbarCalls::openTemplateEditor),
+    HookMemberOf("canvasTemplate", &PrintToolbarCalls::canvasTemplate),
+    HookMemberOf("canvasPrintsSelectedPicture", &PrintToolbarCalls::canvasPrintsSelectedPicture),
+    HookMemberOf("addToPrintQueue", &PrintToolbarCalls::addToPrintQueue),
+    HookMemberOf("printAllOrders", &PrintToolbarCalls::printAllOrders),
+    HookMemberOf("studentOrderExists", &PrintToolbarCalls::studentOrderExists),
+    HookMemberOf("readStudentOrder", &PrintToolbarCalls::readStudentOrder),
+    HookMemberOf("writeStudentOrder", &PrintToolbarCalls::writeStudentOrder),
+    HookMemberOf("optionKeyDown", &PrintToolbarCalls::optionKeyDown));
 
 constexpr EventNumber kPopupEvent = mPopupHit;
 constexpr CommandNumber kReturnToStartCommand = 1000;

@@ -6,6 +6,7 @@
 // a school order. Every print goes through the preview window's print operations.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "station/orders/StudentOrders.h"
 #include "widgets/TAlignWindow.h"
@@ -28,32 +29,32 @@ enum : EventNumber { kRedrawReturnButtonEvent = 20, kRedoPageEvent = 103 };
 // nothing and answers no (no canvas edited, no processor running, no order file).
 struct PrintToolbarCalls {
     // The print processor brought to the front; false (after a beep) when it is not running.
-    std::function<bool()> bringProcessorToFront;
-    std::function<void()> launchProcessor;
+    HookSlot<bool()> bringProcessorToFront;
+    HookSlot<void()> launchProcessor;
     // Sends the current picture to the image editor.
-    std::function<void()> openInImageEditor;
-    std::function<void()> enterEmail;
+    HookSlot<void()> openInImageEditor;
+    HookSlot<void()> enterEmail;
     // Edits the current canvas; true when its print mode changed.
-    std::function<bool()> editCanvas;
+    HookSlot<bool()> editCanvas;
     // Resets the page view's template and its editable texts (the drag-and-drop page).
-    std::function<void()> resetPageTemplate;
-    std::function<void()> resetPageEditTexts;
+    HookSlot<void()> resetPageTemplate;
+    HookSlot<void()> resetPageEditTexts;
     // The predefined-strings window for all strings; true when the strings changed.
-    std::function<bool()> editPredefinedStrings;
+    HookSlot<bool()> editPredefinedStrings;
     // The template editor for a layout of that kind ('tmpl', 'tmp2'); the current canvas's template.
-    std::function<void(OSType kind, const FSSpec& file)> openTemplateEditor;
-    std::function<FSSpec()> canvasTemplate;
+    HookSlot<void(OSType kind, const FSSpec& file)> openTemplateEditor;
+    HookSlot<FSSpec()> canvasTemplate;
     // Whether the current canvas prints the selected picture only.
-    std::function<bool()> canvasPrintsSelectedPicture;
+    HookSlot<bool()> canvasPrintsSelectedPicture;
     // Adds the picture to the print queue (its window made when there is none).
-    std::function<void(SInt16 picture)> addToPrintQueue;
-    std::function<void()> printAllOrders;
+    HookSlot<void(SInt16 picture)> addToPrintQueue;
+    HookSlot<void()> printAllOrders;
     // The student order file of a picture (entry k holds package k + 1).
-    std::function<bool(const FSSpec& picture)> studentOrderExists;
-    std::function<bool(const FSSpec& picture, tStudentOrderStruct& order)> readStudentOrder;
-    std::function<void(const FSSpec& picture, const tStudentOrderStruct& order)> writeStudentOrder;
+    HookSlot<bool(const FSSpec& picture)> studentOrderExists;
+    HookSlot<bool(const FSSpec& picture, tStudentOrderStruct& order)> readStudentOrder;
+    HookSlot<void(const FSSpec& picture, const tStudentOrderStruct& order)> writeStudentOrder;
     // The option key is held.
-    std::function<bool()> optionKeyDown;
+    HookSlot<bool()> optionKeyDown;
 };
 // Installs the calls; answers the ones replaced.
 PrintToolbarCalls SetPrintToolbarCalls(PrintToolbarCalls calls);

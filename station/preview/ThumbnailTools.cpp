@@ -49,6 +49,17 @@ ThumbnailToolsCalls& Calls() {
     static ThumbnailToolsCalls calls;
     return calls;
 }
+[[maybe_unused]] const bool kThumbnailToolsCallsRegistered = RegisterHookTable(
+    "ThumbnailToolsCalls", Calls(), HookMemberOf("selectImages", &ThumbnailToolsCalls::selectImages),
+    HookMemberOf("findCamera", &ThumbnailToolsCalls::findCamera),
+    HookMemberOf("copyCardPictures", &ThumbnailToolsCalls::copyCardPictures),
+    HookMemberOf("deleteCardAndUnmount", &ThumbnailToolsCalls::deleteCardAndUnmount),
+    HookMemberOf("clearHotFolderSeenList", &ThumbnailToolsCalls::clearHotFolderSeenList),
+    HookMemberOf("startDirectConnectWithoutCard", &ThumbnailToolsCalls::startDirectConnectWithoutCard),
+    HookMemberOf("rescanHotFolder", &ThumbnailToolsCalls::rescanHotFolder),
+    HookMemberOf("newPCCardSitting", &ThumbnailToolsCalls::newPCCardSitting),
+    HookMemberOf("sittingFolder", &ThumbnailToolsCalls::sittingFolder),
+    HookMemberOf("setSittingFolder", &ThumbnailToolsCalls::setSittingFolder));
 
 bool ProgressShowing() {
     TMyProgressIndicator* progress = gProgressIndicator;

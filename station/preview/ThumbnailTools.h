@@ -3,6 +3,7 @@
 // start of the sitting.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/TView.h"
 #include "platform/macapp/TWindow.h"
@@ -31,16 +32,16 @@ void setMyFindPrefToFactoryDefaults(tFindStruct* prefs);
 // What the strip asks of the application and the camera side; an unset call does nothing (a camera not found).
 // Beeps and alerts go through the preview window's calls.
 struct ThumbnailToolsCalls {
-    std::function<void()> selectImages;                  // gotoSelectImageWindow
-    std::function<SInt16()> findCamera;                  // the current camera handler's FindCamera (0 found)
-    std::function<void()> copyCardPictures;              // its ProcessFunction7
-    std::function<void()> deleteCardAndUnmount;          // DeletePCCardAndUnmount
-    std::function<void()> clearHotFolderSeenList;        // ClearDummyFileList
-    std::function<void()> startDirectConnectWithoutCard; // StartDirectConnectWithoutCard
-    std::function<void()> rescanHotFolder;               // the hot folder's remembered date back to 0
-    std::function<void(SInt16)> newPCCardSitting;        // NewPCCardSitting(kind)
-    std::function<FSSpec()> sittingFolder;               // the global sitting folder reference, read …
-    std::function<void(const FSSpec&)> setSittingFolder; // … and written back
+    HookSlot<void()> selectImages;                  // gotoSelectImageWindow
+    HookSlot<SInt16()> findCamera;                  // the current camera handler's FindCamera (0 found)
+    HookSlot<void()> copyCardPictures;              // its ProcessFunction7
+    HookSlot<void()> deleteCardAndUnmount;          // DeletePCCardAndUnmount
+    HookSlot<void()> clearHotFolderSeenList;        // ClearDummyFileList
+    HookSlot<void()> startDirectConnectWithoutCard; // StartDirectConnectWithoutCard
+    HookSlot<void()> rescanHotFolder;               // the hot folder's remembered date back to 0
+    HookSlot<void(SInt16)> newPCCardSitting;        // NewPCCardSitting(kind)
+    HookSlot<FSSpec()> sittingFolder;               // the global sitting folder reference, read …
+    HookSlot<void(const FSSpec&)> setSittingFolder; // … and written back
 };
 void InstallThumbnailToolsCalls(const ThumbnailToolsCalls& calls);
 void ResetThumbnailToolsCalls();

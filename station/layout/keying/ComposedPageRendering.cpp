@@ -27,6 +27,15 @@
 namespace {
 
 FramePreviewCalls gCalls;
+[[maybe_unused]] const bool kFramePreviewCallsRegistered =
+    RegisterHookTable("FramePreviewCalls", gCalls, HookMemberOf("previewMode", &FramePreviewCalls::previewMode),
+                      HookMemberOf("canvasPrintMode", &FramePreviewCalls::canvasPrintMode),
+                      HookMemberOf("nextChromaKeyPicture", &FramePreviewCalls::nextChromaKeyPicture),
+                      HookMemberOf("composeNUpPage", &FramePreviewCalls::composeNUpPage),
+                      HookMemberOf("composeTemplatePage", &FramePreviewCalls::composeTemplatePage),
+                      HookMemberOf("offsetOfPreviewImage", &FramePreviewCalls::offsetOfPreviewImage),
+                      HookMemberOf("printServerFolder", &FramePreviewCalls::printServerFolder),
+                      HookMemberOf("pageAttributeResizeMode", &FramePreviewCalls::pageAttributeResizeMode));
 
 SInt16 PreviewMode() {
     return gCalls.previewMode != nullptr ? gCalls.previewMode() : 0;

@@ -4,6 +4,7 @@
 // above this library) goes through calls the station installs.
 #pragma once
 
+#include "foundation/ReaderSlots.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/keying/FrameKeying.h"
@@ -20,24 +21,24 @@ enum : SInt16 {
 // (mode 0, no page) and a canvas printing the selected picture (print mode 1).
 struct FramePreviewCalls {
     // The preview window's mode; 0 when it is not open.
-    SInt16 (*previewMode)() = nullptr;
+    HookSlot<SInt16()> previewMode;
     // The print mode of the canvas being printed: 1 the selected picture, 2 marked pictures, 3 all pictures.
-    SInt16 (*canvasPrintMode)() = nullptr;
+    HookSlot<SInt16()> canvasPrintMode;
     // Template printing: the print view's next chroma-key picture (−1 for none); with raiseCounter its picture
     // counter is first raised to 1 when below 1.
-    SInt16 (*nextChromaKeyPicture)(bool raiseCounter) = nullptr;
+    HookSlot<SInt16(bool raiseCounter)> nextChromaKeyPicture;
     // The n-up chroma-key window's page view composed for the current picture (the caller owns it); null when that
     // window is not open.
-    GWorldPtr (*composeNUpPage)() = nullptr;
+    HookSlot<GWorldPtr()> composeNUpPage;
     // The preview window's page view ('view') composed for printing (the caller owns it); null for none.
-    GWorldPtr (*composeTemplatePage)() = nullptr;
+    HookSlot<GWorldPtr()> composeTemplatePage;
     // The preview window's placement of the current picture: offset, zoom, overlay folder and graphic name (only
     // its one-up mode 4 gives them; false, leaving them as they were, in the others or when it is closed).
-    bool (*offsetOfPreviewImage)(Point& offset, SInt16& zoom, Str31 overlayFolder, Str31 graphicName) = nullptr;
+    HookSlot<bool(Point& offset, SInt16& zoom, Str31 overlayFolder, Str31 graphicName)> offsetOfPreviewImage;
     // The print server's folder (a folder reference) where jobs find their graphics; volume 0 for none.
-    FSSpec (*printServerFolder)() = nullptr;
+    HookSlot<FSSpec()> printServerFolder;
     // The resize mode of the page view's attribute object; 0 when it has none (the one-up settings' then hold).
-    SInt16 (*pageAttributeResizeMode)(bool nUpWindow) = nullptr;
+    HookSlot<SInt16(bool nUpWindow)> pageAttributeResizeMode;
 };
 void InstallFramePreviewCalls(const FramePreviewCalls& calls);
 const FramePreviewCalls& GetFramePreviewCalls();

@@ -28,7 +28,8 @@ namespace {
 
 TEST(StationHooks, AfterStartUpNoHookSlotIsEmpty) {
     InstallStationHooks();
-    EXPECT_EQ(EmptyHookSlots(), std::vector<std::string>{});
+    for (const std::string& slot : EmptyHookSlots())
+        ADD_FAILURE() << "empty after start-up: " << slot;
 
     // One slot of each table, so that the check above cannot pass on a registry that holds nothing.
     const std::vector<std::string> registered = RegisteredHookSlots();
