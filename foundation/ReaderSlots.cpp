@@ -74,7 +74,8 @@ bool IsHookStartUpDone() {
 }
 
 void InstallStandIn(const char* slot, const char* replacedBy, const std::function<void()>& install) {
-    install();
+    if (install)
+        install();
     Registry& r = registry();
     std::lock_guard guard(r.lock);
     r.standIns[slot] = replacedBy;
@@ -89,6 +90,18 @@ std::vector<HookStandIn> HookStandIns() {
     return standIns;
 }
 
+std::vector<std::string> UnansweredHookSlots() {
+    std::vector<std::string> unanswered;
+    const std::vector<HookStandIn> standIns = HookStandIns();
+    for (const std::string& slot : EmptyHookSlots()) {
+        const bool standIn =
+            std::any_of(standIns.begin(), standIns.end(), [&slot](const HookStandIn& s) { return s.slot == slot; });
+        if (!standIn)
+            unanswered.push_back(slot);
+    }
+    return unanswered;
+}
+
 void ReportEmptyHookSlotAt(const void* address) {
     if (!gStartUpDone.load())
         return;
@@ -97,7 +110,7 @@ void ReportEmptyHookSlotAt(const void* address) {
         Registry& r = registry();
         std::lock_guard guard(r.lock);
         const auto found = r.addresses.find(address);
-        if (found == r.addresses.end())
+        if (found == r.addresses.end() || r.standIns.count(found->second) != 0)
             return;
         slot = found->second;
     }

@@ -77,16 +77,21 @@ template <class F> bool RegisterHookCall(const char* slot, const std::function<F
 void HookStartUpDone();
 bool IsHookStartUpDone();
 
-// Stand-ins: a slot answered by a least form of a part that is not built yet. The wiring installs it only through
-// InstallStandIn, which names the slot and what replaces it; each program's start-up test lists them.
+// Stand-ins: a slot answered by a least form of a part that is not built yet. The wiring marks it only through
+// InstallStandIn, which names the slot and what replaces it; each program's start-up test lists them. A stand-in
+// either installs its least form, or (without `install`) leaves the slot empty so that the reader's own answer for a
+// missing part stands; such a slot is not reported when it is read.
 struct HookStandIn {
     std::string slot;
     std::string replacedBy;
 };
-// Runs `install` (which fills the slot with the least form) and records the stand-in.
-void InstallStandIn(const char* slot, const char* replacedBy, const std::function<void()>& install);
-// The stand-ins installed so far, in slot order.
+// Runs `install` (when given) and records the stand-in.
+void InstallStandIn(const char* slot, const char* replacedBy, const std::function<void()>& install = {});
+// The stand-ins marked so far, in slot order.
 std::vector<HookStandIn> HookStandIns();
+// The registered slots that hold nothing and are not stand-ins left to their readers: after a program's start-up,
+// none.
+std::vector<std::string> UnansweredHookSlots();
 
 // Reads of an empty slot
 

@@ -33,9 +33,6 @@ constexpr SInt16 kFolderNotMadeMessage = 8;
 constexpr SInt16 kMainFolderMissingMessage = 13;
 
 SittingFolderDialogs gDialogs;
-[[maybe_unused]] const bool kSittingFolderDialogsRegistered = RegisterHookTable(
-    "SittingFolderDialogs", gDialogs, HookMemberOf("askFolderName", &SittingFolderDialogs::askFolderName),
-    HookMemberOf("askBaseName", &SittingFolderDialogs::askBaseName));
 CStr255_AC gSittingDate;
 CStr255_AC gSittingTime;
 

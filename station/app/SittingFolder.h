@@ -4,7 +4,6 @@
 // stamps print.
 #pragma once
 
-#include "foundation/ReaderSlots.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
@@ -28,9 +27,9 @@ constexpr const char* kTemporarySittingFolderName = "NELV TEMP FOLDER";
 
 struct SittingFolderDialogs {
     // Poses the sitting-folder window (1017) with `name` in its field 'ctnm': the dismisser, and the text typed.
-    HookSlot<OSType(CStr255_AC& name)> askFolderName;
+    std::function<OSType(CStr255_AC& name)> askFolderName;
     // Poses the base-name window (1021), 'text' showing "Base Name": the dismisser, and the text typed in 'name'.
-    HookSlot<OSType(CStr255_AC& name)> askBaseName;
+    std::function<OSType(CStr255_AC& name)> askBaseName;
 };
 // The base-name window (1021) through the installed dialog or the window itself.
 OSType AskPreviewBaseName(CStr255_AC& name);

@@ -275,7 +275,6 @@ void TNelv2000Application::initializeInputHandler() {
     // The camera part of the same object (none for a handler that has no camera side).
     setCurrentCameraHandler(dynamic_cast<TCameraHandler*>(handler));
     handler->SetRotation(getMyInputPrefs()->rotation);
-    InstallSittingCalls();
 }
 
 void TNelv2000Application::destroyFileHandler(SInt16) {

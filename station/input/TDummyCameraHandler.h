@@ -91,6 +91,8 @@ public:
 
     // Own operations
     void ClearDummyFileList();
+    // The next poll scans the watched folder again, whatever its modification date says.
+    void ForgetFolderDate() { fFolderModDate = 0; }
     bool IsValidImageFile(TFile* file);
     // Scans the watched folder by index; the number of pictures added.
     SInt16 AddFilesToList3(bool add, bool progress, bool rescan);

@@ -124,8 +124,7 @@ public:
 
 } // namespace
 
-void InstallInputPolling(bool headless) {
-    gHeadless = headless;
+void InstallInputIdleFrequency() {
     // No handler has asked for its frequency yet.
     gPollTicks = kMaxIdleTime;
     InputHandlerCalls calls = SetInputHandlerCalls({});
@@ -135,6 +134,11 @@ void InstallInputPolling(bool headless) {
             gPoll->SetIdleFreq(gPollTicks);
     };
     SetInputHandlerCalls(std::move(calls));
+}
+
+void InstallInputPolling(bool headless) {
+    gHeadless = headless;
+    InstallInputIdleFrequency();
     // With a display the application's own idle work polls a running sitting (once the preview window starts the
     // handler idling); the poll here serves the headless station, whose sitting starts without an operator.
     if (!headless)

@@ -6,3 +6,5 @@
 // Installs the idle frequency call of the input handlers and attaches the poll to the application once it runs;
 // headless, the station also starts its hot-folder sitting by itself.
 void InstallInputPolling(bool headless);
+// The idle frequency call alone, at start-up, before the display is chosen.
+void InstallInputIdleFrequency();

@@ -9,6 +9,8 @@
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "prefs/panels/TPrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
+#include "station/app/HelperApplications.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
@@ -213,13 +215,26 @@ void InstallLayoutSourcesOfTheStation() {
         CStr255_AC folderName;
         GetStartSittingFolderCreationStrings(date, time, folderName, format);
     };
-    // FIXME: the customer database window, the canvas's print mode and the node-file choice dialog are not built:
-    // fields come from the customer files, nodes are cached within a print and a missing node is left out.
+    // The print mode of the canvas being printed decides which pictures the stamps name. The customer database
+    // window and the node-file choice are stand-ins (StationHooks.cpp): fields come from the customer files, and a
+    // missing node is left out.
+    sources.canvasPrintMode = [] {
+        if (gCurrentPrintHandler != nullptr)
+            return gCurrentPrintHandler->GetCanvasBeingPrinted()->printMode;
+        const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        return canvas != nullptr ? canvas->printMode : SInt16(kPrintSelected);
+    };
     InstallLayoutSources(std::move(sources));
 }
 
-// What the print toolbar asks of the station. FIXME: the image editor, e-mail, canvas editor, template editor,
-// print queue, all-orders print and student order files are not built; their buttons and items do nothing.
+// The drop view of the preview window's current mode, or none.
+TDropView* PreviewPage() {
+    TPreviewImageWindow* preview = PreviewWindow();
+    TView* main = preview != nullptr ? preview->GetPreviewMainView(preview->GetMode()) : nullptr;
+    return main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+}
+
+// What the print toolbar asks of the station.
 void InstallPrintToolbarCalls() {
     PrintToolbarCalls toolbar;
     toolbar.bringProcessorToFront = [] {
@@ -232,6 +247,37 @@ void InstallPrintToolbarCalls() {
         return canvas == nullptr || canvas->printMode == kPrintSelected;
     };
     toolbar.optionKeyDown = [] { return (GetCurrentKeyModifiers() & optionKey) != 0; };
+    // The current picture goes to the image editor.
+    toolbar.openInImageEditor = [] {
+        FSSpec picture{};
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        if (handler != nullptr && handler->GetCurrentFile(&picture) == 0 && picture.name[0] != 0)
+            myJumpToImageEditorWithFile(picture);
+    };
+    // The drag-and-drop page's template and editable texts are reset on the page itself.
+    toolbar.resetPageTemplate = [] {
+        if (TDropView* page = PreviewPage())
+            page->ResetTemplate();
+    };
+    toolbar.resetPageEditTexts = [] {
+        if (TDropView* page = PreviewPage())
+            page->ResetEditText(CPoint_AC(0, 0));
+    };
+    // The template editor opens on the current canvas's template.
+    toolbar.openTemplateEditor = [](OSType kind, const FSSpec& file) {
+        gotoTemplateEditor(kind, file, PreviewWindow());
+    };
+    toolbar.canvasTemplate = [] {
+        const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        return canvas != nullptr ? CanvasTemplateFile(*canvas) : FSSpec{};
+    };
+    InstallStandIn("PrintToolbarCalls.enterEmail", "the customer e-mail entry [SC4]");
+    InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
+    InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
+    InstallStandIn("PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]");
+    for (const char* slot : {"PrintToolbarCalls.studentOrderExists", "PrintToolbarCalls.readStudentOrder",
+                             "PrintToolbarCalls.writeStudentOrder"})
+        InstallStandIn(slot, "the student order files [SC1]");
     SetPrintToolbarCalls(std::move(toolbar));
 }
 

@@ -4,15 +4,20 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
 #include "foundation/Volumes.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
 #include "platform/macapp/TFile.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/AppleScripts.h"
+#include "station/app/CardCleanUp.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/FoundationReaders.h"
 #include "station/app/HelperApplications.h"
@@ -20,9 +25,12 @@
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
+#include "station/app/SittingFolder.h"
+#include "station/app/SittingStart.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/camera/base/TCameraHandler.h"
+#include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
@@ -35,8 +43,10 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputHandlerWindows.h"
 #include "station/input/PerImageRecords.h"
+#include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/keying/ComposedPageRendering.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
 #include "station/orders/StudentIdentification.h"
@@ -45,7 +55,9 @@
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/ThumbnailTools.h"
 #include "station/preview/colour/GenericUtilityController.h"
+#include "station/printing/TGeneralPrintHandler.h"
 #include "station/program/EditorHooks.h"
 #include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
@@ -81,26 +93,157 @@ std::optional<FSSpec> TreeHelperFolder(SInt16 folderKind) {
     return *folder;
 }
 
-// The answers of folders that are not built yet: each answers what the station did before it existed, until its
-// folder installs the real one here.
-void InstallAnswersOfFoldersNotBuilt() {
-    // FIXME: the input settings record, the input handlers and the print-server settings' poll flag answer these
-    // once they are built.
-    PopupCommandReaders popups;
-    popups.inputType = [] { return SInt16(0); };
-    popups.isStartSitting = [] { return false; };
-    popups.printsThroughSpooler = [] { return false; };
-    SetPopupCommandReaders(std::move(popups));
-    // FIXME: the input handlers count the marked pictures once they are built.
-    SetMarkedPictureCountQuery([] { return SInt16(0); });
+// The pictures the current input handler holds, as the pop-up command and the print packages ask for them.
+TNELVFileHandler* CurrentHandler() {
+    return getCurrentInputHandler();
+}
 
-    // FIXME: the one-to-one preview window (DoPrintPreviewNew) installs this once it is built; until then a
-    // picture asked for it is not shown (and is disposed of).
-    InstallInputPreviewCalls({nullptr, [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
-    // FIXME: the chroma-key template view installs TCKView::EditCurrentTemplate once it is built.
-    SetChromaKeyTemplateEditor([](TView*) {});
-    // FIXME: the order subsystem installs Buffer2EmailStruct once it is built.
-    SetEmailBufferLoader([](const char*, size_t) {});
+// The print mode of the canvas being printed (1 the selected picture, 2 marked pictures, 3 all pictures); the
+// current canvas's outside a print.
+SInt16 CanvasPrintModeBeingPrinted() {
+    if (gCurrentPrintHandler != nullptr)
+        return gCurrentPrintHandler->GetCanvasBeingPrinted()->printMode;
+    const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+    return canvas != nullptr ? canvas->printMode : SInt16(kPrintSelected);
+}
+
+// What the pop-up command, the print packages and the keyer ask of the input settings, the input handlers and the
+// print-server settings.
+void InstallInputAnswers() {
+    PopupCommandReaders popups;
+    popups.inputType = [] { return getMyInputPrefs()->inputType; };
+    popups.isStartSitting = [] {
+        const TNELVFileHandler* handler = CurrentHandler();
+        return handler != nullptr && handler->IsStartSitting();
+    };
+    popups.printsThroughSpooler = [] { return getMyPrintServerPrefs()->backgroundPrinting != 0; };
+    SetPopupCommandReaders(std::move(popups));
+    // A package with a canvas that prints marked pictures needs at least one marked picture in the list.
+    SetMarkedPictureCountQuery([] {
+        const TNELVFileHandler* handler = CurrentHandler();
+        return handler != nullptr ? handler->GetNumberOfMarkedImages() : SInt16(0);
+    });
+    // The keyer softens a print preview's matte at the preview's resolution, not the canvas's.
+    SetPrintPreviewQuery([] {
+        const TNELVFileHandler* handler = CurrentHandler();
+        return handler != nullptr && handler->IsPrintPreview();
+    });
+}
+
+// The parts of the station that are not built yet: each slot is marked with what replaces it, and either answers
+// the least form given here or leaves the reader's own answer for a missing part.
+void InstallStandInsOfPartsNotBuilt() {
+    InstallStandIn("InputPreviewCalls.doPrintPreviewNew", "the one-to-one preview window [PV1]", [] {
+        // The picture asked for is not shown (and is disposed of).
+        InstallInputPreviewCalls({nullptr, [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
+    });
+    InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
+                   [] { SetChromaKeyTemplateEditor([](TView*) {}); });
+    InstallStandIn("EmailBufferLoader", "the customer e-mail entry's loader [SC4]",
+                   [] { SetEmailBufferLoader([](const char*, size_t) {}); });
+    // The backup command of a sitting start's backup entries.
+    InstallStandIn("InputHandlerCalls.runBackup", "the backup command [OUT1]");
+    // The keying windows and tool palettes.
+    for (const char* slot : {"DropPreviewKeyingCalls.allToolsInSetupMode", "DropPreviewKeyingCalls.setOwnerView",
+                             "DropViewNeighbourCalls.setDropView", "DropViewNeighbourCalls.paletteTool",
+                             "DropViewNeighbourCalls.showRGBValues", "DropViewNeighbourCalls.doubleClickZoom"})
+        InstallStandIn(slot, "the keying tool palettes and the full-screen keying window [KW1]");
+    // The overlay view and its pick window.
+    for (const char* slot :
+         {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
+          "DropViewNeighbourCalls.pickOverlay", "OverlayViewCalls.create", "OverlayViewCalls.setOffscreen"})
+        InstallStandIn(slot, "the overlay browsers and overlay view [ED3]");
+    // The print preview's slide window and the slide show.
+    InstallStandIn("DropPreviewKeyingCalls.showPrintPreview", "the full-screen print preview [PV1]");
+    InstallStandIn("PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]");
+    InstallStandIn("PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]", [] {
+        // Until then the preview's own window shows the zoomed and side-by-side pictures.
+        PreviewWindowCalls preview = SetPreviewWindowCalls({});
+        preview.printPreviewWithSlideWindow = [](GWorldPtr first, GWorldPtr second, SInt16, SInt16,
+                                                 TImageFileObject* firstImage, TImageFileObject* secondImage) {
+            return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
+        };
+        SetPreviewWindowCalls(std::move(preview));
+    });
+    // The N-up chroma-key window and the page attributes of the N-up template view; the node-file choice.
+    InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
+    InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
+    InstallStandIn("LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]");
+    // FIXME: the print view's chroma-key picture counter is the printer handler's own while it prints; the page
+    // composition asks it through this slot once template printing hands the print view over.
+    InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
+    // The school picture day.
+    InstallStandIn("PreviewWindowCalls.newSchoolSitting", "the student identification window [SC1]");
+    InstallStandIn("LayoutSources.findInDatabase", "the customer database window [SC2]");
+    InstallStandIn("PreviewWindowCalls.markProcessed", "the production-station web client [SC4]");
+    InstallStandIn("PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]");
+    InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
+    InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
+    // The system printer's print dialog.
+    InstallStandIn("PreviewWindowCalls.attachPrintHandlers", "system-printer printing [OUT1]");
+    InstallStandIn("PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]");
+}
+
+// What the preview window's thumbnail tools and production-station exchange ask of the station: the camera side,
+// the memory card and the sitting folder.
+void InstallPreviewSideCalls() {
+    ThumbnailToolsCalls tools;
+    InstallStandIn("ThumbnailToolsCalls.selectImages", "the select-images window [SC4]");
+    tools.findCamera = [] {
+        TCameraHandler* camera = getCurrentCameraHandler();
+        return camera != nullptr ? camera->FindCamera() : SInt16(-1);
+    };
+    tools.copyCardPictures = [] {
+        if (TCameraHandler* camera = getCurrentCameraHandler())
+            camera->ProcessFunction7();
+    };
+    tools.deleteCardAndUnmount = [] { DeletePCCardAndUnmount(); };
+    tools.clearHotFolderSeenList = [] {
+        if (auto* hotFolder = dynamic_cast<TDummyCameraHandler*>(getCurrentCameraHandler()))
+            hotFolder->ClearDummyFileList();
+    };
+    tools.rescanHotFolder = [] {
+        if (auto* hotFolder = dynamic_cast<TDummyCameraHandler*>(getCurrentCameraHandler()))
+            hotFolder->ForgetFolderDate();
+    };
+    tools.startDirectConnectWithoutCard = [] {
+        if (auto* station = dynamic_cast<TNelv2000Application*>(gApplication))
+            station->StartDirectConnectWithoutCard();
+    };
+    tools.newPCCardSitting = [](SInt16 scheme) {
+        if (auto* station = dynamic_cast<TNelv2000Application*>(gApplication))
+            station->NewPCCardSitting(scheme);
+    };
+    tools.sittingFolder = [] { return gSittingFSSpec; };
+    tools.setSittingFolder = [](const FSSpec& folder) { gSittingFSSpec = folder; };
+    InstallThumbnailToolsCalls(tools);
+
+    ProductionStationCalls production = SetProductionStationCalls({});
+    production.pose = [](TWindow& window) { return window.PoseModally(); };
+    // The station's picture files are the framework's plain file objects.
+    production.makeFile = [](const FSSpec& picture) { return new TFile(picture); };
+    SetProductionStationCalls(std::move(production));
+
+    // The preview window's own answers from the print-server settings and the system.
+    PreviewWindowCalls preview = SetPreviewWindowCalls({});
+    preview.backgroundPrinting = [] { return getMyPrintServerPrefs()->backgroundPrinting != 0; };
+    preview.beep = [] { SysBeep(1); };
+    preview.wait = [](UInt32 ticks) { Delay(ticks, nullptr); };
+    SetPreviewWindowCalls(std::move(preview));
+
+    // The page composition's frames: the preview window's mode, the canvas being printed and the spool folder.
+    FramePreviewCalls frames = GetFramePreviewCalls();
+    frames.previewMode = [] {
+        const auto* window =
+            dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return window != nullptr ? window->GetMode() : SInt16(0);
+    };
+    frames.canvasPrintMode = [] { return CanvasPrintModeBeingPrinted(); };
+    frames.printServerFolder = [] {
+        const tPrintServerPrefs* server = getMyPrintServerPrefs();
+        return FSSpec{server->spoolVRefNum, server->spoolDirID, {}};
+    };
+    InstallFramePreviewCalls(frames);
 }
 
 // What the input handlers ask of the station: their settings from the records, the camera side and the preview
@@ -134,11 +277,23 @@ void InstallInputHandlerCalls() {
     // The folder list's backup hands each sitting folder to the backup program, then runs its disc script.
     calls.backupFolder = [](const FSSpec& folder) { return myJumpToBackupAppWithFile(folder); };
     calls.runWriteToCDScript = [] { ExecuteScript(ScriptFileSpec(kWriteToCDScript)); };
-    // FIXME: the camera side's naming and the backup command are the camera handlers' and the application shell's,
-    // which are not built; their calls stay empty. The sitting folder's and the card's calls are installed by the
-    // application object as it makes the handler, and so are the barcode sitting's; the print counts and the idle
-    // frequency beside (PrintingHooks.cpp, InputPolling.cpp).
+    // The camera side names the pictures of a start-sitting handler and takes its start number.
+    calls.cameraBaseName = [] {
+        TCameraHandler* camera = getCurrentCameraHandler();
+        return camera != nullptr ? camera->GetBaseName() : CStr255_AC();
+    };
+    calls.cameraExtension = [] {
+        TCameraHandler* camera = getCurrentCameraHandler();
+        return camera != nullptr ? camera->GetExtension() : CStr255_AC();
+    };
+    calls.setCameraStartValue = [](SInt32 value) {
+        if (TCameraHandler* camera = getCurrentCameraHandler())
+            camera->SetStartValue(value);
+    };
     SetInputHandlerCalls(std::move(calls));
+    // The sitting folder, the memory card and the barcode sitting are the application shell's; the print counts and
+    // the idle frequency beside (PrintingHooks.cpp, InputPolling.cpp).
+    InstallSittingCalls();
 }
 
 // The preview window's page of the chroma-key modes: the drop view 'view' of the current mode's main view and its
@@ -245,13 +400,6 @@ void InstallStationHooks() {
     // The colour panel over a picture, a window of its own.
     preview.openColorPanel = [](const FSSpec& file) { return OpenColorPanelForFile(file); };
     preview.openInImageEditor = [](const FSSpec& picture) { myJumpToImageEditorWithFile(picture); };
-    // FIXME: the printing subsystem's print-preview display (slide window, external monitors, the modal preview)
-    // installs DoPrintPreviewWithSlideWindow here once it is built; until then the preview's own window shows
-    // the zoomed and side-by-side pictures.
-    preview.printPreviewWithSlideWindow = [](GWorldPtr first, GWorldPtr second, SInt16, SInt16,
-                                             TImageFileObject* firstImage, TImageFileObject* secondImage) {
-        return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
-    };
     SetPreviewWindowCalls(std::move(preview));
     // A production-station sitting makes its customer's student ID the current student.
     ProductionStationCalls production = SetProductionStationCalls({});
@@ -283,7 +431,12 @@ void InstallStationHooks() {
     layouts.createThumbnail4TemplateFile = createThumbnail4TemplateFile;
     layouts.createThumbnail4CKTemplateFile = createThumbnail4CKTemplateFile;
     SetLayoutEditorCalls(std::move(layouts));
-    InstallAnswersOfFoldersNotBuilt();
+    InstallInputAnswers();
+    InstallPreviewSideCalls();
+    // The input handler's idle frequency; the poll itself comes with the display choice (InstallStationDisplayPanels).
+    InstallInputIdleFrequency();
+    InstallStandInsOfPartsNotBuilt();
+    HookStartUpDone();
 }
 
 void InstallStationDisplayPanels() {

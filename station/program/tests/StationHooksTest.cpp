@@ -28,7 +28,8 @@ namespace {
 
 TEST(StationHooks, AfterStartUpNoHookSlotIsEmpty) {
     InstallStationHooks();
-    for (const std::string& slot : EmptyHookSlots())
+    // Every slot holds its answer, or is a stand-in the wiring marked (listed in StationWiringTest).
+    for (const std::string& slot : UnansweredHookSlots())
         ADD_FAILURE() << "empty after start-up: " << slot;
 
     // One slot of each table, so that the check above cannot pass on a registry that holds nothing.

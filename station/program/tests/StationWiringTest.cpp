@@ -1,0 +1,173 @@
+// The station's wiring as the program starts it, headless: after the real start-up every hook slot holds its
+// answer or is one of the listed stand-ins of parts not built yet, and the answers the lower folders get are the
+// station's own: the marked pictures of the real image list, the keyer's print preview, the pop-up's input settings.
+#include "foundation/ReaderSlots.h"
+#include "platform/testing/SamplePictures.h"
+#include "prefs/PrintPackages.h"
+#include "station/chromakey/ChromaKeyForPrint.h"
+#include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/input/TImageFileObject.h"
+#include "station/program/tests/StationTestFixture.h"
+#include "widgets/PopupCommandReaders.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace {
+
+using StationWiring = StationStartUp;
+using testing_support::EncodeGrayJPEG;
+using testing_support::WriteBytes;
+
+TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
+    StartUp();
+    EXPECT_EQ(UnansweredHookSlots(), std::vector<std::string>{});
+    EXPECT_TRUE(IsHookStartUpDone());
+
+    // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
+    const std::map<std::string, std::string> expected = {
+        {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
+        {"DropPreviewKeyingCalls.allToolsInSetupMode",
+         "the keying tool palettes and the full-screen keying window [KW1]"},
+        {"DropPreviewKeyingCalls.setOwnerView", "the keying tool palettes and the full-screen keying window [KW1]"},
+        {"DropPreviewKeyingCalls.showPrintPreview", "the full-screen print preview [PV1]"},
+        {"DropViewNeighbourCalls.doubleClickZoom", "the keying tool palettes and the full-screen keying window [KW1]"},
+        {"DropViewNeighbourCalls.overlayOf", "the overlay browsers and overlay view [ED3]"},
+        {"DropViewNeighbourCalls.paletteTool", "the keying tool palettes and the full-screen keying window [KW1]"},
+        {"DropViewNeighbourCalls.pickOverlay", "the overlay browsers and overlay view [ED3]"},
+        {"DropViewNeighbourCalls.setDropView", "the keying tool palettes and the full-screen keying window [KW1]"},
+        {"DropViewNeighbourCalls.showRGBValues", "the keying tool palettes and the full-screen keying window [KW1]"},
+        {"DropViewNeighbourCalls.updateRelativeGraphics", "the overlay browsers and overlay view [ED3]"},
+        {"EmailBufferLoader", "the customer e-mail entry's loader [SC4]"},
+        {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
+        {"FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]"},
+        {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
+        {"InputHandlerCalls.runBackup", "the backup command [OUT1]"},
+        {"InputPreviewCalls.doPrintPreviewNew", "the one-to-one preview window [PV1]"},
+        {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
+        {"LayoutSources.findInDatabase", "the customer database window [SC2]"},
+        {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
+        {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
+        {"PreviewWindowCalls.attachPrintHandlers", "system-printer printing [OUT1]"},
+        {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
+        {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
+        {"PreviewWindowCalls.markProcessed", "the production-station web client [SC4]"},
+        {"PreviewWindowCalls.newSchoolSitting", "the student identification window [SC1]"},
+        {"PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]"},
+        {"PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]"},
+        {"PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]"},
+        {"PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]"},
+        {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
+        {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
+        {"PrintToolbarCalls.enterEmail", "the customer e-mail entry [SC4]"},
+        {"PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]"},
+        {"PrintToolbarCalls.readStudentOrder", "the student order files [SC1]"},
+        {"PrintToolbarCalls.studentOrderExists", "the student order files [SC1]"},
+        {"PrintToolbarCalls.writeStudentOrder", "the student order files [SC1]"},
+        {"ThumbnailToolsCalls.selectImages", "the select-images window [SC4]"},
+    };
+    std::map<std::string, std::string> listed;
+    for (const HookStandIn& standIn : HookStandIns())
+        listed[standIn.slot] = standIn.replacedBy;
+    EXPECT_EQ(listed, expected);
+    // A stand-in names a registered slot: a renamed slot cannot keep a stand-in alive unnoticed.
+    const std::vector<std::string> registered = RegisteredHookSlots();
+    for (const auto& [slot, replacedBy] : listed)
+        EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
+}
+
+// The running station's image list with `count` pictures of the sitting folder, none marked.
+class StationWithPictures : public StationStartUp {
+protected:
+    TNELVFileHandler* StartWithPictures(int count) {
+        StartUp();
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        EXPECT_NE(handler, nullptr);
+        const fs::path folder = fTemp.path() / "pictures";
+        fs::create_directories(folder);
+        SInt16 volume = 0;
+        SInt32 folderID = 0;
+        EXPECT_TRUE(files::FolderID(folder, &volume, &folderID));
+        for (int i = 1; i <= count; ++i) {
+            const fs::path file = folder / ("IMG_000" + std::to_string(i) + ".JPG");
+            WriteBytes(file, EncodeGrayJPEG(64, 48));
+            FSSpec spec{};
+            EXPECT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(file.filename().string()), &spec), noErr) << file;
+            EXPECT_TRUE(handler->AddFileToList(spec)) << file;
+        }
+        EXPECT_EQ(handler->GetNumberOfFiles(), count);
+        return handler;
+    }
+};
+
+// A package whose canvas prints marked pictures is refused while too few are marked in the real list, and passes
+// once enough are: the count is the image list's, not a stand-in's 0.
+TEST_F(StationWithPictures, APackageOfMarkedPicturesFollowsTheMarkingInTheImageList) {
+    TNELVFileHandler* handler = StartWithPictures(3);
+    ASSERT_NE(handler, nullptr);
+    const char* templateName = "1-8 x10 [Prt] template";
+    std::ofstream(fApplicationFolder / ("TEMPLATES FOLDER " + kF) / templateName) << "layout";
+    tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(5);
+    ASSERT_NE(canvases, nullptr);
+    initializeCanvasStruct(&canvases[0]);
+    canvases[0].inUse = 1;
+    canvases[0].printMode = kPrintMarked;
+    canvases[0].minimumMarked = 2;
+    canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
+    std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
+    tPrintPackage package{};
+    package.name[0] = 1;
+    package.name[1] = 'M';
+    package.itemCount = 1;
+    package.items[0] = {5, 1, 1};
+    ASSERT_TRUE(writePackage(package, 1, true));
+
+    fAlerts->clear();
+    EXPECT_EQ(validatePackage(1, 1), kPackageInvalid) << "nothing is marked yet";
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find("requires at least 2 image to be marked"), std::string::npos);
+
+    handler->ImageAt(1)->MarkImage(true);
+    handler->ImageAt(3)->MarkImage(true);
+    fAlerts->clear();
+    EXPECT_EQ(validatePackage(1, 1), kPackageValid);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+}
+
+// The keyer softens the matte of a print preview at the preview's 72 dpi: a radius made for the templates'
+// resolution shrinks by that factor, whatever the canvas's resolution, as soon as the handler composes a preview.
+TEST_F(StationWithPictures, TheKeyersPrintPreviewFollowsTheInputHandler) {
+    TNELVFileHandler* handler = StartWithPictures(1);
+    ASSERT_NE(handler, nullptr);
+    tNewCanvasSizesVersion14 canvas{};
+    canvas.resolution = 300;
+    tNewCanvasSizesVersion14* saved = getCurrentCanvas();
+    SetCurrentCanvas(&canvas);
+    handler->SetPreview(false);
+    EXPECT_FLOAT_EQ(printKeyingScale(), float(gDefaultCKTempateDPI) / 300.0f);
+    handler->SetPreview(true);
+    EXPECT_FLOAT_EQ(printKeyingScale(), float(gDefaultCKTempateDPI) / 72.0f);
+    handler->SetPreview(false);
+    SetCurrentCanvas(saved);
+}
+
+// The pop-up command reads the input settings' type, the handler's sitting and the print-server settings' flag.
+TEST_F(StationWithPictures, ThePopupReadersFollowTheInputSettingsTheSittingAndTheSpooler) {
+    TNELVFileHandler* handler = StartWithPictures(1);
+    ASSERT_NE(handler, nullptr);
+    for (SInt16 type : {SInt16(2), SInt16(7), SInt16(12)}) {
+        getMyInputPrefs()->inputType = type;
+        EXPECT_EQ(PopupInputType(), type);
+    }
+    handler->SetStartSitting(true);
+    EXPECT_TRUE(PopupIsStartSitting());
+    handler->SetStartSitting(false);
+    EXPECT_FALSE(PopupIsStartSitting());
+    getMyPrintServerPrefs()->backgroundPrinting = 1;
+    EXPECT_TRUE(PopupPrintsThroughSpooler());
+    getMyPrintServerPrefs()->backgroundPrinting = 0;
+    EXPECT_FALSE(PopupPrintsThroughSpooler());
+}
+
+} // namespace
