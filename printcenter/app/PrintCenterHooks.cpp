@@ -1,5 +1,6 @@
 #include "printcenter/app/PrintCenterHooks.h"
 
+#include "foundation/ReaderSlots.h"
 #include "platform/scsi/SGBus.h"
 #include "platform/usb/LibusbBus.h"
 #include "printcenter/app/GenericTCPIP_Device.h"
@@ -11,6 +12,7 @@
 void InstallPrintCenterHooks() {
     USBDevice::SetBus(MakeLibusbBus());
     SCSIDeviceList::SetBus(MakeSGBus());
+    HookStartUpDone();
 }
 
 void InstallPrintCenterDelegateHooks(MyApplicationDelegate& delegate) {

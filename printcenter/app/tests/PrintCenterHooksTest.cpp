@@ -16,7 +16,10 @@ namespace {
 
 TEST(PrintCenterHooks, AfterStartUpNoHookSlotIsEmpty) {
     InstallPrintCenterHooks();
-    EXPECT_EQ(EmptyHookSlots(), std::vector<std::string>{});
+    EXPECT_EQ(UnansweredHookSlots(), std::vector<std::string>{});
+    // The processor's, the print center's and the uploader's start-ups leave no stand-in.
+    EXPECT_TRUE(HookStandIns().empty());
+    EXPECT_TRUE(IsHookStartUpDone());
 
     const std::vector<std::string> registered = RegisteredHookSlots();
     for (const char* slot : {"USBDevice.bus", "SCSIDeviceList.bus"})

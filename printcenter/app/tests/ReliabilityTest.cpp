@@ -237,6 +237,7 @@ TEST_F(PrintCenterReliability, NoJobIsLostWhenTheProgramIsKilled) {
     EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos);
     EXPECT_EQ(output.find("runtime error"), std::string::npos);
     EXPECT_EQ(output.find("ThreadSanitizer"), std::string::npos);
+    EXPECT_EQ(output.find("was read while empty"), std::string::npos) << "a hook slot the start-up left empty";
     std::printf("%d valid jobs printed, %d of them a second time after a kill\n", kValidJobs, duplicates);
 }
 

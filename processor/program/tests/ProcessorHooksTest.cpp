@@ -15,7 +15,10 @@ namespace {
 
 TEST(ProcessorHooks, AfterStartUpNoHookSlotIsEmpty) {
     InstallProcessorHooks();
-    EXPECT_EQ(EmptyHookSlots(), std::vector<std::string>{});
+    EXPECT_EQ(UnansweredHookSlots(), std::vector<std::string>{});
+    // The processor's, the print center's and the uploader's start-ups leave no stand-in.
+    EXPECT_TRUE(HookStandIns().empty());
+    EXPECT_TRUE(IsHookStartUpDone());
 }
 
 // The processor's picture names are its image handler's, which are the station's.

@@ -171,6 +171,8 @@ TEST_F(ProcessorProgram, FirstStartMakesEveryFolderAndSigtermEndsIt) {
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitFor(pid), 0) << ReadAll(log);
     EXPECT_NE(ReadAll(fApplications / "NelvTamsellLog.txt").find("Nelv-Processor.app"), std::string::npos);
+    // The real start-up, a job and the quit read no hook slot that the wiring left empty.
+    EXPECT_EQ(ReadAll(log).find("was read while empty"), std::string::npos) << ReadAll(log);
 }
 
 TEST_F(ProcessorProgram, ASecondCopyEndsAtOnceAndLeavesTheFirstRunning) {

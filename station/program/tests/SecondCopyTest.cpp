@@ -149,6 +149,8 @@ TEST_F(StationProgram, EndsOnTheScriptQuitOverItsCommandInterface) {
     EXPECT_FALSE(quit.reply.has_value());
     EXPECT_EQ(Ended(station, 60s), 0) << ReadAll(log);
     EXPECT_FALSE(fs::exists(socket));
+    // The real start-up, its headless sitting and the quit read no hook slot that the wiring left empty.
+    EXPECT_EQ(ReadAll(log).find("was read while empty"), std::string::npos) << ReadAll(log);
 }
 
 } // namespace

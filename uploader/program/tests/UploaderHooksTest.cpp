@@ -13,7 +13,10 @@ namespace {
 
 TEST(UploaderHooks, AfterStartUpNoHookSlotIsEmpty) {
     InstallUploaderHooks();
-    EXPECT_EQ(EmptyHookSlots(), std::vector<std::string>{});
+    EXPECT_EQ(UnansweredHookSlots(), std::vector<std::string>{});
+    // The processor's, the print center's and the uploader's start-ups leave no stand-in.
+    EXPECT_TRUE(HookStandIns().empty());
+    EXPECT_TRUE(IsHookStartUpDone());
 }
 
 } // namespace
