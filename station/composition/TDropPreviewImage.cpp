@@ -1324,6 +1324,14 @@ bool TDropPreviewImage::DoNotUseDragAndDropToolWindow() const {
     return (onlyFrame && prefs != nullptr && prefs->kioskWindow != 0) || shiftAndZoom;
 }
 
+bool TDropPreviewImage::EditPictureAgain() {
+    if (!HasPicture())
+        return false;
+    SelectAgain();
+    StartEdit();
+    return true;
+}
+
 void TDropPreviewImage::StartEdit() {
     TWindow* window = GetWindow();
     if (window != nullptr && window->GetIdentifier() == FOUR_CHAR_CODE("mdpv"))

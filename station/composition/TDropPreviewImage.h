@@ -3,7 +3,8 @@
 // in a chroma-key frame, and kept in the frame's drop image that its layout object reads back when it prints or
 // writes a job. Pictures move between frames with in-window drags ('drim' packages). It is a preview image view:
 // what the frame does not do differently (editing outside the template modes, the plain zoom, the list's other
-// change messages, the click of the select tool) is the preview image's.
+// change messages, the click of the select tool) is the preview image's. The preview window reaches it as a picture
+// view of its page (TPreviewPictureView).
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
@@ -11,6 +12,7 @@
 #include "station/input/PerImageRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewPageView.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/TFrameDragger.h"
 
@@ -19,7 +21,7 @@
 
 class TDragHandler;
 
-class TDropPreviewImage : public TPreviewImage, public MFrameDraggable {
+class TDropPreviewImage : public TPreviewImage, public MFrameDraggable, public TPreviewPictureView {
 public:
     TDropPreviewImage();
     // The copy takes the frame's settings and placement but no picture, no offscreen and a keyer of its own, so
@@ -38,7 +40,7 @@ public:
     // list, or a picture that cannot be read, leaves the frame empty. Both start from no zoom and no shift.
     // PreviewImage is the operator's: the page hears of the drop (its first drop may fill the other frames), and
     // with the option and command keys held the preview window prints at once.
-    void LoadImage(SInt16 image, bool redraw);
+    void LoadImage(SInt16 image, bool redraw) override;
     void PreviewImage(SInt16 image, bool redraw);
     // The same for a picture of the list (a picture outside it empties the frame), drawn again at once; with
     // `progress` the progress window names it while it is read.
@@ -52,16 +54,16 @@ public:
     void Reset() override;
 
     bool HasPicture() const { return fOffscreen != nullptr; }
-    GWorldPtr GetPicture() const { return fOffscreen; }
+    GWorldPtr GetPicture() const override { return fOffscreen; }
     // The shown picture's file; false when the frame shows none.
-    bool GetPictureFile(FSSpec& file) const {
+    bool GetPictureFile(FSSpec& file) const override {
         if (fOffscreen == nullptr || !fHasFile)
             return false;
         file = fFileSpec;
         return true;
     }
     // The input-list position of the picture shown, 0 for none.
-    SInt16 GetImageNumber() const { return fOffscreen != nullptr ? fImageNumber : 0; }
+    SInt16 GetImageNumber() const override { return fOffscreen != nullptr ? fImageNumber : 0; }
     // The marked image number the frame's node gives it (0 for none).
     SInt16 GetMarkedImageNumber() const { return fMarkedNumber; }
 
@@ -211,7 +213,7 @@ public:
     // in modes 5 and 6, never while the all-tools window sets up the template's defaults in mode 6. A picture
     // without a stored record takes the station's defaults.
     void LoadCKPropertiesFromFile();
-    void SaveCKPropertiesToFile();
+    void SaveCKPropertiesToFile() override;
     void SaveAllSettingsToImage() override { SaveCKPropertiesToFile(); }
     // Mode 6: the settings (the shift as it is) and the colour values go to the current chroma-key template's
     // companion file (its name and ".ck"); with `compare` nothing is written when the file already holds the same
@@ -222,14 +224,14 @@ public:
     // Mode 6: the companion file's colour record becomes the colour sliders (change 1359 announced).
     void LoadCKColorAdjustPropertiesFromTemplateFile();
     // The stored record goes to the input handler, which asks which pictures and settings take it over.
-    void ApplyCKPropertiesToAllFiles();
+    void ApplyCKPropertiesToAllFiles() override;
     // After alert 1089 agrees: the picture's shift, zoom and colour values become the one-up defaults.
     void SetSettingsAsDefault() override;
 
     // Mask files: 1247 the mask alone, 1248 the prepared picture with the mask as its alpha, 1249 the keyed
     // picture with the mask as its alpha (nothing while the keyer shows its mask). Each asks for a file and does
     // nothing without a composite offscreen; other commands do nothing.
-    void SaveMask(long command);
+    void SaveMask(long command) override;
     // The chroma-key page for a preview, the caller's: kind 1 the current page at the one-up preview resolution,
     // 3 the one-up zoom template's page with this page's pictures (the current page when that template is
     // missing); kind 2 prints a preview through the print handler and answers none; any other kind none. Only with
@@ -287,6 +289,8 @@ public:
         fSelected = false;
         SetSelected(true);
     }
+    // Selected again and edited (after a print in mode 6); false for an empty frame, which is left as it is.
+    bool EditPictureAgain() override;
     void SetDragging(bool dragging) override;
     bool IsDragging() const { return fDragging; }
     // The tool windows that show the picture's shift and zoom follow it: the shift-and-zoom window 'shzo', the

@@ -34,7 +34,6 @@
 #include "station/layout/TStampObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/layout/keying/FrameKeying.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrinterHandlers.h"
@@ -609,6 +608,49 @@ void TDropView::SetCurrentImagesUsed(const CLongintList_AC* list) {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(view); frame && list->At(n) <= files)
             frame->PreviewImage(SInt16(list->At(n)), true);
     }
+}
+
+std::vector<SInt32> TDropView::GetImagesUsed() const {
+    std::vector<SInt32> images;
+    const std::unique_ptr<CLongintList_AC> list(GetCurrentImagesUsed());
+    for (long image : *list)
+        images.push_back(SInt32(image));
+    return images;
+}
+
+void TDropView::SetImagesUsed(const std::vector<SInt32>& images) {
+    CLongintList_AC list;
+    for (SInt32 image : images)
+        list.InsertLast(image);
+    SetCurrentImagesUsed(&list);
+}
+
+SInt16 TDropView::GetNumberOfImageObjects() const {
+    return GetNumberOfCertainObject(kImageObjectType);
+}
+
+TPreviewPictureView* TDropView::FirstPictureView() {
+    return dynamic_cast<TDropPreviewImage*>(FindSubView(kFrameIdentifier));
+}
+
+TPreviewPictureView* TDropView::SelectedPictureView() const {
+    return GetSelectedView();
+}
+
+void TDropView::SaveKeyingSettings() {
+    for (TView* view : GetSubViews())
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
+            frame->SaveCKPropertiesToFile();
+}
+
+void TDropView::LoadCKPropertiesFromTemplateFile(const FSSpec&) {
+    auto* frame = dynamic_cast<TDropPreviewImage*>(GetFirstViewOfType(kFrameIdentifier));
+    if (frame == nullptr)
+        return;
+    // The template's settings go into the picture's file; the picture is shown again with them.
+    frame->LoadCKPropertiesFromTemplateFile();
+    if (frame->HasPicture())
+        frame->LoadImage(frame->GetImageNumber(), true);
 }
 
 SInt16 TDropView::FirstFrameImage() const {
@@ -1231,147 +1273,6 @@ void InstallDropViewMaker() {
 
 void InstallCompositionHooks() {
     InstallDropViewMaker();
-    PageViewCalls calls;
-    calls.drawViews = [](TView* page, const CLongRect_AC& area, const FSSpec& file, bool useOneUpFolder) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->DrawViews(area, file, useOneUpFolder);
-    };
-    calls.fillAsDefault = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->FillAsDefault();
-    };
-    calls.loadNextPage = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->LoadNextPage();
-    };
-    calls.loadPreviousPage = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->LoadPreviousPage();
-    };
-    calls.resetTemplate = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->ResetTemplate();
-    };
-    calls.drawOffscreen = [](TView* page) -> GWorldPtr {
-        auto* view = dynamic_cast<TDropView*>(page);
-        return view != nullptr ? view->GetDrawOffscreen() : nullptr;
-    };
-    calls.composeKeyed = [](TView* page, SInt16 resolution) -> GWorldPtr {
-        auto* view = dynamic_cast<TDropView*>(page);
-        return view != nullptr ? view->Draw4CKPrintingNew(resolution) : nullptr;
-    };
-    calls.saveKeyingSettings = [](TView* page) {
-        if (page != nullptr)
-            for (TView* view : page->GetSubViews())
-                if (auto* frame = dynamic_cast<TDropPreviewImage*>(view))
-                    frame->SaveCKPropertiesToFile();
-    };
-    calls.clearTemplate = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->ClearTemplate();
-    };
-    calls.clearFirstDrag = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->SetFirstDragDone(false);
-    };
-    calls.editPictureAgain = [](TView* picture) {
-        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
-        if (frame == nullptr || !frame->HasPicture())
-            return false;
-        frame->SelectAgain();
-        frame->StartEdit();
-        return true;
-    };
-    calls.currentTool = [](TView* page) -> OSType {
-        auto* view = dynamic_cast<TDropView*>(page);
-        return view != nullptr ? view->GetCurrentTool() : kToolPointer;
-    };
-    calls.imageObjectCount = [](TView* page) -> SInt16 {
-        auto* view = dynamic_cast<TDropView*>(page);
-        return view != nullptr ? view->GetNumberOfCertainObject(kImageObjectType) : SInt16(0);
-    };
-    calls.firstPictureView = [](TView* page, bool& hasPicture, FSSpec& picture) {
-        auto* view = dynamic_cast<TDropView*>(page);
-        TView* first = view != nullptr ? view->FindSubView(TDropView::kFrameIdentifier) : nullptr;
-        auto* frame = dynamic_cast<TDropPreviewImage*>(first);
-        if (frame == nullptr)
-            return false;
-        hasPicture = frame->GetPictureFile(picture);
-        return true;
-    };
-    calls.pictureImage = [](TView* picture) -> SInt16 {
-        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
-        return frame != nullptr ? frame->GetImageNumber() : SInt16(0);
-    };
-    calls.showPictureImage = [](TView* picture, SInt16 image) {
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
-            frame->LoadImage(image, true);
-    };
-    calls.imagesUsed = [](TView* page) {
-        std::vector<SInt32> images;
-        if (auto* view = dynamic_cast<TDropView*>(page)) {
-            const std::unique_ptr<CLongintList_AC> list(view->GetCurrentImagesUsed());
-            for (long image : *list)
-                images.push_back(SInt32(image));
-        }
-        return images;
-    };
-    calls.setImagesUsed = [](TView* page, const std::vector<SInt32>& images) {
-        auto* view = dynamic_cast<TDropView*>(page);
-        if (view == nullptr)
-            return;
-        CLongintList_AC list;
-        for (SInt32 image : images)
-            list.InsertLast(image);
-        view->SetCurrentImagesUsed(&list);
-    };
-    calls.loadCKPropertiesFromTemplateFile = [](TView* page, const FSSpec&) {
-        auto* view = dynamic_cast<TDropView*>(page);
-        auto* frame = view != nullptr
-                          ? dynamic_cast<TDropPreviewImage*>(view->GetFirstViewOfType(TDropView::kFrameIdentifier))
-                          : nullptr;
-        if (frame == nullptr)
-            return;
-        // The template's settings go into the picture's file; the picture is shown again with them.
-        frame->LoadCKPropertiesFromTemplateFile();
-        if (frame->HasPicture())
-            frame->LoadImage(frame->GetImageNumber(), true);
-    };
-    calls.updateRelativeGraphics = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->UpdateRelativeGraphics();
-    };
-    calls.selectedPictureView = [](TView* page) -> TView* {
-        auto* view = dynamic_cast<TDropView*>(page);
-        return view != nullptr ? view->GetSelectedView() : nullptr;
-    };
-    calls.picturePreview = [](TView* picture) -> GWorldPtr {
-        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
-        return frame != nullptr ? frame->GetPicture() : nullptr;
-    };
-    calls.rotatePicture = [](TView* picture, long command) {
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
-            frame->Rotate(command);
-    };
-    calls.saveKeying = [](TView* picture) {
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
-            frame->SaveCKPropertiesToFile();
-    };
-    calls.offerGraphicToChange = [](TView* page) {
-        if (auto* view = dynamic_cast<TDropView*>(page))
-            view->GetGraphicToChange();
-    };
-    calls.applyKeyingToAll = [](TView* picture) {
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture)) {
-            frame->SaveCKPropertiesToFile();
-            frame->ApplyCKPropertiesToAllFiles();
-        }
-    };
-    calls.saveMask = [](TView* picture, long command) {
-        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
-            frame->SaveMask(command);
-    };
-    InstallPageViewCalls(calls);
     // The print view's template pages of modes 5 and 6 are the preview window's page composed for printing.
     FramePreviewCalls frames = GetFramePreviewCalls();
     frames.composeTemplatePage = []() -> GWorldPtr {

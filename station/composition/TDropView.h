@@ -10,6 +10,7 @@
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "prefs/PrinterKinds.h"
+#include "station/preview/TPreviewPageView.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/TPrintView.h"
 
@@ -62,7 +63,8 @@ struct DropViewNeighbourCalls {
 };
 void InstallDropViewNeighbourCalls(DropViewNeighbourCalls calls);
 
-class TDropView : public TView, public TPrintView {
+// The preview window reaches the page through TPreviewPageView.
+class TDropView : public TView, public TPrintView, public TPreviewPageView {
 public:
     TDropView();
     // Copies the paging state, the page size and the display factor; the copy holds no layout object, no
@@ -77,23 +79,23 @@ public:
     // Building the page
     // Reads the template (with useOneUpFolder: at the reference given, else in the one-up templates folder;
     // without it in the templates folder) and makes one subview per object, scaled into the area.
-    void DrawViews(const CLongRect_AC& area, const FSSpec& templateFile, bool useOneUpFolder);
+    void DrawViews(const CLongRect_AC& area, const FSSpec& templateFile, bool useOneUpFolder) override;
     void DrawViewsNoProgress(const CLongRect_AC& area, const FSSpec& templateFile);
     // The subviews of the objects already in the list, the canvas sized to the page's displayed rectangle in area.
     void BuildViews(const CLongRect_AC& area);
 
     // Filling and paging
-    void FillAsDefault();
+    void FillAsDefault() override;
     void LoadPage(SInt16 page);
-    void LoadNextPage();
-    void LoadPreviousPage();
-    void ClearTemplate();
-    void ResetTemplate();
+    void LoadNextPage() override;
+    void LoadPreviousPage() override;
+    void ClearTemplate() override;
+    void ResetTemplate() override;
     void CheckFirstDrag(TDropPreviewImage* frame);
     void DoUpdate(long change, MDependable_AC* changed, void* object, CDependencySpace_AC* space) override;
 
     // Queries
-    OSType GetCurrentTool();
+    OSType GetCurrentTool() override;
     SInt16 GetNumberNodes() const;
     SInt16 GetNumberOfDifferentMarkedImageNumberNodes() const;
     bool HasCertainObject(OSType type) const;
@@ -103,12 +105,19 @@ public:
     // The input-list positions of the frames' pictures in frame order (the caller frees the list).
     CLongintList_AC* GetCurrentImagesUsed() const;
     void SetCurrentImagesUsed(const CLongintList_AC* list);
+    // The same as numbers, for the preview window.
+    std::vector<SInt32> GetImagesUsed() const override;
+    void SetImagesUsed(const std::vector<SInt32>& images) override;
+    SInt16 GetNumberOfImageObjects() const override;
+    // The first view of the page called 'pict' when it is a frame, and the selected frame.
+    TPreviewPictureView* FirstPictureView() override;
+    TPreviewPictureView* SelectedPictureView() const override;
     // The position of the picture of the first frame that shows one; 0 for none.
     SInt16 GetFirstImageFile() const;
     // The picture of the first frame (0 when it is empty); -1 when the page has no frame.
     SInt16 FirstFrameImage() const;
     float GetFactor() const { return fFactor; }
-    GWorldPtr GetDrawOffscreen() const { return fDrawOffscreen; }
+    GWorldPtr GetDrawOffscreen() const override { return fDrawOffscreen; }
     SInt16 GetCurrentPage() const { return fCurrentPage; }
     SInt16 GetNextMarkedImage() const { return fNextMarkedImage; }
     bool IsFirstDragDone() const { return fFirstDragDone; }
@@ -118,16 +127,16 @@ public:
         fCurrentPage = 1;
         fPageIndex = 0;
     }
-    void SetFirstDragDone(bool done) { fFirstDragDone = done; }
+    void SetFirstDragDone(bool done) override { fFirstDragDone = done; }
 
     // Texts and nodes
     // Redraws the page's editable texts and database fields with their strings now (the texts inside nodes
     // included), the outer page's at the offset.
     void ResetEditText(CPoint_AC offset);
     // The overlay views recompute their graphics that follow the current category.
-    void UpdateRelativeGraphics();
+    void UpdateRelativeGraphics() override;
     // Chooses the exchangeable graphic the operator wants to change and makes its view the target.
-    void GetGraphicToChange();
+    void GetGraphicToChange() override;
     // The page that holds a node's objects on this page, none when the node is not on it.
     TDropView* GetNodeDropView(const TNodeViewObject* node) const;
 
@@ -154,7 +163,14 @@ public:
     GWorldPtr Draw4Printing(bool preview, bool);
     GWorldPtr Draw4PrintingWithFileToPrint(bool preview, bool, SInt16 imageIndex);
     GWorldPtr Draw4CKPrinting(SInt16 resolution);
-    GWorldPtr Draw4CKPrintingNew(SInt16 resolution);
+    GWorldPtr Draw4CKPrintingNew(SInt16 resolution) override;
+
+    // Keying
+    // Every frame of the page keeps its keying settings in its picture's file.
+    void SaveKeyingSettings() override;
+    // The first frame's picture takes the current chroma-key template's settings from its companion file (the
+    // template the preview window names is that one) and is shown again with them.
+    void LoadCKPropertiesFromTemplateFile(const FSSpec& templateFile) override;
 
     // Chroma-key preview of picture imageIndex in the template at 300 dpi (highResolution) or 72: a new offscreen,
     // or null when the template is missing or unreadable (readTemplate reads it into the list first).
@@ -250,7 +266,8 @@ private:
 void RegisterCompositionClasses();
 // Installs the layout model's frame-view maker, so that the image objects of a page become frames of this canvas.
 void InstallDropViewMaker();
-// The station's start-up: the frame-view maker and the preview window's calls to its page view.
+// The station's start-up: the frame-view maker and the frames' calls to the preview window (its page composed for
+// printing, the one-up mode's placement).
 void InstallCompositionHooks();
 // The print dispatcher's calls to the preview window's drag-and-drop page: whether a frame shows a picture, the
 // page's background job, its foreground composition and its return to the first page after a print.

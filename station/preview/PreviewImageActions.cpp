@@ -17,10 +17,10 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPreviewPageView.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/WindowLookup.h"
 
@@ -106,10 +106,10 @@ bool DoImagePopupMenuChoice(short item, short position) {
         if (image->IsStaticImage())
             if (auto* preview =
                     dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier)))
-                if (previewwindow::IsPageMode(preview->GetMode()) && GetPageViewCalls().updateRelativeGraphics)
+                if (previewwindow::IsPageMode(preview->GetMode()))
                     if (TView* main = preview->GetPreviewMainView(preview->GetMode()))
-                        if (TView* page = main->FindSubView(FOUR_CHAR_CODE("view")))
-                            GetPageViewCalls().updateRelativeGraphics(page);
+                        if (auto* page = dynamic_cast<TPreviewPageView*>(main->FindSubView(FOUR_CHAR_CODE("view"))))
+                            page->UpdateRelativeGraphics();
         return true;
     case 40:
         image->MarkAsSpecialImage(true);
@@ -224,10 +224,9 @@ bool loadNewTemplateIfNecessary(TImageFileObject* picture) {
         return false;
     if (FSSpec partner{}; PartnerTemplateFor(picture, partner))
         window->SetNewCKTemplate(partner);
-    const PageViewCalls& calls = GetPageViewCalls();
     TView* main = window->GetPreviewMainView(window->GetMode());
     TView* page = main != nullptr ? main->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
-    if (page == nullptr || !calls.imageObjectCount || calls.imageObjectCount(page) != 1)
+    if (auto* drop = dynamic_cast<TPreviewPageView*>(page); drop == nullptr || drop->GetNumberOfImageObjects() != 1)
         return false;
     auto* frame = dynamic_cast<TPreviewImage*>(page->FindSubView(FOUR_CHAR_CODE("pict")));
     if (frame == nullptr)

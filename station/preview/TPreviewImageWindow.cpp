@@ -21,13 +21,13 @@
 #include "prefs/PrintPackages.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewPageView.h"
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
@@ -673,8 +673,8 @@ void TPreviewImageWindow::LoadPage(bool& acceptedChoice, CStr255_AC& chosenName,
         title += CStr255_AC(fTemplateSpec.name);
         SetTitle(title);
     }
-    if (GetPageViewCalls().drawViews != nullptr)
-        GetPageViewCalls().drawViews(pageView, page, fTemplateSpec, templateMode(fMode));
+    if (auto* drop = dynamic_cast<TPreviewPageView*>(pageView))
+        drop->DrawViews(page, fTemplateSpec, templateMode(fMode));
     showView(mainView, FOUR_CHAR_CODE("cont"), true);
 }
 
@@ -815,16 +815,15 @@ void TPreviewImageWindow::Show(bool show, bool redraw) {
     if (!show || !gReloadTemplate || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) == nullptr)
         return;
     // The template edited meanwhile is loaded again; its page keeps the pictures it showed.
-    const PageViewCalls& page = GetPageViewCalls();
     const auto imagesOfPage = [&] {
-        TView* view = PageView();
-        return view != nullptr && page.imagesUsed != nullptr ? page.imagesUsed(view) : std::vector<SInt32>();
+        TPreviewPageView* page = PreviewPage();
+        return page != nullptr ? page->GetImagesUsed() : std::vector<SInt32>();
     };
     if (fMode == kPreviewModeDragAndDrop) {
         const std::vector<SInt32> images = imagesOfPage();
         DoModeChange(kPreviewModeDragAndDrop, true);
-        if (TView* view = PageView(); view != nullptr && page.setImagesUsed != nullptr)
-            page.setImagesUsed(view, images);
+        if (TPreviewPageView* page = PreviewPage())
+            page->SetImagesUsed(images);
     } else if (templateMode(fMode)) {
         // The new template's page takes them from the list.
         fImagesUsed = std::make_unique<std::vector<SInt32>>(imagesOfPage());
@@ -865,18 +864,6 @@ void TPreviewImageWindow::DoInitForCarbonEvents() {
     TWindow::DoInitForCarbonEvents();
     // A click in the title bar reaches the window through HandlePathSelect, which the framework asks before it would
     // drag a window: nothing more is registered here.
-}
-
-namespace {
-PageViewCalls gPageViewCalls;
-} // namespace
-
-void InstallPageViewCalls(const PageViewCalls& calls) {
-    gPageViewCalls = calls;
-}
-
-const PageViewCalls& GetPageViewCalls() {
-    return gPageViewCalls;
 }
 
 bool isNewOneUpMode() {

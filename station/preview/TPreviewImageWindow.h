@@ -21,6 +21,8 @@
 class TBehavior;
 class TImageFileObject;
 class TPreviewImage;
+class TPreviewPageView;
+class TPreviewPictureView;
 struct NELVKitRequest;
 
 enum : SInt16 {
@@ -344,9 +346,11 @@ private:
     bool ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory);
     TPreviewImage* CurrentImageView();
     TView* PageView();
+    // The page view as the page it is (null when it is none, or outside the page modes).
+    TPreviewPageView* PreviewPage();
     // The page's picture view the page commands act on: the first one on a page of one image object, else the
     // selected one (null for none).
-    TView* PageImage();
+    TPreviewPictureView* PageImage();
     SInt16 CurrentImageNumber();
     bool CanvasTemplateExists();
     void WriteDefaultProperties(TImageFileObject* image);

@@ -28,11 +28,11 @@
 #include "station/orders/EmailEntry.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentIdentification.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPreviewPageView.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
@@ -117,10 +117,10 @@ std::vector<TView*> PictureViews(TView* page) {
 TImageFileObject* FirstPictureImage(TView* page) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     const std::vector<TView*> pictures = PictureViews(page);
-    const auto& pictureImage = GetPageViewCalls().pictureImage;
-    if (handler == nullptr || pictures.empty() || pictureImage == nullptr)
+    if (handler == nullptr || pictures.empty())
         return nullptr;
-    const SInt16 number = pictureImage(pictures.front());
+    auto* first = dynamic_cast<TPreviewPictureView*>(pictures.front());
+    const SInt16 number = first != nullptr ? first->GetImageNumber() : SInt16(0);
     return number >= 1 && number <= handler->GetNumberOfFiles() ? handler->ImageAt(number) : nullptr;
 }
 
@@ -326,11 +326,10 @@ TImageFileObject* TPreviewImageWindow::GetCurrentImageObject() {
     if (TPreviewImage* view = CurrentImageView())
         return handler->ImageAt(view->GetImageNumber());
     // On a page, only a page of one image object has a picture that is the one on screen.
-    const PageViewCalls& calls = GetPageViewCalls();
-    TView* page = PageView();
-    if (page == nullptr || calls.imageObjectCount == nullptr || calls.imageObjectCount(page) != 1)
+    TPreviewPageView* page = PreviewPage();
+    if (page == nullptr || page->GetNumberOfImageObjects() != 1)
         return nullptr;
-    return FirstPictureImage(page);
+    return FirstPictureImage(PageView());
 }
 
 SInt16 TPreviewImageWindow::SaveCurrentWithNewName() {
@@ -455,25 +454,23 @@ void TPreviewImageWindow::EnterEmailForMarked() {
 
 CLongintList_AC* TPreviewImageWindow::GetCurrentImagesUsed() {
     auto* used = new CLongintList_AC;
-    const PageViewCalls& calls = GetPageViewCalls();
-    if (calls.pictureImage == nullptr)
-        return used;
-    for (TView* picture : PictureViews(PageView()))
-        if (const SInt16 number = calls.pictureImage(picture); number > 0)
-            used->InsertLast(number);
+    for (TView* view : PictureViews(PageView()))
+        if (auto* picture = dynamic_cast<TPreviewPictureView*>(view))
+            if (const SInt16 number = picture->GetImageNumber(); number > 0)
+                used->InsertLast(number);
     return used;
 }
 
 void TPreviewImageWindow::SetCurrentImagesUsed(CLongintList_AC* list) {
-    const PageViewCalls& calls = GetPageViewCalls();
     TNELVFileHandler* handler = getCurrentInputHandler();
-    if (list == nullptr || list->IsEmpty() || handler == nullptr || calls.showPictureImage == nullptr)
+    if (list == nullptr || list->IsEmpty() || handler == nullptr)
         return;
     const std::vector<TView*> pictures = PictureViews(PageView());
     for (size_t i = 0; i < pictures.size() && ArrayIndex_AC(i) < list->GetSize(); ++i) {
         const long number = list->At(ArrayIndex_AC(i + 1));
-        if (number >= 1 && number <= handler->GetNumberOfFiles())
-            calls.showPictureImage(pictures[i], SInt16(number));
+        if (auto* picture = dynamic_cast<TPreviewPictureView*>(pictures[i]);
+            picture != nullptr && number >= 1 && number <= handler->GetNumberOfFiles())
+            picture->LoadImage(SInt16(number), true);
     }
 }
 

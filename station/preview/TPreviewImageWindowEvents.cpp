@@ -29,12 +29,12 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerDatabase.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPreviewPageView.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
@@ -49,7 +49,7 @@ using namespace previewwindow;
 namespace {
 
 // The picture the colour panel opens on: the one the image view shows, else (the page modes) the page's picture.
-std::optional<FSSpec> ColorPanelFile(TPreviewImage* view, TView* page) {
+std::optional<FSSpec> ColorPanelFile(TPreviewImage* view, TPreviewPageView* page) {
     if (view != nullptr) {
         if (view->GetImageNumber() <= 0 || view->GetImage() == nullptr || view->GetImage()->GetFile() == nullptr)
             return std::nullopt;
@@ -57,11 +57,8 @@ std::optional<FSSpec> ColorPanelFile(TPreviewImage* view, TView* page) {
         view->GetImage()->GetFile()->GetFileSpec(spec);
         return spec;
     }
-    const PageViewCalls& calls = GetPageViewCalls();
-    bool hasPicture = false;
-    FSSpec picture{};
-    if (page != nullptr && calls.firstPictureView != nullptr && calls.firstPictureView(page, hasPicture, picture) &&
-        hasPicture)
+    TPreviewPictureView* first = page != nullptr ? page->FirstPictureView() : nullptr;
+    if (FSSpec picture{}; first != nullptr && first->GetPictureFile(picture))
         return picture;
     return std::nullopt;
 }
@@ -130,14 +127,17 @@ TView* TPreviewImageWindow::PageView() {
     return mainView != nullptr ? mainView->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
 }
 
-TView* TPreviewImageWindow::PageImage() {
-    TView* page = PageView();
+TPreviewPageView* TPreviewImageWindow::PreviewPage() {
+    return dynamic_cast<TPreviewPageView*>(PageView());
+}
+
+TPreviewPictureView* TPreviewImageWindow::PageImage() {
+    TPreviewPageView* page = PreviewPage();
     if (page == nullptr)
         return nullptr;
-    const PageViewCalls& calls = GetPageViewCalls();
-    if (calls.imageObjectCount != nullptr && calls.imageObjectCount(page) == 1)
-        return page->FindSubView(FOUR_CHAR_CODE("pict"));
-    return calls.selectedPictureView != nullptr ? calls.selectedPictureView(page) : nullptr;
+    if (page->GetNumberOfImageObjects() == 1)
+        return dynamic_cast<TPreviewPictureView*>(PageView()->FindSubView(FOUR_CHAR_CODE("pict")));
+    return page->SelectedPictureView();
 }
 
 SInt16 TPreviewImageWindow::CurrentImageNumber() {
@@ -170,32 +170,27 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         // The page pop-up's items act on the page view while its arrow tool is chosen; the pop-up shows its
         // title again afterwards.
         if (auto* popup = dynamic_cast<TPopup*>(source)) {
-            TView* page = PageView();
-            const PageViewCalls& calls = GetPageViewCalls();
-            const OSType tool =
-                page != nullptr && calls.currentTool != nullptr ? calls.currentTool(page) : FOUR_CHAR_CODE("mous");
-            if (page == nullptr || tool != FOUR_CHAR_CODE("mous")) {
+            TPreviewPageView* drop = PreviewPage();
+            const OSType tool = drop != nullptr ? drop->GetCurrentTool() : FOUR_CHAR_CODE("mous");
+            if (PageView() == nullptr || tool != FOUR_CHAR_CODE("mous")) {
                 Beep();
-            } else {
-                void (*action)(TView*) = nullptr;
+            } else if (drop != nullptr) {
                 switch (popup->GetCurrentItem()) {
                 case 3:
-                    action = calls.resetTemplate;
+                    drop->ResetTemplate();
                     break;
                 case 4:
-                    action = calls.fillAsDefault;
+                    drop->FillAsDefault();
                     break;
                 case 5:
-                    action = calls.loadPreviousPage;
+                    drop->LoadPreviousPage();
                     break;
                 case 6:
-                    action = calls.loadNextPage;
+                    drop->LoadNextPage();
                     break;
                 default:
                     break;
                 }
-                if (action != nullptr)
-                    action(page);
             }
             popup->SetCurrentItem(1, true);
         }
@@ -205,7 +200,7 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             ShowMessage("Preference NOT Turned ON!");
             break;
         }
-        if (std::optional<FSSpec> file = ColorPanelFile(CurrentImageView(), PageView())) {
+        if (std::optional<FSSpec> file = ColorPanelFile(CurrentImageView(), PreviewPage())) {
             if (previewwindow::Calls().openColorPanel)
                 previewwindow::Calls().openColorPanel(*file);
         } else if (CurrentImageView() != nullptr || PageView() != nullptr)
@@ -216,13 +211,10 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             view->StartEdit();
         } else if (IsTemplateMode(fMode)) {
             // The page's picture is selected again and edited; several image objects need one selected.
-            const PageViewCalls& calls = GetPageViewCalls();
-            TView* page = PageView();
-            const bool single =
-                page != nullptr && calls.imageObjectCount != nullptr && calls.imageObjectCount(page) == 1;
-            if (TView* picture = PageImage()) {
-                if (calls.editPictureAgain != nullptr)
-                    calls.editPictureAgain(picture);
+            TPreviewPageView* page = PreviewPage();
+            const bool single = page != nullptr && page->GetNumberOfImageObjects() == 1;
+            if (TPreviewPictureView* picture = PageImage()) {
+                picture->EditPictureAgain();
             } else if (!single) {
                 ShowMessage("Please Select an Image to Edit\xC9");
             }
@@ -257,12 +249,9 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         break;
     case FOUR_CHAR_CODE("save"):
         if (IsTemplateMode(fMode)) {
-            const PageViewCalls& calls = GetPageViewCalls();
-            TView* selected = calls.selectedPictureView != nullptr && PageView() != nullptr
-                                  ? calls.selectedPictureView(PageView())
-                                  : nullptr;
-            if (selected != nullptr && calls.saveKeying != nullptr)
-                calls.saveKeying(selected);
+            TPreviewPageView* page = PreviewPage();
+            if (TPreviewPictureView* selected = page != nullptr ? page->SelectedPictureView() : nullptr)
+                selected->SaveCKPropertiesToFile();
         }
         break;
     case FOUR_CHAR_CODE("addg"):
@@ -272,8 +261,8 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             break;
         if (TWindow* graphics = FindWindowWithIdentifier(FOUR_CHAR_CODE("horo")))
             graphics->Select();
-        else if (IsTemplateMode(fMode) && PageView() != nullptr && GetPageViewCalls().offerGraphicToChange != nullptr)
-            GetPageViewCalls().offerGraphicToChange(PageView());
+        else if (TPreviewPageView* page = PreviewPage(); IsTemplateMode(fMode) && page != nullptr)
+            page->GetGraphicToChange();
         break;
     default:
         // 'prnt' is the print toolbar's.
@@ -283,7 +272,7 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
 
 void TPreviewImageWindow::QuickPreview(bool keyed) {
     TView* page = PageView();
-    const PageViewCalls& calls = GetPageViewCalls();
+    TPreviewPageView* drop = PreviewPage();
     if (page == nullptr)
         return;
     GWorldPtr shown = nullptr;
@@ -291,15 +280,15 @@ void TPreviewImageWindow::QuickPreview(bool keyed) {
         SetTarget();
         page->ForceRedraw();
         page->Update();
-        if (GWorldPtr drawn = calls.drawOffscreen != nullptr ? calls.drawOffscreen(page) : nullptr)
+        if (GWorldPtr drawn = drop != nullptr ? drop->GetDrawOffscreen() : nullptr)
             shown = myDuplicateGWorld(drawn);
     } else {
         SaveCurrentImageSettings();
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Start(-1, kQuickPreviewProgressView,
                                       CStr255_AC("Please Wait - Preparing CK Template For Preview"), 0);
-        if (calls.composeKeyed != nullptr)
-            shown = calls.composeKeyed(page, getMyNewOneUpPrefs()->ckZoomDpi);
+        if (drop != nullptr)
+            shown = drop->Draw4CKPrintingNew(getMyNewOneUpPrefs()->ckZoomDpi);
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Stop();
     }
@@ -385,13 +374,16 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
     if (fMode == kPreviewModeDragAndDrop && PageView() != nullptr &&
         (ch == chHome || ch == chEnd || ch == chPageUp || ch == chPageDown ||
          (ch == chClearOrEscape && keyCode == kClearKeyCode))) {
-        const PageViewCalls& calls = GetPageViewCalls();
-        void (*action)(TView*) = ch == chHome       ? calls.fillAsDefault
-                                 : ch == chPageUp   ? calls.loadPreviousPage
-                                 : ch == chPageDown ? calls.loadNextPage
-                                                    : calls.resetTemplate;
-        if (action != nullptr)
-            action(PageView());
+        if (TPreviewPageView* page = PreviewPage()) {
+            if (ch == chHome)
+                page->FillAsDefault();
+            else if (ch == chPageUp)
+                page->LoadPreviousPage();
+            else if (ch == chPageDown)
+                page->LoadNextPage();
+            else
+                page->ResetTemplate();
+        }
         if (!isKeyDown)
             return;
     }
@@ -567,8 +559,8 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1247:
     case 1248:
     case 1249:
-        if (TView* picture = PageImage(); picture != nullptr && GetPageViewCalls().saveMask != nullptr)
-            GetPageViewCalls().saveMask(picture, command);
+        if (TPreviewPictureView* picture = PageImage())
+            picture->SaveMask(command);
         return;
     case 1226:
         TestImportFileWindow();
@@ -605,13 +597,13 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
                 handler->ApplyZoomShiftColorSettingsToAllImages(handler->ImageAt(n));
             }
         } else if (IsTemplateMode(fMode)) {
-            TView* picture = PageImage();
-            const PageViewCalls& calls = GetPageViewCalls();
-            if (picture == nullptr)
+            TPreviewPictureView* picture = PageImage();
+            if (picture == nullptr) {
                 ShowMessage("Please select an image first\xC9");
-            else if (calls.pictureImage != nullptr && calls.pictureImage(picture) > 0 &&
-                     calls.applyKeyingToAll != nullptr)
-                calls.applyKeyingToAll(picture);
+            } else if (picture->GetImageNumber() > 0) {
+                picture->SaveCKPropertiesToFile();
+                picture->ApplyCKPropertiesToAllFiles();
+            }
         }
         return;
     case 1244:
@@ -665,9 +657,8 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
             if (const SInt16 n = CurrentImageNumber(); n > 0 && handler != nullptr)
                 handler->ApplyNewColorAdjustSettingsToAllImages(handler->ImageAt(n), true);
         } else if (PageView() != nullptr) {
-            TView* picture = PageImage();
-            const auto& pictureImage = GetPageViewCalls().pictureImage;
-            const SInt16 n = picture != nullptr && pictureImage != nullptr ? pictureImage(picture) : SInt16(0);
+            TPreviewPictureView* picture = PageImage();
+            const SInt16 n = picture != nullptr ? picture->GetImageNumber() : SInt16(0);
             if (picture == nullptr)
                 ShowMessage("Please select an image first\xC9");
             else if (n >= 1 && handler != nullptr && n <= handler->GetNumberOfFiles())

@@ -14,12 +14,12 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPreviewPageView.h"
 
 #include <cstdio>
 
@@ -148,9 +148,8 @@ void TPreviewImageWindow::ShowOnFirstPicture(SInt16 n) {
         Beep();
         return;
     }
-    if (TView* picture = page->FindSubView(FOUR_CHAR_CODE("pict")))
-        if (GetPageViewCalls().showPictureImage != nullptr)
-            GetPageViewCalls().showPictureImage(picture, n);
+    if (auto* picture = dynamic_cast<TPreviewPictureView*>(page->FindSubView(FOUR_CHAR_CODE("pict"))))
+        picture->LoadImage(n, true);
     if (fThumbnailWindow != nullptr)
         if (auto* strip = dynamic_cast<TN_UPThumbNailView*>(fThumbnailWindow->FindSubView(FOUR_CHAR_CODE("n_up"))))
             strip->JumpTo(n);
@@ -196,14 +195,14 @@ void TPreviewImageWindow::RotateSelectedImage(bool toPortrait) {
     if (fMode == kPreviewModeSideBySide)
         if (TView* container = FindSubView(FOUR_CHAR_CODE("ctr1")))
             view = dynamic_cast<TPreviewImage*>(container->FindSubView(FOUR_CHAR_CODE("pvim")));
-    TView* picture = nullptr;
+    TPreviewPictureView* picture = nullptr;
     GWorldPtr shown = view != nullptr ? view->GetOffscreen() : nullptr;
-    const PageViewCalls& calls = GetPageViewCalls();
     if (TView* page = PageView()) {
-        picture = calls.selectedPictureView != nullptr ? calls.selectedPictureView(page) : nullptr;
+        TPreviewPageView* drop = PreviewPage();
+        picture = drop != nullptr ? drop->SelectedPictureView() : nullptr;
         if (picture == nullptr)
-            picture = page->FindSubView(FOUR_CHAR_CODE("pict"));
-        shown = picture != nullptr && calls.picturePreview != nullptr ? calls.picturePreview(picture) : nullptr;
+            picture = dynamic_cast<TPreviewPictureView*>(page->FindSubView(FOUR_CHAR_CODE("pict")));
+        shown = picture != nullptr ? picture->GetPicture() : nullptr;
     }
     if (shown == nullptr)
         return;
@@ -215,8 +214,7 @@ void TPreviewImageWindow::RotateSelectedImage(bool toPortrait) {
     if (toPortrait ? !landscape : landscape)
         command = kRotate180Command;
     if (picture != nullptr) {
-        if (calls.rotatePicture != nullptr)
-            calls.rotatePicture(picture, command);
+        picture->Rotate(command);
     } else {
         view->Rotate(command);
     }
@@ -316,9 +314,8 @@ void TPreviewImageWindow::SaveCurrentImageSettings() {
         if (auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(CurrentImageView()))
             oneUp->SavePropertiesToFile(oneUp->GetImage());
     } else if (IsTemplateMode(fMode)) {
-        const PageViewCalls& calls = GetPageViewCalls();
-        if (TView* page = PageView(); page != nullptr && calls.saveKeyingSettings != nullptr)
-            calls.saveKeyingSettings(page);
+        if (TPreviewPageView* page = PreviewPage())
+            page->SaveKeyingSettings();
     }
 }
 

@@ -20,10 +20,10 @@
 #include "prefs/PrintingPrefs.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPreviewPageView.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
@@ -116,26 +116,25 @@ SInt16 TPreviewImageWindow::Print(SInt16 mode, bool preview, bool saveToFile, bo
         PreparePageForNextPrint();
     // The picture the operator was editing on the template page goes on being edited.
     if (mode == kPreviewModeChromaKeyTemplate && target != nullptr && target->GetIdentifier() == kPagePictureView)
-        if (const PageViewCalls& calls = GetPageViewCalls(); calls.editPictureAgain != nullptr)
-            calls.editPictureAgain(dynamic_cast<TView*>(target));
+        if (auto* picture = dynamic_cast<TPreviewPictureView*>(target))
+            picture->EditPictureAgain();
     return result;
 }
 
 void TPreviewImageWindow::PreparePageForNextPrint() {
-    TView* page = PageView();
-    const PageViewCalls& calls = GetPageViewCalls();
+    // A page view that is no drop page has nothing to make ready.
+    TPreviewPageView* page = PreviewPage();
     if (page == nullptr)
         return;
-    const bool pointer = calls.currentTool == nullptr || calls.currentTool(page) == kPagePointerTool;
+    const bool pointer = page->GetCurrentTool() == kPagePointerTool;
     const bool removePrinted = getMyPrintingPrefs()->removePrinted != 0;
     if (getMyPreviewPrefs()->clearTemplateAfterPrint != 0 && !removePrinted &&
-        getMyPrinterType() != kSystemDialogPrinter && pointer && calls.resetTemplate != nullptr)
-        calls.resetTemplate(page);
+        getMyPrinterType() != kSystemDialogPrinter && pointer)
+        page->ResetTemplate();
     if (removePrinted) {
-        if (pointer && calls.clearFirstDrag != nullptr)
-            calls.clearFirstDrag(page);
-        if (calls.clearTemplate != nullptr)
-            calls.clearTemplate(page);
+        if (pointer)
+            page->SetFirstDragDone(false);
+        page->ClearTemplate();
     }
 }
 
@@ -299,14 +298,15 @@ SInt16 TPreviewImageWindow::GetImageToPrint(bool force) {
 }
 
 SInt16 TPreviewImageWindow::GetCurrentImageToPrint() {
-    TView* page = PageView();
-    const PageViewCalls& calls = GetPageViewCalls();
-    if (page == nullptr || calls.imageObjectCount == nullptr || calls.imageObjectCount(page) != 1 ||
-        calls.pictureImage == nullptr)
+    TPreviewPageView* page = PreviewPage();
+    if (page == nullptr || page->GetNumberOfImageObjects() != 1)
         return -1;
     // 0 while the page's picture view shows no picture.
-    TView* first = page->FindSubView(FOUR_CHAR_CODE("pict"));
-    return first != nullptr ? calls.pictureImage(first) : SInt16(-1);
+    TView* first = PageView()->FindSubView(FOUR_CHAR_CODE("pict"));
+    if (first == nullptr)
+        return -1;
+    auto* picture = dynamic_cast<TPreviewPictureView*>(first);
+    return picture != nullptr ? picture->GetImageNumber() : SInt16(0);
 }
 
 SInt16 TPreviewImageWindow::PrintSpecialPackage() {

@@ -33,10 +33,10 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/brevolaXmlParser.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TPreviewPageView.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
@@ -429,16 +429,15 @@ SInt16 TPreviewImageWindow::SendToServerForProductionStation() {
 
 short TPreviewImageWindow::DoNewPageDownStuff() {
     TView* mainView = GetPreviewMainView(fMode);
-    TView* page = mainView != nullptr ? mainView->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
-    const PageViewCalls& calls = GetPageViewCalls();
-    if (fMode != kPreviewModeChromaKeyTemplate || page == nullptr || calls.imageObjectCount == nullptr ||
-        calls.firstPictureView == nullptr || calls.imageObjectCount(page) != 1)
+    auto* page =
+        dynamic_cast<TPreviewPageView*>(mainView != nullptr ? mainView->FindSubView(FOUR_CHAR_CODE("view")) : nullptr);
+    if (fMode != kPreviewModeChromaKeyTemplate || page == nullptr || page->GetNumberOfImageObjects() != 1)
         return 0;
-    bool hasPicture = false;
+    TPreviewPictureView* first = page->FirstPictureView();
+    if (first == nullptr)
+        return 0;
     FSSpec picture{};
-    if (!calls.firstPictureView(page, hasPicture, picture))
-        return 0;
-    if (!hasPicture) {
+    if (!first->GetPictureFile(picture)) {
         ShowMessage("No picture was taken!");
         return 0;
     }
@@ -579,13 +578,12 @@ void loadSelectedCKTemplate(const CStr255_AC& givenCategory, const CStr255_AC& n
 
 void TPreviewImageWindow::SetNewCKTemplate(const FSSpec& templateFile) {
     previewwindow::CloseWindowWithIdentifier(FOUR_CHAR_CODE("natw"), true);
-    const PageViewCalls& calls = GetPageViewCalls();
     // In mode 6, and whenever the templates window is up, the new page shows the pictures the old one showed.
     TWindow* templates = FindWindowWithIdentifier(FOUR_CHAR_CODE("cktw"));
     if (fMode == kPreviewModeChromaKeyTemplate || (templates != nullptr && templates->IsShown())) {
-        TView* old = PageView();
-        fImagesUsed = std::make_unique<std::vector<SInt32>>(
-            old != nullptr && calls.imagesUsed != nullptr ? calls.imagesUsed(old) : std::vector<SInt32>());
+        TPreviewPageView* old = PreviewPage();
+        fImagesUsed =
+            std::make_unique<std::vector<SInt32>>(old != nullptr ? old->GetImagesUsed() : std::vector<SInt32>());
     }
     fTemplateSpec = templateFile;
     CStr255_AC title("Image Preview Window - ");
@@ -605,15 +603,15 @@ void TPreviewImageWindow::SetNewCKTemplate(const FSSpec& templateFile) {
             container->GetExtent(area);
         else
             page->GetExtent(area);
-        if (GetPageViewCalls().drawViews != nullptr)
-            GetPageViewCalls().drawViews(page, area, templateFile, previewwindow::IsTemplateMode(fMode));
+        if (auto* drop = dynamic_cast<TPreviewPageView*>(page))
+            drop->DrawViews(area, templateFile, previewwindow::IsTemplateMode(fMode));
         if (container != nullptr)
             container->Show(true, false);
     }
     mainView->Show(true, false);
     LoadDefaultCKSettingsFromTemplate();
-    if (fImagesUsed && page != nullptr && calls.setImagesUsed != nullptr)
-        calls.setImagesUsed(page, *fImagesUsed);
+    if (auto* drop = dynamic_cast<TPreviewPageView*>(page); fImagesUsed && drop != nullptr)
+        drop->SetImagesUsed(*fImagesUsed);
     mainView->ForceRedraw();
     if (page != nullptr)
         page->ForceRedraw();
@@ -625,12 +623,11 @@ void TPreviewImageWindow::LoadDefaultCKSettingsFromTemplate() {
     if (fMode != kPreviewModeChromaKeyTemplate)
         return;
     TView* mainView = GetPreviewMainView(fMode);
-    TView* page = mainView != nullptr ? mainView->FindSubView(FOUR_CHAR_CODE("view")) : nullptr;
-    const PageViewCalls& calls = GetPageViewCalls();
-    if (page == nullptr || calls.imageObjectCount == nullptr || calls.loadCKPropertiesFromTemplateFile == nullptr ||
-        calls.imageObjectCount(page) != 1)
+    auto* page =
+        dynamic_cast<TPreviewPageView*>(mainView != nullptr ? mainView->FindSubView(FOUR_CHAR_CODE("view")) : nullptr);
+    if (page == nullptr || page->GetNumberOfImageObjects() != 1)
         return;
-    calls.loadCKPropertiesFromTemplateFile(page, fTemplateSpec);
+    page->LoadCKPropertiesFromTemplateFile(fTemplateSpec);
 }
 
 TWindow* TPreviewImageWindow::CreateSelectOverlayFolderWindow() {

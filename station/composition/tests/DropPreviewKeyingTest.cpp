@@ -36,7 +36,6 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -127,7 +126,6 @@ protected:
         resetKeyingGlobals();
         *getMyNewOneUpPrefs() = fSavedOneUp;
         ResetShellDialogs();
-        InstallPageViewCalls(PageViewCalls{});
         InstallImageDropViewMaker(nullptr);
         removePreviewTree();
         fApp.reset();
@@ -704,9 +702,8 @@ TEST_F(DropPreviewKeyingTest, ThePageCallLoadsTheTemplatesSettingsIntoTheFirstPi
     frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
     page->AddSubView(frame);
     frame->LoadImage(2, false);
-    const PageViewCalls& calls = GetPageViewCalls();
-    ASSERT_NE(calls.loadCKPropertiesFromTemplateFile, nullptr);
-    calls.loadCKPropertiesFromTemplateFile(page, window->GetTemplateSpec());
+    TPreviewPageView& asked = *page;
+    asked.LoadCKPropertiesFromTemplateFile(window->GetTemplateSpec());
     const auto taken = stored(2);
     ASSERT_NE(taken, nullptr);
     EXPECT_EQ(taken->head.zoom, 3);
@@ -714,6 +711,40 @@ TEST_F(DropPreviewKeyingTest, ThePageCallLoadsTheTemplatesSettingsIntoTheFirstPi
     SInt16 defocus = 0;
     frame->GetDefocusValues(&defocus, nullptr, nullptr);
     EXPECT_EQ(defocus, 4);
+}
+
+// What the preview window reads of the page's frames: their pictures in frame order (an empty frame and a view that
+// is no frame left out), put back the n-th into the n-th frame (a position past the list leaves its frame as it
+// is), the first frame and the selected one.
+TEST_F(DropPreviewKeyingTest, ThePageAnswersThePreviewWindowForItsFrames) {
+    TPreviewImageWindow* window = previewIn(kPreviewModeTemplateOneUp);
+    auto* page = new TDropView;
+    page->SetFrame(CLongRect_AC(0, 0, 100, 100), false);
+    window->AddSubView(page);
+    auto* other = new TView;
+    other->SetIdentifier(FOUR_CHAR_CODE("text"));
+    page->AddSubView(other);
+    std::vector<TDropPreviewImage*> frames;
+    for (SInt16 image : {2, 0, 1}) {
+        auto* frame = new TDropPreviewImage;
+        frame->SetIdentifier(TDropView::kFrameIdentifier);
+        frame->SetFrame(CLongRect_AC(0, 0, 40, 30), false);
+        page->AddSubView(frame);
+        if (image > 0)
+            frame->LoadImage(image, false);
+        frames.push_back(frame);
+    }
+    TPreviewPageView& asked = *page;
+    EXPECT_EQ(asked.GetImagesUsed(), (std::vector<SInt32>{2, 1}));
+    asked.SetImagesUsed({1, 99});
+    EXPECT_EQ(frames[0]->GetImageNumber(), 1);
+    EXPECT_EQ(frames[1]->GetImageNumber(), 0);
+    EXPECT_EQ(frames[2]->GetImageNumber(), 1);
+    EXPECT_EQ(asked.FirstPictureView(), static_cast<TPreviewPictureView*>(frames[0]));
+    EXPECT_EQ(asked.SelectedPictureView(), nullptr);
+    frames[2]->SetSelected(true);
+    EXPECT_EQ(asked.SelectedPictureView(), static_cast<TPreviewPictureView*>(frames[2]));
+    frames[2]->SetSelected(false);
 }
 
 // In the large preview the first click selects the picture and the next moves it at once, with no wait.
@@ -869,8 +900,6 @@ TEST_F(DropPreviewKeyingTest, ImageSizeTwoZoomsIntoTheFullScreenPreview) {
 
 // After a print in mode 6 the picture the operator was editing is selected and edited again; an empty frame is not.
 TEST_F(DropPreviewKeyingTest, ThePageCallEditsThePictureAgain) {
-    const PageViewCalls& calls = GetPageViewCalls();
-    ASSERT_NE(calls.editPictureAgain, nullptr);
     for (bool picture : {true, false}) {
         SCOPED_TRACE(picture ? "a picture" : "an empty frame");
         auto* tools = new TWindow;
@@ -881,7 +910,8 @@ TEST_F(DropPreviewKeyingTest, ThePageCallEditsThePictureAgain) {
         TDropPreviewImage* frame = frameIn(kPreviewModeChromaKeyTemplate);
         if (picture)
             frame->LoadImage(1, false);
-        EXPECT_EQ(calls.editPictureAgain(frame), picture);
+        TPreviewPictureView& asked = *frame;
+        EXPECT_EQ(asked.EditPictureAgain(), picture);
         EXPECT_EQ(frame->IsSelected(), picture);
         EXPECT_EQ(frame->IsEditing(), picture);
         EXPECT_EQ(tools->IsShown(), picture);

@@ -22,8 +22,8 @@
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPreviewPageView.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDataPackage.h"
@@ -111,15 +111,15 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->GetNumberNodes(), 4);
-    // What the preview window asks of its page through the installed calls: four image objects, and a first
+    // What the preview window asks of its page through the page's interface: four image objects, and a first
     // frame without a picture yet.
-    const PageViewCalls& calls = GetPageViewCalls();
-    ASSERT_NE(calls.imageObjectCount, nullptr);
-    EXPECT_EQ(calls.imageObjectCount(page), 4);
-    bool hasPicture = true;
+    auto* asked = dynamic_cast<TPreviewPageView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(asked->GetNumberOfImageObjects(), 4);
+    TPreviewPictureView* first = asked->FirstPictureView();
+    ASSERT_NE(first, nullptr);
     FSSpec picture{};
-    ASSERT_TRUE(calls.firstPictureView(page, hasPicture, picture));
-    EXPECT_FALSE(hasPicture);
+    EXPECT_FALSE(first->GetPictureFile(picture));
     window->UpdateWindow();
     kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "drop-view-1-empty-page.png"));
@@ -135,18 +135,17 @@ TEST_F(DropViewDisplayTest, HomeFillsTheFramesWithThePictures) {
     for (const previewtest::SampleScene& scene : previewtest::kScenes)
         EXPECT_GT(pixelsNear(screen, area, scene.sky), 200) << scene.name;
     // The first frame now shows the first picture.
-    ASSERT_TRUE(calls.firstPictureView(page, hasPicture, picture));
-    EXPECT_TRUE(hasPicture);
+    EXPECT_TRUE(first->GetPictureFile(picture));
     const std::string name(reinterpret_cast<const char*>(picture.name + 1), picture.name[0]);
     EXPECT_TRUE(std::any_of(std::begin(previewtest::kScenes), std::end(previewtest::kScenes),
                             [&](const previewtest::SampleScene& scene) { return name == scene.name; }))
         << name;
-    // The image numbers the frames show, kept across a template reload: read and shown again through the calls.
-    TView* first = page->FindSubView(TDropView::kFrameIdentifier);
-    ASSERT_NE(calls.pictureImage, nullptr);
-    EXPECT_GT(calls.pictureImage(first), 0);
-    calls.showPictureImage(first, 4);
-    EXPECT_EQ(calls.pictureImage(first), 4);
+    // The image numbers the frames show, kept across a template reload: read and shown again through the picture
+    // view's interface.
+    EXPECT_EQ(first, dynamic_cast<TPreviewPictureView*>(page->FindSubView(TDropView::kFrameIdentifier)));
+    EXPECT_GT(first->GetImageNumber(), 0);
+    first->LoadImage(4, true);
+    EXPECT_EQ(first->GetImageNumber(), 4);
     window->Close();
 }
 

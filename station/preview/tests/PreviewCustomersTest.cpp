@@ -14,9 +14,9 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/orders/StudentIdentification.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/tests/PreviewPageStandIns.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -25,24 +25,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 namespace {
 
 namespace fs = std::filesystem;
 
-MStreamable_AC* makeCustomersStandInPage() {
-    return new TView;
-}
-
-// The page's picture views as the page composition answers for them: the image each shows.
-std::map<TView*, SInt16> gShownByPicture;
-SInt16 pictureImage(TView* picture) {
-    return gShownByPicture[picture];
-}
-void showPictureImage(TView* picture, SInt16 image) {
-    gShownByPicture[picture] = image;
-}
+using previewtest::TStandInPicture;
 
 class PreviewCustomers : public FrameworkFixture, protected previewtest::PreviewTree {
 protected:
@@ -51,7 +38,8 @@ protected:
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterPreviewClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeCustomersStandInPage, typeid(TView).name());
+        previewtest::registerStandInPage();
+        previewtest::resetStandInPages();
         makePreviewTree();
         fSavedPaletteReaders = InstallPreviewPaletteReaders();
         for (SInt16 id : {2003, 2011, 2020, 2021}) {
@@ -227,25 +215,15 @@ TEST_F(PreviewCustomers, TheEmailForMarkedPicturesIsCheckedAndOnlyStored) {
 
 TEST_F(PreviewCustomers, ThePagesPicturesAreGivenBackByPosition) {
     addSamplePictures(4);
-    PageViewCalls calls;
-    calls.pictureImage = pictureImage;
-    calls.showPictureImage = showPictureImage;
-    InstallPageViewCalls(calls);
     TPreviewImageWindow* window = makePreviewWindow(kPreviewModeDragAndDrop);
     ASSERT_NE(window, nullptr);
     TView* page = window->FindSubView(FOUR_CHAR_CODE("3vue"))->FindSubView(FOUR_CHAR_CODE("view"));
     ASSERT_NE(page, nullptr);
-    std::vector<TView*> pictures;
-    for (SInt16 shown : {3, 0, 1}) {
-        auto* picture = new TView;
-        picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
-        page->AddSubView(picture);
-        gShownByPicture[picture] = shown;
-        pictures.push_back(picture);
-    }
-    auto* other = new TView; // not a picture view
-    page->AddSubView(other);
-    gShownByPicture[other] = 2;
+    std::vector<TStandInPicture*> pictures;
+    for (SInt16 shown : {3, 0, 1})
+        pictures.push_back(previewtest::addStandInPicture(*page, shown));
+    // A picture view under another name is not one of the page's picture views.
+    previewtest::addStandInPicture(*page, 2)->SetIdentifier(FOUR_CHAR_CODE("othr"));
     std::unique_ptr<CLongintList_AC> used(window->GetCurrentImagesUsed());
     ASSERT_EQ(used->GetSize(), 2) << "an empty picture view and other views give nothing";
     EXPECT_EQ(used->At(1), 3);
@@ -256,27 +234,16 @@ TEST_F(PreviewCustomers, ThePagesPicturesAreGivenBackByPosition) {
     given.InsertLast(2);
     given.InsertLast(9);
     window->SetCurrentImagesUsed(&given);
-    EXPECT_EQ(gShownByPicture[pictures[0]], 2);
-    EXPECT_EQ(gShownByPicture[pictures[1]], 0);
-    EXPECT_EQ(gShownByPicture[pictures[2]], 1);
+    EXPECT_EQ(pictures[0]->fImage, 2);
+    EXPECT_EQ(pictures[1]->fImage, 0);
+    EXPECT_EQ(pictures[2]->fImage, 1);
     window->SetCurrentImagesUsed(nullptr);
     window->Close();
-    InstallPageViewCalls(PageViewCalls{});
-    gShownByPicture.clear();
 }
 
 // On a page the picture on screen is the first picture view's, and only while the page holds one image object.
-SInt16 gPageImageObjects = 0;
-SInt16 pageImageObjectCount(TView*) {
-    return gPageImageObjects;
-}
-
 TEST_F(PreviewCustomers, APagesPictureIsOnScreenOnlyWhenThePageHoldsOneImage) {
     addSamplePictures(3);
-    PageViewCalls calls;
-    calls.pictureImage = pictureImage;
-    calls.imageObjectCount = pageImageObjectCount;
-    InstallPageViewCalls(calls);
     struct Case {
         const char* what;
         SInt16 mode, imageObjects, shown;
@@ -297,21 +264,14 @@ TEST_F(PreviewCustomers, APagesPictureIsOnScreenOnlyWhenThePageHoldsOneImage) {
         ASSERT_NE(window, nullptr);
         TView* page = window->FindSubView(FOUR_CHAR_CODE("3vue"))->FindSubView(FOUR_CHAR_CODE("view"));
         ASSERT_NE(page, nullptr);
-        auto* other = new TView; // not a picture view: never looked at
-        page->AddSubView(other);
-        gShownByPicture[other] = 1;
-        for (SInt16 shown : {c.shown, SInt16(1)}) {
-            auto* picture = new TView;
-            picture->SetIdentifier(FOUR_CHAR_CODE("pict"));
-            page->AddSubView(picture);
-            gShownByPicture[picture] = shown;
-        }
-        gPageImageObjects = c.imageObjects;
+        // Not one of the page's picture views: never looked at.
+        previewtest::addStandInPicture(*page, 1)->SetIdentifier(FOUR_CHAR_CODE("othr"));
+        for (SInt16 shown : {c.shown, SInt16(1)})
+            previewtest::addStandInPicture(*page, shown);
+        previewtest::gPageAnswers.imageObjects = c.imageObjects;
         EXPECT_EQ(window->GetCurrentImageObject(), c.expected > 0 ? fHandler.ImageAt(c.expected) : nullptr);
         window->Close();
-        gShownByPicture.clear();
     }
-    InstallPageViewCalls(PageViewCalls{});
 }
 
 // The barcode keystroke collector is attached as the window opens in school photography, but not on a production

@@ -33,7 +33,6 @@
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -48,6 +47,7 @@
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"
 #include "station/preview/TTestWindowBarView.h"
+#include "station/preview/tests/PreviewPageStandIns.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/PaletteReaders.h"
@@ -76,18 +76,11 @@ private:
     Rect fBounds;
 };
 
-// The page view as the window hands it its template: the page composition's drop view sits above this library, so
-// a plain view stands in for it under its class name and the calls record what the window asked.
-struct PageDrawn {
-    TView* page = nullptr;
-    FSSpec templateFile{};
-    bool useOneUpFolder = false;
-};
-PageDrawn gPageDrawn;
-
-MStreamable_AC* makeStandInPage() {
-    return new TView;
-}
+using previewtest::gPageAnswers;
+using previewtest::gPageCalls;
+using previewtest::gPageDrawn;
+using previewtest::PageCall;
+using previewtest::TStandInPicture;
 
 class PreviewWindowTest : public FrameworkFixture, protected previewtest::PreviewTree {
 protected:
@@ -96,13 +89,8 @@ protected:
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterPreviewClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPage, typeid(TView).name());
-        gPageDrawn = PageDrawn{};
-        PageViewCalls pageCalls;
-        pageCalls.drawViews = [](TView* page, const CLongRect_AC&, const FSSpec& file, bool oneUp) {
-            gPageDrawn = PageDrawn{page, file, oneUp};
-        };
-        InstallPageViewCalls(pageCalls);
+        previewtest::registerStandInPage();
+        previewtest::resetStandInPages();
         makePreviewTree();
         // The print toolbar the window opens sits under the thumbnail window.
         fSavedPaletteReaders = InstallPreviewPaletteReaders();
@@ -120,7 +108,7 @@ protected:
     }
     void TearDown() override {
         SetPaletteReaders(fSavedPaletteReaders);
-        InstallPageViewCalls(PageViewCalls{});
+        previewtest::resetStandInPages();
         for (SInt16 id : {2003, 2011, 2020, 2021})
             if (MenuHandle menu = GetMenuHandle(id)) {
                 DeleteMenu(id);
@@ -496,76 +484,55 @@ TEST_F(PreviewWindowTest, WhileShownTheWorkingWindowsMenusAreInTheMenuBar) {
     EXPECT_EQ(calls, before) << "freed while hidden";
 }
 
-// The page's picture views as the stand-in page keeps them, and what the window put back into which page.
-std::map<TView*, std::vector<SInt32>> gPagePictures;
-std::vector<std::pair<TView*, std::vector<SInt32>>> gPicturesPutBack;
-
 // Shown again after the template design window edited the page's template, the window reloads the template and
 // the new page shows the pictures the old one showed, in modes 3, 5 and 6; without the design window, or when no
 // reload is asked, the page stays as it is. In mode 6 a template chosen anew keeps them too.
 TEST_F(PreviewWindowTest, AReloadedTemplateKeepsThePicturesOfThePage) {
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.imagesUsed = [](TView* page) { return gPagePictures[page]; };
-    pageCalls.setImagesUsed = [](TView* page, const std::vector<SInt32>& images) {
-        gPicturesPutBack.emplace_back(page, images);
-    };
-    InstallPageViewCalls(pageCalls);
     // The default template exists: the template modes take it without asking.
     filetest::writeFile(tree() / "app/Classic", "template");
     const tNewOneUpPrefStruct savedOneUp = *getMyNewOneUpPrefs();
     filetest::setPascal(getMyNewOneUpPrefs()->ckTemplateName, "Classic");
     const std::vector<SInt32> pictures{3, 1};
-    const auto pageOf = [](TPreviewImageWindow* window) {
-        TView* main = window->GetPreviewMainView(window->GetMode());
-        return main != nullptr ? main->FindSubView(ID("view")) : nullptr;
-    };
+    const auto putBack = [] { return previewtest::pageCallsStartingWith("images"); };
     for (SInt16 mode : {kPreviewModeDragAndDrop, kPreviewModeTemplateOneUp, kPreviewModeChromaKeyTemplate}) {
         SCOPED_TRACE(mode);
-        gPagePictures.clear();
-        gPicturesPutBack.clear();
         TPreviewImageWindow* window = makePreviewWindow(mode);
         ASSERT_NE(window, nullptr);
         ASSERT_EQ(window->GetMode(), mode);
-        TView* page = pageOf(window);
+        previewtest::TStandInPage* page = previewtest::standInPageOf(window);
         ASSERT_NE(page, nullptr);
-        gPagePictures[page] = pictures;
-        gPicturesPutBack.clear();
+        page->fImagesUsed = pictures;
+        gPageCalls.clear();
 
         // No reload asked, then asked without the design window: nothing is rebuilt.
-        gPageDrawn = PageDrawn{};
+        gPageDrawn = previewtest::PageDrawn{};
         window->Show(true, true);
         gReloadTemplate = true;
         window->Show(true, true);
         EXPECT_EQ(gPageDrawn.page, nullptr);
-        EXPECT_TRUE(gPicturesPutBack.empty());
+        EXPECT_TRUE(putBack().empty());
 
         auto* design = new TWindow;
         design->SetIdentifier(ID("tmpd"));
         design->Open();
         window->Show(true, true);
-        TView* reloaded = pageOf(window);
+        previewtest::TStandInPage* reloaded = previewtest::standInPageOf(window);
         ASSERT_NE(reloaded, nullptr);
         EXPECT_EQ(gPageDrawn.page, reloaded) << "the template is loaded again";
-        ASSERT_EQ(gPicturesPutBack.size(), 1u);
-        EXPECT_EQ(gPicturesPutBack[0].first, reloaded);
-        EXPECT_EQ(gPicturesPutBack[0].second, pictures);
+        EXPECT_EQ(putBack(), (std::vector<PageCall>{{reloaded, "images 3 1"}}));
         gReloadTemplate = false;
         design->SetFreeOnClosing(true);
         design->Close();
 
         if (mode == kPreviewModeChromaKeyTemplate) {
-            gPagePictures[reloaded] = {2};
-            gPicturesPutBack.clear();
+            reloaded->fImagesUsed = {2};
+            gPageCalls.clear();
             window->SetNewCKTemplate(window->GetTemplateSpec());
-            ASSERT_EQ(gPicturesPutBack.size(), 1u);
-            EXPECT_EQ(gPicturesPutBack[0].first, pageOf(window));
-            EXPECT_EQ(gPicturesPutBack[0].second, std::vector<SInt32>{2});
+            EXPECT_EQ(putBack(), (std::vector<PageCall>{{previewtest::standInPageOf(window), "images 2"}}));
         }
         window->Close();
     }
     *getMyNewOneUpPrefs() = savedOneUp;
-    gPagePictures.clear();
-    gPicturesPutBack.clear();
 }
 
 } // namespace
@@ -877,34 +844,20 @@ TEST_F(PreviewEventsTest, TheColourCommandOpensTheColourWindowOfTheShownPicture)
     EXPECT_TRUE(chain.commands.empty()) << "1184 ends at the window";
 }
 
-std::vector<std::pair<TView*, long>> gMasksSaved;
-SInt16 gImageObjects = 0;
-TView* gSelectedPicture = nullptr;
-
 // The mask commands act on the page's picture: the first picture view on a page of one image object, else the
 // selected one; without a selection on such a page nothing is saved.
 TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePicturesOfThePage) {
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.saveMask = [](TView* picture, long command) { gMasksSaved.emplace_back(picture, command); };
-    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
-    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
-    InstallPageViewCalls(pageCalls);
-    gMasksSaved.clear();
     addSamplePictures(2);
     TPreviewImageWindow* window = open(kPreviewModeSingleImage);
     ASSERT_NE(window, nullptr);
+    gPageAnswers.imageObjects = 1;
     window->DoMenuCommand(1247);
-    EXPECT_TRUE(gMasksSaved.empty()) << "a mode without a page saves no mask";
+    EXPECT_TRUE(gPageCalls.empty()) << "a mode without a page saves no mask";
 
     window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
-    TView* main = window->GetPreviewMainView(kPreviewModeChromaKeyTemplate);
-    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    TView* page = previewtest::standInPageOf(window);
     ASSERT_NE(page, nullptr);
-    TView* pictures[2] = {new TView, new TView};
-    for (TView* picture : pictures) {
-        picture->SetIdentifier(ID("pict"));
-        page->AddSubView(picture);
-    }
+    TStandInPicture* pictures[2] = {previewtest::addStandInPicture(*page), previewtest::addStandInPicture(*page)};
     struct Case {
         const char* what;
         SInt16 imageObjects;
@@ -919,39 +872,29 @@ TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePicturesOfThePage) {
         {"no image object: the selected picture", 0, 0, 0},
     };
     for (const Case& c : cases) {
-        gImageObjects = c.imageObjects;
-        gSelectedPicture = c.selected < 0 ? nullptr : pictures[c.selected];
+        gPageAnswers.imageObjects = c.imageObjects;
+        gPageAnswers.selected = c.selected < 0 ? nullptr : pictures[c.selected];
         for (CommandNumber command : {1247, 1248, 1249}) {
-            gMasksSaved.clear();
+            gPageCalls.clear();
             window->DoMenuCommand(command);
             if (c.saved < 0)
-                EXPECT_TRUE(gMasksSaved.empty()) << c.what;
+                EXPECT_TRUE(gPageCalls.empty()) << c.what;
             else
-                EXPECT_EQ(gMasksSaved, (std::vector<std::pair<TView*, long>>{{pictures[c.saved], long(command)}}))
+                EXPECT_EQ(gPageCalls, (std::vector<PageCall>{{pictures[c.saved], "mask " + std::to_string(command)}}))
                     << c.what;
         }
     }
     EXPECT_TRUE(chain.commands.empty()) << "the mask commands end at the window";
-    gMasksSaved.clear();
-    gSelectedPicture = nullptr;
 }
 
 // 2222 on a page takes the page's picture: without one (several image objects, none selected) it asks for a
 // selection; a picture view that shows no picture gives nothing to apply.
 TEST_F(PreviewEventsTest, ThePagesColourCommandNeedsAPicture) {
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
-    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
-    pageCalls.pictureImage = [](TView*) { return SInt16(0); };
-    InstallPageViewCalls(pageCalls);
     TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
     ASSERT_NE(window, nullptr);
-    TView* main = window->GetPreviewMainView(kPreviewModeTemplateOneUp);
-    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    TView* page = previewtest::standInPageOf(window);
     ASSERT_NE(page, nullptr);
-    auto* picture = new TView;
-    picture->SetIdentifier(ID("pict"));
-    page->AddSubView(picture);
+    TStandInPicture* picture = previewtest::addStandInPicture(*page);
     struct Case {
         const char* what;
         SInt16 imageObjects;
@@ -964,15 +907,14 @@ TEST_F(PreviewEventsTest, ThePagesColourCommandNeedsAPicture) {
         {"one image object with an empty picture", 1, false, false},
     };
     for (const Case& c : cases) {
-        gImageObjects = c.imageObjects;
-        gSelectedPicture = c.selected ? picture : nullptr;
+        gPageAnswers.imageObjects = c.imageObjects;
+        gPageAnswers.selected = c.selected ? picture : nullptr;
         messages.clear();
         window->DoMenuCommand(2222);
         EXPECT_EQ(messages,
                   c.asked ? std::vector<std::string>{"Please select an image first\xC9"} : std::vector<std::string>{})
             << c.what;
     }
-    gSelectedPicture = nullptr;
 }
 
 // The pictures a zoom or the side-by-side view hands over are shown in the print-preview window over the main screen,
@@ -1095,32 +1037,20 @@ TEST_F(PreviewEventsTest, TheFileInformationWindowFollowsTheShownPicture) {
     info->Close();
 }
 
-std::vector<std::string> gPageSteps;
-OSType gPageTool = ID("mous");
-GWorldPtr gPageDrawing = nullptr;
-
 // The quick previews of the template modes: the page as drawn (a copy, the page keeps its own) or composed keyed at
 // the one-up settings' resolution after the pictures kept their keying, on the whole screen; the keyed one hides
 // the all-tools palette. Outside the template modes the buttons do nothing.
 TEST_F(PreviewEventsTest, TheQuickPreviewsShowTheTemplatePage) {
     const Rect drawnBounds{0, 0, 30, 40};
-    gPageDrawing = myNewGWorld(&drawnBounds);
-    PageViewCalls pageCalls = GetPageViewCalls();
-    const PageViewCalls saved = pageCalls;
-    pageCalls.drawOffscreen = [](TView*) { return gPageDrawing; };
-    pageCalls.composeKeyed = [](TView*, SInt16 resolution) {
-        gPageSteps.push_back("composed at " + std::to_string(resolution));
-        const Rect keyed{0, 0, 50, 70};
-        return myNewGWorld(&keyed);
-    };
-    pageCalls.saveKeyingSettings = [](TView*) { gPageSteps.push_back("kept"); };
-    InstallPageViewCalls(pageCalls);
+    GWorldPtr drawing = myNewGWorld(&drawnBounds);
+    gPageAnswers.drawing = drawing;
+    gPageAnswers.keyedBounds = Rect{0, 0, 50, 70};
     PreviewWindowCalls calls = SetPreviewWindowCalls({});
     const PreviewWindowCalls before = calls;
     std::vector<std::pair<long, long>> shown;
     calls.printPreviewWithSlideWindow = [&](GWorldPtr page, GWorldPtr second, SInt16 rows, SInt16 columns,
                                             TImageFileObject* image, TImageFileObject*) {
-        EXPECT_NE(page, gPageDrawing) << "a copy is shown";
+        EXPECT_NE(page, drawing) << "a copy is shown";
         EXPECT_EQ(second, nullptr);
         EXPECT_EQ(image, nullptr);
         EXPECT_EQ(rows * columns, 1);
@@ -1146,20 +1076,19 @@ TEST_F(PreviewEventsTest, TheQuickPreviewsShowTheTemplatePage) {
     auto* tools = new TWindow;
     tools->SetIdentifier(ID("natw"));
     tools->Open();
-    gPageSteps.clear();
+    gPageCalls.clear();
     window->DoEvent(mButtonHit, &quick, nullptr);
     EXPECT_EQ(shown, (std::vector<std::pair<long, long>>{{40, 30}}));
     EXPECT_TRUE(window->IsTarget());
     EXPECT_TRUE(tools->IsShown());
     window->DoEvent(mButtonHit, &keyed, nullptr);
     EXPECT_EQ(shown, (std::vector<std::pair<long, long>>{{40, 30}, {70, 50}}));
-    EXPECT_EQ(gPageSteps, (std::vector<std::string>{"kept", "composed at 150"}));
+    EXPECT_EQ(previewtest::pageCallTexts(), (std::vector<std::string>{"kept", "composed at 150"}));
     EXPECT_FALSE(tools->IsShown());
     tools->Close();
     SetPreviewWindowCalls(before);
-    InstallPageViewCalls(saved);
-    DisposeGWorld(gPageDrawing);
-    gPageDrawing = nullptr;
+    gPageAnswers.drawing = nullptr;
+    DisposeGWorld(drawing);
 }
 
 // After a canvas of the drag-and-drop page went through, the page is made ready for the next customer: reset
@@ -1168,13 +1097,6 @@ TEST_F(PreviewEventsTest, TheQuickPreviewsShowTheTemplatePage) {
 // system print dialog's printer kind (the reset). In the chroma-key template mode the picture being edited is
 // edited again.
 TEST_F(PreviewEventsTest, ThePageIsMadeReadyForTheNextCustomerAfterAPrint) {
-    PageViewCalls pageCalls = GetPageViewCalls();
-    const PageViewCalls saved = pageCalls;
-    pageCalls.resetTemplate = [](TView*) { gPageSteps.push_back("reset"); };
-    pageCalls.clearFirstDrag = [](TView*) { gPageSteps.push_back("first drag"); };
-    pageCalls.clearTemplate = [](TView*) { gPageSteps.push_back("clear"); };
-    pageCalls.currentTool = [](TView*) { return gPageTool; };
-    InstallPageViewCalls(pageCalls);
     addSamplePictures(2);
     TPreviewImageWindow* window = open(kPreviewModeDragAndDrop);
     ASSERT_NE(window, nullptr);
@@ -1197,49 +1119,47 @@ TEST_F(PreviewEventsTest, ThePageIsMadeReadyForTheNextCustomerAfterAPrint) {
         {"a failed print", 1, 1, 1, ID("mous"), false, -1, {}},
         {"another tool", 1, 0, 1, ID("zoom"), false, 0, {}},
         {"the system dialog's kind", 1, 0, 8, ID("mous"), false, 0, {}},
-        {"printed pictures removed", 1, 1, 1, ID("mous"), false, 0, {"first drag", "clear"}},
+        {"printed pictures removed", 1, 1, 1, ID("mous"), false, 0, {"first drag forgotten", "clear"}},
         {"removed with another tool", 0, 1, 8, ID("zoom"), false, 0, {"clear"}},
     };
+    TView* page = previewtest::standInPageOf(window);
+    ASSERT_NE(page, nullptr);
     for (const Case& c : cases) {
-        gPageSteps.clear();
+        gPageCalls.clear();
         getMyPreviewPrefs()->clearTemplateAfterPrint = c.clearAfterPrint;
         getMyPrintingPrefs()->removePrinted = c.removePrinted;
         setMyPrinterType(c.kind);
-        gPageTool = c.tool;
+        gPageAnswers.tool = c.tool;
         printResult = c.result;
         requests.clear();
         EXPECT_EQ(window->Print(kPreviewModeDragAndDrop, c.preview, false, true, false), c.result) << c.what;
         EXPECT_EQ(requests.size(), 1u) << c.what;
-        EXPECT_EQ(gPageSteps, c.steps) << c.what;
+        std::vector<PageCall> steps;
+        for (const std::string& step : c.steps)
+            steps.push_back({page, step});
+        EXPECT_EQ(gPageCalls, steps) << c.what;
     }
     // Another mode's print leaves the page alone.
-    gPageSteps.clear();
+    gPageCalls.clear();
     printResult = 0;
     getMyPrintingPrefs()->removePrinted = 1;
     window->Print(kPreviewModeSingleImage, false, false, true, false);
-    EXPECT_TRUE(gPageSteps.empty());
+    EXPECT_TRUE(gPageCalls.empty());
 
     // In the chroma-key template mode the picture view being edited when the print began is edited again.
-    pageCalls.editPictureAgain = [](TView* picture) {
-        gPageSteps.push_back("edit " + std::to_string(picture->GetIdentifier() == ID("pict")));
-        return true;
-    };
-    InstallPageViewCalls(pageCalls);
-    auto* picture = new TView;
-    picture->SetIdentifier(ID("pict"));
-    window->AddSubView(picture);
+    TStandInPicture* picture = previewtest::addStandInPicture(*window);
     window->Select();
     picture->SetTarget();
+    gPageCalls.clear();
     window->Print(kPreviewModeChromaKeyTemplate, false, false, true, false);
-    EXPECT_EQ(gPageSteps, std::vector<std::string>{"edit 1"});
-    gPageSteps.clear();
+    EXPECT_EQ(gPageCalls, (std::vector<PageCall>{{picture, "edit"}}));
+    gPageCalls.clear();
     window->SetTarget();
     window->Print(kPreviewModeChromaKeyTemplate, false, false, true, false);
-    EXPECT_TRUE(gPageSteps.empty()) << "no picture view was the target";
+    EXPECT_TRUE(gPageCalls.empty()) << "no picture view was the target";
     *getMyPreviewPrefs() = savedPreview;
     *getMyPrintingPrefs() = savedPrinting;
     setMyPrinterType(savedKind);
-    InstallPageViewCalls(saved);
 }
 
 TEST_F(PreviewEventsTest, ThePrintMenuSetsTheFlagsOfTheRequest) {
@@ -2538,21 +2458,19 @@ TEST_F(PreviewEventsTest, TheEditorCopyAndTheGroupPhotoItems) {
         return answer;
     };
     SetInputHandlerCalls(inputCalls);
-    static std::vector<TView*> updated;
-    updated.clear();
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.updateRelativeGraphics = [](TView* page) { updated.push_back(page); };
-    InstallPageViewCalls(pageCalls);
     for (SInt16 mode : {kPreviewModeSingleImage, kPreviewModeDragAndDrop}) {
         SCOPED_TRACE(mode);
         TPreviewImageWindow* window = open(mode);
         ASSERT_NE(window, nullptr);
-        updated.clear();
+        gPageCalls.clear();
         if (picture->IsStaticImage())
             picture->MarkAsStaticImage(0);
         EXPECT_TRUE(DoImagePopupMenuChoice(39, 1));
         EXPECT_TRUE(picture->IsStaticImage());
-        EXPECT_EQ(updated.size(), mode == kPreviewModeDragAndDrop ? 1u : 0u);
+        if (mode == kPreviewModeDragAndDrop)
+            EXPECT_EQ(gPageCalls, (std::vector<PageCall>{{previewtest::standInPageOf(window), "relative graphics"}}));
+        else
+            EXPECT_TRUE(gPageCalls.empty());
         window->SetNextHandler(fNext);
         window->Close();
         fWindow = nullptr;
@@ -2567,14 +2485,12 @@ TEST_F(PreviewEventsTest, ATemplatePartnerIsOpenedForThePicturesOrientation) {
     filetest::writeFile(tree() / "app" / "CLASS_LANDSCAPE", "layout");
     filetest::writeFile(tree() / "app" / "Class_Portrait_2", "layout");
     static TPreviewImage* frame = nullptr;
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.drawViews = [](TView* page, const CLongRect_AC&, const FSSpec&, bool) {
+    gPageAnswers.built = [](TView& page) {
         frame = new TPreviewImage;
         frame->SetIdentifier(ID("pict"));
-        page->AddSubView(frame);
+        page.AddSubView(frame);
     };
-    pageCalls.imageObjectCount = [](TView*) { return SInt16(1); };
-    InstallPageViewCalls(pageCalls);
+    gPageAnswers.imageObjects = 1;
     tNewOneUpPrefStruct* oneUp = getMyNewOneUpPrefs();
     const SInt16 savedSwitch = oneUp->matchTemplateOrientation;
     TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
@@ -2955,33 +2871,27 @@ TEST_F(PreviewEventsTest, TheDefaultPropertiesAreWrittenIntoThePictures) {
 }
 
 // 1241 in the template modes: the page's picture keeps its keying and gives it to every picture; without a picture
-// to take it from it asks for one. 1260 is a press of the template chooser, which waits for the open tool palettes.
+// to take it from it asks for one, and an empty picture view gives nothing. 1260 is a press of the template chooser,
+// which waits for the open tool palettes.
 TEST_F(PreviewEventsTest, TheTemplateModesKeyingAndChooserCommands) {
-    static std::vector<TView*> applied;
-    applied.clear();
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
-    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
-    pageCalls.pictureImage = [](TView*) { return SInt16(1); };
-    pageCalls.applyKeyingToAll = [](TView* picture) { applied.push_back(picture); };
-    InstallPageViewCalls(pageCalls);
     addSamplePictures(1);
     TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
     ASSERT_NE(window, nullptr);
-    TView* main = window->GetPreviewMainView(kPreviewModeTemplateOneUp);
-    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    TView* page = previewtest::standInPageOf(window);
     ASSERT_NE(page, nullptr);
-    auto* picture = new TView;
-    picture->SetIdentifier(ID("pict"));
-    page->AddSubView(picture);
-    gImageObjects = 1;
+    TStandInPicture* picture = previewtest::addStandInPicture(*page, 1);
+    gPageAnswers.imageObjects = 1;
+    gPageCalls.clear();
     window->DoMenuCommand(1241);
-    EXPECT_EQ(applied, std::vector<TView*>{picture});
-    gImageObjects = 2;
-    gSelectedPicture = nullptr;
+    EXPECT_EQ(gPageCalls, (std::vector<PageCall>{{picture, "keying saved"}, {picture, "keying applied"}}));
+    picture->fImage = 0;
+    gPageCalls.clear();
+    window->DoMenuCommand(1241);
+    EXPECT_TRUE(gPageCalls.empty()) << "an empty picture view";
+    gPageAnswers.imageObjects = 2;
     messages.clear();
     window->DoMenuCommand(1241);
-    EXPECT_EQ(applied.size(), 1u);
+    EXPECT_TRUE(gPageCalls.empty());
     EXPECT_EQ(messages, std::vector<std::string>{"Please select an image first\xC9"});
 
     auto* palette = new TShiftAndZoomWindow;
@@ -3015,21 +2925,10 @@ TEST_F(PreviewEventsTest, TheOverlayFolderWindowIsMadeOnce) {
     overlays->Close();
 }
 
-SInt16 gShownOnPage = 0;
-std::vector<SInt16> gShownPictures;
-
 // The one-up page's paging keys and the next picture after a print: Page Down and LoadNextImage go on to the next
 // picture the production station has not processed (with the option key held, to the next one), Page Up starts
 // again from the first such picture; past the list a beep; a page of two image objects does not page.
 TEST_F(PreviewEventsTest, TheOneUpPagePagesThroughThePicturesNotProcessed) {
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
-    pageCalls.pictureImage = [](TView*) { return gShownOnPage; };
-    pageCalls.showPictureImage = [](TView*, SInt16 image) {
-        gShownOnPage = image;
-        gShownPictures.push_back(image);
-    };
-    InstallPageViewCalls(pageCalls);
     getMyAdvanced2Prefs()->productionStation = 0;
     addSamplePictures(4);
     FSSpec second{};
@@ -3037,12 +2936,9 @@ TEST_F(PreviewEventsTest, TheOneUpPagePagesThroughThePicturesNotProcessed) {
     ASSERT_TRUE(updateProcessFile(1, files::SpecPath(second)->c_str()));
     TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
     ASSERT_NE(window, nullptr);
-    TView* main = window->GetPreviewMainView(kPreviewModeTemplateOneUp);
-    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    TView* page = previewtest::standInPageOf(window);
     ASSERT_NE(page, nullptr);
-    auto* picture = new TView;
-    picture->SetIdentifier(ID("pict"));
-    page->AddSubView(picture);
+    TStandInPicture* picture = previewtest::addStandInPicture(*page);
 
     enum Step { kPageDown, kPageDownWithOption, kPageUp, kLoadNext };
     struct Case {
@@ -3064,8 +2960,8 @@ TEST_F(PreviewEventsTest, TheOneUpPagePagesThroughThePicturesNotProcessed) {
         {"no next picture while the page shows none", 1, 0, kLoadNext, 0, 0},
     };
     for (const Case& c : cases) {
-        gImageObjects = c.imageObjects;
-        gShownOnPage = c.shown;
+        gPageAnswers.imageObjects = c.imageObjects;
+        picture->fImage = c.shown;
         beeps = 0;
         switch (c.step) {
         case kPageDown:
@@ -3083,7 +2979,7 @@ TEST_F(PreviewEventsTest, TheOneUpPagePagesThroughThePicturesNotProcessed) {
             window->LoadNextImage();
             break;
         }
-        EXPECT_EQ(gShownOnPage, c.after) << c.what;
+        EXPECT_EQ(picture->fImage, c.after) << c.what;
         EXPECT_EQ(beeps, c.beeps) << c.what;
     }
 }
@@ -3091,16 +2987,6 @@ TEST_F(PreviewEventsTest, TheOneUpPagePagesThroughThePicturesNotProcessed) {
 // The Edit button edits the shown picture of the one-up mode, or the page's picture of the template modes; a page
 // of several image objects asks for one to be selected first.
 TEST_F(PreviewEventsTest, TheEditButtonEditsTheShownOrThePagesPicture) {
-    static std::vector<TView*> edited;
-    edited.clear();
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.imageObjectCount = [](TView*) { return gImageObjects; };
-    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
-    pageCalls.editPictureAgain = [](TView* picture) {
-        edited.push_back(picture);
-        return true;
-    };
-    InstallPageViewCalls(pageCalls);
     addSamplePictures(1, 2880);
     TOneUpPreviewImage* oneUp = openOneUpOnFirst();
     ASSERT_NE(oneUp, nullptr);
@@ -3110,14 +2996,9 @@ TEST_F(PreviewEventsTest, TheEditButtonEditsTheShownOrThePagesPicture) {
     EXPECT_TRUE(oneUp->IsEditing());
 
     fWindow->DoModeChange(kPreviewModeTemplateOneUp, true);
-    TView* main = fWindow->GetPreviewMainView(kPreviewModeTemplateOneUp);
-    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    TView* page = previewtest::standInPageOf(fWindow);
     ASSERT_NE(page, nullptr);
-    TView* pictures[2] = {new TView, new TView};
-    for (TView* picture : pictures) {
-        picture->SetIdentifier(ID("pict"));
-        page->AddSubView(picture);
-    }
+    TStandInPicture* pictures[2] = {previewtest::addStandInPicture(*page), previewtest::addStandInPicture(*page)};
     struct Case {
         const char* what;
         SInt16 imageObjects;
@@ -3129,92 +3010,66 @@ TEST_F(PreviewEventsTest, TheEditButtonEditsTheShownOrThePagesPicture) {
         {"two image objects, none selected", 2, -1, -1},
     };
     for (const Case& c : cases) {
-        gImageObjects = c.imageObjects;
-        gSelectedPicture = c.selected < 0 ? nullptr : pictures[c.selected];
-        edited.clear();
+        gPageAnswers.imageObjects = c.imageObjects;
+        gPageAnswers.selected = c.selected < 0 ? nullptr : pictures[c.selected];
+        gPageCalls.clear();
         messages.clear();
         fWindow->DoEvent(mButtonHit, &edit, nullptr);
-        EXPECT_EQ(edited, c.edited < 0 ? std::vector<TView*>{} : std::vector<TView*>{pictures[c.edited]}) << c.what;
+        EXPECT_EQ(gPageCalls,
+                  (c.edited < 0 ? std::vector<PageCall>{} : std::vector<PageCall>{{pictures[c.edited], "edit"}}))
+            << c.what;
         EXPECT_EQ(messages, c.edited < 0 ? std::vector<std::string>{"Please Select an Image to Edit\xC9"}
                                          : std::vector<std::string>{})
             << c.what;
     }
-    gSelectedPicture = nullptr;
 }
 
 // In the template modes Save keeps the selected picture's keying in its file, and Change Graphic brings the graphic
 // window to the front or has the page offer its exchangeable graphics.
 TEST_F(PreviewEventsTest, TheSaveAndChangeGraphicButtonsOfTheTemplateModes) {
-    static std::vector<TView*> saved, offered;
-    saved.clear();
-    offered.clear();
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
-    pageCalls.saveKeying = [](TView* picture) { saved.push_back(picture); };
-    pageCalls.offerGraphicToChange = [](TView* page) { offered.push_back(page); };
-    InstallPageViewCalls(pageCalls);
     TPreviewImageWindow* window = open(kPreviewModeChromaKeyTemplate);
     ASSERT_NE(window, nullptr);
-    TView* main = window->GetPreviewMainView(kPreviewModeChromaKeyTemplate);
-    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    TView* page = previewtest::standInPageOf(window);
     ASSERT_NE(page, nullptr);
-    auto* picture = new TView;
-    picture->SetIdentifier(ID("pict"));
-    page->AddSubView(picture);
+    TStandInPicture* picture = previewtest::addStandInPicture(*page);
     TControl save, graphic;
     save.SetIdentifier(ID("save"));
     graphic.SetIdentifier(ID("addg"));
 
-    gSelectedPicture = nullptr;
+    gPageAnswers.selected = nullptr;
+    gPageCalls.clear();
     window->DoEvent(mButtonHit, &save, nullptr);
-    EXPECT_TRUE(saved.empty()) << "nothing selected, nothing saved";
-    gSelectedPicture = picture;
+    EXPECT_TRUE(gPageCalls.empty()) << "nothing selected, nothing saved";
+    gPageAnswers.selected = picture;
     window->DoEvent(mButtonHit, &save, nullptr);
-    EXPECT_EQ(saved, std::vector<TView*>{picture});
+    EXPECT_EQ(gPageCalls, (std::vector<PageCall>{{picture, "keying saved"}}));
 
+    gPageCalls.clear();
     window->DoEvent(mButtonHit, &graphic, nullptr);
-    EXPECT_EQ(offered, std::vector<TView*>{page});
+    EXPECT_EQ(gPageCalls, (std::vector<PageCall>{{page, "graphics offered"}}));
     auto* graphics = new TWindow;
     graphics->SetIdentifier(ID("horo"));
     graphics->DoPostCreate(nullptr);
     graphics->Open();
     window->Select();
     window->DoEvent(mButtonHit, &graphic, nullptr);
-    EXPECT_EQ(offered.size(), 1u) << "an open graphic window is brought to the front instead";
+    EXPECT_EQ(gPageCalls.size(), 1u) << "an open graphic window is brought to the front instead";
     graphics->Close();
-    gSelectedPicture = nullptr;
 }
-
-GWorldPtr gLandscapePicture = nullptr;
-GWorldPtr gPortraitPicture = nullptr;
-TView* gLandscapeView = nullptr;
 
 // On a page, p and l turn the selected picture view's picture, else the first one's, by its orientation as shown.
 TEST_F(PreviewEventsTest, ThePAndLKeysTurnThePagesPicture) {
-    static std::vector<std::pair<TView*, long>> turned;
-    turned.clear();
     const Rect wide{0, 0, 40, 60}, tall{0, 0, 60, 40};
-    gLandscapePicture = myNewGWorld(&wide);
-    gPortraitPicture = myNewGWorld(&tall);
-    PageViewCalls pageCalls = GetPageViewCalls();
-    pageCalls.selectedPictureView = [](TView*) { return gSelectedPicture; };
-    pageCalls.picturePreview = [](TView* picture) {
-        return picture == gLandscapeView ? gLandscapePicture : gPortraitPicture;
-    };
-    pageCalls.rotatePicture = [](TView* picture, long command) { turned.emplace_back(picture, command); };
-    InstallPageViewCalls(pageCalls);
+    GWorldPtr landscape = myNewGWorld(&wide);
+    GWorldPtr portrait = myNewGWorld(&tall);
     getMyInputPrefs()->rotation = 3;
     TPreviewImageWindow* window = open(kPreviewModeDragAndDrop);
     ASSERT_NE(window, nullptr);
-    TView* main = window->GetPreviewMainView(kPreviewModeDragAndDrop);
-    TView* page = main != nullptr ? main->FindSubView(ID("view")) : nullptr;
+    TView* page = previewtest::standInPageOf(window);
     ASSERT_NE(page, nullptr);
-    TView* pictures[2] = {new TView, new TView};
-    for (TView* picture : pictures) {
-        picture->SetIdentifier(ID("pict"));
-        page->AddSubView(picture);
-    }
-    gLandscapeView = pictures[0];
+    TStandInPicture* pictures[2] = {previewtest::addStandInPicture(*page), previewtest::addStandInPicture(*page)};
+    pictures[0]->fPicture = landscape;
+    pictures[1]->fPicture = portrait;
     struct Case {
         const char* what;
         int selected; // -1: none
@@ -3229,16 +3084,18 @@ TEST_F(PreviewEventsTest, ThePAndLKeysTurnThePagesPicture) {
         {"l on the selected portrait picture: a quarter", 1, 'L', 1, 1151},
     };
     for (const Case& c : cases) {
-        gSelectedPicture = c.selected < 0 ? nullptr : pictures[c.selected];
-        turned.clear();
+        gPageAnswers.selected = c.selected < 0 ? nullptr : pictures[c.selected];
+        gPageCalls.clear();
         TToolboxEvent event = key(c.key, 35);
         window->DoKeyEvent(&event);
-        EXPECT_EQ(turned, (std::vector<std::pair<TView*, long>>{{pictures[c.turnedView], c.command}})) << c.what;
+        EXPECT_EQ(gPageCalls, (std::vector<PageCall>{{pictures[c.turnedView], "turn " + std::to_string(c.command)}}))
+            << c.what;
     }
-    gSelectedPicture = nullptr;
-    gLandscapeView = nullptr;
-    myDisposeGWorld(gLandscapePicture, false);
-    myDisposeGWorld(gPortraitPicture, false);
+    gPageAnswers.selected = nullptr;
+    for (TStandInPicture* picture : pictures)
+        picture->fPicture = nullptr;
+    myDisposeGWorld(landscape, false);
+    myDisposeGWorld(portrait, false);
 }
 
 // A package print in the one-up mode gives the picture to print the colours the image view shows.

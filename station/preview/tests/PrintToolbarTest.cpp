@@ -18,6 +18,7 @@
 #include "prefs/PrinterKinds.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/tests/PreviewPageStandIns.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -46,12 +47,6 @@ Request asRow(const PreviewPrintRequest& r) {
     return {r.what, r.throughProcessor, r.rush, r.preview, r.saveToFile, r.packageNumber};
 }
 
-// The preview window's page view belongs to the page composition, which these tests do not link: a plain view
-// stands in under its class name.
-MStreamable_AC* makeStandInPageView() {
-    return new TView;
-}
-
 class PrintToolbarTest : public FrameworkFixture, protected previewtest::PreviewTree {
 protected:
     PrintToolbarTest() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
@@ -60,7 +55,9 @@ protected:
         RegisterWidgetClasses();
         RegisterPreviewClasses();
         RegisterPrintToolbarClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPageView, typeid(TView).name());
+        // The preview window's page view belongs to the page composition, which these tests do not link.
+        previewtest::registerStandInPage();
+        previewtest::resetStandInPages();
         makePreviewTree();
         fSavedReaders = InstallPreviewPaletteReaders();
         UsePresenter(std::make_shared<OneDisplay>());

@@ -14,9 +14,9 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "processor/SittingBlock.h"
 #include "station/orders/brevolaXmlParser.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/tests/PreviewPageStandIns.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/PredefinedStrings.h"
@@ -29,14 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::LoopbackHttpServer;
 
-FSSpec gDrawnTemplate{};
-SInt16 gImageObjects = 1;
-bool gHasPicture = true;
-FSSpec gPagePicture{};
-std::vector<std::string> gKeyingLoadedFrom;
+using previewtest::gPageAnswers;
+using previewtest::gPageDrawn;
 
-MStreamable_AC* makeProductionStandInPage() {
-    return new TView;
+// The templates whose keying settings the page's picture took, in order.
+std::vector<std::string> keyingLoadedFrom() {
+    std::vector<std::string> names;
+    for (const previewtest::PageCall& call : previewtest::pageCallsStartingWith("keying from "))
+        names.push_back(call.what.substr(std::string("keying from ").size()));
+    return names;
 }
 
 class ProductionStationTest : public FrameworkFixture, protected previewtest::PreviewTree {
@@ -46,23 +47,11 @@ protected:
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterPreviewClasses();
-        CClassRegistration_AC::RegisterClass_AC("TDropView", &makeProductionStandInPage, typeid(TView).name());
-        gDrawnTemplate = FSSpec{};
-        gImageObjects = 1;
-        gHasPicture = true;
-        PageViewCalls page;
-        page.drawViews = [](TView*, const CLongRect_AC&, const FSSpec& file, bool) { gDrawnTemplate = file; };
-        page.imageObjectCount = [](TView*) { return gImageObjects; };
-        gKeyingLoadedFrom.clear();
-        page.loadCKPropertiesFromTemplateFile = [](TView*, const FSSpec& file) {
-            gKeyingLoadedFrom.push_back(filetest::nameOf(file));
-        };
-        page.firstPictureView = [](TView*, bool& has, FSSpec& picture) {
-            has = gHasPicture;
-            picture = gPagePicture;
-            return true;
-        };
-        InstallPageViewCalls(page);
+        previewtest::registerStandInPage();
+        previewtest::resetStandInPages();
+        // The page of the templates is one picture view.
+        gPageAnswers.imageObjects = 1;
+        gPageAnswers.built = [](TView& page) { previewtest::addStandInPicture(page); };
         makePreviewTree();
         fSavedPaletteReaders = InstallPreviewPaletteReaders();
         fSavedAdvanced = *getMyAdvanced2Prefs();
@@ -133,13 +122,13 @@ protected:
         *getMySittingDirectoryPrefs() = fSavedSittings;
         *getMyNewOneUpPrefs() = fSavedOneUp;
         SetPaletteReaders(fSavedPaletteReaders);
-        InstallPageViewCalls(PageViewCalls{});
+        previewtest::resetStandInPages();
         removePreviewTree();
     }
 
     TPreviewImageWindow* openWindow() {
         TPreviewImageWindow* window = makePreviewWindow(kPreviewModeChromaKeyTemplate);
-        gDrawnTemplate = FSSpec{};
+        gPageDrawn = previewtest::PageDrawn{};
         return window;
     }
     static std::string predefined(int n) {
@@ -212,7 +201,7 @@ TEST_F(ProductionStationTest, AProductionJobLoadsItsPictureRecordStringsAndBackg
     EXPECT_EQ(record->at("firstname").string(), "Anna");
     EXPECT_EQ(record->at("imgloc").string(), picture.string());
     EXPECT_EQ(filetest::nameOf(window->GetTemplateSpec()), "Oval");
-    EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "Oval");
+    EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), "Oval");
     CStr255_AC title;
     window->GetTitle(title);
     EXPECT_EQ(title.ToString(), "Image Preview Window - Oval");
@@ -278,11 +267,11 @@ TEST_F(ProductionStationTest, ABackgroundIsOneCategoryAndOneNameInsideTheTemplat
     ASSERT_NE(window, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bgloc);
-        gDrawnTemplate = FSSpec{};
+        gPageDrawn = previewtest::PageDrawn{};
         fMessages.clear();
         fServer.addReply({200, production((tree() / "images/day/Anna.jpg").string(), c.bgloc)});
         window->DoNewPageUpStuffForProductionStation();
-        EXPECT_EQ(filetest::nameOf(gDrawnTemplate), c.opened ? c.opened : "");
+        EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), c.opened ? c.opened : "");
         EXPECT_EQ(fMessages, c.told ? std::vector<std::string>{"No such CK template!"} : std::vector<std::string>{});
     }
 }
@@ -419,6 +408,10 @@ TEST_F(ProductionStationTest, PageDownDeliversTheKeyedPictureAndReportsItsBackgr
     TPreviewImageWindow* window = openWindow();
     ASSERT_NE(window, nullptr);
     window->SetNewCKTemplate(specIn(tree() / "app/Portraits", "Oval"));
+    previewtest::TStandInPage* page = previewtest::standInPageOf(window);
+    ASSERT_NE(page, nullptr);
+    auto* picture = dynamic_cast<previewtest::TStandInPicture*>(page->FirstPictureView());
+    ASSERT_NE(picture, nullptr);
     filetest::setPascal(getMyNewOneUpPrefs()->ckFolderName, "Portraits", 63);
     filetest::writeFile(tree() / "images/day/Anna Berg_0003.jpg", "keyed picture");
     filetest::writeFile(tree() / "images/day/beach.jpg", "keyed beach");
@@ -454,7 +447,7 @@ TEST_F(ProductionStationTest, PageDownDeliversTheKeyedPictureAndReportsItsBackgr
     std::size_t before = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        gPagePicture = specIn(tree() / "images/day", c.picture);
+        picture->fFile = specIn(tree() / "images/day", c.picture);
         for (const auto& reply : c.replies)
             fServer.addReply(reply);
         fPosed.clear();
@@ -475,10 +468,10 @@ TEST_F(ProductionStationTest, PageDownDeliversTheKeyedPictureAndReportsItsBackgr
     }
     // Nothing taken and a page that is not a single picture.
     fMessages.clear();
-    gHasPicture = false;
+    picture->fFile.reset();
     window->DoNewPageDownStuff();
     EXPECT_EQ(fMessages, (std::vector<std::string>{"No picture was taken!"}));
-    gImageObjects = 2;
+    gPageAnswers.imageObjects = 2;
     window->DoNewPageDownStuff();
     EXPECT_EQ(fServer.requests().size(), before);
 }
@@ -498,13 +491,13 @@ TEST_F(ProductionStationTest, TheCameraStationTakesTheNextCustomerAndStartsTheSi
     EXPECT_EQ(gCustomerFirstName.ToString(), "Anna");
     EXPECT_EQ(gCustomerLastName.ToString(), "Berg");
     EXPECT_EQ(window->GetSittingId(), 77);
-    EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "Oval");
+    EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), "Oval");
     EXPECT_EQ(fStudents, (std::vector<std::string>{"00077"}));
     // A customer who is not accepted opens no background and starts no sitting.
-    gDrawnTemplate = FSSpec{};
+    gPageDrawn = previewtest::PageDrawn{};
     fAnswers = {FOUR_CHAR_CODE("canc")};
     window->DoNewPageUpStuff();
-    EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "");
+    EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), "");
     EXPECT_EQ(fStudents.size(), 1u);
     fHandler.SetStartSitting(false);
 }
@@ -546,10 +539,10 @@ TEST_F(ProductionStationTest, TheTemplateWindowSelectsTheCategoryOfAnOpenedTempl
 TEST_F(ProductionStationTest, ANewTemplateMakesThePageAndLoadsItsKeyingSettings) {
     TPreviewImageWindow* window = openWindow();
     ASSERT_NE(window, nullptr);
-    gKeyingLoadedFrom.clear();
+    previewtest::gPageCalls.clear();
     window->SetNewCKTemplate(specIn(tree() / "app/Portraits", "Oval"));
-    EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "Oval");
-    EXPECT_EQ(gKeyingLoadedFrom, std::vector<std::string>{"Oval"});
+    EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), "Oval");
+    EXPECT_EQ(keyingLoadedFrom(), std::vector<std::string>{"Oval"});
     TView* mainView = window->GetPreviewMainView(kPreviewModeChromaKeyTemplate);
     ASSERT_NE(mainView, nullptr);
     CLongRect_AC frame, extent;
@@ -561,14 +554,14 @@ TEST_F(ProductionStationTest, ANewTemplateMakesThePageAndLoadsItsKeyingSettings)
     EXPECT_EQ(frame.bottom, extent.bottom - 5);
     // The closing items of a mode change with nothing to change.
     window->DoModeChange(kPreviewModeChromaKeyTemplate, false);
-    EXPECT_EQ(gKeyingLoadedFrom, (std::vector<std::string>{"Oval", "Oval"}));
+    EXPECT_EQ(keyingLoadedFrom(), (std::vector<std::string>{"Oval", "Oval"}));
     // Two image objects: no single picture to load them into.
-    gImageObjects = 2;
+    gPageAnswers.imageObjects = 2;
     window->DoModeChange(kPreviewModeChromaKeyTemplate, false);
-    EXPECT_EQ(gKeyingLoadedFrom.size(), 2u);
+    EXPECT_EQ(keyingLoadedFrom().size(), 2u);
     // Shown again after the template design window changed the template: opened again.
-    gImageObjects = 1;
-    gDrawnTemplate = FSSpec{};
+    gPageAnswers.imageObjects = 1;
+    gPageDrawn = previewtest::PageDrawn{};
     auto* design = new TRecordingWindow;
     design->SetIdentifier(ID("tmpd"));
     design->SetFreeOnClosing(true);
@@ -577,8 +570,8 @@ TEST_F(ProductionStationTest, ANewTemplateMakesThePageAndLoadsItsKeyingSettings)
     window->Show(true, false);
     gReloadTemplate = false;
     design->Close();
-    EXPECT_EQ(filetest::nameOf(gDrawnTemplate), "Oval");
-    EXPECT_EQ(gKeyingLoadedFrom.size(), 3u);
+    EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), "Oval");
+    EXPECT_EQ(keyingLoadedFrom().size(), 3u);
 }
 
 TEST_F(ProductionStationTest, TheOverlayFolderWindowHoldsItsView) {

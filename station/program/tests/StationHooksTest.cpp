@@ -4,8 +4,10 @@
 #include "station/program/StationHooks.h"
 
 #include "foundation/ReaderSlots.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/app/LayoutEntryPoints.h"
+#include "station/app/StationClasses.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/TemplateThumbnails.h"
 #include "station/input/ImageCopyCalls.h"
@@ -13,9 +15,9 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 #include "station/layout/keying/ComposedPageRendering.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPreviewPageView.h"
 
 #include <gtest/gtest.h>
 
@@ -78,16 +80,14 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     ProductionStationCalls production = SetProductionStationCalls({});
     EXPECT_TRUE(production.setCurrentStudent) << "a production-station sitting takes its customer's student ID";
     SetProductionStationCalls(std::move(production));
-    // The preview window's calls to its drag-and-drop page: the group photo's graphics and the saved masks.
-    EXPECT_NE(GetPageViewCalls().updateRelativeGraphics, nullptr);
-    EXPECT_NE(GetPageViewCalls().saveMask, nullptr);
-    EXPECT_NE(GetPageViewCalls().selectedPictureView, nullptr);
-    EXPECT_NE(GetPageViewCalls().applyKeyingToAll, nullptr);
-    EXPECT_NE(GetPageViewCalls().saveKeying, nullptr);
-    EXPECT_NE(GetPageViewCalls().rotatePicture, nullptr);
-    EXPECT_NE(GetPageViewCalls().picturePreview, nullptr);
+    // The preview window reaches its drag-and-drop page and the page's frames through their interfaces: the
+    // classes its view descriptions name are them.
+    RegisterMacAppClasses();
+    const std::unique_ptr<MStreamable_AC> page(CClassRegistration_AC::CreateObject("TDropView"));
+    EXPECT_NE(dynamic_cast<TPreviewPageView*>(page.get()), nullptr) << "the drop view is the preview's page";
+    const std::unique_ptr<MStreamable_AC> frame(CClassRegistration_AC::CreateObject("TDropPreviewImage"));
+    EXPECT_NE(dynamic_cast<TPreviewPictureView*>(frame.get()), nullptr) << "its frames are the page's pictures";
     EXPECT_NE(GetFramePreviewCalls().offsetOfPreviewImage, nullptr) << "the one-up placement reaches the frames";
-    EXPECT_NE(GetPageViewCalls().offerGraphicToChange, nullptr);
     const InputHandlerCalls& input = GetInputHandlerCalls();
     EXPECT_TRUE(input.poseWindow);
     EXPECT_TRUE(input.addToPrintCount);

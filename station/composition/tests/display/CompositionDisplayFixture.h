@@ -10,7 +10,6 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/tests/display/PreviewDisplayFixture.h"
 
 #include <cstring>
@@ -39,7 +38,6 @@ protected:
     void TearDown() override {
         if (onDisplay()) {
             *getCurrentCanvas() = fSavedCanvas;
-            InstallPageViewCalls(PageViewCalls{});
             InstallImageDropViewMaker(nullptr);
         }
         PreviewDisplayTest::TearDown();

@@ -18,7 +18,6 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
-#include "station/preview/PageViewCalls.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "widgets/WidgetClasses.h"
