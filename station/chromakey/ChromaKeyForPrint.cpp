@@ -3,6 +3,7 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/ReaderSlots.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
@@ -11,18 +12,19 @@
 
 namespace {
 
-PrintPreviewQuery gPrintPreviewQuery = nullptr;
+HookSlot<bool()> gPrintPreviewQuery;
+[[maybe_unused]] const bool kPrintPreviewQueryRegistered = RegisterHookCall("PrintPreviewQuery", gPrintPreviewQuery);
 
 constexpr float kPreviewResolution = 72.0f;
 
 } // namespace
 
 void SetPrintPreviewQuery(PrintPreviewQuery query) {
-    gPrintPreviewQuery = query;
+    gPrintPreviewQuery = query != nullptr ? HookSlot<bool()>(query) : HookSlot<bool()>();
 }
 
 float printKeyingScale() {
-    if (gPrintPreviewQuery != nullptr && gPrintPreviewQuery())
+    if (gPrintPreviewQuery && gPrintPreviewQuery())
         return float(gDefaultCKTempateDPI) / kPreviewResolution;
     const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
     // Without a canvas resolution the stored values are taken as they are.

@@ -37,7 +37,7 @@ OSErr PromptAndLoadImage(GWorldPtr& offscreen, FSSpec* file);
 float printKeyingScale();
 
 // Whether the current input handler composes a print preview.
-// FIXME: the input handlers are not built yet and lie above this library; they install their answer here
-// (TNELVFileHandler::IsPrintPreview of the current handler). Until then no print preview is under way.
+// The input handlers lie above this library: the station's start-up installs the answer
+// (TNELVFileHandler::IsPrintPreview of the current handler).
 using PrintPreviewQuery = bool (*)();
 void SetPrintPreviewQuery(PrintPreviewQuery query);

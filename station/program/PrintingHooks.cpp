@@ -127,9 +127,9 @@ void InstallPrintDispatcherNeighbours() {
                 main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr)
             page->ResetEditText(CPoint_AC(0, 0));
     };
-    // FIXME: the overlay category window (1124) and its category views are not built: its prompt counts as
-    // cancelled.
-    print.promptForOverlayCategory = [] { return false; };
+    // Until the overlay category window (1124) is built, its prompt counts as cancelled.
+    InstallStandIn("PrintDispatcherCalls.promptForOverlayCategory", "the overlay category window [ED3]",
+                   [&print] { print.promptForOverlayCategory = [] { return false; }; });
     // The preview window's mode decides which attributes a template may carry; 0 without the window.
     print.previewMode = [] {
         const TPreviewImageWindow* preview = PreviewWindow();
@@ -137,16 +137,18 @@ void InstallPrintDispatcherNeighbours() {
     };
     // A CD print is refused while the disc-burning helper runs.
     print.discBurnerRunning = [] { return isDataBurnAppRunning() != 0; };
-    // FIXME: the CD writer, which hands its folder to the disc-burning helper (no such helper runs here): a CD
-    // print fails at its end.
-    print.prepareCD = [] {};
-    print.finishCD = [] { return SInt16(-1); };
+    // Until the CD writer hands its folder to the disc-burning helper, a CD print fails at its end.
+    InstallStandIn("PrintDispatcherCalls.prepareCD", "the CD output [OUT1]", [&print] { print.prepareCD = [] {}; });
+    InstallStandIn("PrintDispatcherCalls.finishCD", "the CD output [OUT1]",
+                   [&print] { print.finishCD = [] { return SInt16(-1); }; });
     // The flash output's working folder is emptied before the print and copied into the customer folder after it.
     print.prepareFlash = [] { Prepare4WriteFloppy(); };
     print.finishFlash = [] { return FinishWriteFloppy(); };
-    // FIXME: the session print window.
-    print.sessionPrinting = [] { return false; };
-    print.addSessionItem = [](long, long) { return false; };
+    // Until the session print queue is built, no session is under way.
+    InstallStandIn("PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]",
+                   [&print] { print.sessionPrinting = [] { return false; }; });
+    InstallStandIn("PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]",
+                   [&print] { print.addSessionItem = [](long, long) { return false; }; });
     // The pictures a print used are saved, moved or deleted as the input settings say, by the current handler.
     print.savePrintedFiles = [](bool preview) {
         if (TNELVFileHandler* handler = getCurrentInputHandler())
