@@ -9,8 +9,6 @@
 
 #include <functional>
 
-// FIXME: the input settings, the input handlers and the print-server settings' poll flag are not built yet; the
-// station's start-up answers as they would before (station/program/StationHooks.cpp).
 struct PopupCommandReaders {
     std::function<SInt16()> inputType;          // tInputPrefs' input type (getMyInputPrefs)
     std::function<bool()> isStartSitting;       // getCurrentInputHandler()->IsStartSitting()

@@ -37,7 +37,5 @@ OSErr PromptAndLoadImage(GWorldPtr& offscreen, FSSpec* file);
 float printKeyingScale();
 
 // Whether the current input handler composes a print preview.
-// FIXME: the input handlers are not built yet and lie above this library; they install their answer here
-// (TNELVFileHandler::IsPrintPreview of the current handler). Until then no print preview is under way.
 using PrintPreviewQuery = bool (*)();
 void SetPrintPreviewQuery(PrintPreviewQuery query);
