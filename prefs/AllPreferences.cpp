@@ -173,8 +173,6 @@ tBarcodeAppPrefs* myNewReadPrefs() {
     run(step("customerOrderPrefs", myReadCustomerOrderPref, getMyCustomerOrderPrefs()));
     run(step("OldPrintToFilePrefs", myReadPrintToFilePref, getMyPrintToFilePrefs()));
     run(step("sittingFoldersPref", myReadSittingDirectoryPref, getMySittingDirectoryPrefs()));
-    // FIXME: the Sony records keep the leading fields of a value cut short (their records come with the Sony
-    // printer settings); the key is still reported.
     for (tPrinterType kind : kSonyKinds)
         runFamily("Sony printer", myReadSonyPrinterPref(kind, false));
     for (tPrinterType kind : kShinkoKinds)
@@ -196,8 +194,7 @@ tBarcodeAppPrefs* myNewReadPrefs() {
     run(step("flashCardDefaults", myReadFlashCardPref, getMyFlashCardWritePrefs()));
     run(step("advanced2Prefs", myReadAdvanced2Pref, getMyAdvanced2Prefs()));
     validateMyAdvanced2Prefs(getMyAdvanced2Prefs());
-    // FIXME: the neutral colour adjustment belongs to the input handlers, which are not built yet; the defaults are
-    // cleared in its place before their key is read.
+    // The colour-adjust defaults are cleared again just before their key is read.
     std::memset(static_cast<void*>(getMyCocoaImageColorDefaults()), 0, sizeof(myCocoaImageColorAdjustInfo));
     run({"cocoaColorDefaults", [] { return myReadCocoaImageColorAdjustDefaults(false); },
          getMyCocoaImageColorDefaults(), sizeof(myCocoaImageColorAdjustInfo)});

@@ -25,6 +25,4 @@ void getDefaultBackupFolderName(SInt16 n, Str255 name);
 // record is corrected in place.
 void myNewValidateBackupFolder(tBackupFilesStruct* record, SInt16 n);
 // The chosen folders among 1 to 5.
-// FIXME: the station's start-up validates them after reading the settings (its folder-validation step, after the
-// spool folder); that start-up is not built yet, so nothing calls this at start-up.
 void validateBackupFolders();

@@ -45,7 +45,6 @@ void myWriteGeneralDefaultsPref(bool synchronize);
 PrefReadResult myReadGeneralDefaultsPref();
 // Whether the preview window is open; installed by the shell's preferences-window hooks at start-up, which look for
 // a window 'prev' (none installed: closed, reported as a read of an empty slot).
-// FIXME: no preview window is built to be found.
 void SetPreviewWindowOpenQuery(std::function<bool()> query);
 bool IsPreviewWindowOpen();
 

@@ -25,8 +25,6 @@ void setupDefaultSonyUPD8800CanvasList(tNewCanvasSizesVersion14* list, SInt16 re
 
 // The kind's factory procedure. False for the kinds without a built-in list (39, 42, 44 to 47, 14 and unknown
 // ones), whose factory canvases come only from the bundle's factory property list. Kind 43 changes no canvas.
-// FIXME: the media and output tables some procedures reset (UP-GR700 after kind 41; the panel's resets) belong to
-// the printer settings, which are not built yet.
 bool doPrinterFactoryCanvasSettings(tPrinterType kind);
 // Every kind 1..47 with a procedure, then the three retired lists.
 void doAllFactoryCanvasSettings();

@@ -77,8 +77,6 @@ bool copyPackageResourceFromFile2File(const FSSpec* spec) {
     // A file that cannot be read is a failure, and the current packages stay as they were.
     if (file == -1)
         return false;
-    // FIXME: the progress indicator ("Loading Packages and canvases…") belongs to the widgets, above this layer;
-    // the application shows it around the command.
     // Every package the file holds is read before the current ones are replaced, whatever gaps its numbers have:
     // a package after a gap is kept too, numbered after the ones before it.
     SInt16 count = 0;

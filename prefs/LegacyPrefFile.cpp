@@ -109,10 +109,10 @@ void swapWordsToStored(void* p, size_t count) {
     {                                                                                                                  \
         id, name, long(sizeof(*accessor())), [] { return live(accessor()); }, sizeof(*accessor()), nullptr, nullptr    \
     }
-// FIXME: a converted record whose fields are not built yet: without its field list its bytes stay in the file's
-// (big-endian) order in the image, so it survives a read and a write unchanged but is not usable by its owner.
+// FIXME: a converted record whose fields are not built yet (the customer-order and flash-write records, whose
+// fields come with their settings panels): without its field list its bytes stay in the file's (big-endian) order
+// in the image, so it survives a read and a write unchanged but is not usable by its owner.
 #define CONVERTED_IMAGE_ENTRY(id, name, accessor) IMAGE_ENTRY(id, name, accessor)
-// FIXME: a record of which only some fields are built, in a layout of its own: its stored image is carried.
 #define CARRIED_ENTRY(id, name, length)                                                                                \
     { id, name, length, nullptr, 0, nullptr, nullptr }
 
@@ -334,8 +334,10 @@ std::vector<UInt8> imageOf(const Entry& e) {
 }
 
 void readEntry(const Entry& e) {
-    // FIXME: the records' factory resets and validations come with their owners; a missing record keeps what it
-    // held.
+    // A record is not set to its factory values before it is read: a missing record keeps what it held.
+    // FIXME: the factory values of the general, external-monitor, slide-show, prompt-for-images, customer-order and
+    // flash-write records and of the Kodak 760 camera settings come with their settings panels and camera handler,
+    // which are not built.
     std::vector<UInt8> bytes = imageOf(e);
     if (ReadStruct(bytes.data(), e.length, kPrefResType, e.id) != 0)
         return;
@@ -543,8 +545,6 @@ void ReadPrefs() {
             readEntry(*findEntry(id));
             break;
         default:
-            // FIXME: after the overlay folder record (5043) its first text becomes the current overlay category
-            // of the layout model, which is not built yet.
             if (const Entry* e = findEntry(id))
                 readEntry(*e);
             break;

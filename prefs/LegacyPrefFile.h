@@ -60,8 +60,8 @@ extern tPasswordStruct gPasswordStruct;
 extern Handle gFileAliasHandle;
 extern Handle gDatabaseAliasHandle;
 // The six flags of the backup window.
-// FIXME: the backup window's own record belongs to the input handlers, which are not built yet; its validation
-// (limiting the flags to 0 and 1) stands in here.
+// FIXME: the backup window's own record comes with the input handlers' backup window, which is not built; its
+// validation (limiting the flags to 0 and 1) stands in here.
 extern SInt16 gBackupWindowFlags[6];
 
 // The general-settings record, 'Pref' 5020.

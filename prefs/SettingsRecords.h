@@ -3,9 +3,11 @@
 // store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
 // destinations and the records whose stored value the store composes itself are here too.
 //
-// FIXME: the records of the settings panels, the printers and the cameras are byte images of their
-// stored size here; their fields, factory values, validations and byte-order conversions come with the settings
-// that own them, and their stream objects then write their fields in order instead of the image.
+// FIXME: the general-options, flash-write, prompt-for-images, customer-order, slide-show and external-monitor
+// records and the Nikon and Kodak 760 camera settings are byte images of their stored size here; their fields,
+// factory values, validations and byte-order conversions come with the settings panels, windows and camera handlers
+// that own them, and their stream objects then write their fields in order instead of the image. The Canon camera
+// settings stay an image: the camera side reads their fields by offset.
 #pragma once
 
 #include "foundation/StoredRecords.h"

@@ -168,7 +168,7 @@ bool runShellScript(const std::string& scriptName, const std::vector<std::string
 }
 
 bool doPlaySound(const std::string& resourceName, const std::string& resourceType) {
-    // FIXME: the layer has no sound output yet, so the lock's sounds are never played.
+    // FIXME: the platform layer has no sound output (NSSound) yet, so the lock's sounds are never played.
     if (!cocoa::NSFileManager::defaultManager().fileExistsAtPath(
             (cocoa::BundleResourcesFolder() / (resourceName + "." + resourceType)).string()))
         return false;

@@ -13,10 +13,6 @@
 class TView;
 class TWindow;
 
-// FIXME: the preview window and its settings are not built yet; the station's start-up answers as the factory
-// settings would until they are (getThumbNailWindowHeight, getPrintToolbarWindowHeight, the 'pwwi' flag of
-// getMyPreviewPrefs, TPreviewImageWindow::GetPreviewMainView and ShowFloatWindows, which also keeps the list of the
-// windows it hid).
 struct PaletteReaders {
     std::function<SInt16()> thumbNailWindowHeight;
     std::function<SInt16()> printToolbarWindowHeight;

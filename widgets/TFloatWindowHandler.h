@@ -61,8 +61,8 @@ private:
 
 // The application object's keeper, or null while the application is starting.
 TFloatWindowHandler* getFloatWindowHandler();
-// FIXME: the application object does not exist yet; its initialisation makes the keeper after the settings were
-// read (behind the splash message "Read the Preferences from File…") and installs it here. Answers the one before.
+// The application object's initialisation makes the keeper after the settings were read (behind the splash
+// message "Read the Preferences from File…") and installs it here. Answers the one before.
 TFloatWindowHandler* SetFloatWindowHandler(TFloatWindowHandler* handler);
 
 // For the write of all settings: writes the keeper's table, when there is one, with the synchronize flag given.

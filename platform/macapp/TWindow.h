@@ -127,7 +127,6 @@ public:
     void Draw(const CLongRect_AC& area) override;
     WindowRef GetMacWindow() { return &fRecord; }
     // The offscreen image the window is drawn into (null before it was first shown).
-    // FIXME: the window's export as a PNG file is not built; it writes this image once the image export lands.
     GWorldPtr GetOffscreen() const { return fOffscreen; }
     // Draws the invalid area now and hands it to the presenter.
     void UpdateWindow();

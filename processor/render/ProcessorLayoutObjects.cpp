@@ -194,8 +194,7 @@ bool ScaleByMethod(SInt16 method, GWorldPtr source, const Rect& sourceRect, GWor
 void DrawResizedGWorld(GWorldPtr destination, GWorldPtr source, const Rect&, const Rect& destinationRect) {
     if (source == nullptr || destination == nullptr)
         return;
-    // FIXME: the Quartz drawing (an image over the source's pixels, drawn without smoothing) is not in the
-    // platform layer; QuickDraw's scaled copy of the whole source gives the same nearest-pixel result.
+    // The whole source scaled into the frame, nearest pixel.
     const Rect whole = myGetPortRect(reinterpret_cast<GrafPtr>(source));
     copyGWorldToGWorld(source, destination, &whole, &destinationRect);
 }

@@ -146,8 +146,6 @@ void TNelv2000Application::DoSetupMenus() {
     TApplication::DoSetupMenus();
     for (CommandNumber command : kAlwaysEnabled)
         Enable(command, true);
-    // FIXME: the customer-database record has no fields yet; the sort by its field (1254) is enabled by its
-    // useDatabase flag once it has.
     if (GetStartWindow() != nullptr)
         for (CommandNumber command : kWithStartWindow)
             Enable(command, true);
@@ -259,8 +257,8 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
     case 1182:
         if (fFloatWindowHandler != nullptr)
             fFloatWindowHandler->ResetAllFloatWindowLocations();
-        // FIXME: the preview window and the all-tools window are put back to their default places once they are
-        // built.
+        // FIXME: the all-tools window of the page composition ('natw') is not built; it goes back to its default
+        // place here once it is.
         break;
     case 1214:
         // The preview window's floating windows come back as its own setting keeps them.

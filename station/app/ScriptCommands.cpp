@@ -134,7 +134,8 @@ void TNelv2000Application::DoScriptCommand(long command, const ipc::AppleEvent& 
             DisplayNormalMessage("Got Message from CameraApp");
         return;
     case kScriptPointOfSale:
-        // FIXME: the point-of-sale commands wait for the order subsystem; until then they are only logged.
+        // FIXME: the point-of-sale text commands (DoHandleDoScriptCommandFromTarnomyApp, with the order property
+        // lists and the window that waits for the point-of-sale order) are not built; until then they are only logged.
         std::fprintf(stderr, "Nelv-X: point-of-sale command '%s' not carried out\n", event.eventID.c_str());
         return;
     case kScriptRefreshImageList:

@@ -85,8 +85,8 @@ IDType DoNelvSettingsMenuItem() {
     TMyProgressIndicator* progress = getTMyProgressIndicator();
     progress->Start(-1, kSavingPreferencesProgressView, CStr255_AC("Saving Preferences"), 0);
     SavePreferences();
-    // FIXME: the external-monitor server (made by the start-window command of the application object, neither built
-    // yet) takes the external-monitor record's use flag and is initialised again here.
+    // FIXME: the external-monitor server is not built; once it is, it takes the external-monitor record's use flag
+    // and is initialised again here.
     setCurrentCategory(getMySelectOverlayfolderPrefs()->categoryName);
     progress->Stop();
     return dismisser;

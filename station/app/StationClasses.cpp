@@ -21,8 +21,9 @@
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the other classes of printing, the classes of chroma key and orders register here once
-// their libraries have their registration functions.
+// FIXME: the print queue and print-preview windows, the keying windows and tool palettes, and the school
+// photography, student ID, customer database and e-mail entry windows register their classes here once they are
+// built.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
     RegisterColorProfileClasses();

@@ -73,8 +73,6 @@ OSErr PromptAndLoadImage(GWorldPtr& offscreen, FSSpec* file) {
     const OSErr err = ShellChooseImageFile(&chosen);
     if (err != noErr)
         return err;
-    // FIXME: the input handlers' picture reader (ReadFileNew, with its progress window) lies above this library;
-    // the same import is called here directly.
     GWorldPtr picture = getGWorldFromFileSpec(chosen);
     if (picture == nullptr)
         return ioErr;

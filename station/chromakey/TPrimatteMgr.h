@@ -20,8 +20,7 @@ struct DestRect {
     Rect rect;
 };
 
-// FIXME: this is the input handlers' 12-byte mask record (tJunkMaskStructure); the input handlers link this
-// library, so the record cannot be named here until it moves below both.
+// The 12-byte mask record of the pictures' keying records (the input handlers' tJunkMaskStructure).
 struct tKeyerMaskRecord {
     Rect rect;
     UInt32 shape;

@@ -41,8 +41,8 @@ enum : OSType {
 // What the page asks of the windows and views around it that live elsewhere: the tool palettes, the RGB values
 // window, the overlay views and the pick window. A call not installed does nothing (answers none, 0 or false); a
 // double click without its call zooms the frame itself (DoZoomImage2).
-// FIXME: the drag-and-drop and chroma-key tool palettes with the RGB values window and the overlay views with the
-// pick window are not built; the station's start-up installs these calls once they are.
+// FIXME: the drag-and-drop, chroma-key and all-tools palettes, the overlay views, the pick window and the print
+// preview's slide window are not built; the station's start-up installs these calls once they are.
 struct DropViewNeighbourCalls {
     // The drag-and-drop tool palette of view description 1204 takes the page it works on.
     HookSlot<void(TWindow* palette, TDropView* page)> setDropView;

@@ -1,7 +1,7 @@
 // The layout view's trackers in their plain form: moving the selection, the rubber band, resizing an object by a
 // handle and dragging a guide follow the mouse with an exclusive-or outline and act at the release.
-// FIXME: the trackers' undo and redo, their walking-ants feedback and the frame view are not built; a move or a
-// resize is done at once and cannot be undone.
+// FIXME: the trackers' undo and redo and the frame view are not built; a move or a resize is done at once and
+// cannot be undone.
 #include "platform/macapp/TTracker.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/editor/EditorNeighbours.h"

@@ -600,7 +600,7 @@ TWindow* TLayoutView::MakeFloatingWindow(SInt16 viewID) {
 
 void TLayoutView::DoPostCreate(TDocument* itsDocument) {
     TScalableView::DoPostCreate(itsDocument);
-    // FIXME: the drop target of the tool palette's objects is not built (no drag handler in the platform layer):
+    // FIXME: the tool palette and the drop of its objects onto the page (this view's drag handler) are not built:
     // objects are not created by dragging a tool onto the page.
     fOwner.owner = true;
     fChanged = false;

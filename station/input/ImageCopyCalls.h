@@ -1,9 +1,6 @@
 // What the input handler's copies of images ask of the parts of the station above this folder: the save dialog of
 // the Save As command, the chroma-key page of the preview window and the customer part's e-mail record. Those
 // parts install their answers at start-up; an empty call answers as the station did before that part existed.
-// FIXME: the application shell (its save dialog), the preview window (its chroma-key page and current template)
-// and the customer part (the first e-mail record) install these once they are built; until then the save dialog
-// answers a cancel, there is no chroma-key page to save, and no address is recorded.
 #pragma once
 
 #include "foundation/ReaderSlots.h"

@@ -67,8 +67,6 @@ struct InputPrintRequest {
     tPrinterType printerType = 0;
 };
 
-// FIXME: the station installs the print dispatcher here once the application's start-up does; until then every
-// print of a batch is refused (-1).
 using InputPrintCall = std::function<SInt16(const InputPrintRequest& request)>;
 InputPrintCall SetInputPrintCall(InputPrintCall call);
 SInt16 InputPrint(const InputPrintRequest& request);

@@ -177,8 +177,6 @@ GWorldPtr TGenericFileHandler::GetPreviewImage() {
 }
 
 GWorldPtr TGenericFileHandler::GetThumbnailImage() {
-    // FIXME: the embedded thumbnail and the file's preview picture (input preference 'usth') are not asked first;
-    // the picture is always read reduced by 8.
     return ReadReduced(8);
 }
 

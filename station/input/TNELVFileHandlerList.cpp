@@ -298,7 +298,6 @@ void TNELVFileHandler::FinishFolderAddition(bool chosen, SInt16 before, bool sho
     }
     TNELVFileHandler* current = getCurrentInputHandler();
     (current != nullptr ? current : this)->fFileList->Changed(kAddingFolderAdded, nullptr);
-    // FIXME: the application's active window is to be updated here; the application shell does not offer it yet.
     if (!showSummary)
         return;
     if (const InputHandlerCalls& calls = GetInputHandlerCalls(); calls.poseWindow) {

@@ -277,7 +277,6 @@ void TNELVFileHandler::DoSaveAs(SInt16 index, const FSSpec& chosen) {
     bool crop = output->crop == 1;
     if (!getFileTypeAndCropSettings(type, cropSize, crop))
         return;
-    // FIXME: the application's active window is to be updated here; the application shell does not offer it yet.
     const CStr255_AC name(ConstStr255Param(chosen.name));
     if (type == 1) {
         SaveToFolderWithNewName(chosen.vRefNum, chosen.parID, index, true, name);

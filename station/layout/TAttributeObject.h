@@ -5,7 +5,8 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
-// FIXME: SetObjectSettings (the attribute settings window, view 1135) needs the layout editor, not built yet.
+// FIXME: SetObjectSettings (the attribute settings window, view 1135) waits for the layout editor's object settings
+// windows, which are not built.
 class TAttributeObject : public TLayoutObject {
 public:
     TAttributeObject() = default;

@@ -5,9 +5,9 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
-// FIXME: the editor's drawing, SetObjectSettings (view 1131) and the page-composition drawing (Draw4DragAndDrop,
-// which hands an offscreen to the editor's overlay view 1312) need the layout editor and the page-composition view,
-// not built yet.
+// FIXME: SetObjectSettings (view 1131) and the page-composition drawing (Draw4DragAndDrop, which hands an offscreen
+// to the page composition's overlay view 1312) wait for the layout editor's object settings windows and the
+// overlay views, which are not built.
 class TBackColorObject : public TLayoutObject {
 public:
     TBackColorObject() = default;

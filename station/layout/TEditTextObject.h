@@ -6,7 +6,8 @@
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TTextObject.h"
 
-// FIXME: SetObjectSettings (the settings windows, views 1119 and 1134) needs the layout editor, not built yet.
+// FIXME: SetObjectSettings (the settings windows, views 1119 and 1134) waits for the layout editor's text settings
+// windows, which are not built.
 class TEditTextObject : public TTextObject {
 public:
     TEditTextObject();
@@ -55,7 +56,7 @@ public:
     // empties the object's own text first, as every print does.
     void GetStringToDraw(CStr255_AC& out, bool forPrinting) const override;
     // The drag-and-drop page's temporary customer record is not built: the text.
-    // FIXME: the page composition's temporary database record (its 41 strings) is not built yet.
+    // FIXME: the customer database's temporary record (myDbTempStruct, its 41 strings) is not built.
     CStr255_AC GetStringToDrawForPreview() const override { return fText; }
 
     // The customer field: from the database window when it is open with data, else from the customer file

@@ -13,9 +13,8 @@ struct tLayoutInfo;
 class CStream_AC;
 class TPrintView;
 
-// FIXME: the layout editor's operations (DrawSelection, DrawContent, DrawFeedBack, DrawBorder, Invalidate,
-// GetPageOffset, GetViewBounds, GetQDBounds, SetObjectSettings, SetObjectSize) need the editor's scalable view,
-// layout view and settings windows, which are not built yet; they are left out until the editor lands.
+// The layout editor's operations on an object (drawing it and its selection, its sizes, its settings window) are
+// the editor's own (station/editor).
 class TLayoutObject : public TObject, public MDependable_AC {
 public:
     TLayoutObject() = default;

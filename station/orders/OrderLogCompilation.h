@@ -18,5 +18,5 @@ constexpr SInt16 kGatheringStopped = -99;
 SInt16 getAllFilesInFolder(const FSSpec& folder);
 
 // Compiles the yearbook and order logs of the pictures under `folder`, asking what to compile.
-// FIXME: does nothing until the compilation is built (see above).
+// FIXME: does nothing until the yearbook and order-log compilation is built.
 void CompileLogFileFromFolder(const FSSpec& folder);

@@ -28,5 +28,5 @@ private:
 // The school view of the open school window, or null.
 TSchoolPhotographyView* openSchoolPhotographyView();
 // Asks for a package quantity in window 1245.
-// FIXME: not built; answers 0 without asking.
+// FIXME: the package quantity window (1245) is not built; answers 0 without asking.
 short getPackageQuantity();

@@ -1,9 +1,6 @@
 // The containers of the preview's main views ('cont', 'ctr1', 'ctr2'), and the rule the views inside the main
 // views follow: a view keeps its distances to its superview's edges when the superview's size changes, so that
 // the pictures and the page fill whatever frame the window's layout gives their main view.
-//
-// FIXME: least form, replaced with the containers of the preview subsystem's views, which lay their contents
-// out themselves.
 #pragma once
 
 #include "platform/macapp/TView.h"

@@ -233,7 +233,6 @@ void WaitTicks(UInt32 ticks) {
     else
         waitfor(ticks);
 }
-// FIXME: until the school sittings are installed no sitting starts.
 bool StartSchoolSitting() {
     return gCalls.newSchoolSitting && gCalls.newSchoolSitting(CStr255_AC());
 }
@@ -342,11 +341,13 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         handler->InstallMenu();
         FillPathMenuWithCurrentPicture(kPathPopupMenu);
     }
-    // FIXME: the camera menus of a sitting (8, 15, 16) come with the menu bar.
+    // FIXME: the camera menus of a sitting (menus 8, 15 and 16) are not among the station's menus yet; they are
+    // installed here once they are.
 
     fMode = kPreviewModeOneUpOverlay;
     DoModeChange(getMyPreviewPrefs()->defaultPreviewMode, true);
-    // FIXME: the school photography window comes with the customer views.
+    // FIXME: the school photography window (view 1242, with the school photography view's Setup) is not built; with
+    // the input settings' customer-order option on it is made and opened here once it is.
     const bool packageModeAtOpen = getMyPreviewPrefs()->packageModeAtOpen == 2;
     if (TSmallTabbedView* tabs = toolbarTabs(fPrintToolbar); packageModeAtOpen && tabs && tabs->GetCurrentTab() == 1)
         tabs->SetValue(2, true);
@@ -356,7 +357,8 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         fPackageMode = packageModeAtOpen;
     if (handler != nullptr && handler->IsStartSitting())
         gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
-    // FIXME: the slide show at start and the overlay-folder window come with their windows.
+    // FIXME: the slide-show window (command 1199, with the slide-show settings' start option) and the overlay-folder
+    // window are not built; they open here once they are.
 
     // The backdrop behind the window, over the whole display.
     if (TWindow* backdrop = gViewServer->NewTemplateWindow(kPreviewBackdropView, nullptr)) {
@@ -368,16 +370,17 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
             backdrop->SendBehind(this);
         }
     }
-    // FIXME: the window of description 1286 is not made: its role is not settled.
+    // FIXME: the window of view description 1286 is made here (and left as it is) once the station's resources hold
+    // that description; they hold none yet.
     gApplication->PostCommand(new TPostWindowMenuCommand(this, kOpenCustomerDatabaseCommand, 30));
     showView(this, FOUR_CHAR_CODE("colr"), false);
-    // FIXME: the production station's next customer comes with the production station.
 }
 
 TPreviewImageWindow::~TPreviewImageWindow() {
     fTriggerActive = false;
-    // FIXME: the print settings, the slide show and the camera menus are saved and stopped here once printing,
-    // the slide show and the menu bar exist.
+    // FIXME: the system print handler's save of its print settings, the stop of the slide show and the removal of
+    // the camera menus 8, 15 and 16 come here once the system-printer printing, the slide show and those menus are
+    // built.
     if (IsSchoolPhotographyMode())
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->SetCurrentStudent(CStr255_AC("????"));
@@ -495,7 +498,7 @@ void TPreviewImageWindow::DoModeChange(SInt16 newMode, bool force) {
         if (auto* picture =
                 dynamic_cast<TPreviewImage*>(mainView ? mainView->FindSubView(FOUR_CHAR_CODE("cpic")) : nullptr)) {
             picture->SetCropping(prefs->cropMarkKind, true);
-            // FIXME: the current picture is shown here until the window's image navigation shows it.
+            // The current picture is shown in the new view at once.
             if (TNELVFileHandler* handler = getCurrentInputHandler())
                 picture->PreviewImage(handler->GetCurrentFile(), true);
         }
@@ -624,7 +627,6 @@ void TPreviewImageWindow::DoModeChangeControls(SInt16 mode) {
 void TPreviewImageWindow::DoModeChangeClosingItems() {
     if (fMode == kPreviewModeChromaKeyTemplate) {
         showView(this, FOUR_CHAR_CODE("edit"), false);
-        // FIXME: the template chooser that a press of 'chtm' opens comes with the window's events.
         showView(this, FOUR_CHAR_CODE("chtm"), false);
     }
     showView(this, FOUR_CHAR_CODE("quic"), templateMode(fMode));
@@ -809,7 +811,8 @@ void TPreviewImageWindow::ShowFloatWindows(bool show, bool keepThumbnails) {
 
 void TPreviewImageWindow::Show(bool show, bool redraw) {
     showWorkingMenus(show);
-    // FIXME: the print toolbar's template thumbnail ('layo') is redrawn here once the old layout view exists.
+    // FIXME: the print toolbar's template thumbnail view ('layo', the layout editor's old layout view) is not built;
+    // it redraws its thumbnail here once it is.
     ShowFloatWindows(show, false);
     TWindow::Show(show, redraw);
     if (!show || !gReloadTemplate || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) == nullptr)

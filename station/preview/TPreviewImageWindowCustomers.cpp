@@ -416,8 +416,8 @@ void TPreviewImageWindow::GotoEnterEmailWindow() {
         myDisposeGWorld(copy, false);
     if (answer == kOK) {
         UpdateWindow();
-        // FIXME: the upload copy (SaveToInternetUploadFolder) does nothing in this system; the addresses stay in
-        // the table in memory.
+        // The upload copy (SaveToInternetUploadFolder) is an empty operation, as it always was; the addresses stay
+        // in the table in memory.
     }
     if (sitting && setIdle)
         setIdle(handler->GetIdleFreq());

@@ -391,7 +391,8 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
         if (const SInt16 package = PackageOfFunctionKey(keyCode); package > 0)
             handled = PrintPackageKey(package) || handled;
     if (isKeyDown && keyCode == kKeypadEnterKeyCode && !sittingActive() && getMyInputPrefs()->schoolPhotography != 0) {
-        // FIXME: the school window's order print comes with the customer views.
+        // FIXME: the school photography view's order print (PrintOrder) is not built; the Enter key prints the
+        // student's order here once it is.
     }
     if (!handled)
         TWindow::DoKeyEvent(event);

@@ -255,8 +255,8 @@ SInt16 TPreviewImageWindow::GetCurrentImage() {
                 return view->GetImageNumber() > 0 ? view->GetImageNumber() : SInt16(-1);
         return -1;
     }
-    // FIXME: modes 5 and 6 answer the page's single picture while a print session collects packages, once the
-    // print session and the page composition's drop view exist.
+    // FIXME: the session print queue is not built; while it collects packages, modes 5 and 6 answer the page's single
+    // picture here once it is.
     return 1;
 }
 
@@ -285,7 +285,8 @@ void TPreviewImageWindow::SetNumberOfFiles(SInt16 count) {
             const SInt16 shown = prefs->startAtLastImage != 0 ? handler->GetNumberOfFiles() : SInt16(1);
             list->Changed(kShowImage, handler->ImageAt(shown));
         }
-    // FIXME: marking the ordered pictures of school photography (1221) comes with the customer views.
+    // FIXME: marking the ordered pictures (command 1221) and the customer-order settings' automatic option are not
+    // built; in school photography the command is posted here once they are.
 }
 
 void TPreviewImageWindow::ShowTwoSideBySide(bool highResolution) {

@@ -343,8 +343,8 @@ short TPreviewImageWindow::DoNewPageUpStuff() {
     handler->PutFilesInList(current.vRefNum, current.parID, false);
     if (TCameraHandler* camera = getCurrentCameraHandler())
         camera->SetImageNumber(1);
-    // FIXME: the school view is reset here (when the school window is open and the list empty) once the school
-    // photography view exists.
+    // FIXME: the school photography view's Reset (its student and package rows cleared) is not built; the view is
+    // reset here, when the school window is open and the list empty, once it is.
     TImageFileList* list = handler->GetFileList();
     list->Changed(kReady, nullptr);
     if (handler->GetNumberOfFiles() > 0 && getMyInputPrefs()->autoPreview != 0)

@@ -3,9 +3,6 @@
 // the file and its driver reads the settings from the header. At each stored step the bytes are held to the same
 // cell table (prefs/tests/PrinterRecordTables.h), so the station, the processor and the print center cannot drift
 // apart, and the driver's view of the settings is the station's.
-//
-// FIXME: the station's job writer and the processor's job reader are not built; the test does their conversion
-// steps itself (the record's big-endian job form and back) until they are.
 #include "foundation/ByteOrder.h"
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
