@@ -55,6 +55,7 @@
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TRGBValuesWindow.h"
 #include "station/preview/ThumbnailTools.h"
 #include "station/preview/colour/GenericUtilityController.h"
 #include "station/printing/TGeneralPrintHandler.h"
@@ -146,7 +147,7 @@ void InstallStandInsOfPartsNotBuilt() {
     // The keying windows and tool palettes.
     for (const char* slot : {"DropPreviewKeyingCalls.allToolsInSetupMode", "DropPreviewKeyingCalls.setOwnerView",
                              "DropViewNeighbourCalls.setDropView", "DropViewNeighbourCalls.paletteTool",
-                             "DropViewNeighbourCalls.showRGBValues", "DropViewNeighbourCalls.doubleClickZoom"})
+                             "DropViewNeighbourCalls.doubleClickZoom"})
         InstallStandIn(slot, "the keying tool palettes and the full-screen keying window [KW1]");
     // The overlay view and its pick window.
     for (const char* slot :
@@ -182,6 +183,16 @@ void InstallStandInsOfPartsNotBuilt() {
     // The system printer's print dialog.
     InstallStandIn("PreviewWindowCalls.attachPrintHandlers", "system-printer printing [OUT1]");
     InstallStandIn("PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]");
+}
+
+// The drop page's RGB values window shows the pixel under the pointer.
+void InstallDropViewNeighbours() {
+    DropViewNeighbourCalls neighbours;
+    neighbours.showRGBValues = [](TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v) {
+        if (auto* view = dynamic_cast<TRGBValuesView*>(values))
+            view->SetRGBValues(CPoint_AC(h, v), red, green, blue);
+    };
+    InstallDropViewNeighbourCalls(std::move(neighbours));
 }
 
 // What the preview window's thumbnail tools and production-station exchange ask of the station: the camera side,
@@ -433,6 +444,7 @@ void InstallStationHooks() {
     SetLayoutEditorCalls(std::move(layouts));
     InstallInputAnswers();
     InstallPreviewSideCalls();
+    InstallDropViewNeighbours();
     // The input handler's idle frequency; the poll itself comes with the display choice (InstallStationDisplayPanels).
     InstallInputIdleFrequency();
     InstallStandInsOfPartsNotBuilt();

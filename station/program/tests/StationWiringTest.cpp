@@ -37,7 +37,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"DropViewNeighbourCalls.paletteTool", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.pickOverlay", "the overlay browsers and overlay view [ED3]"},
         {"DropViewNeighbourCalls.setDropView", "the keying tool palettes and the full-screen keying window [KW1]"},
-        {"DropViewNeighbourCalls.showRGBValues", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.updateRelativeGraphics", "the overlay browsers and overlay view [ED3]"},
         {"EmailBufferLoader", "the customer e-mail entry's loader [SC4]"},
         {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
