@@ -294,13 +294,23 @@ TEST_F(SimulatedCameraInterface, ACaptureIsDeliveredAndDownloadedOrCutShortOrLos
 class GPhotoBackend : public testing::Test {
 protected:
     void SetUp() override {
-        library->plugIn(camera);
         ASSERT_EQ(EdsInitializeSDK(), EDS_ERR_OK);
+        openNewest();
+    }
+    // Plugs the camera in and opens it, the newest of the list, with a fresh download as its handlers' context.
+    void openNewest() {
+        library->plugIn(camera);
+        if (ref != nullptr)
+            EdsRelease(ref);
+        ref = nullptr;
         EdsCameraListRef list = nullptr;
         ASSERT_EQ(EdsGetCameraList(&list), EDS_ERR_OK);
-        ASSERT_EQ(EdsGetChildAtIndex(list, 0, &ref), EDS_ERR_OK);
+        EdsUInt32 count = 0;
+        EdsGetChildCount(list, &count);
+        ASSERT_EQ(EdsGetChildAtIndex(list, EdsInt32(count) - 1, &ref), EDS_ERR_OK);
         EdsRelease(list);
         ASSERT_EQ(EdsOpenSession(ref), EDS_ERR_OK);
+        download = Download{};
         download.path = (folder.path() / "picture").string();
         EdsSetObjectEventHandler(ref, kEdsObjectEvent_All, Download::onObject, &download);
         EdsSetCameraStateEventHandler(ref, kEdsStateEvent_All, Download::onState, &download);
@@ -393,19 +403,7 @@ TEST_F(GPhotoBackend, APassingPollErrorIsAskedAgainAndOnlyACameraThatIsGoneClose
         SCOPED_TRACE(c.what);
         // Each case on a camera of its own, on a port of its own.
         camera = std::make_shared<SimulatedGPhotoCamera>("Canon EOS 7D", "usb:002,00" + std::to_string(&c - cases));
-        library->plugIn(camera);
-        EdsRelease(ref);
-        EdsCameraListRef list = nullptr;
-        ASSERT_EQ(EdsGetCameraList(&list), EDS_ERR_OK);
-        EdsUInt32 count = 0;
-        EdsGetChildCount(list, &count);
-        ASSERT_EQ(EdsGetChildAtIndex(list, EdsInt32(count) - 1, &ref), EDS_ERR_OK);
-        EdsRelease(list);
-        ASSERT_EQ(EdsOpenSession(ref), EDS_ERR_OK);
-        download = Download{};
-        download.path = (folder.path() / "picture").string();
-        EdsSetObjectEventHandler(ref, kEdsObjectEvent_All, Download::onObject, &download);
-        EdsSetCameraStateEventHandler(ref, kEdsStateEvent_All, Download::onState, &download);
+        openNewest();
 
         int pass = 1;
         camera->failSizes(c.sizeFailures, GP_ERROR_CAMERA_BUSY);
