@@ -6,13 +6,37 @@
 #include <gphoto2/gphoto2.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace camerasdk {
 namespace {
 
+// The camera drivers libgphoto2 has and what each can drive: loading them takes most of a detection (tens of
+// milliseconds of the caller's thread), and they do not change while the program runs, so they are loaded once.
+class Abilities {
+public:
+    ~Abilities() {
+        if (fList != nullptr)
+            gp_abilities_list_free(fList);
+    }
+    // The list, loaded at the first call; null when it cannot be loaded.
+    CameraAbilitiesList* get(GPContext* context) {
+        if (fList == nullptr && gp_abilities_list_new(&fList) == GP_OK &&
+            gp_abilities_list_load(fList, context) != GP_OK) {
+            gp_abilities_list_free(fList);
+            fList = nullptr;
+        }
+        return fList;
+    }
+
+private:
+    CameraAbilitiesList* fList = nullptr;
+};
+
 class LibGPhotoCamera : public GPhotoCameraPort {
 public:
-    LibGPhotoCamera(GPContext* context, GPhotoCameraName name) : fContext(context), fName(std::move(name)) {
+    LibGPhotoCamera(GPContext* context, std::shared_ptr<Abilities> abilities, GPhotoCameraName name)
+        : fContext(context), fAbilities(std::move(abilities)), fName(std::move(name)) {
         gp_context_ref(fContext);
     }
     ~LibGPhotoCamera() override {
@@ -158,11 +182,9 @@ public:
 
 private:
     int chooseModelAndPort(::Camera* camera) {
-        CameraAbilitiesList* abilities = nullptr;
+        CameraAbilitiesList* abilities = fAbilities->get(fContext);
         GPPortInfoList* ports = nullptr;
-        int r = gp_abilities_list_new(&abilities);
-        if (r == GP_OK)
-            r = gp_abilities_list_load(abilities, fContext);
+        int r = abilities != nullptr ? GP_OK : GP_ERROR_LIBRARY;
         int model = r == GP_OK ? gp_abilities_list_lookup_model(abilities, fName.model.c_str()) : r;
         if (model >= 0) {
             CameraAbilities a;
@@ -185,12 +207,11 @@ private:
         }
         if (ports != nullptr)
             gp_port_info_list_free(ports);
-        if (abilities != nullptr)
-            gp_abilities_list_free(abilities);
         return r;
     }
 
     GPContext* fContext;
+    std::shared_ptr<Abilities> fAbilities;
     GPhotoCameraName fName;
     ::Camera* fCamera = nullptr;
 };
@@ -208,32 +229,48 @@ public:
             gp_context_unref(fContext);
         fContext = nullptr;
     }
+    // What gp_camera_autodetect does, with the drivers loaded once: the ports present now (their list is made
+    // afresh, so a camera plugged in since is seen), the cameras the drivers recognise on them, without the generic
+    // "usb:" entry.
     int Detect(std::vector<GPhotoCameraName>& cameras) override {
         cameras.clear();
         if (fContext == nullptr)
             return GP_ERROR_BAD_PARAMETERS;
+        CameraAbilitiesList* abilities = fAbilities->get(fContext);
+        if (abilities == nullptr)
+            return GP_ERROR_LIBRARY;
+        GPPortInfoList* ports = nullptr;
         CameraList* list = nullptr;
-        if (int r = gp_list_new(&list); r != GP_OK)
-            return r;
-        const int found = gp_camera_autodetect(list, fContext);
+        int r = gp_port_info_list_new(&ports);
+        if (r == GP_OK)
+            r = gp_port_info_list_load(ports);
+        if (r >= GP_OK)
+            r = gp_list_new(&list);
+        if (r == GP_OK)
+            r = gp_abilities_list_detect(abilities, ports, list, fContext);
+        const int found = r >= GP_OK ? gp_list_count(list) : 0;
         for (int i = 0; i < found; ++i) {
             const char* model = nullptr;
             const char* port = nullptr;
             if (gp_list_get_name(list, i, &model) == GP_OK && gp_list_get_value(list, i, &port) == GP_OK &&
-                model != nullptr && port != nullptr)
+                model != nullptr && port != nullptr && std::strcmp(port, "usb:") != 0)
                 cameras.push_back({model, port});
         }
-        gp_list_free(list);
-        return found < 0 ? found : GP_OK;
+        if (list != nullptr)
+            gp_list_free(list);
+        if (ports != nullptr)
+            gp_port_info_list_free(ports);
+        return r < GP_OK ? r : GP_OK;
     }
     std::unique_ptr<GPhotoCameraPort> Connect(const GPhotoCameraName& camera) override {
         if (fContext == nullptr)
             return nullptr;
-        return std::make_unique<LibGPhotoCamera>(fContext, camera);
+        return std::make_unique<LibGPhotoCamera>(fContext, fAbilities, camera);
     }
 
 private:
     GPContext* fContext = nullptr;
+    std::shared_ptr<Abilities> fAbilities = std::make_shared<Abilities>();
 };
 
 } // namespace
