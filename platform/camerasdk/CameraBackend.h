@@ -38,6 +38,9 @@ public:
     virtual EdsError GetPropertyDesc(EdsPropertyID property, EdsPropertyDesc& desc) = 0;
     virtual EdsError GetProperty(EdsPropertyID property, EdsDataType& type, std::vector<unsigned char>& bytes) = 0;
     virtual EdsError SetProperty(EdsPropertyID property, const std::vector<unsigned char>& bytes) = 0;
+    // How the camera names a value of the property that the interface has no name for (UTF-8); a camera whose
+    // values all have names answers EDS_ERR_NOT_SUPPORTED.
+    virtual EdsError GetValueName(EdsPropertyID, EdsUInt32, std::string&) { return EDS_ERR_NOT_SUPPORTED; }
 
     virtual EdsError SendCommand(EdsCameraCommand command, EdsInt32 parameter) = 0;
     virtual EdsError SendStatusCommand(EdsCameraStatusCommand command, EdsInt32 parameter) = 0;

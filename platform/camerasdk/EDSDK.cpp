@@ -312,6 +312,22 @@ EdsError EdsGetPropertyDesc(EdsBaseRef ref, EdsPropertyID property, EdsPropertyD
     return EDS_ERR_OK;
 }
 
+EdsError EdsGetPropertyValueName(EdsBaseRef ref, EdsPropertyID property, EdsUInt32 value, EdsUInt32 size, char* name) {
+    Camera* camera = nullptr;
+    if (EdsError error = openCamera(ref, camera); error != EDS_ERR_OK)
+        return error;
+    if (name == nullptr || size == 0)
+        return EDS_ERR_INVALID_PARAMETER;
+    std::string text;
+    if (EdsError error = camera->device->GetValueName(property, value, text); error != EDS_ERR_OK)
+        return error;
+    // Never more than the caller's size, always terminated.
+    const std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(name, text.data(), n);
+    name[n] = 0;
+    return EDS_ERR_OK;
+}
+
 EdsError EdsSetObjectEventHandler(EdsCameraRef ref, EdsObjectEvent, EdsObjectEventHandler handler, void* context) {
     auto* camera = as<Camera>(ref);
     if (camera == nullptr)

@@ -156,6 +156,10 @@ EdsError EdsGetPropertyData(EdsBaseRef ref, EdsPropertyID property, EdsInt32 par
 EdsError EdsSetPropertyData(EdsBaseRef ref, EdsPropertyID property, EdsInt32 parameter, EdsUInt32 size,
                             const void* data);
 EdsError EdsGetPropertyDesc(EdsBaseRef ref, EdsPropertyID property, EdsPropertyDesc* desc);
+// This layer's own addition: how the camera names a value of the property that the interface has no name for (one
+// of a setting the camera offers beyond the interface's values), as a zero-terminated UTF-8 text of at most `size`
+// bytes; EDS_ERR_NOT_SUPPORTED for a value the interface names itself.
+EdsError EdsGetPropertyValueName(EdsBaseRef ref, EdsPropertyID property, EdsUInt32 value, EdsUInt32 size, char* name);
 
 // Events.
 EdsError EdsSetObjectEventHandler(EdsCameraRef camera, EdsObjectEvent event, EdsObjectEventHandler handler,

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace camerasdk {
@@ -164,6 +165,34 @@ bool EdsValueFromGPhotoChoice(EdsPropertyID property, std::string_view choice, E
     default:
         return false;
     }
+}
+
+namespace {
+
+// The top byte of the unnamed values: far above the interface's own values (image qualities stay below 0x07000000)
+// and apart from the negative ones it uses (-1, -2).
+constexpr EdsUInt32 kUnnamedMark = 0xC5000000;
+constexpr EdsUInt32 kUnnamedMask = 0xFF000000;
+
+} // namespace
+
+EdsUInt32 GPhotoUnnamedValue(std::string_view choice) {
+    // FNV-1a of the text, folded to 24 bits.
+    std::uint32_t hash = 2166136261u;
+    for (unsigned char c : choice) {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return kUnnamedMark | ((hash >> 24) ^ (hash & 0x00FFFFFF));
+}
+
+bool IsGPhotoUnnamedValue(EdsUInt32 value) {
+    return (value & kUnnamedMask) == kUnnamedMark;
+}
+
+EdsUInt32 EdsValueOfGPhotoChoice(EdsPropertyID property, std::string_view choice) {
+    EdsUInt32 value = 0;
+    return EdsValueFromGPhotoChoice(property, choice, value) ? value : GPhotoUnnamedValue(choice);
 }
 
 } // namespace camerasdk

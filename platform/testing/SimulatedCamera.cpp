@@ -155,6 +155,16 @@ EdsError SimulatedCamera::SetProperty(EdsPropertyID property, const std::vector<
     return EDS_ERR_OK;
 }
 
+EdsError SimulatedCamera::GetValueName(EdsPropertyID property, EdsUInt32 value, std::string& name) {
+    if (EdsError error = reachable(); error != EDS_ERR_OK)
+        return error;
+    auto found = fValueNames.find({property, value});
+    if (found == fValueNames.end())
+        return EDS_ERR_NOT_SUPPORTED;
+    name = found->second;
+    return EDS_ERR_OK;
+}
+
 EdsError SimulatedCamera::SendCommand(EdsCameraCommand command, EdsInt32 parameter) {
     if (EdsError error = reachable(); error != EDS_ERR_OK)
         return error;
@@ -240,6 +250,7 @@ EdsError SimulatedCameraBackend::Start() {
 }
 
 EdsError SimulatedCameraBackend::ListCameras(std::vector<std::shared_ptr<camerasdk::CameraDevice>>& cameras) {
+    ++fListings;
     cameras.clear();
     for (const auto& camera : fCameras)
         if (camera->plugged())

@@ -1,8 +1,9 @@
 // A simulated tethered camera and the backend that lists it, behind the camera interface of
-// platform/camerasdk/EDSDK.h. The camera answers the properties it was given (their values and allowed values),
-// refuses the ones a test picks, takes its shutter command, reports the pictures taken as file events, hands their
-// bytes out to downloads, and can cut a download short, refuse its session or be unplugged, also in the middle of a
-// download. Every command and setting is recorded. Main thread only, as the interface's events are.
+// platform/camerasdk/EDSDK.h. The camera answers the properties it was given (their values and allowed values, and
+// the camera's own names of values the interface has none for), refuses the ones a test picks, takes its shutter
+// command, reports the pictures taken as file events, hands their bytes out to downloads, and can cut a download short,
+// refuse its session or be unplugged, also in the middle of a download. Every command and setting is recorded. Main
+// thread only, as the interface's events are.
 #pragma once
 
 #include "platform/camerasdk/CameraBackend.h"
@@ -21,6 +22,10 @@ public:
     // A 32-bit property with its value and allowed values.
     void setProperty(EdsPropertyID property, EdsUInt32 value, std::vector<EdsInt32> allowed = {});
     void setProductName(const std::string& name);
+    // How the camera names a value the interface has no name for.
+    void nameValue(EdsPropertyID property, EdsUInt32 value, const std::string& name) {
+        fValueNames[{property, value}] = name;
+    }
     // The property is not there at all: reading, describing and setting it fail.
     void removeProperty(EdsPropertyID property);
     // Setting the property fails with this error (0: taken again).
@@ -60,6 +65,7 @@ public:
     EdsError GetPropertyDesc(EdsPropertyID property, EdsPropertyDesc& desc) override;
     EdsError GetProperty(EdsPropertyID property, EdsDataType& type, std::vector<unsigned char>& bytes) override;
     EdsError SetProperty(EdsPropertyID property, const std::vector<unsigned char>& bytes) override;
+    EdsError GetValueName(EdsPropertyID property, EdsUInt32 value, std::string& name) override;
     EdsError SendCommand(EdsCameraCommand command, EdsInt32 parameter) override;
     EdsError SendStatusCommand(EdsCameraStatusCommand command, EdsInt32 parameter) override;
     EdsError SetCapacity(const EdsCapacity& capacity) override;
@@ -80,6 +86,7 @@ private:
     std::string fDescription;
     EdsUInt32 fSubType;
     std::map<EdsPropertyID, Property> fProperties;
+    std::map<std::pair<EdsPropertyID, EdsUInt32>, std::string> fValueNames;
     std::map<std::string, std::vector<unsigned char>> fFiles;
     std::deque<std::pair<std::string, std::vector<unsigned char>>> fShutterPictures;
     std::deque<camerasdk::CameraEvent> fEvents;
@@ -108,6 +115,8 @@ public:
     void unplugAll() { fCameras.clear(); }
     void failStart(EdsError error) { fStartError = error; }
     bool started() const { return fStarted; }
+    // How often the cameras plugged in were listed.
+    int listings() const { return fListings; }
 
     EdsError Start() override;
     void Stop() override { fStarted = false; }
@@ -118,4 +127,5 @@ private:
     camerasdk::CameraBackend* fBefore = nullptr;
     EdsError fStartError = EDS_ERR_OK;
     bool fStarted = false;
+    int fListings = 0;
 };

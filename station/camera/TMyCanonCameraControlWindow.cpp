@@ -87,8 +87,13 @@ long TMyCanonCameraControlWindow::BuildPopup(TPopup* popup, MenuHandle& menu, Ed
         popup->DimState(true, true);
         return kCanonPopupNotAvailable;
     }
-    for (EdsInt32 i = 0; i < desc->numElements; ++i)
-        myAppendMenu(menu, text(desc->propDesc[i]), false);
+    // A value the camera interface has no name for is shown as the camera names it.
+    for (EdsInt32 i = 0; i < desc->numElements; ++i) {
+        CStr255_AC name;
+        if (fHandler->GetPropertyValueName(property, EdsUInt32(desc->propDesc[i]), name) != EDS_ERR_OK)
+            name = text(desc->propDesc[i]);
+        myAppendMenu(menu, name, false);
+    }
     EdsUInt32 current = 0;
     SInt16 selected = 1;
     if (fHandler->GetProperty(property, sizeof current, &current) == EDS_ERR_OK)

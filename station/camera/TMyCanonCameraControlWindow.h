@@ -28,9 +28,9 @@ public:
     // A pop-up's choice sets its property on the camera; 'defa' stores the defaults; then the window's own handling.
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
 
-    // Fills the pop-up's menu with the texts of the values the camera allows and selects the camera's current
-    // value (item 1 when it is none of them): 0; the single dimmed item "N/A..." when the camera describes none:
-    // kCanonPopupNotAvailable.
+    // Fills the pop-up's menu with the texts of the values the camera allows (the camera's own name of a value the
+    // camera interface has none for) and selects the camera's current value (item 1 when it is none of them): 0;
+    // the single dimmed item "N/A..." when the camera describes none: kCanonPopupNotAvailable.
     long BuildPopup(TPopup* popup, MenuHandle& menu, EdsPropertyID property, EdsPropertyDesc* desc,
                     CStr255_AC (*text)(long));
     void SetAsDefault();

@@ -6,6 +6,7 @@
 #include "foundation/MenuHelpers.h"
 #include "foundation/Messages.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -16,6 +17,7 @@
 #include "station/input/TStartSittingHandler.h"
 #include "widgets/EventPollHooks.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -182,7 +184,8 @@ SInt16 TMyCanonCameraHandler::FindCamera() {
         ApplySavedDefaults();
         char product[32] = {};
         GetProperty(kEdsPropID_ProductName, sizeof product, product);
-        fIsIEEE1394Camera = std::memcmp(product, kCanonOneShotProductPrefix, 6) == 0;
+        fIsIEEE1394Camera = std::memcmp(product, kCanonOneShotProductPrefix, 6) == 0 ||
+                            std::memcmp(product, kCanonOneShotGPhotoPrefix, 6) == 0;
     }
     if (uiLocked) {
         UnlockUI();
@@ -256,6 +259,14 @@ EdsError TMyCanonCameraHandler::GetProperty(EdsPropertyID property, long size, v
     return error;
 }
 
+EdsError TMyCanonCameraHandler::GetPropertyValueName(EdsPropertyID property, EdsUInt32 value, CStr255_AC& name) {
+    char text[256] = {};
+    EdsError error = EdsGetPropertyValueName(fCameraRef, property, value, sizeof text, text);
+    if (error == EDS_ERR_OK)
+        name = CStr255_AC(UTF8ToMacRoman(text));
+    return error;
+}
+
 EdsError TMyCanonCameraHandler::SetProperty(EdsPropertyID property, long parameter, const void* data) {
     const bool locked = LockUIForProperty("TMyCanonCameraHandler::SetProperty");
     EdsDataType type = kEdsDataType_Unknown;
@@ -304,11 +315,15 @@ bool TMyCanonCameraHandler::Check4NewFiles() {
         SetApplicationIdleFrequency(kCanonIdleTicks);
         fTransferBusy = false;
     }
-    if (fCameraDisconnected) {
+    // The first idle pass after the camera went away tries to open it again at once, later ones after growing waits.
+    if (fCameraDisconnected && SInt32(TickCount() - fReopenTick) >= 0) {
         SetApplicationIdleFrequency(kCameraNeverIdle);
         if (FindCamera() == 0) {
             Announce(kShowStatusText, fFileList.get());
             fCameraDisconnected = false;
+        } else {
+            fReopenWait = std::clamp(fReopenWait * 2, kCanonReopenFirstWaitTicks, kCanonReopenLongestWaitTicks);
+            fReopenTick = TickCount() + fReopenWait;
         }
         SetApplicationIdleFrequency(kCanonIdleTicks);
     }
@@ -425,6 +440,8 @@ void TMyCanonCameraHandler::SetExtension(const char* extension) {
 
 void TMyCanonCameraHandler::SetCameraDisconnected(bool disconnected) {
     fCameraDisconnected = disconnected;
+    fReopenTick = TickCount();
+    fReopenWait = 0;
     Announce(kCameraDisconnected, fFileList.get());
 }
 

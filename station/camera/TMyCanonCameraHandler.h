@@ -13,8 +13,14 @@
 constexpr SInt16 kCanonNoCameraFound = 128;
 constexpr SInt16 kCanonReadyIcon = 1210;
 constexpr EdsUInt64 kCanonDownloadChunk = 0x80000;
-// The first six characters of the product name of the cameras downloaded in one call.
+// The first six characters of the product name of the cameras downloaded in one call: the maker's name of the EOS-1D
+// bodies, and libgphoto2's, which has a blank for the hyphen ("EOS 1D X", "EOS 1D Mark IV").
 constexpr const char kCanonOneShotProductPrefix[] = "EOS-1D";
+constexpr const char kCanonOneShotGPhotoPrefix[] = "EOS 1D";
+// While the camera is away, the waits between tries to open it again grow from the first to the longest: each try
+// looks for cameras on the bus, which takes the main thread long enough to make the preview stutter.
+constexpr UInt32 kCanonReopenFirstWaitTicks = 60;
+constexpr UInt32 kCanonReopenLongestWaitTicks = 300;
 constexpr const char kCanonScratchFolderName[] = "CanonScratchFolder";
 
 class TMyCanonCameraHandler : public TCameraInputHandler {
@@ -51,6 +57,8 @@ public:
     // Properties, each with the interface's error. GetProperty reads at most `size` bytes into `out`.
     EdsError GetPropertyItems(EdsPropertyID property, EdsPropertyDesc* desc);
     EdsError GetProperty(EdsPropertyID property, long size, void* out);
+    // How the camera names a value the camera interface has no name for (Mac OS Roman); the interface's error.
+    EdsError GetPropertyValueName(EdsPropertyID property, EdsUInt32 value, CStr255_AC& name);
     EdsError SetProperty(EdsPropertyID property, long parameter, const void* data);
     EdsError SetWhiteBalance(EdsUInt32 value) { return SetProperty(kEdsPropID_WhiteBalance, 0, &value); }
     EdsError SetExposureCompensation(EdsUInt32 value) {
@@ -81,6 +89,9 @@ private:
     FSSpec fScratchFolder{};
     bool fTransferBusy = false;
     FSSpec fScratchFile{};
+    // The next try to open a camera that went away, and the wait after it when it fails.
+    UInt32 fReopenTick = 0;
+    UInt32 fReopenWait = 0;
 };
 
 // Starts the camera interface.

@@ -312,11 +312,12 @@ void copyExclusionMaskToOffscreen(GWorldPtr target, const FSSpec* file, float sc
 
 bool saveCurrentImageSettingsToFactoryDefault(const FSSpec* file) {
     auto bytes = readMaskResourceBytes(file, kExclusionMaskResourceID);
-    // A picture without an exclusion mask has nothing to save: the default stays.
-    if (!bytes)
-        return false;
     cocoa::NSUserDefaults& defaults = cocoa::NSUserDefaults::standardUserDefaults();
-    defaults.setObject(cocoa::PlistValue(cocoa::PlistData(*bytes)), kExclusionMaskDefaultsKey);
+    // A picture without an exclusion mask makes "no mask" the default: the old default is deleted, not kept.
+    if (bytes)
+        defaults.setObject(cocoa::PlistValue(cocoa::PlistData(*bytes)), kExclusionMaskDefaultsKey);
+    else
+        defaults.removeObjectForKey(kExclusionMaskDefaultsKey);
     defaults.synchronize();
     return true;
 }

@@ -57,7 +57,8 @@ void drawArrayAsPathToOffscreenForExclusionMask(GWorldPtr offscreen, const MaskS
 bool maskShapeRect(const MaskShapeStrings& shape, float scale, Rect* rect);
 
 // The factory-default exclusion mask
-// The file's exclusion mask becomes the default; false, with the default left as it was, when the file has none.
+// The file's exclusion mask becomes the default; a file without one leaves no default, so the pictures it is applied
+// to lose theirs. Always true.
 bool saveCurrentImageSettingsToFactoryDefault(const FSSpec* file);
 // The default becomes the file's exclusion mask, named "Exclusion mask"; without a default the file's exclusion
 // mask is removed.

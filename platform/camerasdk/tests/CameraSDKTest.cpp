@@ -1,9 +1,11 @@
 // The camera interface over libgphoto2 on a machine without a camera, over the simulated camera for everything a
-// camera does, and the reading of libgphoto2's setting texts as the interface's values.
+// camera does, the reading of libgphoto2's setting texts as the interface's values, and the libgphoto2 backend over
+// a simulated libgphoto2 camera: settings on values it cannot name, errors of its event poll, what it deletes.
 #include "platform/camerasdk/CameraBackend.h"
 #include "platform/camerasdk/EDSDK.h"
 #include "platform/camerasdk/GPhotoValues.h"
 #include "platform/testing/SimulatedCamera.h"
+#include "platform/testing/SimulatedGPhotoCamera.h"
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +205,8 @@ struct Download {
         EdsStreamRef stream = nullptr;
         self->result = EdsCreateFileStreamEx(self->path.c_str(), kEdsFileCreateDisposition_CreateAlways,
                                              kEdsAccess_ReadWrite, &stream);
+        if (self->cancel)
+            self->result = EDS_ERR_OPERATION_CANCELLED;
         for (EdsUInt64 done = 0; self->result == EDS_ERR_OK && done < info.size;) {
             EdsUInt64 n = std::min<EdsUInt64>(self->chunk, info.size - done);
             self->result = EdsDownload(item, n, stream);
@@ -215,11 +219,15 @@ struct Download {
         return EDS_ERR_OK;
     }
     static EdsError onState(EdsStateEvent event, EdsUInt32, void* context) {
-        static_cast<Download*>(context)->states.push_back(event);
+        auto* self = static_cast<Download*>(context);
+        self->states.push_back(event);
+        self->picturesBeforeState = self->events.size();
         return EDS_ERR_OK;
     }
     std::string path;
     EdsUInt64 chunk = 4;
+    bool cancel = false;
+    std::size_t picturesBeforeState = 0;
     std::vector<EdsObjectEvent> events;
     std::vector<EdsStateEvent> states;
     std::string name;
@@ -279,6 +287,189 @@ TEST_F(SimulatedCameraInterface, ACaptureIsDeliveredAndDownloadedOrCutShortOrLos
             EXPECT_EQ(download.states[0], kEdsStateEvent_Shutdown);
             EXPECT_FALSE(camera->plugged());
         }
+    }
+}
+
+// The libgphoto2 backend over a simulated libgphoto2 camera, its first camera's session open.
+class GPhotoBackend : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(EdsInitializeSDK(), EDS_ERR_OK);
+        openNewest();
+    }
+    // Plugs the camera in and opens it, the newest of the list, with a fresh download as its handlers' context.
+    void openNewest() {
+        library->plugIn(camera);
+        if (ref != nullptr)
+            EdsRelease(ref);
+        ref = nullptr;
+        EdsCameraListRef list = nullptr;
+        ASSERT_EQ(EdsGetCameraList(&list), EDS_ERR_OK);
+        EdsUInt32 count = 0;
+        EdsGetChildCount(list, &count);
+        ASSERT_EQ(EdsGetChildAtIndex(list, EdsInt32(count) - 1, &ref), EDS_ERR_OK);
+        EdsRelease(list);
+        ASSERT_EQ(EdsOpenSession(ref), EDS_ERR_OK);
+        download = Download{};
+        download.path = (folder.path() / "picture").string();
+        EdsSetObjectEventHandler(ref, kEdsObjectEvent_All, Download::onObject, &download);
+        EdsSetCameraStateEventHandler(ref, kEdsStateEvent_All, Download::onState, &download);
+    }
+    void TearDown() override {
+        EdsRelease(ref);
+        EdsTerminateSDK();
+    }
+    std::vector<unsigned char> downloaded() {
+        std::ifstream in(download.path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::shared_ptr<SimulatedGPhotoLibrary> library = std::make_shared<SimulatedGPhotoLibrary>();
+    std::shared_ptr<SimulatedGPhotoCamera> camera = std::make_shared<SimulatedGPhotoCamera>();
+    ScopedGPhotoBackend backend{library};
+    EdsCameraRef ref = nullptr;
+    TempFolder folder;
+    Download download;
+};
+
+TEST_F(GPhotoBackend, ASettingOnAValueTheInterfaceCannotNameIsReadShownAsTheCameraNamesItAndChanged) {
+    struct Case {
+        EdsPropertyID property;
+        const char* setting;
+        std::vector<std::string> choices;
+        std::string current;
+    } cases[] = {
+        {kEdsPropID_ImageQuality, "imageformat", {"Large Fine JPEG", "Smaller JPEG", "mRAW", "RAW"}, "mRAW"},
+        {kEdsPropID_ImageQuality, "imageformat", {"Large Fine JPEG", "Smaller JPEG"}, "Smaller JPEG"},
+        {kEdsPropID_ISOSpeed, "iso", {"Auto", "100", "Unknown value 0099"}, "Unknown value 0099"},
+        {kEdsPropID_ExposureCompensation,
+         "exposurecompensation",
+         {"-1", "0", "Unknown value 00c8"},
+         "Unknown value 00c8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        camera->setSetting(c.setting, c.choices, c.current);
+        EdsPropertyDesc desc{};
+        ASSERT_EQ(EdsGetPropertyDesc(ref, c.property, &desc), EDS_ERR_OK);
+        ASSERT_EQ(desc.numElements, EdsInt32(c.choices.size())) << "every choice is listed";
+
+        EdsDataType type = 0;
+        EdsUInt32 size = 0;
+        ASSERT_EQ(EdsGetPropertySize(ref, c.property, 0, &type, &size), EDS_ERR_OK);
+        EXPECT_EQ(size, 4u);
+        EdsUInt32 current = 0;
+        ASSERT_EQ(EdsGetPropertyData(ref, c.property, 0, size, &current), EDS_ERR_OK);
+        char name[64] = {};
+        ASSERT_EQ(EdsGetPropertyValueName(ref, c.property, current, sizeof name, name), EDS_ERR_OK);
+        EXPECT_EQ(name, c.current) << "shown as the camera names it";
+
+        // Each value of the list can be set, the ones the interface names and the ones it does not.
+        for (EdsInt32 i = desc.numElements - 1; i >= 0; --i) {
+            const EdsUInt32 value = EdsUInt32(desc.propDesc[i]);
+            ASSERT_EQ(EdsSetPropertyData(ref, c.property, 0, 4, &value), EDS_ERR_OK);
+            EXPECT_EQ(camera->current(c.setting), c.choices[std::size_t(i)]);
+            const bool named = EdsGetPropertyValueName(ref, c.property, value, sizeof name, name) == EDS_ERR_OK;
+            EdsUInt32 own = 0;
+            EXPECT_EQ(named, !camerasdk::EdsValueFromGPhotoChoice(c.property, c.choices[std::size_t(i)], own));
+        }
+    }
+    // A name is cut to the caller's room, and terminated.
+    camera->setSetting("imageformat", {"Large Fine JPEG", "mRAW"}, "mRAW");
+    const EdsUInt32 mraw = camerasdk::GPhotoUnnamedValue("mRAW");
+    char small[4] = {'x', 'x', 'x', 'x'};
+    ASSERT_EQ(EdsGetPropertyValueName(ref, kEdsPropID_ImageQuality, mraw, sizeof small, small), EDS_ERR_OK);
+    EXPECT_STREQ(small, "mRA");
+}
+
+TEST_F(GPhotoBackend, APassingPollErrorIsAskedAgainAndOnlyACameraThatIsGoneClosesItsSessionPicturesFirst) {
+    const std::vector<unsigned char> picture = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    struct Case {
+        const char* what;
+        std::vector<int> pollFailures;
+        int sizeFailures;
+        bool announcedBefore; // at a first pass, before the polls fail
+        bool unplug;
+        int passToPicture;  // 0: never
+        int passToShutDown; // 0: never
+    } cases[] = {
+        {"busy, then an I/O error, then the picture", {GP_ERROR_CAMERA_BUSY, GP_ERROR_IO}, 0, false, false, 3, 0},
+        {"the size told at the third ask only", {}, 2, false, false, 3, 0},
+        {"failing for good on its port: its picture first", std::vector<int>(20, GP_ERROR_IO_READ), 6, true, false, 6,
+         6},
+        {"unplugged", {}, 0, false, true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case on a camera of its own, on a port of its own.
+        camera = std::make_shared<SimulatedGPhotoCamera>("Canon EOS 7D", "usb:002,00" + std::to_string(&c - cases));
+        openNewest();
+
+        int pass = 1;
+        camera->failSizes(c.sizeFailures, GP_ERROR_CAMERA_BUSY);
+        if (c.announcedBefore) {
+            camera->takePicture("IMG_0001.JPG", picture);
+            EXPECT_EQ(EdsGetEvent(), EDS_ERR_OK);
+            EXPECT_TRUE(download.events.empty()) << "its size is not told yet";
+            ++pass;
+        } else if (!c.unplug) {
+            camera->takePicture("IMG_0001.JPG", picture);
+        }
+        camera->failPolls(c.pollFailures);
+        if (c.unplug)
+            camera->unplug();
+        int pictureAt = 0;
+        int shutDownAt = 0;
+        for (; pass <= 8; ++pass) {
+            EXPECT_EQ(EdsGetEvent(), EDS_ERR_OK);
+            if (pictureAt == 0 && !download.events.empty())
+                pictureAt = pass;
+            if (shutDownAt == 0 && !download.states.empty())
+                shutDownAt = pass;
+        }
+        EXPECT_EQ(pictureAt, c.passToPicture);
+        EXPECT_EQ(shutDownAt, c.passToShutDown);
+        if (c.passToPicture != 0) {
+            EXPECT_EQ(download.result, EDS_ERR_OK);
+            EXPECT_EQ(downloaded(), picture) << "never handed out empty";
+        }
+        EXPECT_LE(download.states.size(), 1u) << "one shut-down, then none";
+        if (c.passToShutDown != 0 && c.passToPicture != 0)
+            EXPECT_EQ(download.picturesBeforeState, 1u) << "the picture went out before the shut-down";
+    }
+}
+
+TEST_F(GPhotoBackend, OnlyAPictureTakenIntoTheCamerasMemoryForTheComputerIsDeletedThere) {
+    const std::vector<unsigned char> picture = {9, 8, 7, 6, 5};
+    struct Case {
+        const char* what;
+        EdsUInt32 saveTo;
+        int refusal;
+        bool cancel;
+        bool deleted;
+    } cases[] = {
+        {"into the camera's memory for the computer", kEdsSaveTo_Host, GP_OK, false, true},
+        {"switching to the computer failed: the card copy stays", kEdsSaveTo_Host, GP_ERROR_CAMERA_BUSY, false, false},
+        {"onto the card", kEdsSaveTo_Camera, GP_OK, false, false},
+        {"into the memory, the download cancelled", kEdsSaveTo_Host, GP_OK, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera->setSetting("capturetarget", {"Internal RAM", "Memory card"}, "Memory card");
+        camera->refuseSetting("capturetarget", c.refusal);
+        const EdsError set = EdsSetPropertyData(ref, kEdsPropID_SaveTo, 0, 4, &c.saveTo);
+        EXPECT_EQ(set == EDS_ERR_OK, c.refusal == GP_OK);
+        const std::size_t before = camera->deleted().size();
+        download = Download{};
+        download.path = (folder.path() / "picture").string();
+        download.cancel = c.cancel;
+        camera->takePicture("IMG_0002.JPG", picture);
+        ASSERT_EQ(EdsGetEvent(), EDS_ERR_OK);
+        ASSERT_EQ(download.events.size(), 1u);
+        EXPECT_EQ(download.result == EDS_ERR_OK, !c.cancel);
+        EXPECT_EQ(camera->deleted().size(), before + (c.deleted ? 1 : 0));
+        if (!c.deleted)
+            EXPECT_FALSE(camera->folderOf("IMG_0002.JPG").empty()) << "still on the camera";
     }
 }
 

@@ -71,7 +71,11 @@ TEST_F(CanonHandler, AProductNameBeginningEOS1DIsDownloadedInOneCall) {
     struct Case {
         const char* product;
         bool oneShot;
-    } cases[] = {{"EOS-1D Mark II", true}, {"EOS-1Ds", true}, {"EOS 1D", false}, {"EOS 5D", false}};
+    } cases[] = {
+        // The maker's names and libgphoto2's, which have a blank for the hyphen.
+        {"EOS-1D Mark II", true},  {"EOS-1Ds", true},  {"EOS 1D X", true},   {"EOS 1D Mark IV", true},
+        {"EOS 1D X MarkII", true}, {"EOS 10D", false}, {"EOS 1000D", false}, {"EOS 5D", false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
         camera->setProductName(c.product);
@@ -192,6 +196,7 @@ TEST_F(CanonHandler, OutsideTextNeverChangesThePathOfASavedPicture) {
 }
 
 TEST_F(CanonHandler, ADownloadCutShortOrLostWithTheCameraLeavesNothingAndTheCameraIsOpenedAgain) {
+    ScopedVirtualClock clock{1000};
     ASSERT_EQ(handler->FindCamera(), 0);
     camera->cutDownloadsAfter(kCanonDownloadChunk);
     camera->takePicture("IMG_0010.JPG", pictureBytes(kCanonDownloadChunk + 100, 5));
@@ -213,11 +218,33 @@ TEST_F(CanonHandler, ADownloadCutShortOrLostWithTheCameraLeavesNothingAndTheCame
     EXPECT_TRUE(namesIn(scratch()).empty());
     EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), kCameraDisconnected), listener.heard.end());
 
+    // The camera is looked for again at once, then after growing waits, so that the idle passes (half a second
+    // apart) mostly go without the look.
     listener.heard.clear();
-    handler->Check4NewFiles();
+    std::vector<UInt32> waits;
+    UInt32 lastLook = TickCount();
+    int looks = backend.listings();
+    for (int pass = 0; pass < 60; ++pass) {
+        clock->advance(30);
+        handler->Check4NewFiles();
+        if (backend.listings() != looks) {
+            waits.push_back(TickCount() - lastLook);
+            lastLook = TickCount();
+            looks = backend.listings();
+        }
+    }
+    EXPECT_EQ(waits, (std::vector<UInt32>{60, 120, 240, 300, 300, 300, 300}));
     EXPECT_TRUE(handler->IsCameraDisconnected());
+    EXPECT_TRUE(listener.heard.empty());
+
     camera->plugIn();
-    handler->Check4NewFiles();
+    int passes = 0;
+    while (handler->IsCameraDisconnected() && passes < 20) {
+        clock->advance(30);
+        handler->Check4NewFiles();
+        ++passes;
+    }
+    EXPECT_LE(passes * 30, int(kCanonReopenLongestWaitTicks)) << "back within the longest wait";
     EXPECT_FALSE(handler->IsCameraDisconnected());
     EXPECT_EQ(listener.heard, std::vector<long>{kShowStatusText});
     EXPECT_TRUE(camera->sessionOpen());
@@ -373,6 +400,57 @@ TEST_F(CanonControlWindow, WithoutACameraEveryPopupShowsNotAvailableDimmed) {
     EXPECT_EQ(ReadCanonCameraDefaults(*getMyCanonCameraSettings()).legacyMarker, kCanonLegacyMarker)
         << "no camera handler: the marker stays";
     close(window);
+}
+
+// The control window and the saved defaults over libgphoto2's backend, on a camera whose image quality and ISO sit
+// on values the camera interface has no names for.
+class CanonGPhotoControlWindow : public CanonControlWindow {
+protected:
+    void SetUp() override {
+        CanonControlWindow::SetUp();
+        gphoto->setSetting("imageformat", {"Large Fine JPEG", "Smaller JPEG", "mRAW"}, "mRAW");
+        gphoto->setSetting("iso", {"100", "200", "Unknown value 0099"}, "Unknown value 0099");
+        library->plugIn(gphoto);
+    }
+
+    std::shared_ptr<SimulatedGPhotoLibrary> library = std::make_shared<SimulatedGPhotoLibrary>();
+    std::shared_ptr<SimulatedGPhotoCamera> gphoto = std::make_shared<SimulatedGPhotoCamera>("Canon EOS 1D X");
+    ScopedGPhotoBackend gphotoBackend{library};
+};
+
+TEST_F(CanonGPhotoControlWindow, ASettingOnAValueWithoutANameIsShownAsTheCameraNamesItAndChangedAllTheSame) {
+    // The saved defaults change it.
+    CanonCameraDefaults saved;
+    saved.fileType = 0x00130F0F;
+    saved.ISO = 80;
+    WriteCanonCameraDefaults(*getMyCanonCameraSettings(), saved);
+    ASSERT_EQ(handler->FindCamera(), 0);
+    EXPECT_EQ(gphoto->current("imageformat"), "Large Fine JPEG");
+    EXPECT_EQ(gphoto->current("iso"), "200");
+    EXPECT_EQ(gphoto->current("capturetarget"), "Internal RAM");
+    EXPECT_TRUE(handler->IsIEEE1394Camera()) << "libgphoto2 names the body \"Canon EOS 1D X\"";
+
+    // The window shows it as the camera names it, and a pick changes it.
+    gphoto->setSetting("imageformat", {"Large Fine JPEG", "Smaller JPEG", "mRAW"}, "mRAW");
+    gphoto->setSetting("iso", {"100", "200", "Unknown value 0099"}, "Unknown value 0099");
+    TMyCanonCameraControlWindow* window = makeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(items(popup(window, "size")), (std::vector<std::string>{"Large Fine Jpeg", "Smaller JPEG", "mRAW"}));
+    EXPECT_EQ(popup(window, "size")->GetCurrentItem(), 3);
+    EXPECT_EQ(items(popup(window, "isos")), (std::vector<std::string>{"100", "200", "Unknown value 0099"}));
+    EXPECT_EQ(popup(window, "isos")->GetCurrentItem(), 3);
+    popup(window, "size")->SetCurrentItem(2, false);
+    window->DoEvent(mPopupHit, popup(window, "size"), nullptr);
+    EXPECT_EQ(gphoto->current("imageformat"), "Smaller JPEG");
+
+    // Stored as a default, the value the camera alone names is applied again at the next opening.
+    window->DoEvent(mButtonHit, window->FindSubView(ID("defa")), nullptr);
+    close(window);
+    handler->ExitToMain();
+    gphoto->setSetting("imageformat", {"Large Fine JPEG", "Smaller JPEG", "mRAW"}, "Large Fine JPEG");
+    ASSERT_EQ(handler->FindCamera(), 0);
+    EXPECT_EQ(gphoto->current("imageformat"), "Smaller JPEG");
+    EXPECT_EQ(gphoto->current("iso"), "Unknown value 0099");
 }
 
 } // namespace

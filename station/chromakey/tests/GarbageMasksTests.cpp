@@ -272,20 +272,18 @@ TEST_F(GarbageMasks, TheFactoryDefaultExclusionMask) {
     ASSERT_TRUE(stored && stored->isData());
     EXPECT_EQ(stored->data(), fixture("rectangle.plist"));
 
-    // Saving from a picture without an exclusion mask keeps the default it would otherwise have deleted.
-    EXPECT_FALSE(saveCurrentImageSettingsToFactoryDefault(&fOther));
-    stored = defaults.objectForKey(kExclusionMaskDefaultsKey);
-    ASSERT_TRUE(stored && stored->isData());
-    EXPECT_EQ(stored->data(), fixture("rectangle.plist"));
-
     readFromDefaultAndSaveToImage(&fOther);
     EXPECT_EQ(readMaskResourceBytes(&fOther, kExclusionMaskResourceID), fixture("rectangle.plist"));
     EXPECT_EQ(resourceName(fOther, kExclusionMaskResourceID), "Exclusion mask");
 
-    // Without a default the default is "no mask": applying it removes the picture's exclusion mask.
-    defaults.removeObjectForKey(kExclusionMaskDefaultsKey);
-    readFromDefaultAndSaveToImage(&fOther);
-    EXPECT_FALSE(hasExclusionMask(&fOther));
+    // Saving from a picture without an exclusion mask deletes the default, and applying "no mask" then removes the
+    // exclusion mask of the picture it is applied to.
+    removeObjectResource(&fOther, kExclusionMaskResourceID);
+    ASSERT_FALSE(hasExclusionMask(&fOther));
+    EXPECT_TRUE(saveCurrentImageSettingsToFactoryDefault(&fOther));
+    EXPECT_FALSE(defaults.objectForKey(kExclusionMaskDefaultsKey));
+    readFromDefaultAndSaveToImage(&fPicture);
+    EXPECT_FALSE(hasExclusionMask(&fPicture));
 }
 
 } // namespace
