@@ -51,10 +51,8 @@ tResizeProgressHooks ResizeHooks() {
 } // namespace
 
 TMyProgressIndicator* getTMyProgressIndicator() {
-    if (gProgressIndicator == nullptr) {
+    if (gProgressIndicator == nullptr)
         gProgressIndicator = new TMyProgressIndicator;
-        InstallResizeProgressHooks();
-    }
     gProgressIndicator->IProgressIndicator(kStandardProgressWindow);
     return gProgressIndicator;
 }

@@ -37,7 +37,6 @@ void MakeProcessorProgressIndicator() {
                      failure.what());
         gProgressIndicator = nullptr;
     }
-    InstallResizeProgressHooks();
 }
 
 void FreeProcessorProgressIndicator() {
