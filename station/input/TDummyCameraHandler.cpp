@@ -152,6 +152,34 @@ bool AppendJournal(const fs::path& file, const std::string& line) {
     return ok;
 }
 
+// Whether both files are there with the same bytes: an original is deleted only when its copy checks out.
+bool SameBytes(const FSSpec& original, const FSSpec& copy) {
+    const std::optional<fs::path> a = files::SpecPath(original);
+    const std::optional<fs::path> b = files::SpecPath(copy);
+    if (!a || !b)
+        return false;
+    const std::optional<FileFacts> factsA = FactsOf(*a);
+    const std::optional<FileFacts> factsB = FactsOf(*b);
+    if (!factsA || !factsB || factsA->size != factsB->size)
+        return false;
+    std::ifstream inA(*a, std::ios::binary);
+    std::ifstream inB(*b, std::ios::binary);
+    std::vector<char> bufferA(1 << 16);
+    std::vector<char> bufferB(1 << 16);
+    std::uintmax_t compared = 0;
+    while (inA && inB) {
+        inA.read(bufferA.data(), std::streamsize(bufferA.size()));
+        inB.read(bufferB.data(), std::streamsize(bufferB.size()));
+        const std::streamsize got = inA.gcount();
+        if (got != inB.gcount() || std::memcmp(bufferA.data(), bufferB.data(), std::size_t(got)) != 0)
+            return false;
+        compared += std::uintmax_t(got);
+        if (got == 0)
+            break;
+    }
+    return compared == factsA->size;
+}
+
 void SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
@@ -359,15 +387,26 @@ bool TDummyCameraHandler::Check4NewFiles() {
     return false;
 }
 
-void TDummyCameraHandler::DeleteCopiedOriginals() {
-    // Only originals whose copy joined the list are deleted; one whose copy failed stays where it is.
-    for (ArrayIndex_AC i = fDummyFileList->GetSize(); i >= 1; --i) {
-        TFile* file = fDummyFileList->FileAt(i);
-        if (fCopiedOriginals.count(file) == 0)
+void TDummyCameraHandler::DeleteCopiedOriginals(SInt32 keepLast) {
+    const SInt32 last = SInt32(fDummyFileList->GetSize()) - std::max<SInt32>(keepLast, 0);
+    for (SInt32 i = last; i >= 1; --i) {
+        TFile* file = fDummyFileList->FileAt(ArrayIndex_AC(i));
+        const auto copied = fCopiedOriginals.find(file);
+        if (copied == fCopiedOriginals.end())
             continue;
+        FSSpec original;
+        file->GetFileSpec(original);
+        if (!SameBytes(original, copied->second)) {
+            // The copy is gone or differs (a disk that filled, a hand in the sitting folder): the original stays,
+            // and is no longer counted as copied.
+            std::fprintf(stderr, "The hot folder's %s is kept: its copy in the sitting is not whole.\n",
+                         file->GetName().ToString().c_str());
+            fCopiedOriginals.erase(copied);
+            continue;
+        }
         file->DeleteFile();
-        fCopiedOriginals.erase(file);
-        fDummyFileList->AtDelete(i);
+        fCopiedOriginals.erase(copied);
+        fDummyFileList->AtDelete(ArrayIndex_AC(i));
         delete file;
     }
 }
@@ -588,8 +627,11 @@ bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added, TMyProgressInd
     ++fCopiedCount;
     if (shown != nullptr)
         shown->SetValue2(fCopiedCount);
-    if (copied)
-        fCopiedOriginals.insert(file);
+    if (copied) {
+        FSSpec copy;
+        picture->GetFileSpec(copy);
+        fCopiedOriginals[file] = copy;
+    }
     return true;
 }
 
@@ -831,6 +873,10 @@ SInt16 TDummyCameraHandler::FindCamera() {
             const SInt32 id = pathName2DirID(path);
             folder.parID = id != -1 ? id : sitting.cardFolderDirID;
         }
+        // Folder ID 0 on a volume names the volume's root, as the File Manager reads it: the card folder ID starts
+        // at 0 and a whole-card sitting resets it to 0.
+        if (folder.parID == 0)
+            folder.parID = fsRtDirID;
     }
     const bool exists = found && files::FolderPath(folder.vRefNum, folder.parID).has_value();
     if (sitting.askCardFolder != 0 || !exists) {
@@ -1028,22 +1074,14 @@ SInt16 TDummyCameraHandler::ProcessFunction11() {
         // As at the start: item 1 of the alert, or an alert that could not be shown, keeps the files.
         if (path && files::ItemExistsAtPath(*path) &&
             (settings.deleteAtEnd || MacAppAlert(kKeepHotFolderFilesAlert) > 1))
-            for (ArrayIndex_AC i = fDummyFileList->GetSize(); i >= 1; --i)
-                fDummyFileList->FileAt(i)->DeleteFile();
+            DeleteCopiedOriginals();
     }
     ClearDummyFileList();
     return 0;
 }
 
 void TDummyCameraHandler::DeleteAllandRestartSitting() {
-    const SInt32 size = SInt32(fDummyFileList->GetSize());
-    for (SInt32 i = size - kTrimKeepCount; i >= 1; --i) {
-        TFile* file = fDummyFileList->FileAt(ArrayIndex_AC(i));
-        file->DeleteFile();
-        fCopiedOriginals.erase(file);
-        fDummyFileList->AtDelete(ArrayIndex_AC(i));
-        delete file;
-    }
+    DeleteCopiedOriginals(kTrimKeepCount);
 }
 
 SInt16 TDummyCameraHandler::GetIconAndStatusText(CStr255_AC& text) {

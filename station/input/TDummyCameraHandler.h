@@ -11,7 +11,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -131,8 +130,10 @@ private:
     // The barcode unit's copy at sitting start: the pictures go to the temporary folder, its helper matches them
     // with the unit's IDs, and the sitting folder's pictures are listed; 0, or -1 when the copy cannot go on.
     SInt16 BarcodeUnitCopy();
-    // Deletes the originals whose copies were added to the list, and takes them out of the record.
-    void DeleteCopiedOriginals();
+    // Deletes the originals whose copies were added to the list and are found whole beside them, and takes them
+    // out of the record; the `keepLast` items recorded last are left alone. Nothing else is ever deleted: an item
+    // the station did not take, or whose copy failed or went, is the only copy there is.
+    void DeleteCopiedOriginals(SInt32 keepLast = 0);
     void ReportIncomplete(TFile* file);
     // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
     // With a progress window shown, it names the copy and counts the pictures taken.
@@ -149,8 +150,8 @@ private:
     bool fForcedScan = false;
     SInt16 fCopiedCount = 0;
     std::vector<FSSpec> fSavedFiles;
-    // The recorded originals whose copies joined the list: only these are deleted after the copy.
-    std::set<TFile*> fCopiedOriginals;
+    // The recorded originals whose copies joined the list, with each copy's location: only these are deleted.
+    std::map<TFile*, FSSpec> fCopiedOriginals;
 
     // A file's size and modification time when last looked at, and the tick since which they stand.
     struct Look {

@@ -13,6 +13,7 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "widgets/TMyProgressIndicator.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -35,11 +37,17 @@ class ScriptedHotFolderHandler : public TDummyCameraHandler {
 public:
     std::string failCopyOf;
     bool folderUnreadable = false;
+    // Where no disk can be filled for real: the copies after this many fail as on a full disk.
+    int copiesBeforeFullDisk = -1;
 
 protected:
     OSErr SaveCopyInSittingFolder(TFile* original, FSSpec& copy) override {
         if (original->GetName().ToString() == failCopyOf)
             return ioErr;
+        if (copiesBeforeFullDisk == 0)
+            return dskFulErr;
+        if (copiesBeforeFullDisk > 0)
+            --copiesBeforeFullDisk;
         return TDummyCameraHandler::SaveCopyInSittingFolder(original, copy);
     }
     OSErr ReadFolderDate(UInt32& date) override {
@@ -399,6 +407,105 @@ TEST_F(HotFolderTest, TrimmingKeepsTheTenFilesRecordedLast) {
     EXPECT_EQ(names(sittingFolder).size(), 32u);
 }
 
+// Files the station never takes and a picture whose copy failed lie among 32 pictures: the trim and the end of the
+// sitting delete only originals whose copy is in the sitting, whole.
+TEST_F(HotFolderTest, TheTrimAndTheEndOfTheSittingDeleteOnlyOriginalsWhoseCopyIsWhole) {
+    InputHandlerSettings().trimHotFolder = true;
+    InputHandlerSettings().deleteAtEnd = true;
+    hot.failCopyOf = "IMG_0003.JPG";
+    std::map<std::string, std::vector<UInt8>> arrived;
+    for (int i = 0; i < 32; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        arrived[name] = Picture(16 + i);
+    }
+    arrived["LOGO.PNG"] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    arrived["LAYOUT.PSD"] = {'8', 'B', 'P', 'S', 4, 5, 6};
+    arrived["notes.txt"] = {'h', 'i'};
+    for (const auto& [name, bytes] : arrived) {
+        WriteFile(hotFolder / name, bytes);
+        MakeOld(hotFolder / name);
+    }
+    hot.Check4NewFiles();
+    ASSERT_EQ(hot.GetNumberOfFiles(), 31);
+    // A copy spoilt in the sitting after it was taken counts as no copy.
+    WriteFile(sittingFolder / "IMG_0007.JPG", {1, 2, 3});
+    for (int poll = 0; poll < 3; ++poll)
+        hot.Check4NewFiles();
+    const std::vector<std::string> kept = names(hotFolder);
+    for (const char* name : {"LOGO.PNG", "LAYOUT.PSD", "notes.txt", "IMG_0003.JPG", "IMG_0007.JPG"})
+        EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name << " was deleted by the trim";
+    hot.ProcessFunction11();
+    const std::vector<std::string> left = names(hotFolder);
+    EXPECT_EQ(left, (std::vector<std::string>{"IMG_0003.JPG", "IMG_0007.JPG", "LAYOUT.PSD", "LOGO.PNG", "notes.txt"}));
+    for (const auto& [name, bytes] : arrived)
+        EXPECT_TRUE(ReadFile(hotFolder / name) == bytes || ReadFile(sittingFolder / name) == bytes) << name;
+}
+
+// The sitting folder's disk fills while 60 pictures arrive, with delete-after-copy, the trim and the deletion at the
+// end all on: every picture is still there, in the hot folder or as its whole copy in the sitting.
+TEST_F(HotFolderTest, AFullSittingDiskLosesNoPicture) {
+    // A small disk of its own over the sitting folder where the test may mount one.
+    const bool mounted = ::mount("tmpfs", sittingFolder.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    struct Unmount {
+        fs::path where;
+        bool mounted;
+        ~Unmount() {
+            if (mounted)
+                ::umount2(where.c_str(), MNT_DETACH);
+        }
+    } unmount{sittingFolder, mounted};
+    if (mounted) {
+        FSSpec spec{};
+        SInt32 id = 0;
+        folderRef(sittingFolder, spec.vRefNum, id);
+        spec.parID = id;
+        hot.SetStartSittingFSSpec(spec);
+    } else {
+        std::printf("No disk could be mounted here: a stand-in fills after 12 copies.\n");
+        hot.copiesBeforeFullDisk = 12;
+    }
+    InputHandlerSettings().deleteAfterCopy = true;
+    InputHandlerSettings().trimHotFolder = true;
+    InputHandlerSettings().deleteAtEnd = true;
+    std::map<std::string, std::vector<UInt8>> arrived;
+    for (int i = 0; i < 60; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        std::vector<UInt8> bytes = Picture(16 + i, 16);
+        // Each a few pages big (a comment segment after the start marker), so that the small disk fills part way.
+        std::vector<UInt8> comment{0xFF, 0xFE, UInt8(5002 >> 8), UInt8(5002 & 0xFF)};
+        comment.insert(comment.end(), 5000, UInt8('a' + i % 26));
+        bytes.insert(bytes.begin() + 2, comment.begin(), comment.end());
+        arrived[name] = bytes;
+    }
+    int polls = 0;
+    for (const auto& [name, bytes] : arrived) {
+        WriteFile(hotFolder / name, bytes);
+        MakeOld(hotFolder / name);
+        if (++polls % 7 == 0) {
+            hot.InvalidateFolderModDate(true);
+            hot.Check4NewFiles();
+        }
+    }
+    for (int poll = 0; poll < 4; ++poll) {
+        hot.InvalidateFolderModDate(poll % 2 == 0);
+        hot.Check4NewFiles();
+    }
+    const std::size_t copies = names(sittingFolder).size();
+    EXPECT_GT(copies, 0u);
+    EXPECT_LT(copies, 60u) << "the disk never filled";
+    hot.ProcessFunction11();
+    std::size_t lost = 0;
+    for (const auto& [name, bytes] : arrived)
+        if (ReadFile(hotFolder / name) != bytes && ReadFile(sittingFolder / name) != bytes) {
+            ++lost;
+            ADD_FAILURE() << name << " is lost";
+        }
+    EXPECT_EQ(lost, 0u);
+    EXPECT_EQ(names(hotFolder).size() + copies, 60u);
+}
+
 TEST_F(HotFolderTest, AnImageTakenOutOfTheListIsMetAgainByTheNextPoll) {
     WriteFile(hotFolder / "a.jpg", Picture(20));
     MakeOld(hotFolder / "a.jpg");
@@ -628,7 +735,7 @@ TEST_F(HotFolderRecords, RotationOneUpPrintingNamingBackupAndPreviewFieldsFollow
         {"ento", [&](SInt16 v) { sitting.copyImages.entoOption = v; },
          [&](const tInputHandlerSettings& s) { return flag(s.backupEnto); }, onOff},
         {"wabd", [&](SInt16 v) { preview.keepImagesAtEnd = v; },
-         [&](const tInputHandlerSettings& s) { return flag(s.eraseWithoutDoubleCheck); }, onOff},
+         [&](const tInputHandlerSettings& s) { return flag(s.keepImagesAtEnd); }, onOff},
         {"one-up offset v",
          [&](SInt16 v) { preview.oneUpOffsetV = v; },
          [](const tInputHandlerSettings& s) { return double(s.defaultShift.v); },
