@@ -34,13 +34,14 @@ Point SizePoint(int width, int height) {
     return Point{SInt16(height), SInt16(width)};
 }
 
-// The first bytes of the file decide whether the imaging layer has a reader for it.
+// The first bytes of the file decide whether the imaging layer has a reader for it: enough of them to reach past
+// the 512-byte header a PICT file opens with.
 bool ImportableFile(const FSSpec& spec) {
     const std::optional<std::filesystem::path> path = files::SpecPath(spec);
     if (!path)
         return false;
     std::ifstream in(*path, std::ios::binary);
-    UInt8 head[64] = {};
+    UInt8 head[1024] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     const std::size_t got = std::size_t(in.gcount());
     return got > 0 && imaging::SniffImageFormat(head, got, *path) != imaging::ImageFileFormat::unknown;

@@ -3,6 +3,7 @@
 // of its orientation and resolution.
 #include "platform/imaging/ImageFiles.h"
 #include "platform/imaging/PixelBuffer.h"
+#include "platform/imaging/tests/ImageFileSamples.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/input/CImageFile.h"
@@ -62,6 +63,16 @@ std::vector<unsigned char> OrientedJPEG(int width, int height, UInt16 orientatio
     return jpeg;
 }
 
+// A PICT file of a world: the 512-byte header of files, then the picture.
+std::vector<unsigned char> PICTFile(int width, int height) {
+    imagesamples::World source(width, height);
+    imagesamples::FillGradient(source, true);
+    std::vector<unsigned char> file(512, 0);
+    const std::vector<UInt8> picture = imagesamples::PictureOf(source);
+    file.insert(file.end(), picture.begin(), picture.end());
+    return file;
+}
+
 Point SizeOf(GWorldPtr world) {
     Rect bounds;
     GetPortBounds(world, &bounds);
@@ -99,6 +110,8 @@ TEST_F(AllFilesReaders, EachFileGoesToTheReaderThatTakesItWithItsSizeBookkeeping
         // Other formats: the other reader, reduced by 2; it keeps the full size as its own file size, and only its
         // scaling factor is taken over.
         {writePNG("e.png", 301, 201), true, {100, 150}, {0, 0}, 2},
+        // A PICT file with the 512-byte header of files.
+        {write("f.pict", PICTFile(60, 40)), true, {20, 30}, {0, 0}, 2},
         // The professional raw files belong to the camera side's readers; none of ours reads them.
         {write("h.dcr", OrientedJPEG(64, 48, 0)), false, {0, 0}, {0, 0}, 1},
         // A picture's name over other data, and a file no reader knows.
