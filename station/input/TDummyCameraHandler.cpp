@@ -536,11 +536,13 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         const FSSpec spec = SpecOfItem(vRefNum, dirID, name);
         auto* file = new TFile(spec);
         const bool recorded = fDummyFileList->CheckIfFileExistsInList(file);
-        if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0) {
-            if (rescan || !recorded)
-                RecordHere(file, recordedHere);
-            else
-                delete file;
+        // An item recorded before is never recorded or taken again, also in a rescan (which only walks every
+        // index): a card poll walks the card's folders anew, and a picture met again would be copied again and
+        // move the sitting's counter on.
+        if (recorded) {
+            delete file;
+        } else if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0) {
+            RecordHere(file, recordedHere);
         } else if (isCanonCameraTempFile(file->GetName()) || myFSSpecIsTempFSSpec(pb.hFileInfo.ioFlFndrInfo)) {
             delete file;
             anotherLook = true;
@@ -548,16 +550,12 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
             if (file->GetName().ToString() == ".DS_Store") {
                 FSpDelete(&spec);
                 delete file;
-            } else if (rescan || !recorded) {
-                RecordHere(file, recordedHere);
             } else {
-                delete file;
+                RecordHere(file, recordedHere);
             }
         } else if ((pb.hFileInfo.ioFlAttrib & kioFlAttribFileOpenMask) != 0) {
             delete file;
             anotherLook = true;
-        } else if (recorded && !rescan) {
-            delete file;
         } else {
             if (shown != nullptr && shown->WasCancelled()) {
                 delete file;
@@ -588,7 +586,7 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
                 shown->Continue(0);
             }
         }
-        if (!settings.scanWholeFolder && recordedHere == itemCount)
+        if (!settings.scanWholeFolder && !rescan && recordedHere == itemCount)
             break;
     }
     if (anotherLook)
@@ -664,7 +662,7 @@ SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan
     for (std::size_t i = from; i < sorted.size(); ++i) {
         TFile* file = sorted[i];
         sorted[i] = nullptr;
-        if (fDummyFileList->CheckIfFileExistsInList(file) && !rescan) {
+        if (fDummyFileList->CheckIfFileExistsInList(file)) {
             delete file;
             continue;
         }

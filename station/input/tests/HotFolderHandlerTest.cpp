@@ -2,6 +2,7 @@
 // files still being written, files that are not whole pictures), the deletion after the copy and the trimming of the
 // hot folder, and a card that cannot be read.
 #include "platform/carbon/DateTime.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/VirtualClock.h"
 #include "prefs/InputPrefs.h"
@@ -335,6 +336,48 @@ TEST_F(HotFolderTest, TheCopyTakesTheSittingsNamingAndItsRuleForATakenName) {
         for (const std::string& copy : copies)
             fs::remove(sittingFolder / copy);
     }
+}
+
+// A card poll walks the card's folders again: the pictures met again are neither recorded nor copied twice, and
+// the sitting's counter names the new ones on from the last.
+TEST_F(HotFolderTest, ACardPollTakesOnlyTheNewPicturesAndTheirNumbersFollowOn) {
+    InputHandlerSettings().cardInput = true;
+    InputHandlerSettings().sourceIsHotFolder = false;
+    tBaseNameStruct& naming = *getBaseNamePrefPtr();
+    naming.namingMode = 0;
+    naming.subMode = 1;
+    naming.digitCount = 4;
+    naming.padWithZeros = 1;
+    StringToPascal("Card", naming.baseText, 31);
+    const auto arrive = [&](const char* name, int width) {
+        fs::create_directories((hotFolder / name).parent_path());
+        WriteFile(hotFolder / name, Picture(width));
+        MakeOld(hotFolder / name);
+    };
+    arrive("DCIM/100/DSC_0001.JPG", 20);
+    arrive("DCIM/100/DSC_0002.JPG", 21);
+    arrive("DCIM/101/DSC_0003.JPG", 22);
+    hot.Check4NewFiles();
+    const std::vector<std::string> first = names(sittingFolder);
+    ASSERT_EQ(first.size(), 3u);
+    const std::size_t recorded = hot.GetDummyFileList()->GetSize();
+    for (int poll = 0; poll < 2; ++poll) {
+        hot.InvalidateFolderModDate(true);
+        hot.Check4NewFiles();
+    }
+    EXPECT_EQ(names(sittingFolder), first) << "nothing met again is copied again";
+    EXPECT_EQ(hot.GetDummyFileList()->GetSize(), recorded) << "nothing met again is recorded twice";
+    arrive("DCIM/101/DSC_0004.JPG", 23);
+    hot.InvalidateFolderModDate(true);
+    hot.Check4NewFiles();
+    std::vector<std::string> all = first;
+    ASSERT_EQ(names(sittingFolder).size(), 4u);
+    ASSERT_EQ(first.back().rfind("Card_", 0), 0u) << testing::PrintToString(first);
+    const std::string number = first.back().substr(5, 4);
+    char next[32];
+    std::snprintf(next, sizeof next, "Card_%04d.JPG", std::stoi(number) + 1);
+    EXPECT_EQ(names(sittingFolder).back(), next) << testing::PrintToString(first);
+    EXPECT_EQ(hot.GetNumberOfFiles(), 4);
 }
 
 TEST_F(HotFolderTest, DeleteAfterCopyDeletesOnlyTheOriginalsWhoseCopyWasAdded) {
