@@ -4,6 +4,7 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/imaging/ImageFilter.h"
 #include "platform/imaging/PixelBuffer.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 
 #include <algorithm>
@@ -110,6 +111,11 @@ void CImageFile::Read(FSRef* file, Size size, int maxWidth, int maxHeight) {
         DisposeGWorld(world);
         return;
     }
+    // The turn of a picture told by its orientation is the image object's rotation; the mirror that some
+    // orientations ask for first is made here, so that every reader's picture (whole, reduced or thumbnail) is the
+    // same before it is turned.
+    if (InputHandlerSettings().rotateByMetadata && UprightTurnForOrientation(GetOrientation()).mirrored)
+        doMirrorTheImageInGWorld(world);
     fImage = world;
 }
 
@@ -146,6 +152,27 @@ float CImageFile::GetDpiWidth() const {
 CGAffineTransform CImageFile::GetImageTransform() const {
     const Rect rect = GetImageRect();
     return ImageTransformForOrientation(GetOrientation(), rect.right, rect.bottom);
+}
+
+tUprightTurn UprightTurnForOrientation(long orientation) {
+    switch (orientation) {
+    case 2:
+        return {0, true};
+    case 3:
+        return {180, false};
+    case 4:
+        return {180, true};
+    case 5:
+        return {270, true};
+    case 6:
+        return {90, false};
+    case 7:
+        return {90, true};
+    case 8:
+        return {270, false};
+    default:
+        return {0, false};
+    }
 }
 
 CGAffineTransform ImageTransformForOrientation(SInt16 orientation, CGFloat w, CGFloat h) {

@@ -11,6 +11,7 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -18,9 +19,8 @@ namespace fs = std::filesystem;
 
 using inputtest::InputHandlerTree;
 
-// A grey JPEG with an EXIF orientation (0: none).
-std::vector<unsigned char> OrientedJPEG(int width, int height, UInt16 orientation) {
-    std::vector<unsigned char> jpeg = testing_support::EncodeGrayJPEG(width, height);
+// The JPEG with an EXIF orientation (0: none).
+std::vector<unsigned char> WithOrientation(std::vector<unsigned char> jpeg, UInt16 orientation) {
     if (orientation == 0)
         return jpeg;
     const unsigned char app1[] = {0xFF,
@@ -61,6 +61,11 @@ std::vector<unsigned char> OrientedJPEG(int width, int height, UInt16 orientatio
                                   0};
     jpeg.insert(jpeg.begin() + 2, std::begin(app1), std::end(app1));
     return jpeg;
+}
+
+// A grey JPEG with an EXIF orientation (0: none).
+std::vector<unsigned char> OrientedJPEG(int width, int height, UInt16 orientation) {
+    return WithOrientation(testing_support::EncodeGrayJPEG(width, height), orientation);
 }
 
 // A PICT file of a world: the 512-byte header of files, then the picture.
@@ -209,6 +214,53 @@ TEST_F(AllFilesReaders, OrientationResolutionAndTransformOfAnImageFile) {
     EXPECT_FALSE(file.HasImage());
     EXPECT_EQ(file.GetOrientation(), -1);
     EXPECT_EQ(file.GetDpiWidth(), 0.0f);
+}
+
+// The upright picture is 32 x 16 with a white 8 x 8 block at its top left, a grey one at its top right, black
+// elsewhere; each file stores it as its orientation says (blocks counted in eights of the stored picture), and
+// every one comes in upright, as a photo program shows it.
+TEST_F(AllFilesReaders, EveryExifOrientationComesInUpright) {
+    InputHandlerSettings().rotateByMetadata = true;
+    struct Case {
+        UInt16 orientation;
+        int width, height;
+        int whiteX, whiteY, greyX, greyY;
+    };
+    const Case cases[] = {
+        {1, 32, 16, 0, 0, 3, 0}, {2, 32, 16, 3, 0, 0, 0}, {3, 32, 16, 3, 1, 0, 1}, {4, 32, 16, 0, 1, 3, 1},
+        {5, 16, 32, 0, 0, 0, 3}, {6, 16, 32, 0, 3, 0, 0}, {7, 16, 32, 1, 3, 1, 0}, {8, 16, 32, 1, 0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        imagesamples::World stored(c.width, c.height);
+        imagesamples::Fill(stored, 0xFF, 0, 0, 0);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                std::memset(stored.Pixel(c.whiteX * 8 + x, c.whiteY * 8 + y) + 1, 255, 3);
+                std::memset(stored.Pixel(c.greyX * 8 + x, c.greyY * 8 + y) + 1, 128, 3);
+            }
+        imaging::ImageWriteOptions options;
+        options.jpegQuality = 100;
+        const std::vector<UInt8> jpeg = imaging::EncodeImage(stored, imaging::ImageFileFormat::jpeg, options);
+        const std::string name = "turned" + std::to_string(c.orientation) + ".jpg";
+        const FSSpec spec = write(name, WithOrientation({jpeg.begin(), jpeg.end()}, c.orientation));
+        TImageFileObject* image = add(spec);
+        ASSERT_NE(image, nullptr);
+        handler.SetCurrentFile(spec);
+        handler.SetRotationFloat(image->GetRotation());
+        GWorldPtr upright = handler.GetFullSizeImage();
+        ASSERT_NE(upright, nullptr) << name;
+        ASSERT_EQ(SizeOf(upright).h, 32) << name;
+        ASSERT_EQ(SizeOf(upright).v, 16) << name;
+        PixMapHandle pixels = GetGWorldPixMap(upright);
+        const auto green = [&](int x, int y) {
+            return int(reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels))[y * GetPixRowBytes(pixels) + x * 4 + 2]);
+        };
+        EXPECT_GT(green(4, 4), 220) << name << ": white at the top left";
+        EXPECT_NEAR(green(28, 4), 128, 20) << name << ": grey at the top right";
+        EXPECT_LT(green(4, 12), 30) << name << ": black below";
+        EXPECT_LT(green(28, 12), 30) << name << ": black below";
+        DisposeGWorld(upright);
+    }
 }
 
 TEST(ImageFileTransforms, EveryOrientationOfAPictureW5H3) {
