@@ -1,7 +1,9 @@
 // Picture files read through the imaging layer into offscreens, with their descriptions.
 #include "station/input/CImageFile.h"
 
+#include "foundation/ColorProfiles.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/carbon/MacMemory.h"
 #include "platform/imaging/ImageFilter.h"
 #include "platform/imaging/PixelBuffer.h"
 #include "station/input/InputHandlerReaders.h"
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -26,6 +29,20 @@ int Reduced(int side, int longer, int limit) {
     if (longer <= limit)
         return side;
     return std::max(1, int((std::int64_t(side) * limit + longer / 2) / longer));
+}
+
+// Matches the picture from the RGB profile it carries into the station's working space, when the colour settings
+// apply embedded profiles ('apem'; the colour matching reads the switch). A profile of another space (a CMYK
+// picture's, which the reader used already) is left alone.
+void ApplyOwnProfile(GWorldPtr world, const std::vector<UInt8>& profile) {
+    if (profile.size() < 128 || std::memcmp(profile.data() + 16, "RGB ", 4) != 0)
+        return;
+    Handle bytes = NewHandle(Size(profile.size()));
+    if (bytes == nullptr)
+        return;
+    std::memcpy(*bytes, profile.data(), profile.size());
+    applyProfile(world, bytes);
+    DisposeHandle(bytes);
 }
 
 } // namespace
@@ -111,6 +128,7 @@ void CImageFile::Read(FSRef* file, Size size, int maxWidth, int maxHeight) {
         DisposeGWorld(world);
         return;
     }
+    ApplyOwnProfile(world, fProperties->iccProfile);
     // The turn of a picture told by its orientation is the image object's rotation; the mirror that some
     // orientations ask for first is made here, so that every reader's picture (whole, reduced or thumbnail) is the
     // same before it is turned.

@@ -9,7 +9,9 @@
 #include "platform/imaging/tests/ImageFileSamples.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,6 +214,67 @@ TEST(ImageFiles, JPEGExposesOrientationThumbnailAndProfile) {
     imaging::ImageLimits small;
     small.maxProfileBytes = 1000;
     EXPECT_EQ(imaging::ReadImageDataInfo(jpeg.data(), jpeg.size(), &info, small), codecSizeErr);
+}
+
+// A CMYK (or YCCK) JPEG of four stripes of 8 pixels, each pixel's inks given as amounts (255 full); with Adobe's
+// marker the file stores them inverted, as Photoshop writes them.
+std::vector<UInt8> CMYKJPEG(J_COLOR_SPACE stored, bool adobe, const std::vector<std::array<UInt8, 4>>& stripes) {
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &out, &size);
+    encoder.image_width = JDIMENSION(8 * stripes.size());
+    encoder.image_height = 8;
+    encoder.input_components = 4;
+    encoder.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_colorspace(&encoder, stored);
+    jpeg_set_quality(&encoder, 100, TRUE);
+    encoder.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<UInt8> row;
+    for (const auto& inks : stripes)
+        for (int x = 0; x < 8; ++x)
+            for (UInt8 ink : inks)
+                row.push_back(adobe ? UInt8(255 - ink) : ink);
+    while (encoder.next_scanline < encoder.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&encoder, &line, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::vector<UInt8> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+TEST(ImageFiles, CMYKAndYCCKJPEGsAreDrawnInRGB) {
+    // No ink is white, full cyan is (0, 255, 255), magenta and yellow (255, 0, 255) and (255, 255, 0), full black
+    // is black whatever else.
+    const std::vector<std::array<UInt8, 4>> stripes = {{0, 0, 0, 0},   {255, 0, 0, 0}, {0, 255, 0, 0},
+                                                       {0, 0, 255, 0}, {0, 0, 0, 255}, {255, 255, 0, 255}};
+    const std::array<UInt8, 3> rgb[] = {{255, 255, 255}, {0, 255, 255}, {255, 0, 255},
+                                        {255, 255, 0},   {0, 0, 0},     {0, 0, 0}};
+    struct Case {
+        const char* what;
+        J_COLOR_SPACE stored;
+        bool adobe;
+    } cases[] = {{"CMYK", JCS_CMYK, false}, {"Adobe CMYK", JCS_CMYK, true}, {"Adobe YCCK", JCS_YCCK, true}};
+    for (const Case& c : cases) {
+        const std::vector<UInt8> jpeg = CMYKJPEG(c.stored, c.adobe, stripes);
+        imagesamples::World drawn(int(8 * stripes.size()), 8);
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::DrawImageData(jpeg.data(), jpeg.size(), drawn, &info, {}, "cmyk.jpg"), noErr) << c.what;
+        for (std::size_t i = 0; i < stripes.size(); ++i) {
+            const UInt8* p = drawn.Pixel(int(i * 8 + 4), 4);
+            EXPECT_EQ(p[0], 0xFF) << c.what;
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(p[1 + channel], rgb[i][std::size_t(channel)], 6) << c.what << " stripe " << i;
+        }
+    }
 }
 
 TEST(ImageFiles, PICTFilesWithAndWithoutTheirHeaderAreDrawn) {

@@ -1,10 +1,12 @@
 // The all-files handler's readers: which reader reads which file, the sizes they read at (half size, whole, a
 // thumbnail of at most 160 pixels) with the file size and scaling factor they record, and what an image file tells
 // of its orientation and resolution.
+#include "foundation/ColorProfiles.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/imaging/PixelBuffer.h"
 #include "platform/imaging/tests/ImageFileSamples.h"
 #include "platform/testing/SamplePictures.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/input/CImageFile.h"
 #include "station/input/PerImageRecords.h"
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <lcms2.h>
 
 namespace {
 
@@ -261,6 +264,58 @@ TEST_F(AllFilesReaders, EveryExifOrientationComesInUpright) {
         EXPECT_LT(green(28, 12), 30) << name << ": black below";
         DisposeGWorld(upright);
     }
+}
+
+// Adobe RGB (1998): its primaries and white, with a gamma of 563/256.
+std::vector<UInt8> AdobeRGBProfile() {
+    const cmsCIExyY white{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<UInt8> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// sRGB's pure green written as Adobe RGB values with that profile: read with the colour settings' 'apem' on it
+// is sRGB's green again, with it off the values as stored.
+TEST_F(AllFilesReaders, AnEmbeddedProfileIsAppliedWhenTheColourSettingsSaySo) {
+    imagesamples::World stored(16, 16);
+    imagesamples::Fill(stored, 0xFF, 144, 255, 60);
+    imaging::ImageWriteOptions options;
+    options.jpegQuality = 100;
+    const std::vector<UInt8> jpeg =
+        imagesamples::WithJPEGSegments(imaging::EncodeImage(stored, imaging::ImageFileFormat::jpeg, options),
+                                       imagesamples::ProfileSegments(AdobeRGBProfile()));
+    const FSSpec spec = write("adobe.jpg", {jpeg.begin(), jpeg.end()});
+    std::vector<UInt8> colourSettings(sizeof(tColorSyncPrefs), 0);
+    ColorSyncReaders readers;
+    readers.colorSyncPrefs = [&] { return colourSettings.data(); };
+    readers.printerType = [] { return SInt16(17); };
+    readers.status = [](ConstStr255Param) {};
+    InstallColorSyncReaders(readers);
+    struct Case {
+        SInt16 apply;
+        int red, green, blue;
+    } cases[] = {{1, 0, 255, 1}, {0, 144, 255, 60}};
+    for (const Case& c : cases) {
+        reinterpret_cast<tColorSyncPrefs*>(colourSettings.data())->applyEmbeddedProfiles = c.apply;
+        handler.SetCurrentFile(spec);
+        GWorldPtr full = handler.GetFullSizeImage();
+        ASSERT_NE(full, nullptr);
+        PixMapHandle pixels = GetGWorldPixMap(full);
+        const UInt8* p = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pixels)) + 8 * GetPixRowBytes(pixels) + 8 * 4;
+        EXPECT_NEAR(p[1], c.red, 8) << "apem " << c.apply;
+        EXPECT_NEAR(p[2], c.green, 8) << "apem " << c.apply;
+        EXPECT_NEAR(p[3], c.blue, 8) << "apem " << c.apply;
+        DisposeGWorld(full);
+    }
+    ResetColorSyncReaders();
 }
 
 TEST(ImageFileTransforms, EveryOrientationOfAPictureW5H3) {
