@@ -40,6 +40,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -432,9 +433,12 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
         if (settled)
             look.since = now - kFileSettleTicks;
         fLooks[key] = look;
-        if (!settled)
+        if (!settled && !StillOverAShortLook(file, *path, facts->size, facts->modifiedNanos))
             return FileState::beingWritten;
         found = fLooks.find(key);
+        // Unchanged over the short look: the writer is done with it. A picture is still taken only when it
+        // reads whole, below; what stays not whole waits on as one written slowly does.
+        found->second.since = now - kFileSettleTicks;
     }
     Look& look = found->second;
     if (now - look.since < kFileSettleTicks)
@@ -453,6 +457,18 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
     look.reported = true;
     ReportIncomplete(file);
     return FileState::reported;
+}
+
+bool TDummyCameraHandler::StillOverAShortLook(TFile* file, const fs::path& path, std::uintmax_t size,
+                                              std::int64_t modified) {
+    // A file the imaging layer cannot check whole (a name that is no picture, a camera raw file) waits the whole
+    // settling time: its size standing still is all that tells it is written.
+    if (!IsValidImageFile(file) || IsCameraRawName(file->GetName()))
+        return false;
+    // Real time: the writer is another program.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShortLookMilliseconds));
+    const std::optional<FileFacts> again = FactsOf(path);
+    return again && again->size == size && again->modifiedNanos == modified;
 }
 
 void TDummyCameraHandler::ReportIncomplete(TFile* file) {

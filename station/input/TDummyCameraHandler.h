@@ -31,6 +31,9 @@ public:
 
 // How long a file must stay unchanged (size and modification time) before it counts as written to the end.
 constexpr UInt32 kFileSettleTicks = 60;
+// A picture met while it is fresh is looked at again after this long: unchanged, its writer is taken to be done
+// with it (it is still taken only when it reads whole), so a finished picture waits no settling time.
+constexpr int kShortLookMilliseconds = 25;
 // How long a file that stays unchanged but is not a whole picture is waited for before it is reported.
 constexpr UInt32 kIncompleteGiveUpTicks = 600;
 // Beyond this many recorded items a poll with the folder unchanged trims the hot folder ('drng'), keeping the last.
@@ -127,6 +130,9 @@ private:
     // reported: given up on and reported.
     enum class FileState { ready, beingWritten, notWhole, reported };
     FileState LookAtFile(TFile* file);
+    // Whether a fresh picture's size and modification time stay as they are over the short look.
+    bool StillOverAShortLook(TFile* file, const std::filesystem::path& path, std::uintmax_t size,
+                             std::int64_t modified);
     // The barcode unit's copy at sitting start: the pictures go to the temporary folder, its helper matches them
     // with the unit's IDs, and the sitting folder's pictures are listed; 0, or -1 when the copy cannot go on.
     SInt16 BarcodeUnitCopy();

@@ -199,14 +199,16 @@ TEST_F(HotFolderTest, APictureWrittenInSlicesIsTakenOnceWholeOnlyWhenComplete) {
         const std::size_t to = bytes.size() * (i + 1) / slices;
         WriteFile(file, std::vector<UInt8>(bytes.begin() + long(from), bytes.begin() + long(to)),
                   i == 0 ? std::ios::trunc : std::ios::app);
-        // The writer takes half a second between slices; the station polls meanwhile.
+        // The writer takes half a second between slices; the station polls meanwhile. Cut short, the picture is
+        // never taken; once its last slice is written it reads whole and stands still over the short look, and
+        // is taken at once, with no settling time.
         for (int poll = 0; poll < 2; ++poll) {
             hot.Check4NewFiles();
-            EXPECT_EQ(hot.GetNumberOfFiles(), 0) << "slice " << i;
+            EXPECT_EQ(hot.GetNumberOfFiles(), i + 1 < slices ? 0 : 1) << "slice " << i;
             clock.clock().advance(15);
         }
     }
-    // Complete now: taken once it stood still for the settling time, and only once.
+    // Taken only once.
     for (int poll = 0; poll < 8; ++poll) {
         hot.Check4NewFiles();
         clock.clock().advance(30);
@@ -959,15 +961,14 @@ TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
     ScopedVirtualClock clock;
 
     EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "nothing has arrived";
-    // A file still being written is not taken.
-    WriteFile(hotFolder / "IMG_0001.JPG", Picture(40, 24));
+    // A picture still being written (cut short) is not taken.
+    const std::vector<UInt8> first = Picture(40, 24);
+    WriteFile(hotFolder / "IMG_0001.JPG", {first.begin(), first.begin() + long(first.size() / 2)});
     EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr);
     EXPECT_TRUE(names(misc).empty());
 
-    // Once it has stood still for the settling time it is.
-    MakeOld(hotFolder / "IMG_0001.JPG");
-    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "changed since it was looked at";
-    clock.clock().advance(kFileSettleTicks);
+    // Written to its end it is, at once: it reads whole and stands still over the short look.
+    WriteFile(hotFolder / "IMG_0001.JPG", first);
     GWorldPtr full = camera.GetImageFromCamera(false, true);
     ASSERT_NE(full, nullptr);
     Rect bounds{};
