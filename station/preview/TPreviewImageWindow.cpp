@@ -17,6 +17,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/camera/base/TCameraHandler.h"
@@ -60,7 +61,12 @@ constexpr SInt16 kNoTemplateVolume = -99;
 // Menus of the mode change (the menu bar's) and their items.
 enum : SInt16 { kImageMenu = 2003, kTemplateMenu = 2011, kPackageMenu = 2020, kEditMenu = 2021 };
 // Deferred commands of the window's construction.
-enum : CommandNumber { kSittingStartCommand = 1086, kOpenCustomerDatabaseCommand = 1316 };
+// 9999 brings up the production station's next customer.
+enum : CommandNumber {
+    kSittingStartCommand = 1086,
+    kOpenCustomerDatabaseCommand = 1316,
+    kNextProductionCustomerCommand = 9999
+};
 
 constexpr IDType kMainViewIDs[] = {FOUR_CHAR_CODE("1vue"), FOUR_CHAR_CODE("2vue"), FOUR_CHAR_CODE("3vue"),
                                    FOUR_CHAR_CODE("4vue"), FOUR_CHAR_CODE("3vue"), FOUR_CHAR_CODE("3vue")};
@@ -336,7 +342,11 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         fPackageMode = packageModeAtOpen;
     if (handler != nullptr && handler->IsStartSitting())
         gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
-    // FIXME: the slide show at start and the overlay-folder window come with their windows.
+    // FIXME: the slide show at start comes with the slide-show window.
+    // The overlay-folder window is made with the window and stays up only when the settings open it at start;
+    // otherwise its command brings it up later.
+    if (TWindow* overlays = CreateSelectOverlayFolderWindow())
+        overlays->Show(getMySelectOverlayfolderPrefs()->openOverlayWindow != 0, false);
 
     // The backdrop behind the window, over the whole display.
     if (TWindow* backdrop = gViewServer->NewTemplateWindow(kPreviewBackdropView, nullptr)) {
@@ -351,7 +361,11 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     // FIXME: the window of description 1286 is not made: its role is not settled.
     gApplication->PostCommand(new TPostWindowMenuCommand(this, kOpenCustomerDatabaseCommand, 30));
     showView(this, FOUR_CHAR_CODE("colr"), false);
-    // FIXME: the production station's next customer comes with the production station.
+    // A production station fetches its first customer once the window is drawn.
+    if (getMyAdvanced2Prefs()->productionStation != 0) {
+        gApplication->UpdateAllWindows();
+        gApplication->PostCommand(new TPostWindowMenuCommand(this, kNextProductionCustomerCommand, 60));
+    }
 }
 
 TPreviewImageWindow::~TPreviewImageWindow() {
