@@ -65,6 +65,8 @@ void ReadInputHandlerSettingsFromPrefs(tInputHandlerSettings& settings) {
     }
     if (const tPreviewPrefStruct* preview = getMyPreviewPrefs()) {
         settings.keepImagesAtEnd = preview->keepImagesAtEnd != 0;
+        settings.useFileThumbnails =
+            preview->thumbnailSize != 3 && getMyInputPrefs() != nullptr && getMyInputPrefs()->useThumbnails != 0;
         settings.defaultShift = Point{preview->oneUpOffsetV, preview->oneUpOffsetH};
         settings.defaultZoom = preview->oneUpZoom;
         settings.defaultCropKind = preview->cropMarkKind;

@@ -2,6 +2,7 @@
 // thumbnail of at most 160 pixels) with the file size and scaling factor they record, and what an image file tells
 // of its orientation and resolution.
 #include "foundation/ColorProfiles.h"
+#include "foundation/ImageImportExport.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/imaging/PixelBuffer.h"
 #include "platform/imaging/tests/ImageFileSamples.h"
@@ -10,6 +11,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "station/input/CImageFile.h"
 #include "station/input/PerImageRecords.h"
+#include "station/input/ThumbnailResources.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 
 #include <cmath>
@@ -264,6 +266,83 @@ TEST_F(AllFilesReaders, EveryExifOrientationComesInUpright) {
         EXPECT_LT(green(28, 12), 30) << name << ": black below";
         DisposeGWorld(upright);
     }
+}
+
+// With 'usth' (and thumbnails not of the large size) the other reader's thumbnail is the file's own picture: its
+// preview picture, made and stored the first time; otherwise the picture read reduced by 8.
+TEST_F(AllFilesReaders, TheOtherFormatsThumbnailIsTheFilesOwnPictureWhenTheSettingsSaySo) {
+    ImageFileReaders readers;
+    readers.jpegQuality = [] { return SInt16(90); };
+    readers.applyEmbeddedProfile = [] { return SInt16(0); };
+    readers.thumbnailSize = [] { return Point{0, 0}; };
+    InstallImageFileReaders(readers);
+    struct Reset {
+        ~Reset() {
+            ResetImageFileReaders();
+            InputHandlerSettings().useFileThumbnails = false;
+        }
+    } reset;
+    struct Case {
+        bool useFileThumbnails;
+        SInt16 width, height;
+        bool previewStored;
+    } cases[] = {{false, 100, 50, false}, {true, kPreviewLongSide, kPreviewLongSide / 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.useFileThumbnails);
+        const std::string name = c.useFileThumbnails ? "own.png" : "reduced.png";
+        const FSSpec spec = writePNG(name, 800, 400);
+        InputHandlerSettings().useFileThumbnails = c.useFileThumbnails;
+        handler.SetCurrentFile(spec);
+        GWorldPtr thumbnail = handler.GetThumbnailImage();
+        ASSERT_NE(thumbnail, nullptr);
+        EXPECT_EQ(SizeOf(thumbnail).h, c.width);
+        EXPECT_EQ(SizeOf(thumbnail).v, c.height);
+        DisposeGWorld(thumbnail);
+        TFile file(spec);
+        EXPECT_EQ(hasThumbNail(&file), c.previewStored);
+    }
+}
+
+// The copy for the image editor: a JPEG stays a JPEG, a raw file becomes a TIFF ending in ".TIF", each named with
+// " copy" (and a number when that is taken) before the extension, turned as shown unless the turn is ignored.
+TEST_F(AllFilesReaders, ConvertFileWritesTheEditorsCopyBesideThePicture) {
+    struct Case {
+        const char* name;
+        bool ignoreRotation;
+        const char* copy;
+        imaging::ImageFileFormat format;
+        SInt16 width, height; // of the copy
+    } cases[] = {
+        {"IMG_0001.JPG", false, "IMG_0001 copy.JPG", imaging::ImageFileFormat::jpeg, 30, 40},
+        {"IMG_0001.JPG", true, "IMG_0001 copy 1.JPG", imaging::ImageFileFormat::jpeg, 40, 30},
+        {"IMG_0001.CR2", true, "IMG_0001 copy.TIF", imaging::ImageFileFormat::tiff, 40, 30},
+    };
+    ImageFileReaders readers;
+    readers.jpegQuality = [] { return SInt16(90); };
+    readers.applyEmbeddedProfile = [] { return SInt16(0); };
+    readers.thumbnailSize = [] { return Point{0, 0}; };
+    InstallImageFileReaders(readers);
+    struct Reset {
+        ~Reset() { ResetImageFileReaders(); }
+    } reset;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!fs::exists(tree() / c.name))
+            write(c.name, OrientedJPEG(40, 30, 0));
+        FSSpec file = specIn(tree(), c.name);
+        handler.SetRotationFloat(90);
+        ASSERT_TRUE(handler.ConvertFile(&file, c.ignoreRotation));
+        EXPECT_EQ(filetest::nameOf(file), c.copy);
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::ReadImageFileInfo(tree() / c.copy, &info), noErr);
+        EXPECT_EQ(info.format, c.format);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        EXPECT_EQ(handler.GetRotation(), 90) << "the working rotation is kept";
+    }
+    FSSpec unreadable = write("broken.jpg", {0xFF, 0xD8, 0xFF});
+    EXPECT_FALSE(handler.ConvertFile(&unreadable, false));
+    EXPECT_EQ(filetest::nameOf(unreadable), "broken.jpg");
 }
 
 // Adobe RGB (1998): its primaries and white, with a gamma of 563/256.

@@ -781,6 +781,19 @@ TEST_F(HotFolderRecords, RotationOneUpPrintingNamingBackupAndPreviewFieldsFollow
          [&](const tInputHandlerSettings& s) { return flag(s.backupEnto); }, onOff},
         {"wabd", [&](SInt16 v) { preview.keepImagesAtEnd = v; },
          [&](const tInputHandlerSettings& s) { return flag(s.keepImagesAtEnd); }, onOff},
+        // The file's own thumbnails: 'usth' with small or medium thumbnails, never with the large ones (3).
+        {"usth",
+         [&](SInt16 v) {
+             input.useThumbnails = v;
+             preview.thumbnailSize = 2;
+         },
+         [&](const tInputHandlerSettings& s) { return flag(s.useFileThumbnails); }, onOff},
+        {"thsi",
+         [&](SInt16 v) {
+             input.useThumbnails = 1;
+             preview.thumbnailSize = v == 1 ? 1 : 3;
+         },
+         [&](const tInputHandlerSettings& s) { return flag(s.useFileThumbnails); }, onOff},
         {"one-up offset v",
          [&](SInt16 v) { preview.oneUpOffsetV = v; },
          [](const tInputHandlerSettings& s) { return double(s.defaultShift.v); },
