@@ -37,10 +37,9 @@ int Reduced(int side, int longer, int limit) {
 void ApplyOwnProfile(GWorldPtr world, const std::vector<UInt8>& profile) {
     if (profile.size() < 128 || std::memcmp(profile.data() + 16, "RGB ", 4) != 0)
         return;
-    Handle bytes = NewHandle(Size(profile.size()));
-    if (bytes == nullptr)
+    Handle bytes = nullptr;
+    if (PtrToHand(profile.data(), &bytes, long(profile.size())) != noErr || bytes == nullptr)
         return;
-    std::memcpy(*bytes, profile.data(), profile.size());
     applyProfile(world, bytes);
     DisposeHandle(bytes);
 }

@@ -3,6 +3,7 @@
 // of its orientation and resolution.
 #include "foundation/ColorProfiles.h"
 #include "foundation/ImageImportExport.h"
+#include "platform/colorsync/testsupport/TestProfiles.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/imaging/PixelBuffer.h"
 #include "platform/imaging/tests/ImageFileSamples.h"
@@ -16,7 +17,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <lcms2.h>
 
 namespace {
 
@@ -91,6 +91,18 @@ Point SizeOf(GWorldPtr world) {
 
 class AllFilesReaders : public InputHandlerTree {
 protected:
+    void TearDown() override {
+        ResetImageFileReaders();
+        InputHandlerTree::TearDown();
+    }
+    // What the image writers read of the settings.
+    static void useImageFileReaders() {
+        ImageFileReaders readers;
+        readers.jpegQuality = [] { return SInt16(90); };
+        readers.applyEmbeddedProfile = [] { return SInt16(0); };
+        readers.thumbnailSize = [] { return Point{0, 0}; };
+        InstallImageFileReaders(readers);
+    }
     FSSpec write(const std::string& name, const std::vector<unsigned char>& bytes) {
         testing_support::WriteBytes(tree() / name, bytes);
         return specIn(tree(), name);
@@ -271,16 +283,9 @@ TEST_F(AllFilesReaders, EveryExifOrientationComesInUpright) {
 // With 'usth' (and thumbnails not of the large size) the other reader's thumbnail is the file's own picture: its
 // preview picture, made and stored the first time; otherwise the picture read reduced by 8.
 TEST_F(AllFilesReaders, TheOtherFormatsThumbnailIsTheFilesOwnPictureWhenTheSettingsSaySo) {
-    ImageFileReaders readers;
-    readers.jpegQuality = [] { return SInt16(90); };
-    readers.applyEmbeddedProfile = [] { return SInt16(0); };
-    readers.thumbnailSize = [] { return Point{0, 0}; };
-    InstallImageFileReaders(readers);
+    useImageFileReaders();
     struct Reset {
-        ~Reset() {
-            ResetImageFileReaders();
-            InputHandlerSettings().useFileThumbnails = false;
-        }
+        ~Reset() { InputHandlerSettings().useFileThumbnails = false; }
     } reset;
     struct Case {
         bool useFileThumbnails;
@@ -317,14 +322,7 @@ TEST_F(AllFilesReaders, ConvertFileWritesTheEditorsCopyBesideThePicture) {
         {"IMG_0001.JPG", true, "IMG_0001 copy 1.JPG", imaging::ImageFileFormat::jpeg, 40, 30},
         {"IMG_0001.CR2", true, "IMG_0001 copy.TIF", imaging::ImageFileFormat::tiff, 40, 30},
     };
-    ImageFileReaders readers;
-    readers.jpegQuality = [] { return SInt16(90); };
-    readers.applyEmbeddedProfile = [] { return SInt16(0); };
-    readers.thumbnailSize = [] { return Point{0, 0}; };
-    InstallImageFileReaders(readers);
-    struct Reset {
-        ~Reset() { ResetImageFileReaders(); }
-    } reset;
+    useImageFileReaders();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!fs::exists(tree() / c.name))
@@ -345,32 +343,19 @@ TEST_F(AllFilesReaders, ConvertFileWritesTheEditorsCopyBesideThePicture) {
     EXPECT_EQ(filetest::nameOf(unreadable), "broken.jpg");
 }
 
-// Adobe RGB (1998): its primaries and white, with a gamma of 563/256.
-std::vector<UInt8> AdobeRGBProfile() {
-    const cmsCIExyY white{0.3127, 0.3290, 1.0};
-    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256.0);
-    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-    cmsFreeToneCurve(gamma);
-    cmsUInt32Number size = 0;
-    cmsSaveProfileToMem(profile, nullptr, &size);
-    std::vector<UInt8> bytes(size);
-    cmsSaveProfileToMem(profile, bytes.data(), &size);
-    cmsCloseProfile(profile);
-    return bytes;
-}
-
 // sRGB's pure green written as Adobe RGB values with that profile: read with the colour settings' 'apem' on it
 // is sRGB's green again, with it off the values as stored.
 TEST_F(AllFilesReaders, AnEmbeddedProfileIsAppliedWhenTheColourSettingsSaySo) {
+    // The wide-gamut working space of 1998: Adobe RGB's primaries and gamma.
+    const std::vector<char> wide = testprofiles::WideRGBBytes();
+    const std::vector<UInt8> AdobeRGBProfile(wide.begin(), wide.end());
     imagesamples::World stored(16, 16);
     imagesamples::Fill(stored, 0xFF, 144, 255, 60);
     imaging::ImageWriteOptions options;
     options.jpegQuality = 100;
     const std::vector<UInt8> jpeg =
         imagesamples::WithJPEGSegments(imaging::EncodeImage(stored, imaging::ImageFileFormat::jpeg, options),
-                                       imagesamples::ProfileSegments(AdobeRGBProfile()));
+                                       imagesamples::ProfileSegments(AdobeRGBProfile));
     const FSSpec spec = write("adobe.jpg", {jpeg.begin(), jpeg.end()});
     std::vector<UInt8> colourSettings(sizeof(tColorSyncPrefs), 0);
     ColorSyncReaders readers;
