@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <lcms2.h>
 
 #include <array>
 #include <cstdio>
@@ -274,6 +275,64 @@ TEST(ImageFiles, CMYKAndYCCKJPEGsAreDrawnInRGB) {
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(p[1 + channel], rgb[i][std::size_t(channel)], 6) << c.what << " stripe " << i;
         }
+    }
+}
+
+// A CMYK printer profile whose inks print other colours than their names: cyan prints red, magenta green, yellow
+// blue (black stays black), so a picture matched through it tells itself from one matched by the plain complement.
+std::vector<UInt8> SwappedInksProfile() {
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_LabV2_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 2, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(
+        grid,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
+            const double k = 1.0 - in[3] / 65535.0;
+            // Cyan takes the green and blue away (leaving red), magenta red and blue, yellow red and green.
+            const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0;
+            const cmsUInt16Number rgb[3] = {cmsUInt16Number(65535 * k * (1 - m) * (1 - y)),
+                                            cmsUInt16Number(65535 * k * (1 - c) * (1 - y)),
+                                            cmsUInt16Number(65535 * k * (1 - c) * (1 - m))};
+            cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, out, 1);
+            return TRUE;
+        },
+        toLab, 0);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, grid);
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<UInt8> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+TEST(ImageFiles, ACMYKJPEGIsMatchedThroughTheProfileItCarries) {
+    const std::vector<std::array<UInt8, 4>> stripes = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 0}};
+    const std::array<UInt8, 3> rgb[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    const std::vector<UInt8> profile = SwappedInksProfile();
+    ASSERT_GT(profile.size(), 128u);
+    const std::vector<UInt8> jpeg =
+        imagesamples::WithJPEGSegments(CMYKJPEG(JCS_YCCK, true, stripes), imagesamples::ProfileSegments(profile));
+    imagesamples::World drawn(int(8 * stripes.size()), 8);
+    imaging::ImageFileInfo info;
+    ASSERT_EQ(imaging::DrawImageData(jpeg.data(), jpeg.size(), drawn, &info, {}, "cmyk.jpg"), noErr);
+    EXPECT_FALSE(info.iccProfile.empty());
+    for (std::size_t i = 0; i < stripes.size(); ++i) {
+        const UInt8* p = drawn.Pixel(int(i * 8 + 4), 4);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(p[1 + channel], rgb[i][std::size_t(channel)], 12) << "stripe " << i;
     }
 }
 
