@@ -121,10 +121,11 @@ void BM_RenameToPreviewSize(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A camera program writes beside the folder and renames the finished picture in.
+        // A camera program writes beside the folder and renames the finished picture in: the live road, the file
+        // just written (no settling time passed).
         const fs::path staged = f.root / "staged.jpg";
         fs::copy_file(f.picture, staged, fs::copy_options::overwrite_existing);
-        fs::last_write_time(staged, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        fs::last_write_time(staged, fs::file_time_type::clock::now());
         const std::string name = "IMG_" + std::to_string(++n) + ".JPG";
         state.ResumeTiming();
         fs::rename(staged, f.hot / name);

@@ -19,9 +19,11 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 #include <jpeglib.h>
+#include <lcms2.h>
 
 namespace imaging {
 
@@ -203,8 +205,53 @@ unsigned ScaleDenominator(const jpeg_decompress_struct& info, const Raster& rast
     return denominator;
 }
 
+// The matching of a CMYK picture into sRGB through the profile it carries; none when it carries no CMYK profile.
+cmsHTRANSFORM CMYKToRGBTransform(const std::vector<UInt8>& profile) {
+    if (profile.size() < 128 || std::memcmp(profile.data() + 16, "CMYK", 4) != 0)
+        return nullptr;
+    cmsHPROFILE source = cmsOpenProfileFromMem(profile.data(), cmsUInt32Number(profile.size()));
+    if (source == nullptr)
+        return nullptr;
+    cmsHPROFILE destination = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM transform = destination == nullptr
+                                  ? nullptr
+                                  : cmsCreateTransform(source, TYPE_CMYK_8, destination, TYPE_ARGB_8, INTENT_PERCEPTUAL,
+                                                       cmsFLAGS_BLACKPOINTCOMPENSATION);
+    cmsCloseProfile(source);
+    if (destination != nullptr)
+        cmsCloseProfile(destination);
+    return transform;
+}
+
+// A row of CMYK pixels (ink amounts, 255 full) made red, green and blue with opaque alpha in place: through the
+// picture's profile when it has one, else by the plain complement.
+void CMYKRowToARGB(UInt8* row, JDIMENSION width, bool inverted, cmsHTRANSFORM transform) {
+    if (inverted)
+        for (JDIMENSION i = 0; i < width * 4; ++i)
+            row[i] = UInt8(255 - row[i]);
+    if (transform != nullptr) {
+        cmsDoTransform(transform, row, row, width);
+        for (JDIMENSION x = 0; x < width; ++x)
+            row[x * 4] = 0xFF;
+        return;
+    }
+    for (JDIMENSION x = 0; x < width; ++x) {
+        UInt8* p = row + x * 4;
+        const unsigned white = 255u - p[3];
+        const UInt8 r = UInt8((255u - p[0]) * white / 255u);
+        const UInt8 g = UInt8((255u - p[1]) * white / 255u);
+        const UInt8 b = UInt8((255u - p[2]) * white / 255u);
+        p[0] = 0xFF;
+        p[1] = r;
+        p[2] = g;
+        p[3] = b;
+    }
+}
+
 OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info,
                      Raster* raster) {
+    // Made before the jump target is set, so that a fatal error of the decoder can free it.
+    cmsHTRANSFORM volatile cmykTransform = nullptr;
     jpeg_decompress_struct decoder{};
     ErrorManager errors;
     SetUp(errors);
@@ -212,6 +259,8 @@ OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& lim
     // Only plain C objects from here to the end: a longjmp skips no destructor.
     if (setjmp(errors.exit)) {
         jpeg_destroy_decompress(&decoder);
+        if (cmykTransform != nullptr)
+            cmsDeleteTransform(cmykTransform);
         return codecBadDataErr;
     }
     jpeg_create_decompress(&decoder);
@@ -257,11 +306,13 @@ OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& lim
         jpeg_destroy_decompress(&decoder);
         return errors.damaged ? OSErr(codecBadDataErr) : OSErr(noErr);
     }
-    if (decoder.jpeg_color_space == JCS_CMYK || decoder.jpeg_color_space == JCS_YCCK) {
-        jpeg_destroy_decompress(&decoder); // no RGB form without a colour match
-        return codecBadDataErr;
-    }
-    decoder.out_color_space = JCS_EXT_ARGB;
+    // CMYK and YCCK pictures come out as CMYK (libjpeg turns YCCK into it) and are matched into RGB row by row;
+    // Adobe's files store the inks inverted, as their marker says.
+    const bool cmyk = decoder.jpeg_color_space == JCS_CMYK || decoder.jpeg_color_space == JCS_YCCK;
+    const bool inverted = cmyk && decoder.saw_Adobe_marker;
+    decoder.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
+    if (cmyk)
+        cmykTransform = CMYKToRGBTransform(info.iccProfile);
     decoder.scale_num = 1;
     decoder.scale_denom = ScaleDenominator(decoder, *raster);
     if (decoder.scale_denom > 1) {
@@ -276,6 +327,8 @@ OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& lim
     jpeg_start_decompress(&decoder);
     if (decoder.output_components != 4) {
         jpeg_destroy_decompress(&decoder);
+        if (cmykTransform != nullptr)
+            cmsDeleteTransform(cmykTransform);
         return codecBadDataErr;
     }
     JSAMPROW rows[16];
@@ -284,11 +337,17 @@ OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& lim
         const JDIMENSION count = std::min<JDIMENSION>(16, decoder.output_height - first);
         for (JDIMENSION i = 0; i < count; ++i)
             rows[i] = raster->Row(int(first + i));
-        if (jpeg_read_scanlines(&decoder, rows, count) == 0)
+        const JDIMENSION read = jpeg_read_scanlines(&decoder, rows, count);
+        if (cmyk)
+            for (JDIMENSION i = 0; i < read; ++i)
+                CMYKRowToARGB(rows[i], decoder.output_width, inverted, cmykTransform);
+        if (read == 0)
             break;
     }
     jpeg_finish_decompress(&decoder);
     jpeg_destroy_decompress(&decoder);
+    if (cmykTransform != nullptr)
+        cmsDeleteTransform(cmykTransform);
     return errors.damaged ? OSErr(codecBadDataErr) : OSErr(noErr);
 }
 

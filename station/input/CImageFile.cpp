@@ -1,13 +1,17 @@
 // Picture files read through the imaging layer into offscreens, with their descriptions.
 #include "station/input/CImageFile.h"
 
+#include "foundation/ColorProfiles.h"
 #include "foundation/OffscreenImages.h"
+#include "platform/carbon/MacMemory.h"
 #include "platform/imaging/ImageFilter.h"
 #include "platform/imaging/PixelBuffer.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/PerImageRecords.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,6 +29,19 @@ int Reduced(int side, int longer, int limit) {
     if (longer <= limit)
         return side;
     return std::max(1, int((std::int64_t(side) * limit + longer / 2) / longer));
+}
+
+// Matches the picture from the RGB profile it carries into the station's working space, when the colour settings
+// apply embedded profiles ('apem'; the colour matching reads the switch). A profile of another space (a CMYK
+// picture's, which the reader used already) is left alone.
+void ApplyOwnProfile(GWorldPtr world, const std::vector<UInt8>& profile) {
+    if (profile.size() < 128 || std::memcmp(profile.data() + 16, "RGB ", 4) != 0)
+        return;
+    Handle bytes = nullptr;
+    if (PtrToHand(profile.data(), &bytes, long(profile.size())) != noErr || bytes == nullptr)
+        return;
+    applyProfile(world, bytes);
+    DisposeHandle(bytes);
 }
 
 } // namespace
@@ -110,6 +127,12 @@ void CImageFile::Read(FSRef* file, Size size, int maxWidth, int maxHeight) {
         DisposeGWorld(world);
         return;
     }
+    ApplyOwnProfile(world, fProperties->iccProfile);
+    // The turn of a picture told by its orientation is the image object's rotation; the mirror that some
+    // orientations ask for first is made here, so that every reader's picture (whole, reduced or thumbnail) is the
+    // same before it is turned.
+    if (InputHandlerSettings().rotateByMetadata && UprightTurnForOrientation(GetOrientation()).mirrored)
+        doMirrorTheImageInGWorld(world);
     fImage = world;
 }
 
@@ -146,6 +169,27 @@ float CImageFile::GetDpiWidth() const {
 CGAffineTransform CImageFile::GetImageTransform() const {
     const Rect rect = GetImageRect();
     return ImageTransformForOrientation(GetOrientation(), rect.right, rect.bottom);
+}
+
+tUprightTurn UprightTurnForOrientation(long orientation) {
+    switch (orientation) {
+    case 2:
+        return {0, true};
+    case 3:
+        return {180, false};
+    case 4:
+        return {180, true};
+    case 5:
+        return {270, true};
+    case 6:
+        return {90, false};
+    case 7:
+        return {90, true};
+    case 8:
+        return {270, false};
+    default:
+        return {0, false};
+    }
 }
 
 CGAffineTransform ImageTransformForOrientation(SInt16 orientation, CGFloat w, CGFloat h) {

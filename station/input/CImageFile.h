@@ -67,5 +67,13 @@ bool ColorAdjustmentIsNeutral();
 // The colour adjustment applied to the offscreen in place; false (the offscreen unchanged) when it cannot be.
 bool ApplyColorAdjustment(GWorldPtr world);
 
+// How a picture stored in an orientation (1 to 8) is put upright, as photo programs show it: mirrored left to right
+// first when `mirrored`, then turned clockwise by `degrees`. Other values leave it as stored.
+struct tUprightTurn {
+    float degrees = 0;
+    bool mirrored = false;
+};
+tUprightTurn UprightTurnForOrientation(long orientation);
+
 // The transform (a, b, c, d, tx, ty) for an orientation of a w × h picture; -1 and unknown values give the identity.
 CGAffineTransform ImageTransformForOrientation(SInt16 orientation, CGFloat w, CGFloat h);

@@ -85,7 +85,9 @@ void ReadInputHandlerSettingsFromPrefs(tInputHandlerSettings& settings) {
         settings.backupEnto = sitting->copyImages.entoOption != 0;
     }
     if (const tPreviewPrefStruct* preview = getMyPreviewPrefs()) {
-        settings.eraseWithoutDoubleCheck = preview->keepImagesAtEnd != 0;
+        settings.keepImagesAtEnd = preview->keepImagesAtEnd != 0;
+        settings.useFileThumbnails =
+            preview->thumbnailSize != 3 && getMyInputPrefs() != nullptr && getMyInputPrefs()->useThumbnails != 0;
         settings.defaultShift = Point{preview->oneUpOffsetV, preview->oneUpOffsetH};
         settings.defaultZoom = preview->oneUpZoom;
         settings.defaultCropKind = preview->cropMarkKind;

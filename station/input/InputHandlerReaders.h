@@ -49,7 +49,10 @@ struct tInputHandlerSettings {
     SInt16 backupEntries[5] = {0, 0, 0, 0, 0}; // enabled when 5500 + its number
     bool backupEnto = false;                   // 'ento'
     // Preview record
-    bool eraseWithoutDoubleCheck = false; // 'wabd' (the stored field, keepImagesAtEnd; the check box shows it inverted)
+    // 'usth', and the preview settings' thumbnail size is not the large one (3): thumbnails of other formats come
+    // from the file's own thumbnail or preview picture.
+    bool useFileThumbnails = false;
+    bool keepImagesAtEnd = false; // 'wabd' (the check box shows it inverted): never offer the erase at the end
     // The defaults a new image-properties record is built from: the one-up offset and zoom, the crop-mark kind,
     // the two custom crop ratio values and the crop anchor.
     Point defaultShift{0, 0};

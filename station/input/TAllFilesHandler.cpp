@@ -1,13 +1,19 @@
 // The all-files handler's order of readers, and the two readers it owns.
 #include "station/input/TAllFilesHandler.h"
 
+#include "foundation/ImageFileNames.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/StringUtils.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/CImageFile.h"
+#include "station/input/ImageFileOutput.h"
+#include "station/input/InputHandlerReaders.h"
+#include "station/input/InputProgress.h"
 #include "station/input/TImageFileObject.h"
+#include "station/input/ThumbnailResources.h"
 #include "station/input/ValidInputFiles.h"
 
 #include <cctype>
@@ -34,17 +40,28 @@ Point SizePoint(int width, int height) {
     return Point{SInt16(height), SInt16(width)};
 }
 
-// The first bytes of the file decide whether the imaging layer has a reader for it.
+// The first bytes of the file decide whether the imaging layer has a reader for it: enough of them to reach past
+// the 512-byte header a PICT file opens with.
 bool ImportableFile(const FSSpec& spec) {
     const std::optional<std::filesystem::path> path = files::SpecPath(spec);
     if (!path)
         return false;
     std::ifstream in(*path, std::ios::binary);
-    UInt8 head[64] = {};
+    UInt8 head[1024] = {};
     in.read(reinterpret_cast<char*>(head), sizeof head);
     const std::size_t got = std::size_t(in.gcount());
     return got > 0 && imaging::SniffImageFormat(head, got, *path) != imaging::ImageFileFormat::unknown;
 }
+
+std::string UpperExtension(const CStr255_AC& name) {
+    std::string extension = getExtensionFromSourceFile(name).ToString();
+    for (char& c : extension)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+// The progress window of a copy for the image editor.
+constexpr SInt16 kConvertFileProgressView = 9003;
 
 } // namespace
 
@@ -177,6 +194,23 @@ GWorldPtr TGenericFileHandler::GetPreviewImage() {
 }
 
 GWorldPtr TGenericFileHandler::GetThumbnailImage() {
+    if (fImporterPresent && InputHandlerSettings().useFileThumbnails) {
+        // The file's own thumbnail, else its preview picture (made and stored when it has none).
+        PicHandle picture = GetThumbnailFromFile(fCurrentSpec);
+        if (picture == nullptr)
+            picture = GetThumbnailResourceFromFile(fCurrentSpec, true);
+        if (picture != nullptr) {
+            Rect frame{};
+            QDGetPictureBounds(picture, &frame);
+            const Rect bounds{0, 0, SInt16(frame.bottom - frame.top), SInt16(frame.right - frame.left)};
+            GWorldPtr world = bounds.bottom > 0 && bounds.right > 0 ? myNewGWorld(&bounds) : nullptr;
+            if (world != nullptr)
+                myDrawPicture(world, picture, &bounds);
+            KillPicture(picture);
+            if (world != nullptr)
+                return RotateImage(world);
+        }
+    }
     return ReadReduced(8);
 }
 
@@ -246,6 +280,42 @@ GWorldPtr TAllFilesHandler::GetFullSizeImage() {
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     return genericHandler->IsValidFile() ? genericHandler->GetFullSizeImage() : nullptr;
+}
+
+bool TAllFilesHandler::ConvertFile(FSSpec* file, bool ignoreRotation) {
+    if (file == nullptr)
+        return false;
+    const CStr255_AC name = GetFullFileName(*file);
+    const std::string extension = UpperExtension(name);
+    const bool jpeg = extension == ".JPG";
+    InputProgress shown(-1, kConvertFileProgressView,
+                        CStr255_AC(jpeg ? "Copying File\xC9" : "Converting File to a TIFF File\xC9"));
+    shown.SetText1(name);
+    SetCurrentFile(*file);
+    const float rotation = fRotation;
+    if (ignoreRotation)
+        SetRotationFloat(0);
+    GWorldPtr image = GetFullSizeImage();
+    if (ignoreRotation)
+        SetRotationFloat(rotation);
+    if (image == nullptr)
+        return false;
+    FSSpec copy = *file;
+    if (FSMakeFSSpec(file->vRefNum, file->parID, name, &copy) != noErr)
+        copy = *file;
+    bool named = getUniqueNameWithCopyBeforeExtension(copy);
+    if (named && (extension == ".DCR" || extension == ".CRW" || extension == ".CR2")) {
+        const std::string unique = CStr255_AC(ConstStr255Param(copy.name)).ToString();
+        const std::string tiff = unique.substr(0, unique.rfind('.')) + ".TIF";
+        named = FSMakeFSSpec(copy.vRefNum, copy.parID, CStr255_AC(tiff), &copy) == fnfErr ||
+                getUniqueNameWithCopyBeforeExtension(copy);
+    }
+    // The name is free now, so the writer writes under it and the caller learns where the copy is.
+    const bool written = named && NewSaveOffscreenToFile(jpeg ? kSaveAsJPEG : kSaveAsTIFF, image, copy, false);
+    DisposeGWorld(image);
+    if (written)
+        *file = copy;
+    return written;
 }
 
 OSType TAllFilesHandler::DoColorBalance() {

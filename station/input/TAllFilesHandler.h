@@ -58,6 +58,12 @@ public:
     bool IsValidFile(TFile* file) override;
     OSType DoColorBalance() override;
 
+    // Writes a copy of the picture for the outside image editor beside it: a JPEG stays a JPEG, anything else
+    // becomes a TIFF (a raw file's copy ending in ".TIF"), named with " copy" before the extension. The picture is
+    // read as shown (turned by the working rotation unless `ignoreRotation`); `file` receives the copy written.
+    // False when the picture could not be read or the copy not written.
+    bool ConvertFile(FSSpec* file, bool ignoreRotation);
+
 protected:
     std::unique_ptr<TGenericFileHandler> genericHandler;
     std::unique_ptr<TNewAllFilesHandler> newAllFilesHandler;

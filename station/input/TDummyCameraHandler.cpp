@@ -40,6 +40,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -150,6 +151,34 @@ bool AppendJournal(const fs::path& file, const std::string& line) {
     bool ok = posix::WriteAll(fd, line.data(), line.size()) == 0 && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     return ok;
+}
+
+// Whether both files are there with the same bytes: an original is deleted only when its copy checks out.
+bool SameBytes(const FSSpec& original, const FSSpec& copy) {
+    const std::optional<fs::path> a = files::SpecPath(original);
+    const std::optional<fs::path> b = files::SpecPath(copy);
+    if (!a || !b)
+        return false;
+    const std::optional<FileFacts> factsA = FactsOf(*a);
+    const std::optional<FileFacts> factsB = FactsOf(*b);
+    if (!factsA || !factsB || factsA->size != factsB->size)
+        return false;
+    std::ifstream inA(*a, std::ios::binary);
+    std::ifstream inB(*b, std::ios::binary);
+    std::vector<char> bufferA(1 << 16);
+    std::vector<char> bufferB(1 << 16);
+    std::uintmax_t compared = 0;
+    while (inA && inB) {
+        inA.read(bufferA.data(), std::streamsize(bufferA.size()));
+        inB.read(bufferB.data(), std::streamsize(bufferB.size()));
+        const std::streamsize got = inA.gcount();
+        if (got != inB.gcount() || std::memcmp(bufferA.data(), bufferB.data(), std::size_t(got)) != 0)
+            return false;
+        compared += std::uintmax_t(got);
+        if (got == 0)
+            break;
+    }
+    return compared == factsA->size;
 }
 
 void SyncFolder(const fs::path& folder) {
@@ -359,15 +388,26 @@ bool TDummyCameraHandler::Check4NewFiles() {
     return false;
 }
 
-void TDummyCameraHandler::DeleteCopiedOriginals() {
-    // Only originals whose copy joined the list are deleted; one whose copy failed stays where it is.
-    for (ArrayIndex_AC i = fDummyFileList->GetSize(); i >= 1; --i) {
-        TFile* file = fDummyFileList->FileAt(i);
-        if (fCopiedOriginals.count(file) == 0)
+void TDummyCameraHandler::DeleteCopiedOriginals(SInt32 keepLast) {
+    const SInt32 last = SInt32(fDummyFileList->GetSize()) - std::max<SInt32>(keepLast, 0);
+    for (SInt32 i = last; i >= 1; --i) {
+        TFile* file = fDummyFileList->FileAt(ArrayIndex_AC(i));
+        const auto copied = fCopiedOriginals.find(file);
+        if (copied == fCopiedOriginals.end())
             continue;
+        FSSpec original;
+        file->GetFileSpec(original);
+        if (!SameBytes(original, copied->second)) {
+            // The copy is gone or differs (a disk that filled, a hand in the sitting folder): the original stays,
+            // and is no longer counted as copied.
+            std::fprintf(stderr, "The hot folder's %s is kept: its copy in the sitting is not whole.\n",
+                         file->GetName().ToString().c_str());
+            fCopiedOriginals.erase(copied);
+            continue;
+        }
         file->DeleteFile();
-        fCopiedOriginals.erase(file);
-        fDummyFileList->AtDelete(i);
+        fCopiedOriginals.erase(copied);
+        fDummyFileList->AtDelete(ArrayIndex_AC(i));
         delete file;
     }
 }
@@ -393,9 +433,12 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
         if (settled)
             look.since = now - kFileSettleTicks;
         fLooks[key] = look;
-        if (!settled)
+        if (!settled && !StillOverAShortLook(file, *path, facts->size, facts->modifiedNanos))
             return FileState::beingWritten;
         found = fLooks.find(key);
+        // Unchanged over the short look: the writer is done with it. A picture is still taken only when it
+        // reads whole, below; what stays not whole waits on as one written slowly does.
+        found->second.since = now - kFileSettleTicks;
     }
     Look& look = found->second;
     if (now - look.since < kFileSettleTicks)
@@ -414,6 +457,18 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
     look.reported = true;
     ReportIncomplete(file);
     return FileState::reported;
+}
+
+bool TDummyCameraHandler::StillOverAShortLook(TFile* file, const fs::path& path, std::uintmax_t size,
+                                              std::int64_t modified) {
+    // A file the imaging layer cannot check whole (a name that is no picture, a camera raw file) waits the whole
+    // settling time: its size standing still is all that tells it is written.
+    if (!IsValidImageFile(file) || IsCameraRawName(file->GetName()))
+        return false;
+    // Real time: the writer is another program.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShortLookMilliseconds));
+    const std::optional<FileFacts> again = FactsOf(path);
+    return again && again->size == size && again->modifiedNanos == modified;
 }
 
 void TDummyCameraHandler::ReportIncomplete(TFile* file) {
@@ -497,11 +552,13 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
         const FSSpec spec = SpecOfItem(vRefNum, dirID, name);
         auto* file = new TFile(spec);
         const bool recorded = fDummyFileList->CheckIfFileExistsInList(file);
-        if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0) {
-            if (rescan || !recorded)
-                RecordHere(file, recordedHere);
-            else
-                delete file;
+        // An item recorded before is never recorded or taken again, also in a rescan (which only walks every
+        // index): a card poll walks the card's folders anew, and a picture met again would be copied again and
+        // move the sitting's counter on.
+        if (recorded) {
+            delete file;
+        } else if ((pb.hFileInfo.ioFlAttrib & kioFlAttribDirMask) != 0) {
+            RecordHere(file, recordedHere);
         } else if (isCanonCameraTempFile(file->GetName()) || myFSSpecIsTempFSSpec(pb.hFileInfo.ioFlFndrInfo)) {
             delete file;
             anotherLook = true;
@@ -509,16 +566,12 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
             if (file->GetName().ToString() == ".DS_Store") {
                 FSpDelete(&spec);
                 delete file;
-            } else if (rescan || !recorded) {
-                RecordHere(file, recordedHere);
             } else {
-                delete file;
+                RecordHere(file, recordedHere);
             }
         } else if ((pb.hFileInfo.ioFlAttrib & kioFlAttribFileOpenMask) != 0) {
             delete file;
             anotherLook = true;
-        } else if (recorded && !rescan) {
-            delete file;
         } else {
             if (shown != nullptr && shown->WasCancelled()) {
                 delete file;
@@ -549,7 +602,7 @@ SInt16 TDummyCameraHandler::AddFilesToList3(bool add, bool progress, bool rescan
                 shown->Continue(0);
             }
         }
-        if (!settings.scanWholeFolder && recordedHere == itemCount)
+        if (!settings.scanWholeFolder && !rescan && recordedHere == itemCount)
             break;
     }
     if (anotherLook)
@@ -588,8 +641,11 @@ bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added, TMyProgressInd
     ++fCopiedCount;
     if (shown != nullptr)
         shown->SetValue2(fCopiedCount);
-    if (copied)
-        fCopiedOriginals.insert(file);
+    if (copied) {
+        FSSpec copy;
+        picture->GetFileSpec(copy);
+        fCopiedOriginals[file] = copy;
+    }
     return true;
 }
 
@@ -622,7 +678,7 @@ SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan
     for (std::size_t i = from; i < sorted.size(); ++i) {
         TFile* file = sorted[i];
         sorted[i] = nullptr;
-        if (fDummyFileList->CheckIfFileExistsInList(file) && !rescan) {
+        if (fDummyFileList->CheckIfFileExistsInList(file)) {
             delete file;
             continue;
         }
@@ -831,6 +887,10 @@ SInt16 TDummyCameraHandler::FindCamera() {
             const SInt32 id = pathName2DirID(path);
             folder.parID = id != -1 ? id : sitting.cardFolderDirID;
         }
+        // Folder ID 0 on a volume names the volume's root, as the File Manager reads it: the card folder ID starts
+        // at 0 and a whole-card sitting resets it to 0.
+        if (folder.parID == 0)
+            folder.parID = fsRtDirID;
     }
     const bool exists = found && files::FolderPath(folder.vRefNum, folder.parID).has_value();
     if (sitting.askCardFolder != 0 || !exists) {
@@ -1028,22 +1088,14 @@ SInt16 TDummyCameraHandler::ProcessFunction11() {
         // As at the start: item 1 of the alert, or an alert that could not be shown, keeps the files.
         if (path && files::ItemExistsAtPath(*path) &&
             (settings.deleteAtEnd || MacAppAlert(kKeepHotFolderFilesAlert) > 1))
-            for (ArrayIndex_AC i = fDummyFileList->GetSize(); i >= 1; --i)
-                fDummyFileList->FileAt(i)->DeleteFile();
+            DeleteCopiedOriginals();
     }
     ClearDummyFileList();
     return 0;
 }
 
 void TDummyCameraHandler::DeleteAllandRestartSitting() {
-    const SInt32 size = SInt32(fDummyFileList->GetSize());
-    for (SInt32 i = size - kTrimKeepCount; i >= 1; --i) {
-        TFile* file = fDummyFileList->FileAt(ArrayIndex_AC(i));
-        file->DeleteFile();
-        fCopiedOriginals.erase(file);
-        fDummyFileList->AtDelete(ArrayIndex_AC(i));
-        delete file;
-    }
+    DeleteCopiedOriginals(kTrimKeepCount);
 }
 
 SInt16 TDummyCameraHandler::GetIconAndStatusText(CStr255_AC& text) {

@@ -11,7 +11,6 @@
 #include <atomic>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,9 @@ public:
 
 // How long a file must stay unchanged (size and modification time) before it counts as written to the end.
 constexpr UInt32 kFileSettleTicks = 60;
+// A picture met while it is fresh is looked at again after this long: unchanged, its writer is taken to be done
+// with it (it is still taken only when it reads whole), so a finished picture waits no settling time.
+constexpr int kShortLookMilliseconds = 25;
 // How long a file that stays unchanged but is not a whole picture is waited for before it is reported.
 constexpr UInt32 kIncompleteGiveUpTicks = 600;
 // Beyond this many recorded items a poll with the folder unchanged trims the hot folder ('drng'), keeping the last.
@@ -130,11 +132,16 @@ private:
     // reported: given up on and reported.
     enum class FileState { ready, beingWritten, notWhole, reported };
     FileState LookAtFile(TFile* file);
+    // Whether a fresh picture's size and modification time stay as they are over the short look.
+    bool StillOverAShortLook(TFile* file, const std::filesystem::path& path, std::uintmax_t size,
+                             std::int64_t modified);
     // The barcode unit's copy at sitting start: the pictures go to the temporary folder, its helper matches them
     // with the unit's IDs, and the sitting folder's pictures are listed; 0, or -1 when the copy cannot go on.
     SInt16 BarcodeUnitCopy();
-    // Deletes the originals whose copies were added to the list, and takes them out of the record.
-    void DeleteCopiedOriginals();
+    // Deletes the originals whose copies were added to the list and are found whole beside them, and takes them
+    // out of the record; the `keepLast` items recorded last are left alone. Nothing else is ever deleted: an item
+    // the station did not take, or whose copy failed or went, is the only copy there is.
+    void DeleteCopiedOriginals(SInt32 keepLast = 0);
     void ReportIncomplete(TFile* file);
     // Copies (or with 'copy' off takes) a recorded picture and adds it to the list; false when the list refused it.
     // With a progress window shown, it names the copy and counts the pictures taken.
@@ -151,8 +158,8 @@ private:
     bool fForcedScan = false;
     SInt16 fCopiedCount = 0;
     std::vector<FSSpec> fSavedFiles;
-    // The recorded originals whose copies joined the list: only these are deleted after the copy.
-    std::set<TFile*> fCopiedOriginals;
+    // The recorded originals whose copies joined the list, with each copy's location: only these are deleted.
+    std::map<TFile*, FSSpec> fCopiedOriginals;
 
     // A file's size and modification time when last looked at, and the tick since which they stand.
     struct Look {

@@ -1,5 +1,7 @@
 #include "station/input/TImageFileObject.h"
 
+#include "station/input/CImageFile.h"
+
 #include "foundation/FileLookup.h"
 #include "foundation/HighQualityResize.h"
 #include "foundation/ImageImportExport.h"
@@ -323,12 +325,9 @@ void TImageFileObject::IImageFileObject(TFile* file, float rotation) {
         if (path)
             if (auto text = imagemetadata::CopyImagePropertyText(*path, imagemetadata::kTIFFDictionary, "Orientation"))
                 tag = std::strtol(text->c_str(), nullptr, 10);
-        if (tag == 1)
-            fRotation = 0;
-        else if (tag == 6)
-            fRotation = 90;
-        else if (tag == 8)
-            fRotation = 270;
+        // Every orientation turns the picture (the mirror some of them ask for is the reader's, CImageFile).
+        if (tag >= 1 && tag <= 8)
+            fRotation = UprightTurnForOrientation(tag).degrees;
         if (tag > 0 && getMyNewOneUpPrefs()->keepCKPropertiesInFiles != 0) {
             tCKImageProperties record{};
             if (loadCKPropertiesFromFile(fFile, &record)) {

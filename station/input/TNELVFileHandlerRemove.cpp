@@ -202,7 +202,8 @@ void TNELVFileHandler::CheckIfDeleteAllImages() {
         DeleteFolderIfEmpty(fStartSittingSpec);
     if (fStartSittingHandler != nullptr)
         fStartSittingHandler->ProcessFunction2();
-    if (GetNumberOfFiles() == 0)
+    // Keeping the pictures at the end means the erase is never offered.
+    if (GetNumberOfFiles() == 0 || InputHandlerSettings().keepImagesAtEnd)
         return;
     const InputHandlerCalls& calls = GetInputHandlerCalls();
     // Without the window call nothing is asked and nothing erased.
@@ -214,8 +215,7 @@ void TNELVFileHandler::CheckIfDeleteAllImages() {
         throw CException_AC(0);
     if (answer != FOUR_CHAR_CODE("dele"))
         return;
-    if (!InputHandlerSettings().eraseWithoutDoubleCheck &&
-        DoubleCheckBeforeDeletingPreviewFolder() == FOUR_CHAR_CODE("main"))
+    if (DoubleCheckBeforeDeletingPreviewFolder() == FOUR_CHAR_CODE("main"))
         throw CException_AC(0);
     EraseImages();
 }

@@ -17,6 +17,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/camera/base/TCameraHandler.h"
@@ -80,7 +81,12 @@ constexpr SInt16 kNoTemplateVolume = -99;
 // Menus of the mode change (the menu bar's) and their items.
 enum : SInt16 { kImageMenu = 2003, kTemplateMenu = 2011, kPackageMenu = 2020, kEditMenu = 2021 };
 // Deferred commands of the window's construction.
-enum : CommandNumber { kSittingStartCommand = 1086, kOpenCustomerDatabaseCommand = 1316 };
+// 9999 brings up the production station's next customer.
+enum : CommandNumber {
+    kSittingStartCommand = 1086,
+    kOpenCustomerDatabaseCommand = 1316,
+    kNextProductionCustomerCommand = 9999
+};
 
 constexpr IDType kMainViewIDs[] = {FOUR_CHAR_CODE("1vue"), FOUR_CHAR_CODE("2vue"), FOUR_CHAR_CODE("3vue"),
                                    FOUR_CHAR_CODE("4vue"), FOUR_CHAR_CODE("3vue"), FOUR_CHAR_CODE("3vue")};
@@ -357,8 +363,11 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         fPackageMode = packageModeAtOpen;
     if (handler != nullptr && handler->IsStartSitting())
         gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
-    // FIXME: the slide-show window (command 1199, with the slide-show settings' start option) and the overlay-folder
-    // window are not built; they open here once they are.
+    // FIXME: the slide show at start comes with the slide-show window.
+    // The overlay-folder window is made with the window and stays up only when the settings open it at start;
+    // otherwise its command brings it up later.
+    if (TWindow* overlays = CreateSelectOverlayFolderWindow())
+        overlays->Show(getMySelectOverlayfolderPrefs()->openOverlayWindow != 0, false);
 
     // The backdrop behind the window, over the whole display.
     if (TWindow* backdrop = gViewServer->NewTemplateWindow(kPreviewBackdropView, nullptr)) {
@@ -374,6 +383,11 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
     // that description; they hold none yet.
     gApplication->PostCommand(new TPostWindowMenuCommand(this, kOpenCustomerDatabaseCommand, 30));
     showView(this, FOUR_CHAR_CODE("colr"), false);
+    // A production station fetches its first customer once the window is drawn.
+    if (getMyAdvanced2Prefs()->productionStation != 0) {
+        gApplication->UpdateAllWindows();
+        gApplication->PostCommand(new TPostWindowMenuCommand(this, kNextProductionCustomerCommand, 60));
+    }
 }
 
 TPreviewImageWindow::~TPreviewImageWindow() {

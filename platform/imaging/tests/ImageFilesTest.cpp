@@ -9,7 +9,10 @@
 #include "platform/imaging/tests/ImageFileSamples.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <lcms2.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -212,6 +215,125 @@ TEST(ImageFiles, JPEGExposesOrientationThumbnailAndProfile) {
     imaging::ImageLimits small;
     small.maxProfileBytes = 1000;
     EXPECT_EQ(imaging::ReadImageDataInfo(jpeg.data(), jpeg.size(), &info, small), codecSizeErr);
+}
+
+// A CMYK (or YCCK) JPEG of four stripes of 8 pixels, each pixel's inks given as amounts (255 full); with Adobe's
+// marker the file stores them inverted, as Photoshop writes them.
+std::vector<UInt8> CMYKJPEG(J_COLOR_SPACE stored, bool adobe, const std::vector<std::array<UInt8, 4>>& stripes) {
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &out, &size);
+    encoder.image_width = JDIMENSION(8 * stripes.size());
+    encoder.image_height = 8;
+    encoder.input_components = 4;
+    encoder.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_colorspace(&encoder, stored);
+    jpeg_set_quality(&encoder, 100, TRUE);
+    encoder.write_Adobe_marker = adobe ? TRUE : FALSE;
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<UInt8> row;
+    for (const auto& inks : stripes)
+        for (int x = 0; x < 8; ++x)
+            for (UInt8 ink : inks)
+                row.push_back(adobe ? UInt8(255 - ink) : ink);
+    while (encoder.next_scanline < encoder.image_height) {
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&encoder, &line, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::vector<UInt8> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+TEST(ImageFiles, CMYKAndYCCKJPEGsAreDrawnInRGB) {
+    // No ink is white, full cyan is (0, 255, 255), magenta and yellow (255, 0, 255) and (255, 255, 0), full black
+    // is black whatever else.
+    const std::vector<std::array<UInt8, 4>> stripes = {{0, 0, 0, 0},   {255, 0, 0, 0}, {0, 255, 0, 0},
+                                                       {0, 0, 255, 0}, {0, 0, 0, 255}, {255, 255, 0, 255}};
+    const std::array<UInt8, 3> rgb[] = {{255, 255, 255}, {0, 255, 255}, {255, 0, 255},
+                                        {255, 255, 0},   {0, 0, 0},     {0, 0, 0}};
+    struct Case {
+        const char* what;
+        J_COLOR_SPACE stored;
+        bool adobe;
+    } cases[] = {{"CMYK", JCS_CMYK, false}, {"Adobe CMYK", JCS_CMYK, true}, {"Adobe YCCK", JCS_YCCK, true}};
+    for (const Case& c : cases) {
+        const std::vector<UInt8> jpeg = CMYKJPEG(c.stored, c.adobe, stripes);
+        imagesamples::World drawn(int(8 * stripes.size()), 8);
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::DrawImageData(jpeg.data(), jpeg.size(), drawn, &info, {}, "cmyk.jpg"), noErr) << c.what;
+        for (std::size_t i = 0; i < stripes.size(); ++i) {
+            const UInt8* p = drawn.Pixel(int(i * 8 + 4), 4);
+            EXPECT_EQ(p[0], 0xFF) << c.what;
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(p[1 + channel], rgb[i][std::size_t(channel)], 6) << c.what << " stripe " << i;
+        }
+    }
+}
+
+// A CMYK printer profile whose inks print other colours than their names: cyan prints red, magenta green, yellow
+// blue (black stays black), so a picture matched through it tells itself from one matched by the plain complement.
+std::vector<UInt8> SwappedInksProfile() {
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, cmsSigCmykData);
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab2Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(srgb, TYPE_RGB_16, lab, TYPE_LabV2_16, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, 2, 4, 3, nullptr);
+    cmsStageSampleCLut16bit(
+        grid,
+        [](const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo) -> cmsInt32Number {
+            const double k = 1.0 - in[3] / 65535.0;
+            // Cyan takes the green and blue away (leaving red), magenta red and blue, yellow red and green.
+            const double c = in[0] / 65535.0, m = in[1] / 65535.0, y = in[2] / 65535.0;
+            const cmsUInt16Number rgb[3] = {cmsUInt16Number(65535 * k * (1 - m) * (1 - y)),
+                                            cmsUInt16Number(65535 * k * (1 - c) * (1 - y)),
+                                            cmsUInt16Number(65535 * k * (1 - c) * (1 - m))};
+            cmsDoTransform(static_cast<cmsHTRANSFORM>(cargo), rgb, out, 1);
+            return TRUE;
+        },
+        toLab, 0);
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 3);
+    cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, grid);
+    cmsWriteTag(profile, cmsSigAToB0Tag, pipeline);
+    cmsPipelineFree(pipeline);
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<UInt8> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+TEST(ImageFiles, ACMYKJPEGIsMatchedThroughTheProfileItCarries) {
+    const std::vector<std::array<UInt8, 4>> stripes = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {0, 0, 0, 0}};
+    const std::array<UInt8, 3> rgb[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    const std::vector<UInt8> profile = SwappedInksProfile();
+    ASSERT_GT(profile.size(), 128u);
+    const std::vector<UInt8> jpeg =
+        imagesamples::WithJPEGSegments(CMYKJPEG(JCS_YCCK, true, stripes), imagesamples::ProfileSegments(profile));
+    imagesamples::World drawn(int(8 * stripes.size()), 8);
+    imaging::ImageFileInfo info;
+    ASSERT_EQ(imaging::DrawImageData(jpeg.data(), jpeg.size(), drawn, &info, {}, "cmyk.jpg"), noErr);
+    EXPECT_FALSE(info.iccProfile.empty());
+    for (std::size_t i = 0; i < stripes.size(); ++i) {
+        const UInt8* p = drawn.Pixel(int(i * 8 + 4), 4);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(p[1 + channel], rgb[i][std::size_t(channel)], 12) << "stripe " << i;
+    }
 }
 
 TEST(ImageFiles, PICTFilesWithAndWithoutTheirHeaderAreDrawn) {

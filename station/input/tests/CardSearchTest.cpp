@@ -414,7 +414,8 @@ TEST_F(CardSearchTest, TheWatchedFolderIsTheCardsTheOneItsPathNamesOrTheOperator
         filetest::setPascal(getMyStartSittingPrefs()->cardFolderPath, c.path);
         getMyStartSittingPrefs()->cardFolderDirID = fsRtDirID;
         getMyStartSittingPrefs()->askCardFolder = c.ask;
-        gPCCardDirID = fsRtDirID;
+        // As the program starts, and as a whole-card sitting leaves it.
+        gPCCardDirID = 0;
         confirm = c.operatorConfirms;
         asked = 0;
         // Without the card flag the search waits for the card of the settings' name, which is mounted.
@@ -433,7 +434,7 @@ TEST_F(CardSearchTest, TheWatchedFolderIsTheCardsTheOneItsPathNamesOrTheOperator
         EXPECT_EQ(volume, c.asks != 0 ? chosenVolume : gPCCardVRefNum) << c.what;
         EXPECT_EQ(gPCCardVRefNum, refOf("EOS_DIGITAL")) << c.what;
         EXPECT_EQ(folder, c.watched != 0 ? c.watched : idOf(eos.mountPoint)) << c.what;
-        EXPECT_EQ(gPCCardDirID, c.wholeCard ? 0 : fsRtDirID) << c.what << ": reset for later";
+        EXPECT_EQ(gPCCardDirID, 0) << c.what << ": reset for later";
     }
     // No card and no confirmation: nothing to watch.
     mount({});

@@ -2,6 +2,7 @@
 // files still being written, files that are not whole pictures), the deletion after the copy and the trimming of the
 // hot folder, and a card that cannot be read.
 #include "platform/carbon/DateTime.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/VirtualClock.h"
 #include "prefs/InputPrefs.h"
@@ -13,6 +14,7 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "widgets/TMyProgressIndicator.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -35,11 +38,17 @@ class ScriptedHotFolderHandler : public TDummyCameraHandler {
 public:
     std::string failCopyOf;
     bool folderUnreadable = false;
+    // Where no disk can be filled for real: the copies after this many fail as on a full disk.
+    int copiesBeforeFullDisk = -1;
 
 protected:
     OSErr SaveCopyInSittingFolder(TFile* original, FSSpec& copy) override {
         if (original->GetName().ToString() == failCopyOf)
             return ioErr;
+        if (copiesBeforeFullDisk == 0)
+            return dskFulErr;
+        if (copiesBeforeFullDisk > 0)
+            --copiesBeforeFullDisk;
         return TDummyCameraHandler::SaveCopyInSittingFolder(original, copy);
     }
     OSErr ReadFolderDate(UInt32& date) override {
@@ -190,14 +199,16 @@ TEST_F(HotFolderTest, APictureWrittenInSlicesIsTakenOnceWholeOnlyWhenComplete) {
         const std::size_t to = bytes.size() * (i + 1) / slices;
         WriteFile(file, std::vector<UInt8>(bytes.begin() + long(from), bytes.begin() + long(to)),
                   i == 0 ? std::ios::trunc : std::ios::app);
-        // The writer takes half a second between slices; the station polls meanwhile.
+        // The writer takes half a second between slices; the station polls meanwhile. Cut short, the picture is
+        // never taken; once its last slice is written it reads whole and stands still over the short look, and
+        // is taken at once, with no settling time.
         for (int poll = 0; poll < 2; ++poll) {
             hot.Check4NewFiles();
-            EXPECT_EQ(hot.GetNumberOfFiles(), 0) << "slice " << i;
+            EXPECT_EQ(hot.GetNumberOfFiles(), i + 1 < slices ? 0 : 1) << "slice " << i;
             clock.clock().advance(15);
         }
     }
-    // Complete now: taken once it stood still for the settling time, and only once.
+    // Taken only once.
     for (int poll = 0; poll < 8; ++poll) {
         hot.Check4NewFiles();
         clock.clock().advance(30);
@@ -329,6 +340,48 @@ TEST_F(HotFolderTest, TheCopyTakesTheSittingsNamingAndItsRuleForATakenName) {
     }
 }
 
+// A card poll walks the card's folders again: the pictures met again are neither recorded nor copied twice, and
+// the sitting's counter names the new ones on from the last.
+TEST_F(HotFolderTest, ACardPollTakesOnlyTheNewPicturesAndTheirNumbersFollowOn) {
+    InputHandlerSettings().cardInput = true;
+    InputHandlerSettings().sourceIsHotFolder = false;
+    tBaseNameStruct& naming = *getBaseNamePrefPtr();
+    naming.namingMode = 0;
+    naming.subMode = 1;
+    naming.digitCount = 4;
+    naming.padWithZeros = 1;
+    StringToPascal("Card", naming.baseText, 31);
+    const auto arrive = [&](const char* name, int width) {
+        fs::create_directories((hotFolder / name).parent_path());
+        WriteFile(hotFolder / name, Picture(width));
+        MakeOld(hotFolder / name);
+    };
+    arrive("DCIM/100/DSC_0001.JPG", 20);
+    arrive("DCIM/100/DSC_0002.JPG", 21);
+    arrive("DCIM/101/DSC_0003.JPG", 22);
+    hot.Check4NewFiles();
+    const std::vector<std::string> first = names(sittingFolder);
+    ASSERT_EQ(first.size(), 3u);
+    const std::size_t recorded = hot.GetDummyFileList()->GetSize();
+    for (int poll = 0; poll < 2; ++poll) {
+        hot.InvalidateFolderModDate(true);
+        hot.Check4NewFiles();
+    }
+    EXPECT_EQ(names(sittingFolder), first) << "nothing met again is copied again";
+    EXPECT_EQ(hot.GetDummyFileList()->GetSize(), recorded) << "nothing met again is recorded twice";
+    arrive("DCIM/101/DSC_0004.JPG", 23);
+    hot.InvalidateFolderModDate(true);
+    hot.Check4NewFiles();
+    std::vector<std::string> all = first;
+    ASSERT_EQ(names(sittingFolder).size(), 4u);
+    ASSERT_EQ(first.back().rfind("Card_", 0), 0u) << testing::PrintToString(first);
+    const std::string number = first.back().substr(5, 4);
+    char next[32];
+    std::snprintf(next, sizeof next, "Card_%04d.JPG", std::stoi(number) + 1);
+    EXPECT_EQ(names(sittingFolder).back(), next) << testing::PrintToString(first);
+    EXPECT_EQ(hot.GetNumberOfFiles(), 4);
+}
+
 TEST_F(HotFolderTest, DeleteAfterCopyDeletesOnlyTheOriginalsWhoseCopyWasAdded) {
     InputHandlerSettings().deleteAfterCopy = true;
     hot.failCopyOf = "b.jpg";
@@ -397,6 +450,105 @@ TEST_F(HotFolderTest, TrimmingKeepsTheTenFilesRecordedLast) {
     ASSERT_EQ(left.size(), 10u);
     EXPECT_EQ(left.front(), "IMG_0022.JPG");
     EXPECT_EQ(names(sittingFolder).size(), 32u);
+}
+
+// Files the station never takes and a picture whose copy failed lie among 32 pictures: the trim and the end of the
+// sitting delete only originals whose copy is in the sitting, whole.
+TEST_F(HotFolderTest, TheTrimAndTheEndOfTheSittingDeleteOnlyOriginalsWhoseCopyIsWhole) {
+    InputHandlerSettings().trimHotFolder = true;
+    InputHandlerSettings().deleteAtEnd = true;
+    hot.failCopyOf = "IMG_0003.JPG";
+    std::map<std::string, std::vector<UInt8>> arrived;
+    for (int i = 0; i < 32; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        arrived[name] = Picture(16 + i);
+    }
+    arrived["LOGO.PNG"] = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    arrived["LAYOUT.PSD"] = {'8', 'B', 'P', 'S', 4, 5, 6};
+    arrived["notes.txt"] = {'h', 'i'};
+    for (const auto& [name, bytes] : arrived) {
+        WriteFile(hotFolder / name, bytes);
+        MakeOld(hotFolder / name);
+    }
+    hot.Check4NewFiles();
+    ASSERT_EQ(hot.GetNumberOfFiles(), 31);
+    // A copy spoilt in the sitting after it was taken counts as no copy.
+    WriteFile(sittingFolder / "IMG_0007.JPG", {1, 2, 3});
+    for (int poll = 0; poll < 3; ++poll)
+        hot.Check4NewFiles();
+    const std::vector<std::string> kept = names(hotFolder);
+    for (const char* name : {"LOGO.PNG", "LAYOUT.PSD", "notes.txt", "IMG_0003.JPG", "IMG_0007.JPG"})
+        EXPECT_NE(std::find(kept.begin(), kept.end(), name), kept.end()) << name << " was deleted by the trim";
+    hot.ProcessFunction11();
+    const std::vector<std::string> left = names(hotFolder);
+    EXPECT_EQ(left, (std::vector<std::string>{"IMG_0003.JPG", "IMG_0007.JPG", "LAYOUT.PSD", "LOGO.PNG", "notes.txt"}));
+    for (const auto& [name, bytes] : arrived)
+        EXPECT_TRUE(ReadFile(hotFolder / name) == bytes || ReadFile(sittingFolder / name) == bytes) << name;
+}
+
+// The sitting folder's disk fills while 60 pictures arrive, with delete-after-copy, the trim and the deletion at the
+// end all on: every picture is still there, in the hot folder or as its whole copy in the sitting.
+TEST_F(HotFolderTest, AFullSittingDiskLosesNoPicture) {
+    // A small disk of its own over the sitting folder where the test may mount one.
+    const bool mounted = ::mount("tmpfs", sittingFolder.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
+    struct Unmount {
+        fs::path where;
+        bool mounted;
+        ~Unmount() {
+            if (mounted)
+                ::umount2(where.c_str(), MNT_DETACH);
+        }
+    } unmount{sittingFolder, mounted};
+    if (mounted) {
+        FSSpec spec{};
+        SInt32 id = 0;
+        folderRef(sittingFolder, spec.vRefNum, id);
+        spec.parID = id;
+        hot.SetStartSittingFSSpec(spec);
+    } else {
+        std::printf("No disk could be mounted here: a stand-in fills after 12 copies.\n");
+        hot.copiesBeforeFullDisk = 12;
+    }
+    InputHandlerSettings().deleteAfterCopy = true;
+    InputHandlerSettings().trimHotFolder = true;
+    InputHandlerSettings().deleteAtEnd = true;
+    std::map<std::string, std::vector<UInt8>> arrived;
+    for (int i = 0; i < 60; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        std::vector<UInt8> bytes = Picture(16 + i, 16);
+        // Each a few pages big (a comment segment after the start marker), so that the small disk fills part way.
+        std::vector<UInt8> comment{0xFF, 0xFE, UInt8(5002 >> 8), UInt8(5002 & 0xFF)};
+        comment.insert(comment.end(), 5000, UInt8('a' + i % 26));
+        bytes.insert(bytes.begin() + 2, comment.begin(), comment.end());
+        arrived[name] = bytes;
+    }
+    int polls = 0;
+    for (const auto& [name, bytes] : arrived) {
+        WriteFile(hotFolder / name, bytes);
+        MakeOld(hotFolder / name);
+        if (++polls % 7 == 0) {
+            hot.InvalidateFolderModDate(true);
+            hot.Check4NewFiles();
+        }
+    }
+    for (int poll = 0; poll < 4; ++poll) {
+        hot.InvalidateFolderModDate(poll % 2 == 0);
+        hot.Check4NewFiles();
+    }
+    const std::size_t copies = names(sittingFolder).size();
+    EXPECT_GT(copies, 0u);
+    EXPECT_LT(copies, 60u) << "the disk never filled";
+    hot.ProcessFunction11();
+    std::size_t lost = 0;
+    for (const auto& [name, bytes] : arrived)
+        if (ReadFile(hotFolder / name) != bytes && ReadFile(sittingFolder / name) != bytes) {
+            ++lost;
+            ADD_FAILURE() << name << " is lost";
+        }
+    EXPECT_EQ(lost, 0u);
+    EXPECT_EQ(names(hotFolder).size() + copies, 60u);
 }
 
 TEST_F(HotFolderTest, AnImageTakenOutOfTheListIsMetAgainByTheNextPoll) {
@@ -628,7 +780,20 @@ TEST_F(HotFolderRecords, RotationOneUpPrintingNamingBackupAndPreviewFieldsFollow
         {"ento", [&](SInt16 v) { sitting.copyImages.entoOption = v; },
          [&](const tInputHandlerSettings& s) { return flag(s.backupEnto); }, onOff},
         {"wabd", [&](SInt16 v) { preview.keepImagesAtEnd = v; },
-         [&](const tInputHandlerSettings& s) { return flag(s.eraseWithoutDoubleCheck); }, onOff},
+         [&](const tInputHandlerSettings& s) { return flag(s.keepImagesAtEnd); }, onOff},
+        // The file's own thumbnails: 'usth' with small or medium thumbnails, never with the large ones (3).
+        {"usth",
+         [&](SInt16 v) {
+             input.useThumbnails = v;
+             preview.thumbnailSize = 2;
+         },
+         [&](const tInputHandlerSettings& s) { return flag(s.useFileThumbnails); }, onOff},
+        {"thsi",
+         [&](SInt16 v) {
+             input.useThumbnails = 1;
+             preview.thumbnailSize = v == 1 ? 1 : 3;
+         },
+         [&](const tInputHandlerSettings& s) { return flag(s.useFileThumbnails); }, onOff},
         {"one-up offset v",
          [&](SInt16 v) { preview.oneUpOffsetV = v; },
          [](const tInputHandlerSettings& s) { return double(s.defaultShift.v); },
@@ -809,15 +974,14 @@ TEST_F(HotFolderCapture, TheNewestWholePictureBecomesTheCaptureFileAndIsShown) {
     ScopedVirtualClock clock;
 
     EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "nothing has arrived";
-    // A file still being written is not taken.
-    WriteFile(hotFolder / "IMG_0001.JPG", Picture(40, 24));
+    // A picture still being written (cut short) is not taken.
+    const std::vector<UInt8> first = Picture(40, 24);
+    WriteFile(hotFolder / "IMG_0001.JPG", {first.begin(), first.begin() + long(first.size() / 2)});
     EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr);
     EXPECT_TRUE(names(misc).empty());
 
-    // Once it has stood still for the settling time it is.
-    MakeOld(hotFolder / "IMG_0001.JPG");
-    EXPECT_EQ(camera.GetImageFromCamera(false, true), nullptr) << "changed since it was looked at";
-    clock.clock().advance(kFileSettleTicks);
+    // Written to its end it is, at once: it reads whole and stands still over the short look.
+    WriteFile(hotFolder / "IMG_0001.JPG", first);
     GWorldPtr full = camera.GetImageFromCamera(false, true);
     ASSERT_NE(full, nullptr);
     Rect bounds{};

@@ -200,11 +200,18 @@ TEST_F(RemoveImages, LeavingThePreviewOffersTheEraseOnlyWithPictures) {
     EXPECT_THROW(handler.CheckIfDeleteAllImages(), CException_AC) << "'main' in the double check abandons";
     EXPECT_EQ(sittingFiles(), kAll);
 
-    InputHandlerSettings().eraseWithoutDoubleCheck = true;
+    // Keeping the pictures at the end ('wabd' unchecked) offers nothing, and erases nothing.
+    InputHandlerSettings().keepImagesAtEnd = true;
     windows.asked.clear();
-    windows.answers = {erase};
+    windows.answers = {erase, erase, erase};
     handler.CheckIfDeleteAllImages();
-    EXPECT_EQ(windows.asked.size(), 1u);
+    EXPECT_EQ(windows.asked.size(), 0u);
+    EXPECT_EQ(sittingFiles(), kAll);
+
+    // Offered, the erase is asked about twice more before it goes ahead.
+    InputHandlerSettings().keepImagesAtEnd = false;
+    handler.CheckIfDeleteAllImages();
+    EXPECT_EQ(windows.asked.size(), 3u);
     EXPECT_EQ(sittingFiles(), (std::vector<std::string>{"a.jpg.i", "b.jpg.info", "notes.txt"}));
 
     // An empty list asks nothing; an empty sitting folder goes when the settings say so.

@@ -26,6 +26,7 @@
 #include "prefs/DatabasePrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
@@ -589,6 +590,38 @@ TEST_F(PreviewWindowTest, ClosingTheWindowClosesItsPalettesAndReadsTheSettingsAg
 } // namespace
 
 namespace {
+
+// The window's opening: the overlay-folder window is made and stays up only when the settings open it at start,
+// and a production station posts the fetch of its first customer.
+TEST_F(PreviewWindowTest, TheOpeningMakesTheOverlayWindowAndAProductionStationFetchesItsFirstCustomer) {
+    struct Case {
+        SInt16 openOverlays; // 'opst'
+        SInt16 productionStation;
+    } cases[] = {{1, 0}, {0, 0}, {0, 1}};
+    const SInt16 savedOverlays = getMySelectOverlayfolderPrefs()->openOverlayWindow;
+    const SInt16 savedStation = getMyAdvanced2Prefs()->productionStation;
+    size_t withoutStation = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opst " << c.openOverlays << ", station " << c.productionStation);
+        getMySelectOverlayfolderPrefs()->openOverlayWindow = c.openOverlays;
+        getMyAdvanced2Prefs()->productionStation = c.productionStation;
+        const size_t pending = gApplication->CountPendingCommands();
+        TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+        ASSERT_NE(window, nullptr);
+        const size_t posted = gApplication->CountPendingCommands() - pending;
+        TWindow* overlays = FindWindowWithIdentifier(ID("slow"));
+        ASSERT_NE(overlays, nullptr) << "the overlay-folder window is made";
+        EXPECT_EQ(overlays->IsShown(), c.openOverlays != 0);
+        if (c.productionStation == 0)
+            withoutStation = posted;
+        else
+            EXPECT_EQ(posted, withoutStation + 1) << "the next customer is asked for";
+        window->Close();
+        EXPECT_EQ(FindWindowWithIdentifier(ID("slow")), nullptr) << "closed with the window";
+    }
+    getMySelectOverlayfolderPrefs()->openOverlayWindow = savedOverlays;
+    getMyAdvanced2Prefs()->productionStation = savedStation;
+}
 
 TEST_F(PreviewWindowTest, ThePalettesReadTheWindowAndItsSettingsThroughTheInstalledReaders) {
     const PaletteReaders replaced = InstallPreviewPaletteReaders();
