@@ -256,6 +256,13 @@ TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
     EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "the about window has its own number";
 }
 
+// The start window's about button is a plain button: its press shows the about window.
+TEST_F(StationShell, TheAboutButtonOfTheStartWindowShowsTheAboutWindow) {
+    ASSERT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    hit(start(), "abou");
+    EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+}
+
 // Formatting a card needs the Kodak camera as the input: another input asks alert 1020 first; agreeing switches
 // the input (a new handler, the title names it), declining changes nothing; the Kodak input asks nothing.
 TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperatorAgrees) {
