@@ -1,5 +1,6 @@
 // The station's start window and utilities window, the return to the start window and the ways out, the idle work
 // and the commands the helper programs send over the command interface (only a peer of the same user is served).
+#include "platform/appkit/NSApplication.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
@@ -586,7 +587,7 @@ TEST_F(StationShell, TheCommandTableMapsTheHelpersEventsToScriptCommands) {
                  {"burn", "st10", std::nullopt}, {"burn", "st00", std::nullopt},
                  {"cmra", "any ", 1900},         {"FB3a", "ordr", kScriptPointOfSale},
                  {"nelv", "rfsh", 3000},         {"nelv", "paus", std::nullopt},
-                 {"aevt", "odoc", std::nullopt}};
+                 {"aevt", "odoc", std::nullopt}, {"aevt", "rapp", kScriptReopen}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.eventClass) + "/" + c.eventID);
         EXPECT_EQ(ScriptCommandOfEvent({c.eventClass, c.eventID, std::nullopt}), c.command);
@@ -667,6 +668,30 @@ TEST_F(StationShell, TheCameraHelpersNoticeAndTheScriptQuit) {
         EXPECT_TRUE(fAlerts->requests().empty()) << "no confirmation alert";
         EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
     }
+}
+
+// The reopen event the station sends its siblings is one it answers itself: over its socket it is taken without
+// an error, and between events the front window comes forward and the program is activated.
+TEST_F(StationShell, TheReopenEventBringsTheStationForward) {
+    const fs::path runtime = fTemp.path() / "run";
+    fs::create_directories(runtime);
+    ::chmod(runtime.c_str(), 0700);
+    const fs::path socket = runtime / "nelv-Nelv-X.sock";
+    std::unique_ptr<ipc::CommandServer> server = StartScriptCommandServer(socket);
+    ASSERT_NE(server, nullptr);
+    TRecordingWindow* other = openWindow("othr");
+    start()->Select();
+    other->Select();
+    const int activations = cocoa::NSApplication::sharedApplication().activationCount();
+    const ipc::CommandResult result = ipc::SendCommand(socket, {"aevt", "rapp", std::nullopt}, 5);
+    ASSERT_TRUE(result.delivered) << result.error;
+    EXPECT_FALSE(result.reply.has_value()) << result.reply->text;
+    fClock.clock().advance(10);
+    Serve();
+    EXPECT_EQ(cocoa::NSApplication::sharedApplication().activationCount(), activations + 1);
+    EXPECT_EQ(gApplication->GetActiveWindow(false), other);
+    EXPECT_FALSE(fStation->IsDone());
+    EXPECT_TRUE(fAlerts->requests().empty());
 }
 
 // The commands arrive over the station's socket from a simulated helper and are carried out between events; a peer
