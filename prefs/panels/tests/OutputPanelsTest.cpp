@@ -18,6 +18,7 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/panels/PanelViews.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TAdvanced2Preferences.h"
 #include "prefs/panels/TBarcodeAppPreferences.h"
 #include "prefs/panels/TCDPreferences.h"
 #include "prefs/panels/TCombineSittingPrefs.h"
@@ -174,6 +175,45 @@ TEST_F(OutputPanels, AFolderChosenAndCancelledChangesNothingStored) {
         EXPECT_FALSE(HeldFolderAlias(row.aliasID).has_value());
         EXPECT_EQ(shownFolder().ToString(), "Out A");
         closePanel();
+    }
+}
+
+// Factory Settings of a panel with stored folders removes their stored aliases with the window's OK: start-up finds
+// a folder through its alias first, so an alias left behind would bring the old folder back after a restart.
+TEST_F(OutputPanels, FactorySettingsOfTheFolderPanelsRemoveTheirStoredAliasesWithTheOK) {
+    struct FactoryRow {
+        const char* name;
+        SInt16 view;
+        std::vector<std::pair<IDType, SInt16>> folders; // the button that chooses it, its alias id
+    };
+    const FactoryRow rows[] = {
+        {"sitting folders", 1044, {{ID("daim"), kMainImagesFolderAliasID}, {ID("spim"), kSpecialImagesFolderAliasID}}},
+        {"print to file", kPrintToFileView, {{ID("chng"), kPrintToFileFolderAliasID}}},
+        {"log file", 1083, {{ID("chng"), kLogFolderAliasID}}},
+        {"master server", kAdvanced2PanelView, {{ID("chg1"), kMasterServerFolderAliasID}}},
+    };
+    const FSSpec a = prefstest::FolderSpec(tree() / "Out A");
+    for (const FactoryRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        openPanel<TView>(row.view);
+        for (const auto& [button, aliasID] : row.folders) {
+            fNextFolder = a;
+            ASSERT_NE(fPanel->FindSubView(button), nullptr);
+            fPanel->DoEvent(mButtonHit, fPanel->FindSubView(button), nullptr);
+        }
+        closePanel();
+        SavePreferences();
+        for (const auto& [button, aliasID] : row.folders)
+            ASSERT_EQ(storedAlias(aliasID), +a.parID) << aliasID;
+
+        auto* panel = dynamic_cast<TPreferencesView*>(openPanel<TView>(row.view));
+        ASSERT_NE(panel, nullptr);
+        panel->SetFactorySettings();
+        closePanel();
+        SavePreferences(); // the window's OK
+        ReadPreferences(); // a restart
+        for (const auto& [button, aliasID] : row.folders)
+            EXPECT_FALSE(storedAlias(aliasID).has_value()) << aliasID;
     }
 }
 
