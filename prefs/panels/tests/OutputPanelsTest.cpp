@@ -24,6 +24,7 @@
 #include "prefs/panels/TCombineSittingPrefs.h"
 #include "prefs/panels/TDatabasePreferences.h"
 #include "prefs/panels/TFlashCardWritePrefs.h"
+#include "prefs/panels/TPrintCountPrefs.h"
 #include "prefs/panels/TPrintToFilePrefs.h"
 #include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
@@ -49,7 +50,8 @@ constexpr SInt16 kCDBurnView = 1084;
 constexpr SInt16 kBarcodeView = 1088;
 constexpr SInt16 kFlashCardView = 1090;
 // The combine-sitting panel has no area of the settings list; the tests build it from a description of their own.
-constexpr SInt16 kCombineSittingView = 9620;
+constexpr SInt16 kCombineSittingView = 1093;
+constexpr SInt16 kPrintCountView = 1073;
 
 std::string textOf(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
@@ -523,6 +525,36 @@ TEST_F(OutputPanels, TheBarcodePanelFollowsTheSecondPackageSwitchAndWritesItsVie
     EXPECT_EQ(r.optionDem5, 0);
     EXPECT_EQ(r.lookForPictures, 0);
     EXPECT_EQ(r.optionDses, 1);
+}
+
+// The print-count panel shows both switches, writes them back, reverts to the opening values and resets both to off.
+TEST_F(OutputPanels, ThePrintCountPanelShowsAndWritesItsTwoSwitches) {
+    tPrintCountPrefs& r = *getMyPrintCountPrefs();
+    r.fields[0] = 1;
+    r.fields[1] = 0;
+    r.reserved[7] = 0x42;
+    auto* panel = openPanel<TPrintCountPrefs>(kPrintCountView);
+    auto on = [this](const char(&id)[5]) { return dynamic_cast<TCheckBox*>(view(id))->IsOn(); };
+    EXPECT_TRUE(on("strt"));
+    EXPECT_FALSE(on("quit"));
+    EXPECT_FALSE(panel->IsChanged());
+    click("quit", true);
+    EXPECT_TRUE(panel->IsChanged());
+    panel->Revert();
+    EXPECT_FALSE(on("quit"));
+    click("quit", true);
+    click("strt", false);
+    closePanel();
+    EXPECT_EQ(r.fields[0], 0);
+    EXPECT_EQ(r.fields[1], 1);
+    openPanel<TPrintCountPrefs>(kPrintCountView)->SetFactorySettings();
+    EXPECT_FALSE(on("strt"));
+    EXPECT_FALSE(on("quit"));
+    closePanel();
+    EXPECT_EQ(r.fields[1], 0);
+    EXPECT_EQ(r.reserved[7], 0x42) << "the bytes without meaning are kept";
+    EXPECT_FALSE(setMyPrintCountPrefToFactoryDefaults(nullptr));
+    r = {};
 }
 
 // The set pop-ups name the input and start-sitting sets as they are named when the panel is made, so a renamed set
