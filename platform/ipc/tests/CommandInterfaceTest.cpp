@@ -134,6 +134,19 @@ protected:
         return logged;
     }
 
+    // A socket at the path that listens (a queue of one) but that no server serves; -1 when it cannot be made.
+    int listenWithoutServing() {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
     TempFolder temp;
     fs::path socket;
     std::mutex fLock;
@@ -355,12 +368,8 @@ TEST_F(CommandServerTest, ACommandPostedWithoutWaitingIsStillHandled) {
 // A peer that answers a byte at a time, each just inside the socket's own time-out: the wait still ends at the
 // sender's time-out.
 TEST_F(CommandServerTest, ASlowReplyCannotStretchTheWait) {
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    const int listener = listenWithoutServing();
+    ASSERT_GE(listener, 0);
     std::thread trickler([listener] {
         const int peer = ::accept(listener, nullptr, nullptr);
         const std::string reply = "\0\0\0\x10" + std::string(16, 'x');
@@ -415,12 +424,8 @@ namespace {
 // A program that listens but never takes a connection: its queue fills, and every later connect would wait for
 // room. Every send is bounded as a whole, however many come; a server starting on the path finds it taken.
 TEST_F(CommandServerTest, AProgramThatNeverAcceptsCannotHoldASender) {
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    const int listener = listenWithoutServing();
+    ASSERT_GE(listener, 0);
     const auto bounded = [](const char* what, const std::function<bool()>& send) {
         SCOPED_TRACE(what);
         const auto before = std::chrono::steady_clock::now();

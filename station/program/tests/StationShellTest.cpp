@@ -74,6 +74,13 @@ public:
         return IDType(UInt32(UInt8(text[0])) << 24 | UInt32(UInt8(text[1])) << 16 | UInt32(UInt8(text[2])) << 8 |
                       UInt32(UInt8(text[3])));
     }
+    // The station's socket in a private runtime folder of the test's own.
+    fs::path privateSocket() {
+        const fs::path runtime = fTemp.path() / "run";
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        return runtime / "nelv-Nelv-X.sock";
+    }
     static int countWindows(IDType id) {
         int n = 0;
         for (TWindow* window : gApplication->GetWindows())
@@ -673,10 +680,7 @@ TEST_F(StationShell, TheCameraHelpersNoticeAndTheScriptQuit) {
 // The reopen event the station sends its siblings is one it answers itself: over its socket it is taken without
 // an error, and between events the front window comes forward and the program is activated.
 TEST_F(StationShell, TheReopenEventBringsTheStationForward) {
-    const fs::path runtime = fTemp.path() / "run";
-    fs::create_directories(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    const fs::path socket = runtime / "nelv-Nelv-X.sock";
+    const fs::path socket = privateSocket();
     std::unique_ptr<ipc::CommandServer> server = StartScriptCommandServer(socket);
     ASSERT_NE(server, nullptr);
     TRecordingWindow* other = openWindow("othr");
@@ -697,10 +701,7 @@ TEST_F(StationShell, TheReopenEventBringsTheStationForward) {
 // The commands arrive over the station's socket from a simulated helper and are carried out between events; a peer
 // of another user is refused and nothing is carried out.
 TEST_F(StationShell, CommandsOverTheCommandInterfaceAreServedOnlyForTheSameUser) {
-    const fs::path runtime = fTemp.path() / "run";
-    fs::create_directories(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    const fs::path socket = runtime / "nelv-Nelv-X.sock";
+    const fs::path socket = privateSocket();
     std::unique_ptr<ipc::CommandServer> server = StartScriptCommandServer(socket);
     ASSERT_NE(server, nullptr);
 
@@ -721,7 +722,7 @@ TEST_F(StationShell, CommandsOverTheCommandInterfaceAreServedOnlyForTheSameUser)
     if (::geteuid() == 0 && nobody != nullptr && nobody->pw_uid != 0) {
         // The folder and socket are opened up so that only the peer check stands between the other user and us.
         ::chmod(fTemp.path().c_str(), 0711);
-        ::chmod(runtime.c_str(), 0711);
+        ::chmod(socket.parent_path().c_str(), 0711);
         ::chmod(socket.c_str(), 0666);
         const pid_t pid = ::fork();
         if (pid == 0) {
