@@ -65,11 +65,6 @@ void run(const ReadStep& s) {
     writeToDebugLogFile(message.c_str());
 }
 
-void runFamily(const char* key, PrefReadResult result) {
-    if (result == PrefReadResult::kShort)
-        gRejected.push_back(key);
-}
-
 } // namespace
 
 void myNewWritePrefs() {
@@ -173,8 +168,13 @@ tBarcodeAppPrefs* myNewReadPrefs() {
     run(step("customerOrderPrefs", myReadCustomerOrderPref, getMyCustomerOrderPrefs()));
     run(step("OldPrintToFilePrefs", myReadPrintToFilePref, getMyPrintToFilePrefs()));
     run(step("sittingFoldersPref", myReadSittingDirectoryPref, getMySittingDirectoryPrefs()));
-    for (tPrinterType kind : kSonyKinds)
-        runFamily("Sony printer", myReadSonyPrinterPref(kind, false));
+    // The Sony and Kodak records: a value cut short leaves the kind's record whole at its factory values, and the
+    // log names the kind's own key.
+    for (tPrinterType kind : kSonyKinds) {
+        const std::string key = SonyPrinterPrefKey(kind);
+        run({key.c_str(), [kind] { return myReadSonyPrinterPref(kind, false); }, SonyPrinterPrefRecord(kind),
+             sizeof(myUpdColorAdjustInfo2)});
+    }
     for (tPrinterType kind : kShinkoKinds)
         run({"Shinko printer", [kind] { return myReadShinkoPrinterPref(kind); }, shinkoRecord(kind),
              sizeof(tShinkoPrinterSettings)});

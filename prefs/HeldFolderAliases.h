@@ -18,6 +18,11 @@ std::optional<FSSpec> HeldFolderAlias(SInt16 aliasID);
 bool FolderAliasRemovalHeld(SInt16 aliasID);
 // Forgets the one held for the alias id (a panel's Revert to the folder stored before).
 void ForgetHeldFolderAlias(SInt16 aliasID);
+// The camera application chosen in the settings windows waits the same way: the save writes its alias file into
+// the camera-application folder (in place of the one there), the read of all settings drops it. Nothing
+// (std::nullopt) forgets one held; the held one is none while nothing is.
+void HoldCameraApplication(std::optional<FSSpec> application);
+std::optional<FSSpec> HeldCameraApplication();
 // Stores every held alias under its key, removes the ones whose removal is held, and forgets them (the save of all
 // settings does).
 void SaveHeldFolderAliases();

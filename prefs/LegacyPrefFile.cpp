@@ -13,6 +13,7 @@
 #include "prefs/MediaTables.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OperatorPassword.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/Print2FileSets.h"
@@ -307,6 +308,13 @@ std::function<void()>& refusedHandler() {
     return handler;
 }
 
+std::function<void(ConstStr255Param)>& overlayCategoryCall() {
+    static std::function<void(ConstStr255Param)> call;
+    return call;
+}
+
+constexpr SInt16 kOverlayFolderResourceID = 5043;
+
 const Entry* findEntry(SInt16 id) {
     for (const Entry& e : kEntries)
         if (e.id == id)
@@ -451,6 +459,10 @@ SInt16 OpenLegacyPrefFile(const FSSpec* spec) {
     return file;
 }
 
+void SetLegacyOverlayCategoryCall(std::function<void(ConstStr255Param name)> call) {
+    overlayCategoryCall() = std::move(call);
+}
+
 void SetPrefFileRefusedHandler(std::function<void()> handler) {
     refusedHandler() = std::move(handler);
 }
@@ -543,6 +555,11 @@ void ReadPrefs() {
             setMyPrint2FileSetPrefToFactoryDefaults(getMyPrint2FileSetPref(tPrinterType(id - 5032)),
                                                     tPrinterType(id - 5032));
             readEntry(*findEntry(id));
+            break;
+        case kOverlayFolderResourceID:
+            readEntry(*findEntry(id));
+            if (overlayCategoryCall())
+                overlayCategoryCall()(getMySelectOverlayfolderPrefs()->categoryName);
             break;
         default:
             if (const Entry* e = findEntry(id))

@@ -73,8 +73,11 @@ SInt16 OpenLegacyPrefFile(const FSSpec* spec);
 
 // The version check of the current resource file. True when the file may be read.
 bool checkForValidVersionNumber(tPrefStruct* record, bool makeBackup);
-// Every record of the current resource file, in the fixed order.
+// Every record of the current resource file, in the fixed order. After the overlay folder record its category name
+// becomes the layout model's current overlay category through the call set here (nothing while none is set; the
+// station sets it with its preferences window's questions).
 void ReadPrefs();
+void SetLegacyOverlayCategoryCall(std::function<void(ConstStr255Param name)> call);
 // Every record into the current resource file.
 void WritePrefs();
 void WriteCanvasResources(bool clearFlags);

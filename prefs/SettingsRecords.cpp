@@ -105,6 +105,13 @@ tAdvanced2Prefs* getMyAdvanced2Prefs() {
 tPrintCountPrefs* getMyPrintCountPrefs() {
     return &gPrintCountPrefs;
 }
+bool setMyPrintCountPrefToFactoryDefaults(tPrintCountPrefs* record) {
+    if (record == nullptr)
+        return false;
+    record->fields[0] = 0;
+    record->fields[1] = 0;
+    return true;
+}
 tOldTimePhotoPrefs* getMyOldTimePhotoPrefs() {
     return &gOldTimePhotoPrefs;
 }

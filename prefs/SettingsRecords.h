@@ -102,6 +102,8 @@ tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
 tCustomerOrderPref* getMyCustomerOrderPrefs();
 tPrintCountPrefs* getMyPrintCountPrefs();
+// Neither count is shown (at start-up, at quit); the 128 bytes are kept as they are. False for a null record.
+bool setMyPrintCountPrefToFactoryDefaults(tPrintCountPrefs* record);
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
 tFindPrefs* getMyFindPrefs();

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPeerTimeout = 5; // seconds a peer has to send its command
+constexpr double kPeerTimeout = 5;  // seconds a peer has to send its command
+constexpr double kProbeTimeout = 1; // seconds a look at a socket in the way waits for room in its queue
 
 void setTimeouts(int fd, double seconds) {
     timeval tv{};
@@ -108,7 +109,10 @@ bool fillAddress(const fs::path& path, sockaddr_un& address) {
     return true;
 }
 
-int connectTo(const fs::path& path, int* error) {
+// Connects within `seconds`: a program that listens but never accepts fills its queue, and a connect to a full
+// queue of a Unix socket waits for room for as long as the send time-out lets it (EAGAIN when it runs out), so the
+// time-out is set before the connect, never only after it.
+int connectTo(const fs::path& path, double seconds, int* error) {
     sockaddr_un address;
     if (!fillAddress(path, address)) {
         *error = ENAMETOOLONG;
@@ -119,6 +123,7 @@ int connectTo(const fs::path& path, int* error) {
         *error = errno;
         return -1;
     }
+    setTimeouts(fd, seconds);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         *error = errno;
         ::close(fd);
@@ -166,25 +171,52 @@ bool CommandServer::start(std::string* error) {
         if (!S_ISSOCK(existing.st_mode))
             return fail("something other than a socket is in the way: " + fPath.string());
         int connectError = 0;
-        if (int fd = connectTo(fPath, &connectError); fd >= 0) {
+        if (int fd = connectTo(fPath, kProbeTimeout, &connectError); fd >= 0) {
             ::close(fd);
             return fail("another running program serves " + fPath.string());
         }
-        ::unlink(fPath.c_str()); // left by a program that ended without removing it
+        // A full queue is a program that runs but is not accepting now: its socket is not stale.
+        if (connectError != ECONNREFUSED)
+            return fail("another running program holds " + fPath.string() + ": " + std::strerror(connectError));
+        // Left by a program that ended without removing it; only that very file goes, not one another program
+        // put in its place since.
+        struct stat again {};
+        if (::lstat(fPath.c_str(), &again) == 0 && again.st_dev == existing.st_dev && again.st_ino == existing.st_ino)
+            ::unlink(fPath.c_str());
     }
+    // The socket is made ready under a name of this process's own and then linked into place, which fails when
+    // the path is taken: a socket at the path always listens, so a program starting at the same instant never
+    // takes it for one left behind, and a program that loses the path removes nothing of the winner's.
+    static std::atomic<unsigned> servers{0};
+    const fs::path pending =
+        fPath.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(++servers) + ".new";
     sockaddr_un address;
-    if (!fillAddress(fPath, address))
+    if (!fillAddress(pending, address))
         return fail("the socket path is too long: " + fPath.string());
+    ::unlink(pending.c_str());
     fListen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fListen < 0 || ::bind(fListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(fPath.c_str(), 0600) != 0 || ::listen(fListen, 8) != 0 || ::pipe2(fWake, O_CLOEXEC) != 0) {
-        const std::string why = std::strerror(errno);
+    bool linked = false;
+    const bool made = fListen >= 0 && ::bind(fListen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (made && ::chmod(pending.c_str(), 0600) == 0 && ::listen(fListen, 8) == 0 && ::pipe2(fWake, O_CLOEXEC) == 0)
+        linked = ::link(pending.c_str(), fPath.c_str()) == 0;
+    const int linkError = errno;
+    if (made)
+        ::unlink(pending.c_str());
+    if (!linked) {
         if (fListen >= 0)
             ::close(fListen);
+        for (int& fd : fWake)
+            if (fd >= 0)
+                ::close(fd), fd = -1;
         fListen = -1;
-        ::unlink(fPath.c_str());
-        return fail("cannot serve " + fPath.string() + ": " + why);
+        if (linkError == EEXIST)
+            return fail("another running program serves " + fPath.string());
+        return fail("cannot serve " + fPath.string() + ": " + std::strerror(linkError));
     }
+    struct stat bound {};
+    ::lstat(fPath.c_str(), &bound);
+    fBoundDevice = bound.st_dev;
+    fBoundInode = bound.st_ino;
     fThread = std::thread([this] { serve(); });
     log("Command interface serving " + fPath.string());
     return true;
@@ -199,7 +231,16 @@ void CommandServer::stop() {
     ::close(fWake[0]);
     ::close(fWake[1]);
     fListen = fWake[0] = fWake[1] = -1;
-    ::unlink(fPath.c_str());
+    removeOwnSocket();
+}
+
+void CommandServer::removeOwnSocket() {
+    // Only the socket this server bound: a copy that lost the path to another must not take that one's away.
+    struct stat now {};
+    if (::lstat(fPath.c_str(), &now) == 0 && now.st_dev == fBoundDevice && now.st_ino == fBoundInode)
+        ::unlink(fPath.c_str());
+    fBoundDevice = 0;
+    fBoundInode = 0;
 }
 
 void CommandServer::serve() {
@@ -259,15 +300,29 @@ double SocketSeconds(double timeoutSeconds) {
     return timeoutSeconds > 0.001 ? timeoutSeconds : 0.001;
 }
 
-// Connects to the program's socket, with its time-outs set; -1 with the reason in `result` when it cannot.
-int OpenCommandSocket(const fs::path& socketPath, double seconds, CommandResult& result) {
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point DeadlineIn(double seconds) {
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// The seconds left until `deadline`, never less than the shortest wait.
+double SecondsLeft(Clock::time_point deadline) {
+    return SocketSeconds(std::chrono::duration<double>(deadline - Clock::now()).count());
+}
+
+// Connects to the program's socket by the deadline, with its time-outs set to what is left of it; -1 with the
+// reason in `result` when it cannot.
+int OpenCommandSocket(const fs::path& socketPath, Clock::time_point deadline, CommandResult& result) {
     int error = 0;
-    const int fd = connectTo(socketPath, &error);
+    const int fd = connectTo(socketPath, SecondsLeft(deadline), &error);
     if (fd < 0) {
-        result.error = "cannot reach " + socketPath.string() + ": " + std::strerror(error);
+        result.error = "cannot reach " + socketPath.string() + ": " +
+                       (error == EAGAIN ? std::string("the program did not take the connection in time")
+                                        : std::string(std::strerror(error)));
         return -1;
     }
-    setTimeouts(fd, seconds);
+    setTimeouts(fd, SecondsLeft(deadline));
     return fd;
 }
 
@@ -275,7 +330,8 @@ int OpenCommandSocket(const fs::path& socketPath, double seconds, CommandResult&
 
 CommandResult PostCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
     CommandResult result;
-    const int fd = OpenCommandSocket(socketPath, SocketSeconds(timeoutSeconds), result);
+    const Clock::time_point deadline = DeadlineIn(SocketSeconds(timeoutSeconds));
+    const int fd = OpenCommandSocket(socketPath, deadline, result);
     if (fd < 0)
         return result;
     if (!sendMessage(fd, EncodeEvent(event)))
@@ -289,14 +345,12 @@ CommandResult PostCommand(const fs::path& socketPath, const AppleEvent& event, d
 
 CommandResult SendCommand(const fs::path& socketPath, const AppleEvent& event, double timeoutSeconds) {
     CommandResult result;
-    // The reply is read by one deadline, so a peer that sends a byte now and then cannot stretch the wait.
-    const double seconds = SocketSeconds(timeoutSeconds);
-    const int fd = OpenCommandSocket(socketPath, seconds, result);
+    // The whole exchange, the connect included, is bounded by one deadline, so neither a program that does not
+    // take the connection nor a peer that sends a byte now and then can stretch the wait.
+    const Clock::time_point deadline = DeadlineIn(SocketSeconds(timeoutSeconds));
+    const int fd = OpenCommandSocket(socketPath, deadline, result);
     if (fd < 0)
         return result;
-    const Deadline deadline =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     if (!sendMessage(fd, EncodeEvent(event))) {
         result.error = "the command could not be sent";
     } else if (auto payload = receiveMessage(fd, nullptr, deadline); !payload) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include <sys/types.h>
+
 namespace ipc {
 
 // The reply to a command that cannot be read (a frame oversized or cut short, a payload that does not decode): this
@@ -49,11 +51,14 @@ private:
     void serve();
     void handleConnection(int fd);
     void log(const std::string& line) const;
+    void removeOwnSocket();
 
     std::filesystem::path fPath;
     Handler fHandler;
     Logger fLog;
     int fListen = -1;
+    dev_t fBoundDevice = 0; // the socket file this server bound, so it removes no other program's
+    ino_t fBoundInode = 0;
     int fWake[2] = {-1, -1};
     std::thread fThread;
     std::atomic<int> fRefused{0};

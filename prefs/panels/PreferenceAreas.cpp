@@ -72,6 +72,8 @@ const CStr255_AC gPreferenceStringList[kPreferenceAreaCount] = {
     "  DNP Printer",
     "Flash Card Write Prefs",
     "EndOfList",
+    "Advanced Prefs 2",
+    "Combine Sitting Prefs",
 };
 
 const char* const gPreferencesKeyList[kPreferenceAreaCount] = {
@@ -127,6 +129,9 @@ const char* const gPreferencesKeyList[kPreferenceAreaCount] = {
     "DNPPrinterPrefs",
     "kPrefKeyEndOfString",
     nullptr,
+    "advanced2Prefs",
+    // The combine-sitting record has no user-defaults value of its own.
+    "kPrefKeyDummyKey",
 };
 
 SInt16 gLastSelectedPreference = 1;

@@ -6,13 +6,17 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStr255_AC.h"
 
-// Areas 0 to 51; the panel of area i is view description kFirstPreferencePanelView + i.
-constexpr SInt16 kPreferenceAreaCount = 52;
+// Areas 0 to 53; the panel of area i is view description kFirstPreferencePanelView + i. The fixed table ends at
+// "EndOfList" (51); the second advanced area (52) and the combine-sitting area (53) follow it, so that their panels
+// can be listed without moving any area a stored position or a lock refers to.
+constexpr SInt16 kPreferenceAreaCount = 54;
+constexpr SInt16 kAdvanced2PrefsArea = 52;
+constexpr SInt16 kCombineSittingPrefsArea = 53;
 constexpr SInt16 kFirstPreferencePanelView = 1040;
 
 // The area names, Mac OS Roman. Names beginning with two blanks are sub-areas of the one above.
 extern const CStr255_AC gPreferenceStringList[kPreferenceAreaCount];
-// The user-defaults key of each area's record; null at the last entry, "EndOfList".
+// The user-defaults key of each area's record; null at "EndOfList".
 extern const char* const gPreferencesKeyList[kPreferenceAreaCount];
 
 // The list position (1-based row) last selected; the window reopens there. Lives for the whole run.

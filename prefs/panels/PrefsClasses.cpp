@@ -21,6 +21,7 @@ MA_DECLARE_CLASS(TCDBurnPrefs)
 MA_DECLARE_CLASS(TBarcodeAppPreferences)
 MA_DECLARE_CLASS(TFlashCardWritePrefs)
 MA_DECLARE_CLASS(TCombineSittingPrefs)
+MA_DECLARE_CLASS(TPrintCountPrefs)
 MA_DECLARE_CLASS(TCombineSittingPopupView)
 MA_DECLARE_CLASS(TCustomCopyPrefWindow)
 MA_DECLARE_CLASS(TSelectFolderWindow)
@@ -79,6 +80,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TBarcodeAppPreferences();
     RegisterClass_TFlashCardWritePrefs();
     RegisterClass_TCombineSittingPrefs();
+    RegisterClass_TPrintCountPrefs();
     RegisterClass_TCombineSittingPopupView();
     RegisterClass_TCustomCopyPrefWindow();
     RegisterClass_TSelectFolderWindow();

@@ -92,6 +92,8 @@ void TAdvanced2Preferences::Revert() {
 
 void TAdvanced2Preferences::SetFactorySettings() {
     setMyAdvanced2PrefToFactoryDefaults(getMyAdvanced2Prefs());
+    // The stored alias goes with the OK too, or the master server folder would be found through it again.
+    HoldFolderAliasRemoval(kMasterServerFolderAliasID);
     SetSettings(getMyAdvanced2Prefs());
 }
 

@@ -1,10 +1,10 @@
 #include "prefs/panels/THotFolderOptionsWindow.h"
 
-#include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/aliases/Aliases.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/HeldFolderAliases.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/panels/PanelViews.h"
 #include "prefs/panels/TInputPreferences.h"
@@ -18,6 +18,8 @@ namespace {
 // Where the camera application's dialog starts: at the application the first alias file of the camera-application
 // folder names, so that the operator finds the one chosen before; empty (the dialog's own default) without one.
 FSSpec cameraApplicationStart() {
+    if (std::optional<FSSpec> held = HeldCameraApplication())
+        return *held;
     FSSpec start{};
     const std::optional<FSSpec> folder = HelperFolder(kCameraApplicationFolder);
     if (!folder)
@@ -48,9 +50,8 @@ void THotFolderOptionsWindow::DoEvent(EventNumber eventNumber, TEventHandler* so
             const std::string name(reinterpret_cast<const char*>(chosen.name + 1), chosen.name[0]);
             panelviews::CopyToField(CStr255_AC(name.substr(0, 20).c_str()), r.cameraAppName, sizeof r.cameraAppName);
             panelviews::SetText(this, ID("app "), ConstStr255Param(r.cameraAppName));
-            if (std::optional<FSSpec> folder = HelperFolder(kCameraApplicationFolder))
-                deleteAllFilesInFolder(*folder);
-            writeAliasFile(chosen, kCameraApplicationFolder);
+            // Its alias file is written with the settings window's OK, not at once.
+            HoldCameraApplication(chosen);
         }
     }
     TWindow::DoEvent(eventNumber, source, event);

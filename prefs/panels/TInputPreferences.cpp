@@ -1,10 +1,10 @@
 #include "prefs/panels/TInputPreferences.h"
 
-#include "foundation/FileDeleting.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/FolderReferences.h"
+#include "prefs/HeldFolderAliases.h"
 #include "prefs/panels/PanelViews.h"
 #include "prefs/panels/SettingsNameWindow.h"
 #include "widgets/ControlHelpers.h"
@@ -282,9 +282,8 @@ void TInputPreferences::ChooseCameraApplication() {
     tInputPrefs& r = *getMyInputPrefs();
     CopyToField(CStr255_AC(ConstStr255Param(chosen.name)), r.cameraAppName, sizeof r.cameraAppName);
     SetText(this, kCameraAppText, ConstStr255Param(r.cameraAppName));
-    if (std::optional<FSSpec> folder = HelperFolder(kCameraApplicationFolder))
-        deleteAllFilesInFolder(*folder);
-    writeAliasFile(chosen, kCameraApplicationFolder);
+    // Its alias file is written with the settings window's OK; Cancel keeps the one chosen before.
+    HoldCameraApplication(chosen);
 }
 
 void TInputPreferences::RunKodakOrderWindow() {
@@ -322,7 +321,17 @@ void TInputPreferences::GoToHotFolderSettingsWindow(tInputPrefs* record) {
         delay->SetFormat(CStr255_AC("#0.00"), false);
         delay->SetValue(record->hotFolderDelay, true);
     }
-    if (window->PoseModally() == ID("ok  ")) {
+    // The camera application chosen in the window counts only with its OK: Cancel puts back the name and the
+    // application held before.
+    Str31 appName;
+    std::memcpy(appName, record->cameraAppName, sizeof appName);
+    const std::optional<FSSpec> heldApplication = HeldCameraApplication();
+    const bool confirmed = window->PoseModally() == ID("ok  ");
+    if (!confirmed) {
+        std::memcpy(record->cameraAppName, appName, sizeof appName);
+        HoldCameraApplication(heldApplication);
+    }
+    if (confirmed) {
         for (const Flag& f : flags)
             record->*f.field = CheckValue(window, f.id, record->*f.field);
         CopyToField(TextValue(window, kCameraNameText), record->cameraName, sizeof record->cameraName);

@@ -118,6 +118,8 @@ void TLogFilePrefs::Revert() {
 
 void TLogFilePrefs::SetFactorySettings() {
     setMyLogFilePrefToFactoryDefaults(getMyLogFilePrefs());
+    // The stored alias goes with the OK too, or the folder would be found through it again.
+    HoldFolderAliasRemoval(kLogFolderAliasID);
     SetSettings(getMyLogFilePrefs());
 }
 

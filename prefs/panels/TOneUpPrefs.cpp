@@ -43,8 +43,9 @@ constexpr IDType kReadOnly = ID("rdon");
 
 constexpr IDType kChoicePopup = ID("pich");
 constexpr IDType kGoToPromptArea = ID("butb");
-constexpr IDType kGoToPosition24 = ID("buta");
+constexpr IDType kGoToFreezeFrameArea = ID("buta");
 constexpr SInt16 kPromptForImagesArea = 23;
+constexpr SInt16 kFreezeFrameStartupArea = 24;
 
 IDType zoomRadio(SInt16 kind) {
     return ID("zoo1") + IDType(kind);
@@ -228,8 +229,14 @@ void TPreviewImagePrefs::DoEvent(EventNumber eventNumber, TEventHandler* source,
     const IDType id = source != nullptr ? source->GetIdentifier() : kNoIdentifier;
     if (eventNumber == mPopupHit && id == kChoicePopup) {
         ShowExplanation();
-    } else if (eventNumber == mButtonHit && (id == kGoToPosition24 || id == kGoToPromptArea)) {
-        gLastSelectedPreference = id == kGoToPosition24 ? 24 : getItemNumberFromConstant(kPromptForImagesArea);
+    } else if (eventNumber == mButtonHit && (id == kGoToFreezeFrameArea || id == kGoToPromptArea)) {
+        // Each button goes to its own area wherever the list holds it (list positions are not area numbers); an
+        // area the list does not hold is not shown, rather than whichever panel has that position or none.
+        const SInt16 position =
+            getItemNumberFromConstant(id == kGoToFreezeFrameArea ? kFreezeFrameStartupArea : kPromptForImagesArea);
+        if (position == 0)
+            return;
+        gLastSelectedPreference = position;
         if (TWindow* window = GetWindow(); window != nullptr && gApplication != nullptr)
             gApplication->PostCommand(new TPostWindowMenuCommand(window, cRebuildPreferencePanel, 0));
     }

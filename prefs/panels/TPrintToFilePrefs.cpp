@@ -126,6 +126,8 @@ void TPrintToFilePrefs::Revert() {
 
 void TPrintToFilePrefs::SetFactorySettings() {
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
+    // The stored alias goes with the OK too, or the folder would be found through it again.
+    HoldFolderAliasRemoval(kPrintToFileFolderAliasID);
     SetSettings(getMyPrintToFilePrefs());
     ShowView(this, kBaseNameGroup, true);
 }

@@ -139,6 +139,10 @@ void TSittingPreferences::Revert() {
 
 void TSittingPreferences::SetFactorySettings() {
     setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
+    // The stored aliases go with the OK too: start-up finds a folder through its alias first, and would bring the
+    // old folder back.
+    HoldFolderAliasRemoval(kMainImagesFolderAliasID);
+    HoldFolderAliasRemoval(kSpecialImagesFolderAliasID);
     SetSettings(getMySittingDirectoryPrefs());
 }
 

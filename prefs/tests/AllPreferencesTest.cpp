@@ -9,6 +9,7 @@
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/OutputPrefs.h"
+#include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/SettingsFiles.h"
 #include "prefs/tests/PrefsTestSupport.h"
@@ -189,6 +190,24 @@ TEST_F(AllPreferences, AValueCutShortKeepsItsRecordsFactoryValuesAndEveryOtherRe
     initializePictrography4000SettingToFactory(&factory);
     EXPECT_EQ(std::memcmp(getMyFujiPrinterPrefs(13), &factory, sizeof factory), 0);
     EXPECT_EQ(KeysRejectedByLastRead(), (std::vector<std::string>{"resizePrefs", "Fuji printer"}));
+}
+
+// A Sony or Kodak record cut short is not read in part: the kind's record stays whole at its factory values, and
+// the read names the key that was damaged.
+TEST_F(AllPreferences, ASonyOrKodakRecordCutShortKeepsItsFactoryValuesWhole) {
+    for (tPrinterType kind : {tPrinterType(1), tPrinterType(7)}) {
+        SCOPED_TRACE(kind);
+        const std::string key = SonyPrinterPrefKey(kind);
+        ReadPreferences();
+        std::vector<UInt8> factory(sizeof(myUpdColorAdjustInfo2));
+        std::memcpy(factory.data(), SonyPrinterPrefRecord(kind), factory.size());
+        WriteToMyUserDefaults(cocoa::PlistValue(cocoa::PlistData(10, 0x11)), key, false);
+        ReadPreferences();
+        EXPECT_EQ(std::memcmp(SonyPrinterPrefRecord(kind), factory.data(), factory.size()), 0)
+            << "the first fields came from the damaged value";
+        EXPECT_EQ(KeysRejectedByLastRead(), std::vector<std::string>{key});
+        RemoveFromMyUserDefaults(key);
+    }
 }
 
 TEST_F(AllPreferences, TheCanvasFactoryButtonReplacesTheKindsCanvasesAndMediaEvenWhenStored) {

@@ -6,6 +6,7 @@
 #include "cmake/TestPaths.h"
 #include "foundation/testsupport/RecordedEmptyHookReads.h"
 #include "prefs/OperatorPassword.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/SettingsRecords.h"
@@ -26,6 +27,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -568,6 +571,35 @@ TEST_F(LegacyFile, WhatAMissingResourceLeavesAsItWas) {
     EXPECT_EQ(reinterpret_cast<UInt8*>(getMyMediaPrefsForKind(33))[7], 9);
     ReadPrefs();
     EXPECT_EQ(gKodakSettings.copies, 4);
+    CloseResFile(file);
+    UseResFile(saved);
+}
+
+// Reading an old file makes its overlay folder record's category the layout model's current one, once the record
+// is read; without a call set nothing is asked.
+TEST_F(LegacyFile, TheOverlayCategoryOfTheFileBecomesCurrent) {
+    auto setCategory = [](const char* name) {
+        Str31& field = getMySelectOverlayfolderPrefs()->categoryName;
+        field[0] = UInt8(std::strlen(name));
+        std::memcpy(field + 1, name, field[0]);
+    };
+    setCategory("Weddings");
+    FSSpec spec = makeFile("overlay", {});
+    SInt16 saved = CurResFile();
+    SInt16 file = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(file, -1);
+    WritePrefs();
+    std::vector<std::string> made;
+    SetLegacyOverlayCategoryCall([&](ConstStr255Param name) {
+        made.emplace_back(reinterpret_cast<const char*>(name + 1), name[0]);
+        EXPECT_EQ(std::memcmp(name, getMySelectOverlayfolderPrefs()->categoryName, name[0] + 1), 0);
+    });
+    setCategory("Other");
+    ReadPrefs();
+    EXPECT_EQ(made, std::vector<std::string>{"Weddings"});
+    SetLegacyOverlayCategoryCall({});
+    ReadPrefs();
+    EXPECT_EQ(made.size(), 1u);
     CloseResFile(file);
     UseResFile(saved);
 }

@@ -13,6 +13,7 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/BarcodeAppPrefs.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/LegacyPrefFile.h"
@@ -89,6 +90,17 @@ constexpr ListCommand kListCommands[] = {
     {kSaveAllAsCommand, ListRule::anyFiles},
     {kSaveMarkedAsCommand, ListRule::anyMarked},
     {cSaveCropped, ListRule::anyFiles},
+    {1162, ListRule::anyFiles},
+    {1192, ListRule::anyFiles},
+    {1180, ListRule::always},
+    {1181, ListRule::always},
+    {1189, ListRule::always},
+    {1170, ListRule::always},
+    {1171, ListRule::always},
+    {1172, ListRule::always},
+    {1175, ListRule::always},
+    {1176, ListRule::always},
+    {1177, ListRule::always},
 };
 
 bool IsListCommandEnabled(ListRule rule, SInt16 files, SInt16 marked, bool sitting) {
@@ -146,6 +158,8 @@ void TNelv2000Application::DoSetupMenus() {
     TApplication::DoSetupMenus();
     for (CommandNumber command : kAlwaysEnabled)
         Enable(command, true);
+    if (const tDatabasePrefs* database = getMyDatabasePrefs())
+        Enable(cSortByDatabaseField, database->useDatabase != 0);
     if (GetStartWindow() != nullptr)
         for (CommandNumber command : kWithStartWindow)
             Enable(command, true);
@@ -157,6 +171,9 @@ void TNelv2000Application::DoSetupMenus() {
         for (const ListCommand& entry : kListCommands)
             Enable(entry.command, IsListCommandEnabled(entry.rule, files, marked, sitting));
         Enable(cOpenCameraWindow, sitting);
+        auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+        Enable(1178, preview != nullptr && !preview->GetPackageMode());
+        Enable(1174, preview != nullptr && preview->GetMode() != kPreviewModeDragAndDrop);
     }
     // A preview window that is open but not in front keeps the operator from leaving it.
     if (TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier)) {
@@ -257,8 +274,22 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
     case 1182:
         if (fFloatWindowHandler != nullptr)
             fFloatWindowHandler->ResetAllFloatWindowLocations();
-        // FIXME: the all-tools window of the page composition ('natw') is not built; it goes back to its default
-        // place here once it is.
+        // The chroma-key template mode keeps the window where it is.
+        if (auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
+            preview != nullptr && preview->GetMode() != kPreviewModeChromaKeyTemplate)
+            preview->SetWindowToDefaultLocation();
+        // FIXME: the all-tools window ('natw') goes back to its default place once it is built.
+        break;
+    case 1170:
+    case 1171:
+    case 1172:
+    case 1174:
+    case 1175:
+    case 1176:
+    case 1177:
+    case 1178:
+        if (auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier)))
+            preview->ChoosePrintOption(commandNumber);
         break;
     case 1214:
         // The preview window's floating windows come back as its own setting keeps them.

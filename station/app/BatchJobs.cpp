@@ -45,7 +45,10 @@ void RunOnChosenPictures(TNELVFileHandler& handler, SInt16 prompt, void (TNELVFi
 
 } // namespace
 
+// The batch jobs begin as the preview does: the main images folder follows its stored alias first.
+
 void TNelv2000Application::PrintAllOrders() {
+    ResolveMainImagesFolderAlias();
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
         return;
@@ -54,11 +57,13 @@ void TNelv2000Application::PrintAllOrders() {
 }
 
 void TNelv2000Application::CreateCustomerInfoFiles() {
+    ResolveMainImagesFolderAlias();
     if (TNELVFileHandler* handler = getCurrentInputHandler())
         RunOnChosenPictures(*handler, kCustomerInfoFilesPrompt, &TNELVFileHandler::CreateInfoFile4FilesInDirectory);
 }
 
 void TNelv2000Application::PrintCanvasForAllFilesInFolder() {
+    ResolveMainImagesFolderAlias();
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
         return;

@@ -208,6 +208,7 @@ bool TNelv2000Application::DoNewPreviewImages(bool chooseFolder) {
 }
 
 bool TNelv2000Application::DoPreviewImagesWithBaseName() {
+    ResolveMainImagesFolderAlias();
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
         return false;

@@ -1,6 +1,7 @@
 #include "station/app/ScriptCommands.h"
 
 #include "foundation/Messages.h"
+#include "platform/appkit/NSApplication.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/processes/Processes.h"
 #include "station/app/HelperApplications.h"
@@ -39,6 +40,7 @@ struct TableEntry {
 };
 constexpr TableEntry kTable[] = {
     {"aevt", "quit", kScriptQuit},
+    {"aevt", "rapp", kScriptReopen},
     {kBarcodeClass, nullptr, kScriptHelperStatusFirst},
     {kCameraHelperClass, nullptr, kScriptCameraHelper},
     {"FB3a", nullptr, kScriptPointOfSale},
@@ -128,6 +130,15 @@ void TNelv2000Application::DoScriptCommand(long command, const ipc::AppleEvent& 
     switch (command) {
     case kScriptQuit:
         DoScriptQuit();
+        return;
+    case kScriptReopen:
+        // Brought to the front as the station brings its siblings: its front window comes forward (a modal one
+        // stays in front of the rest), and the program is activated.
+        if (TWindow* front = GetModalWindow() != nullptr ? GetModalWindow() : GetActiveWindow(false))
+            front->Select();
+        else if (TWindow* start = GetStartWindow(); start != nullptr && start->IsShown())
+            start->Select();
+        cocoa::NSApplication::sharedApplication().activateIgnoringOtherApps(true);
         return;
     case kScriptCameraHelper:
         if (event.eventClass == kCameraHelperClass)

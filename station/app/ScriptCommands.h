@@ -16,6 +16,7 @@ class TNelv2000Application;
 // Script command numbers.
 enum : long {
     kScriptQuit = 44,
+    kScriptReopen = 45,              // the reopen event the station itself sends its siblings to bring them forward
     kScriptHelperStatusFirst = 1801, // the barcode helper's statuses, and the disc-burning helper's 1801 to 1809
     kScriptHelperStatusLast = 1809,
     kScriptCameraHelper = 1900,

@@ -5,6 +5,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/LegacyPrefFile.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
 #include "prefs/panels/TPreferencesWindow.h"
@@ -44,6 +45,8 @@ void InstallPreferencesWindowHooks() {
     };
     hooks.askOperatorPassword = [] { return getValidPassword() == 1; };
     SetPreferencesWindowHooks(std::move(hooks));
+    // An old preference file read makes its overlay folder the current category, as the settings window's OK does.
+    SetLegacyOverlayCategoryCall([](ConstStr255Param name) { setCurrentCategory(name); });
 }
 
 IDType DoNelvSettingsMenuItem() {

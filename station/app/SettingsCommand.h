@@ -20,7 +20,8 @@ void SetStartWindow(TWindow* window);
 TWindow* GetStartWindow();
 
 // Installs the preferences window's questions: the preview window is open when a window 'prev' is; the start
-// window when it is open and shown; a lock changes only after getValidPassword grants it. The station's start-up
+// window when it is open and shown; a lock changes only after getValidPassword grants it. An old preference file
+// read makes its overlay folder the current overlay category. The station's start-up
 // installs them (station/program/StationHooks.h).
 void InstallPreferencesWindowHooks();
 

@@ -4,6 +4,7 @@
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/OperatorPassword.h"
 #include "prefs/SettingsExport.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/UtilitiesWindow.h"
@@ -47,6 +48,10 @@ bool ChooseProductionTeamSettings(bool forPreview) {
     const IDType choice = PoseChoiceWindow(kProductionSettingsWindowView);
     constexpr SInt16 kWyns = 1, kBorels = 0;
     if (choice == FOUR_CHAR_CODE("wyns") || choice == FOUR_CHAR_CODE("borl")) {
+        // A team's file replaces the settings wholesale: the operator password is asked first, as for every other
+        // wholesale load, and a refusal ends the choice as its cancel does.
+        if (!MaySettingsBeReplacedWholesale())
+            return false;
         const SInt16 file = choice == FOUR_CHAR_CODE("wyns") ? kWyns : kBorels;
         if (forPreview)
             LoadFromNewBorelsOrWynPreferencesFileForPreview(file);

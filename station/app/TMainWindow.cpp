@@ -130,7 +130,9 @@ void TMainWindow::OpenUtilitiesWindow() {
 void TMainWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     TNelv2000Application* application = GetNelvApplication();
     const IDType id = source != nullptr ? source->GetIdentifier() : kNoIdentifier;
-    if (eventNumber == kAboutHit && id == FOUR_CHAR_CODE("abou")) {
+    // The about button of view 1000 is a plain button: its press (3) shows the box as the control's own event (20)
+    // does.
+    if ((eventNumber == kAboutHit || eventNumber == mButtonHit) && id == FOUR_CHAR_CODE("abou")) {
         showAboutBox();
         return;
     }

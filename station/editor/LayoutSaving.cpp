@@ -204,7 +204,7 @@ void TLayoutView::doSave(const FSSpec& file) {
             CloseSettingsWindow();
             TMyProgressIndicator* progress = getTMyProgressIndicator();
             if (progress != nullptr) {
-                progress->Start(1, kThumbnailProgressView, CStr255_AC("Creating Thumbnail…"), 0);
+                progress->Start(1, kThumbnailProgressView, CStr255_AC("Creating Thumbnail\xC9"), 0);
                 progress->SetText1(CStr255_AC(ConstStr255Param(file.name)));
             }
             if (output.OpenFile() == noErr) {

@@ -339,7 +339,7 @@ TDesignWindow* OpenLayoutFileEditor(unsigned long layoutType, SInt16 editorView,
     window->SetWindowToShowOnReturn(returnWindow);
     TMyProgressIndicator* progress = getTMyProgressIndicator();
     if (progress != nullptr) {
-        progress->Start(1, kLoadingProgressView, CStr255_AC("Loading Layout File…"), 0);
+        progress->Start(1, kLoadingProgressView, CStr255_AC("Loading Layout File\xC9"), 0);
         progress->SetText1(CStr255_AC(ConstStr255Param(file.name)));
     }
     window->Open();

@@ -48,7 +48,7 @@ bool FileExists(const FSSpec& file) {
 OSErr OpenCustomerFile(const FSSpec& file, bool creating, SInt16& refNum) {
     if (!FileExists(file)) {
         if (FSpCreate(&file, kCustomerFileCreator, kCustomerFileType, 0) != noErr) {
-            DisplayNormalMessage("createCustomerInfoFile: Unable to create customer info file…");
+            DisplayNormalMessage("createCustomerInfoFile: Unable to create customer info file\xC9");
             return -1;
         }
     }
@@ -56,11 +56,11 @@ OSErr OpenCustomerFile(const FSSpec& file, bool creating, SInt16& refNum) {
     if (err == noErr)
         return noErr;
     if (creating)
-        DisplayNormalMessage("Unable to create customer info file…");
+        DisplayNormalMessage("Unable to create customer info file\xC9");
     else if (err == wrPermErr)
-        DisplayNormalMessage("Write Permissions Error…");
+        DisplayNormalMessage("Write Permissions Error\xC9");
     else
-        DisplayNormalMessage("Unable to open customer info file…");
+        DisplayNormalMessage("Unable to open customer info file\xC9");
     return err;
 }
 

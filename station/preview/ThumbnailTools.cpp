@@ -120,7 +120,7 @@ void TThumbnailToolsView::DoPostCreate(TDocument* itsDocument) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     const bool sitting = handler != nullptr && handler->IsStartSitting();
     if (MenuHandle menu = GetMenuHandle(kAddMenu))
-        SetMenuItemText(menu, 5, CStr255_AC(sitting ? "Repeat Start Sitting…" : "Repeat Preview Images…"));
+        SetMenuItemText(menu, 5, CStr255_AC(sitting ? "Repeat Start Sitting\xC9" : "Repeat Preview Images\xC9"));
 }
 
 void TThumbnailToolsView::SetFrame(const CLongRect_AC& frame, bool invalidate) {

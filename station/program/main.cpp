@@ -4,6 +4,7 @@
 #include "foundation/MPJobs.h"
 #include "platform/qt/DisplaySession.h"
 #include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/ProcessLookup.h"
 #include "station/app/ScriptCommands.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
@@ -25,8 +26,10 @@ int main(int argc, char** argv) {
     RegisterPrintToolbarClasses();
     auto application = std::make_unique<TNelv2000Application>();
     application->HandleTerminationSignals(cQuitWithoutQuestions);
-    // The helper programs' commands: only peers of this user are served.
-    const std::unique_ptr<ipc::CommandServer> commands = StartScriptCommandServer(StationCommandSocket());
+    // The helper programs' commands: only peers of this user are served, and only by the copy that holds the
+    // single-instance lock, so a second copy never touches the first one's socket (its start-up refuses it).
+    const std::unique_ptr<ipc::CommandServer> commands =
+        TakeStationInstanceLock() ? StartScriptCommandServer(StationCommandSocket()) : nullptr;
     application->Run();
     return 0;
 }

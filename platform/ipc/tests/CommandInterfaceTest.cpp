@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -131,6 +132,19 @@ protected:
     std::string log() {
         std::lock_guard lock(fLock);
         return logged;
+    }
+
+    // A socket at the path that listens (a queue of one) but that no server serves; -1 when it cannot be made.
+    int listenWithoutServing() {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 1) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
     }
 
     TempFolder temp;
@@ -354,12 +368,8 @@ TEST_F(CommandServerTest, ACommandPostedWithoutWaitingIsStillHandled) {
 // A peer that answers a byte at a time, each just inside the socket's own time-out: the wait still ends at the
 // sender's time-out.
 TEST_F(CommandServerTest, ASlowReplyCannotStretchTheWait) {
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    const int listener = listenWithoutServing();
+    ASSERT_GE(listener, 0);
     std::thread trickler([listener] {
         const int peer = ::accept(listener, nullptr, nullptr);
         const std::string reply = "\0\0\0\x10" + std::string(16, 'x');
@@ -405,6 +415,66 @@ TEST_F(CommandServerTest, AClientOfAnotherUserIsRefusedAndNothingIsExecuted) {
     EXPECT_NE(log().find("refused a peer of another user (uid " + std::to_string(nobody->pw_uid)), std::string::npos);
     // The owner is still served.
     EXPECT_TRUE(ipc::SendCommand(socket, {"nelv", "paus", std::nullopt}).delivered);
+}
+
+} // namespace
+
+namespace {
+
+// A program that listens but never takes a connection: its queue fills, and every later connect would wait for
+// room. Every send is bounded as a whole, however many come; a server starting on the path finds it taken.
+TEST_F(CommandServerTest, AProgramThatNeverAcceptsCannotHoldASender) {
+    const int listener = listenWithoutServing();
+    ASSERT_GE(listener, 0);
+    const auto bounded = [](const char* what, const std::function<bool()>& send) {
+        SCOPED_TRACE(what);
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_FALSE(send());
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2500));
+    };
+    for (int i = 0; i < 4; ++i) {
+        bounded("send", [&] { return ipc::SendCommand(socket, {"nelv", "paus", std::nullopt}, 0.5).delivered; });
+        bounded("nelv-send", [&] {
+            return runClient(NELV_SEND, {"--socket", socket.string(), "--timeout", "1", "Test", "paus"}).first == 0;
+        });
+    }
+    // The queue is full by now: a post is bounded too, and a server finds the path held without removing it.
+    bounded("post", [&] { return ipc::PostCommand(socket, {"nelv", "paus", std::nullopt}, 0.5).delivered; });
+    std::string error;
+    bounded("start", [&] { return makeServer()->start(&error); });
+    EXPECT_NE(error.find("another running program"), std::string::npos) << error;
+    struct stat still {};
+    EXPECT_EQ(::lstat(socket.c_str(), &still), 0) << "the listening program's socket stays";
+    ::close(listener);
+}
+
+// Two servers started on one path at the same instant: exactly one serves, the socket at the path is the
+// winner's, and the loser ending removes nothing of it.
+TEST_F(CommandServerTest, OfTwoServersStartedAtOnceTheWinnerKeepsItsSocket) {
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        auto first = makeServer();
+        auto second = makeServer();
+        std::atomic<int> ready{0};
+        bool started[2] = {false, false};
+        std::thread other([&] {
+            ++ready;
+            while (ready < 2) {
+            }
+            started[1] = second->start();
+        });
+        ++ready;
+        while (ready < 2) {
+        }
+        started[0] = first->start();
+        other.join();
+        ASSERT_NE(started[0], started[1]) << "exactly one serves";
+        (started[0] ? second : first).reset();
+        EXPECT_TRUE(ipc::SendCommand(socket, {"nelv", "upnw", std::nullopt}, 5).delivered);
+        first.reset();
+        second.reset();
+        EXPECT_FALSE(fs::exists(fs::symlink_status(socket))) << "the winner removes its own socket";
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/panels/PanelViews.h"
+#include "prefs/panels/PreferenceAreas.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "prefs/panels/TOneUpPrefs.h"
@@ -265,6 +266,44 @@ TEST_F(GraphicsOneUpPanels, ThePreviewImagesPanelShowsOneExplanation) {
     popupOf("pich")->SetCurrentItem(6, true);
     closePanel();
     EXPECT_EQ(getMyPreviewImagePrefs()->previewImagesChoice, 6);
+}
+
+// The freeze-frame and prompt buttons go to their own areas' list positions: with a list that holds them, to
+// those rows; with the shipped list, which holds neither, nowhere (not to the panel that happens to stand at row 24,
+// nor to an empty one).
+TEST_F(GraphicsOneUpPanels, ThePreviewImagesButtonsGoToTheirOwnAreas) {
+    const fs::path lists = tree() / "lists";
+    fs::create_directories(lists / "STR#");
+    std::ofstream(lists / "STR#" / "4000.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+           "<string>Input</string><string>  Prompt For Images</string><string>Freeze Frame Startup Prefs</string>"
+           "</array></plist>\n";
+    struct Case {
+        const char* what;
+        bool ownList;
+        IDType button;
+        SInt16 position; // where the window goes; 0: it stays
+    } cases[] = {
+        {"freeze frame, listed", true, ID("buta"), 3},
+        {"prompt, listed", true, ID("butb"), 2},
+        {"freeze frame, shipped list", false, ID("buta"), 0},
+        {"prompt, shipped list", false, ID("butb"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ownList)
+            SetResourcesFolders({lists, fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                                 fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        gLastSelectedPreference = 9;
+        auto* panel = openPanel<TPreviewImagePrefs>(1067);
+        ASSERT_NE(panel->FindSubView(c.button), nullptr);
+        panel->DoEvent(mButtonHit, panel->FindSubView(c.button), nullptr);
+        EXPECT_EQ(gLastSelectedPreference, c.position == 0 ? 9 : c.position);
+        closePanel();
+        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    }
+    gLastSelectedPreference = 1;
 }
 
 IDType lockIdOf(const char* text) {

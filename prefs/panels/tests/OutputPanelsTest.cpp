@@ -18,11 +18,13 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/panels/PanelViews.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TAdvanced2Preferences.h"
 #include "prefs/panels/TBarcodeAppPreferences.h"
 #include "prefs/panels/TCDPreferences.h"
 #include "prefs/panels/TCombineSittingPrefs.h"
 #include "prefs/panels/TDatabasePreferences.h"
 #include "prefs/panels/TFlashCardWritePrefs.h"
+#include "prefs/panels/TPrintCountPrefs.h"
 #include "prefs/panels/TPrintToFilePrefs.h"
 #include "prefs/panels/tests/PanelTestFixture.h"
 #include "prefs/tests/PrefsTestSupport.h"
@@ -48,7 +50,8 @@ constexpr SInt16 kCDBurnView = 1084;
 constexpr SInt16 kBarcodeView = 1088;
 constexpr SInt16 kFlashCardView = 1090;
 // The combine-sitting panel has no area of the settings list; the tests build it from a description of their own.
-constexpr SInt16 kCombineSittingView = 9620;
+constexpr SInt16 kCombineSittingView = 1093;
+constexpr SInt16 kPrintCountView = 1073;
 
 std::string textOf(ConstStr255Param s) {
     return std::string(reinterpret_cast<const char*>(s + 1), s[0]);
@@ -174,6 +177,45 @@ TEST_F(OutputPanels, AFolderChosenAndCancelledChangesNothingStored) {
         EXPECT_FALSE(HeldFolderAlias(row.aliasID).has_value());
         EXPECT_EQ(shownFolder().ToString(), "Out A");
         closePanel();
+    }
+}
+
+// Factory Settings of a panel with stored folders removes their stored aliases with the window's OK: start-up finds
+// a folder through its alias first, so an alias left behind would bring the old folder back after a restart.
+TEST_F(OutputPanels, FactorySettingsOfTheFolderPanelsRemoveTheirStoredAliasesWithTheOK) {
+    struct FactoryRow {
+        const char* name;
+        SInt16 view;
+        std::vector<std::pair<IDType, SInt16>> folders; // the button that chooses it, its alias id
+    };
+    const FactoryRow rows[] = {
+        {"sitting folders", 1044, {{ID("daim"), kMainImagesFolderAliasID}, {ID("spim"), kSpecialImagesFolderAliasID}}},
+        {"print to file", kPrintToFileView, {{ID("chng"), kPrintToFileFolderAliasID}}},
+        {"log file", 1083, {{ID("chng"), kLogFolderAliasID}}},
+        {"master server", kAdvanced2PanelView, {{ID("chg1"), kMasterServerFolderAliasID}}},
+    };
+    const FSSpec a = prefstest::FolderSpec(tree() / "Out A");
+    for (const FactoryRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        openPanel<TView>(row.view);
+        for (const auto& [button, aliasID] : row.folders) {
+            fNextFolder = a;
+            ASSERT_NE(fPanel->FindSubView(button), nullptr);
+            fPanel->DoEvent(mButtonHit, fPanel->FindSubView(button), nullptr);
+        }
+        closePanel();
+        SavePreferences();
+        for (const auto& [button, aliasID] : row.folders)
+            ASSERT_EQ(storedAlias(aliasID), +a.parID) << aliasID;
+
+        auto* panel = dynamic_cast<TPreferencesView*>(openPanel<TView>(row.view));
+        ASSERT_NE(panel, nullptr);
+        panel->SetFactorySettings();
+        closePanel();
+        SavePreferences(); // the window's OK
+        ReadPreferences(); // a restart
+        for (const auto& [button, aliasID] : row.folders)
+            EXPECT_FALSE(storedAlias(aliasID).has_value()) << aliasID;
     }
 }
 
@@ -483,6 +525,36 @@ TEST_F(OutputPanels, TheBarcodePanelFollowsTheSecondPackageSwitchAndWritesItsVie
     EXPECT_EQ(r.optionDem5, 0);
     EXPECT_EQ(r.lookForPictures, 0);
     EXPECT_EQ(r.optionDses, 1);
+}
+
+// The print-count panel shows both switches, writes them back, reverts to the opening values and resets both to off.
+TEST_F(OutputPanels, ThePrintCountPanelShowsAndWritesItsTwoSwitches) {
+    tPrintCountPrefs& r = *getMyPrintCountPrefs();
+    r.fields[0] = 1;
+    r.fields[1] = 0;
+    r.reserved[7] = 0x42;
+    auto* panel = openPanel<TPrintCountPrefs>(kPrintCountView);
+    auto on = [this](const char(&id)[5]) { return dynamic_cast<TCheckBox*>(view(id))->IsOn(); };
+    EXPECT_TRUE(on("strt"));
+    EXPECT_FALSE(on("quit"));
+    EXPECT_FALSE(panel->IsChanged());
+    click("quit", true);
+    EXPECT_TRUE(panel->IsChanged());
+    panel->Revert();
+    EXPECT_FALSE(on("quit"));
+    click("quit", true);
+    click("strt", false);
+    closePanel();
+    EXPECT_EQ(r.fields[0], 0);
+    EXPECT_EQ(r.fields[1], 1);
+    openPanel<TPrintCountPrefs>(kPrintCountView)->SetFactorySettings();
+    EXPECT_FALSE(on("strt"));
+    EXPECT_FALSE(on("quit"));
+    closePanel();
+    EXPECT_EQ(r.fields[1], 0);
+    EXPECT_EQ(r.reserved[7], 0x42) << "the bytes without meaning are kept";
+    EXPECT_FALSE(setMyPrintCountPrefToFactoryDefaults(nullptr));
+    r = {};
 }
 
 // The set pop-ups name the input and start-sitting sets as they are named when the panel is made, so a renamed set

@@ -16,9 +16,12 @@
 #include "prefs/panels/PreferenceWidgets.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
 #include "prefs/panels/PrefsClasses.h"
+#include "prefs/panels/TAdvanced2Preferences.h"
 #include "prefs/panels/TColorSyncPreferences.h"
+#include "prefs/panels/TCombineSittingPrefs.h"
 #include "prefs/panels/TOutputPreferences.h"
 #include "prefs/panels/TPreferencesWindow.h"
+#include "prefs/panels/TPrintCountPrefs.h"
 
 #include "foundation/OffscreenImages.h"
 #include "platform/macapp/TButton.h"
@@ -306,13 +309,14 @@ TEST_F(PreferencesWindow, PositionsBeyondThePasswordRecordsFlagsLockWithoutWriti
 
     // Every position of the list keeps its own lock; outside it nothing is locked or written.
     ClearPreferenceLocks();
-    for (SInt16 position : {SInt16(-1), SInt16(0), SInt16(29), SInt16(30), SInt16(51), SInt16(52), SInt16(32767)})
+    const SInt16 last = kPreferenceAreaCount - 1;
+    for (SInt16 position : {SInt16(-1), SInt16(0), SInt16(29), SInt16(30), last, kPreferenceAreaCount, SInt16(32767)})
         SetPreferenceLocked(position, true);
     for (SInt16 position = 0; position < kPreferenceAreaCount; ++position)
-        EXPECT_EQ(IsPreferenceLocked(position), position == 0 || position == 29 || position == 30 || position == 51)
+        EXPECT_EQ(IsPreferenceLocked(position), position == 0 || position == 29 || position == 30 || position == last)
             << position;
     EXPECT_FALSE(IsPreferenceLocked(-1));
-    EXPECT_FALSE(IsPreferenceLocked(52));
+    EXPECT_FALSE(IsPreferenceLocked(kPreferenceAreaCount));
     EXPECT_EQ(gPasswordStruct.flag, before.flag);
     EXPECT_EQ(std::memcmp(gPasswordStruct.password, before.password, sizeof before.password), 0);
     EXPECT_TRUE(AnyPreferenceLocked());
@@ -493,6 +497,35 @@ TEST_F(ShippedPreferencesWindow, TheListNamesItsAreasAndOneWithoutItsPanelShowsA
     EXPECT_NE(dynamic_cast<TOutputPreferences*>(panel()), nullptr);
     clickRow(list()->FindItem("ColorSync"));
     EXPECT_NE(dynamic_cast<TColorSyncPreferences*>(panel()), nullptr);
+}
+
+// The print-count, second advanced and combine-sitting areas are listed and show their own panels.
+TEST_F(ShippedPreferencesWindow, ThePrintCountSecondAdvancedAndCombineSittingPanelsCanBeReached) {
+    openWindow();
+    struct Case {
+        const char* name;
+        SInt16 area;
+        std::function<bool(TView*)> isItsPanel;
+    } cases[] = {
+        {"Print Count Prefs", 33, [](TView* v) { return dynamic_cast<TPrintCountPrefs*>(v) != nullptr; }},
+        {"Advanced Prefs 2", kAdvanced2PrefsArea,
+         [](TView* v) { return dynamic_cast<TAdvanced2Preferences*>(v) != nullptr; }},
+        {"Combine Sitting Prefs", kCombineSittingPrefsArea,
+         [](TView* v) { return dynamic_cast<TCombineSittingPrefs*>(v) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GetPreferenceAreaFromName(CStr255_AC(c.name)), c.area);
+        const SInt16 row = list()->FindItem(c.name);
+        ASSERT_NE(row, 0) << "not in the list";
+        EXPECT_EQ(getItemNumberFromConstant(c.area), row);
+        // The window opens on the row last selected, scrolled to it.
+        closeWindow();
+        gLastSelectedPreference = row;
+        openWindow();
+        EXPECT_EQ(title(), c.name);
+        EXPECT_TRUE(c.isItsPanel(panel()));
+    }
 }
 
 // The small controls

@@ -4,6 +4,7 @@
 // backup-folder window keeps its folder choice to itself until OK, the input panel derives the input type from its
 // pop-ups, and the start-sitting panel's snapshot is the validated record.
 #include "cmake/TestPaths.h"
+#include "platform/aliases/Aliases.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/BackupFolderPrefs.h"
 #include "prefs/FolderReferences.h"
@@ -13,6 +14,7 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "prefs/panels/CopyImagesWindows.h"
+#include "prefs/panels/PanelViews.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "prefs/panels/TInputPreferences.h"
 #include "prefs/panels/TPrintServerPrefs.h"
@@ -438,6 +440,93 @@ TEST_F(SittingPanels, TheCameraApplicationDialogStartsAtTheChosenApplication) {
     EXPECT_EQ(starts[1].vRefNum, application.vRefNum);
     EXPECT_EQ(SInt32(starts[1].parID), SInt32(application.parID));
     EXPECT_EQ(CStr255_AC(ConstStr255Param(starts[1].name)).ToString(), "Camera Tool");
+}
+
+// The camera application chosen in the input panel or in its hot-folder window reaches the camera-application
+// folder's alias file only with the settings window's OK; the settings' Cancel, or the hot-folder window's own
+// Cancel, keeps the application and its name chosen before.
+TEST_F(SittingPanels, TheCameraApplicationChosenIsStoredOnlyWithTheOK) {
+    for (const char* f : {"Apps", "Camera Application"})
+        fs::create_directories(tree() / f);
+    const FSSpec apps = prefstest::FolderSpec(tree() / "Apps");
+    auto application = [&](const char* name) {
+        { std::ofstream(tree() / "Apps" / name) << "app"; }
+        FSSpec spec{};
+        EXPECT_EQ(FSMakeFSSpec(apps.vRefNum, apps.parID, ConstStr255Param(CStr255_AC(name)), &spec), noErr);
+        return spec;
+    };
+    const FSSpec before = application("Camera Tool");
+    const FSSpec other = application("Other Tool");
+    SetHelperFolderReader([this](SInt16 kind) -> std::optional<FSSpec> {
+        if (kind != kCameraApplicationFolder)
+            return std::nullopt;
+        return prefstest::FolderSpec(tree() / "Camera Application");
+    });
+    // The application the folder's one alias file names.
+    auto aliased = [&]() -> std::string {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(tree() / "Camera Application"))
+            if (entry.path().filename().string()[0] != '.')
+                found.push_back(entry.path());
+        if (found.size() != 1)
+            return "(" + std::to_string(found.size()) + " files)";
+        const FSSpec folder = prefstest::FolderSpec(tree() / "Camera Application");
+        FSSpec file{};
+        FSMakeFSSpec(folder.vRefNum, folder.parID, ConstStr255Param(CStr255_AC(found[0].filename().string())), &file);
+        Boolean isFolder = false;
+        Boolean wasAliased = false;
+        if (ResolveAliasFile(&file, true, &isFolder, &wasAliased) != noErr || !wasAliased)
+            return "(no alias)";
+        return CStr255_AC(ConstStr255Param(file.name)).ToString();
+    };
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&other](FSSpec* file, OSType, SInt16) {
+        *file = other;
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+    auto appName = [] { return CStr255_AC(ConstStr255Param(getMyInputPrefs()->cameraAppName)).ToString(); };
+    struct Case {
+        const char* what;
+        bool fromHotFolderWindow;
+        IDType hotFolderDismisser;
+        bool settingsOK;
+        const char* after;
+    } cases[] = {
+        {"panel, settings cancelled", false, 0, false, "Camera Tool"},
+        {"hot-folder window cancelled, settings OK", true, ID("cncl"), true, "Camera Tool"},
+        {"hot-folder window OK, settings cancelled", true, ID("ok  "), false, "Camera Tool"},
+        {"panel, settings OK", false, 0, true, "Other Tool"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(tree() / "Camera Application"))
+            fs::remove_all(entry.path());
+        ASSERT_TRUE(writeAliasFile(before, kCameraApplicationFolder));
+        panelviews::CopyToField(CStr255_AC("Camera Tool"), getMyInputPrefs()->cameraAppName,
+                                sizeof getMyInputPrefs()->cameraAppName);
+        SavePreferences();
+        openPanel<TInputPreferences>(1041);
+        if (c.fromHotFolderWindow) {
+            whenPosed([](TWindow* w) { w->DoEvent(mButtonHit, w->FindSubView(ID("chap")), nullptr); },
+                      c.hotFolderDismisser);
+            choose("filp", 2);
+            press("conf");
+        } else {
+            press("chap");
+        }
+        EXPECT_EQ(aliased(), "Camera Tool") << "written before the settings window closed";
+        closePanel();
+        if (c.settingsOK)
+            SavePreferences();
+        else
+            ReadPreferences();
+        EXPECT_EQ(aliased(), c.after);
+        EXPECT_EQ(appName(), c.after);
+        EXPECT_FALSE(HeldCameraApplication().has_value());
+    }
+    ResetShellDialogs();
+    SetHelperFolderReader({});
 }
 
 // The panel's Name... button opens the custom folder-name window; its OK writes the folder-name rule, Cancel not.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -79,14 +80,29 @@ TEST_F(MainImagesAlias, AMovedFolderIsFollowedAndOtherwiseTheStoredOneStays) {
     EXPECT_EQ(StoredPath(), fTemp.path() / "Other");
 }
 
-TEST_F(MainImagesAlias, ChoosingPicturesForThePreviewFollowsTheAliasFirst) {
+// Every command that starts in the main images folder follows the alias first: the preview's entry points and the
+// batch jobs.
+TEST_F(MainImagesAlias, ThePreviewAndTheBatchJobsFollowTheAliasFirst) {
     RegisterMacAppClasses();
     auto application = std::make_unique<TNelv2000Application>();
-    StoreMainImagesFolder(fTemp.path() / "Main Images", true);
-    StoreMainImagesFolder(fTemp.path() / "Other", false);
-    // Without an input handler the command ends at once, but the settings have followed the alias already.
-    EXPECT_FALSE(application->DoNewPreviewImages(false));
-    EXPECT_EQ(StoredPath(), fTemp.path() / "Main Images");
+    const struct {
+        const char* what;
+        std::function<void(TNelv2000Application&)> command;
+    } cases[] = {
+        {"preview", [](TNelv2000Application& a) { EXPECT_FALSE(a.DoNewPreviewImages(false)); }},
+        {"preview with a base name", [](TNelv2000Application& a) { EXPECT_FALSE(a.DoPreviewImagesWithBaseName()); }},
+        {"print all orders", [](TNelv2000Application& a) { a.PrintAllOrders(); }},
+        {"customer info files", [](TNelv2000Application& a) { a.CreateCustomerInfoFiles(); }},
+        {"canvas for a folder", [](TNelv2000Application& a) { a.PrintCanvasForAllFilesInFolder(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreMainImagesFolder(fTemp.path() / "Main Images", true);
+        StoreMainImagesFolder(fTemp.path() / "Other", false);
+        // Without an input handler the command ends at once, but the settings have followed the alias already.
+        c.command(*application);
+        EXPECT_EQ(StoredPath(), fTemp.path() / "Main Images");
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "foundation/StationFolders.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
+#include "platform/files/Files.h"
+#include "platform/files/ResourceHandles.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TToolboxEvent.h"
@@ -19,6 +21,7 @@
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/OutputPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrefValueStore.h"
 #include "prefs/panels/PreferenceAreas.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
@@ -225,6 +228,40 @@ TEST(OverlayCategory, TheNameIsKeptCutTo31Characters) {
     setCurrentCategory(reinterpret_cast<ConstStr255Param>("\x05Logos"));
     getCurrentCategory(current);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(current + 1), current[0]), "Logos");
+}
+
+// The shell's questions include the overlay category of an old preference file: reading one makes its category the
+// current one.
+TEST_F(SettingsCommand, AnOldPreferenceFilesOverlayCategoryBecomesCurrent) {
+    auto setCategory = [](const char* name) {
+        Str31& field = getMySelectOverlayfolderPrefs()->categoryName;
+        field[0] = UInt8(std::strlen(name));
+        std::memcpy(field + 1, name, field[0]);
+    };
+    FSRef folderRef;
+    Boolean isFolder = false;
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(fTemp.path().c_str()), &folderRef, &isFolder), noErr);
+    FSSpec folder{};
+    ASSERT_EQ(FSRefMakeFSSpec(&folderRef, &folder), noErr);
+    SInt32 folderID = 0;
+    ASSERT_TRUE(files::FolderID(fTemp.path(), &folder.vRefNum, &folderID));
+    FSSpec spec{};
+    FSMakeFSSpec(folder.vRefNum, folderID, reinterpret_cast<ConstStr255Param>("\x0bold settings"), &spec);
+    FSpCreateResFile(&spec, FOUR_CHAR_CODE("HVKz"), FOUR_CHAR_CODE("pref"), 0);
+    const SInt16 saved = CurResFile();
+    const SInt16 file = FSpOpenResFile(&spec, fsRdWrPerm);
+    ASSERT_NE(file, -1);
+    setCategory("Weddings");
+    WritePrefs();
+    setCategory("Other");
+    setCurrentCategory(reinterpret_cast<ConstStr255Param>("\x05Logos"));
+    ReadPrefs();
+    Str31 current;
+    getCurrentCategory(current);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(current + 1), current[0]), "Weddings");
+    CloseResFile(file);
+    UseResFile(saved);
+    SetLegacyOverlayCategoryCall({});
 }
 
 } // namespace

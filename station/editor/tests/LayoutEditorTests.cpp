@@ -588,7 +588,7 @@ TEST_F(LayoutEditor, OnlyTemplatesAndChromaKeyTemplatesGetAThumbnail) {
         fSaveName = c.type == kTrpr ? "Plain Node" : "Plain Template";
         fProgress.fTitles.clear();
         EXPECT_EQ(view.SaveChanges(false, false), kSaveSaved);
-        const bool rendered = std::find(fProgress.fTitles.begin(), fProgress.fTitles.end(), "Creating Thumbnail…") !=
+        const bool rendered = std::find(fProgress.fTitles.begin(), fProgress.fTitles.end(), "Creating Thumbnail\xC9") !=
                               fProgress.fTitles.end();
         EXPECT_EQ(rendered, c.thumbnail);
         CloseUnchanged(window);
@@ -1041,7 +1041,7 @@ TEST_F(LayoutEditor, OpeningAFileShowsItsProgressAndFitsTheZoomAfterwards) {
     TDesignWindow* window = OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, "Wide"), nullptr);
     ASSERT_NE(window, nullptr);
     TLayoutView& view = ViewOf(window);
-    EXPECT_EQ(fProgress.fTitles, std::vector<std::string>{"Loading Layout File…"});
+    EXPECT_EQ(fProgress.fTitles, std::vector<std::string>{"Loading Layout File\xC9"});
     EXPECT_EQ(view.GetPageSize(), CLongPoint_AC(20000, 576));
     EXPECT_FALSE(view.IsNewFile());
     EXPECT_TRUE(view.IsChanged()) << "objects read are added, which marks the layout";

@@ -1,5 +1,6 @@
-// The program itself, started twice at the same instant with the same user's folders: exactly one copy runs, the
-// other says so and ends before it touches a folder; the one that runs ends on SIGTERM as on its own quit.
+// The program itself, started twice at the same instant with the same user's folders: exactly one copy runs and
+// serves its commands, the other says so and ends before it touches a folder or the first copy's socket; the one
+// that runs ends on SIGTERM as on its own quit.
 #include "cmake/TestPaths.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/testing/TempFolder.h"
@@ -99,32 +100,47 @@ protected:
     std::vector<pid_t> fRunning;
 };
 
-TEST_F(StationProgram, OfTwoCopiesStartedAtOnceExactlyOneRuns) {
-    const fs::path logs[2] = {fTemp.path() / "first.log", fTemp.path() / "second.log"};
-    const pid_t copies[2] = {Start(logs[0]), Start(logs[1])};
-    ASSERT_GT(copies[0], 0);
-    ASSERT_GT(copies[1], 0);
-
-    // The refused copy ends by itself; the other goes on running.
-    int refused = -1;
-    for (auto until = std::chrono::steady_clock::now() + 60s; refused < 0 && std::chrono::steady_clock::now() < until;)
-        for (int i = 0; i < 2 && refused < 0; ++i)
-            if (Ended(copies[i], 50ms) >= 0)
-                refused = i;
-    ASSERT_GE(refused, 0) << "neither copy was refused";
-    const int running = 1 - refused;
-    EXPECT_NE(ReadAll(logs[refused]).find("Another version of NELV-X is already running"), std::string::npos)
-        << ReadAll(logs[refused]);
-    EXPECT_EQ(Ended(copies[running], 2s), -1) << "the copy that holds the lock ended too: " << ReadAll(logs[running]);
-
-    // The running copy makes its folders and ends on SIGTERM with status 0.
+// Twenty pairs started at once: every time exactly one copy runs, the refused copy has not touched the command
+// socket of the one that runs (which answers a command and logs nothing malformed), and the one that runs ends on
+// SIGTERM with status 0, its folders made.
+TEST_F(StationProgram, OfTwoCopiesStartedAtOnceExactlyOneRunsAndServesItsCommands) {
+    const fs::path socket = fTemp.path() / "run" / "nelv-Nelv-X.sock";
     const fs::path main = fApplications / "MAIN IMAGES FOLDER \xC6\x92";
-    for (auto until = std::chrono::steady_clock::now() + 60s;
-         !fs::is_directory(main) && std::chrono::steady_clock::now() < until;)
-        std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(fs::is_directory(main));
-    ASSERT_EQ(kill(copies[running], SIGTERM), 0);
-    EXPECT_EQ(Ended(copies[running], 60s), 0) << ReadAll(logs[running]);
+    for (int trial = 0; trial < 20; ++trial) {
+        SCOPED_TRACE("pair " + std::to_string(trial + 1));
+        const fs::path logs[2] = {fTemp.path() / "first.log", fTemp.path() / "second.log"};
+        const pid_t copies[2] = {Start(logs[0]), Start(logs[1])};
+        ASSERT_GT(copies[0], 0);
+        ASSERT_GT(copies[1], 0);
+
+        // The refused copy ends by itself; the other goes on running.
+        int refused = -1;
+        for (auto until = std::chrono::steady_clock::now() + 60s;
+             refused < 0 && std::chrono::steady_clock::now() < until;)
+            for (int i = 0; i < 2 && refused < 0; ++i)
+                if (Ended(copies[i], 50ms) >= 0)
+                    refused = i;
+        ASSERT_GE(refused, 0) << "neither copy was refused";
+        const int running = 1 - refused;
+        EXPECT_NE(ReadAll(logs[refused]).find("Another version of NELV-X is already running"), std::string::npos)
+            << ReadAll(logs[refused]);
+        ASSERT_EQ(Ended(copies[running], 200ms), -1)
+            << "the copy that holds the lock ended too: " << ReadAll(logs[running]);
+
+        for (auto until = std::chrono::steady_clock::now() + 30s;
+             !fs::exists(socket) && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(50ms);
+        const ipc::CommandResult answer = ipc::SendCommand(socket, {"nelv", "zzzz", std::nullopt}, 10);
+        EXPECT_TRUE(answer.delivered) << answer.error << "\n" << ReadAll(logs[running]);
+        EXPECT_EQ(ReadAll(logs[running]).find("malformed"), std::string::npos) << ReadAll(logs[running]);
+
+        for (auto until = std::chrono::steady_clock::now() + 60s;
+             !fs::is_directory(main) && std::chrono::steady_clock::now() < until;)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(fs::is_directory(main));
+        ASSERT_EQ(kill(copies[running], SIGTERM), 0);
+        ASSERT_EQ(Ended(copies[running], 60s), 0) << ReadAll(logs[running]);
+    }
 }
 
 // A helper's quit over the command interface ends the running station without questions, with status 0, and its

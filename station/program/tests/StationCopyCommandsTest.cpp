@@ -4,6 +4,7 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScriptedNavigation.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "station/app/SittingFolder.h"
 #include "station/composition/TDropPreviewImage.h"
@@ -143,6 +144,99 @@ TEST_F(StationCopyCommands, AreEnabledByTheListsCountsAndTheSitting) {
         fStation->DoMenuCommand(command); // chosen anyway without a handler, they do nothing
     }
     UnInstallNewFileMenu();
+}
+
+// The input handler's and the preview window's print commands are enabled by the menu set-up as the input list and
+// the preview window say; the database sort by the database settings' switch.
+TEST_F(StationCopyCommands, TheHandlersMenuCommandsAreEnabledByTheListThePreviewAndTheDatabase) {
+    const CommandNumber commands[] = {1180, 1181, 1189, 1170, 1171, 1172, 1175,
+                                      1176, 1177, 1162, 1192, 1178, 1174, cSortByDatabaseField};
+    // A menu of its own holds them, as the preview window's menus do.
+    constexpr SInt16 kTestMenu = 30999;
+    MenuHandle menu = NewMenu(kTestMenu, reinterpret_cast<ConstStr255Param>("\x04Test"));
+    for (CommandNumber command : commands) {
+        AppendMenu(menu, reinterpret_cast<ConstStr255Param>("\x01x"));
+        SetMenuItemCommandID(menu, MenuItemIndex(CountMenuItems(menu)), MenuCommand(command));
+    }
+    InsertMenu(menu, 0);
+    struct Case {
+        const char* what;
+        SInt16 files;
+        SInt16 useDatabase;
+        SInt16 previewMode; // 0: no preview window
+        bool packageMode;
+        std::vector<CommandNumber> enabled;
+    } cases[] = {
+        {"empty list", 0, 0, 0, false, {1180, 1181, 1189, 1170, 1171, 1172, 1175, 1176, 1177}},
+        {"pictures, the database on",
+         2,
+         1,
+         0,
+         false,
+         {1180, 1181, 1189, 1170, 1171, 1172, 1175, 1176, 1177, 1162, 1192, cSortByDatabaseField}},
+        {"a preview in single mode",
+         2,
+         0,
+         kPreviewModeSingleImage,
+         false,
+         {1180, 1181, 1189, 1170, 1171, 1172, 1175, 1176, 1177, 1162, 1192, 1178, 1174}},
+        {"a preview in drag and drop, printing packages",
+         2,
+         0,
+         kPreviewModeDragAndDrop,
+         true,
+         {1180, 1181, 1189, 1170, 1171, 1172, 1175, 1176, 1177, 1162, 1192}},
+    };
+    const SInt16 savedDatabase = getMyDatabasePrefs()->useDatabase;
+    SetupGlobal4WindowSizes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fill(c.files, 0, false);
+        getMyDatabasePrefs()->useDatabase = c.useDatabase;
+        TPreviewImageWindow* window = nullptr;
+        if (c.previewMode != 0) {
+            window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+            ASSERT_NE(window, nullptr);
+            window->Open();
+            window->DoModeChange(c.previewMode, true);
+            window->SetPrintPackageMode(c.packageMode);
+        }
+        fStation->SetupTheMenus();
+        for (CommandNumber command : commands) {
+            const bool expected = std::find(c.enabled.begin(), c.enabled.end(), command) != c.enabled.end();
+            EXPECT_EQ(IsCommandEnabled(command), expected) << command;
+        }
+        if (window != nullptr)
+            window->Close();
+    }
+    getMyDatabasePrefs()->useDatabase = savedDatabase;
+    DeleteMenu(kTestMenu);
+    DisposeMenu(menu);
+}
+
+// Command 1182 puts the floating windows back, and the preview window too unless it is in the chroma-key template
+// mode.
+TEST_F(StationCopyCommands, ResettingTheFloatingWindowsPutsThePreviewWindowBack) {
+    SetupGlobal4WindowSizes();
+    for (SInt16 mode : {kPreviewModeSingleImage, kPreviewModeChromaKeyTemplate}) {
+        SCOPED_TRACE(mode);
+        auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+        ASSERT_NE(window, nullptr);
+        window->Open();
+        window->DoModeChange(mode, true);
+        const CLongPoint_AC home = window->GetLocation();
+        window->Locate(CLongPoint_AC(home.h + 37, home.v + 23), false);
+        fStation->DoMenuCommand(1182);
+        const CLongPoint_AC now = window->GetLocation();
+        if (mode == kPreviewModeChromaKeyTemplate) {
+            EXPECT_EQ(now.h, home.h + 37);
+            EXPECT_EQ(now.v, home.v + 23);
+        } else {
+            EXPECT_EQ(now.h, home.h);
+            EXPECT_EQ(now.v, home.v);
+        }
+        window->Close();
+    }
 }
 
 TEST_F(StationCopyCommands, EachWritesItsCopiesWhereItSays) {

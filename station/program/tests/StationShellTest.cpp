@@ -1,5 +1,6 @@
 // The station's start window and utilities window, the return to the start window and the ways out, the idle work
 // and the commands the helper programs send over the command interface (only a peer of the same user is served).
+#include "platform/appkit/NSApplication.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
@@ -72,6 +73,13 @@ public:
     static IDType FOUR_CHAR_CODE_OF(const char* text) {
         return IDType(UInt32(UInt8(text[0])) << 24 | UInt32(UInt8(text[1])) << 16 | UInt32(UInt8(text[2])) << 8 |
                       UInt32(UInt8(text[3])));
+    }
+    // The station's socket in a private runtime folder of the test's own.
+    fs::path privateSocket() {
+        const fs::path runtime = fTemp.path() / "run";
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
+        return runtime / "nelv-Nelv-X.sock";
     }
     static int countWindows(IDType id) {
         int n = 0;
@@ -254,6 +262,13 @@ TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
     EXPECT_EQ(fApp->GetWindows().size(), windows);
     fStation->DoMenuCommand(cAboutNelv);
     EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "the about window has its own number";
+}
+
+// The start window's about button is a plain button: its press shows the about window.
+TEST_F(StationShell, TheAboutButtonOfTheStartWindowShowsTheAboutWindow) {
+    ASSERT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    hit(start(), "abou");
+    EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
 }
 
 // Formatting a card needs the Kodak camera as the input: another input asks alert 1020 first; agreeing switches
@@ -579,7 +594,7 @@ TEST_F(StationShell, TheCommandTableMapsTheHelpersEventsToScriptCommands) {
                  {"burn", "st10", std::nullopt}, {"burn", "st00", std::nullopt},
                  {"cmra", "any ", 1900},         {"FB3a", "ordr", kScriptPointOfSale},
                  {"nelv", "rfsh", 3000},         {"nelv", "paus", std::nullopt},
-                 {"aevt", "odoc", std::nullopt}};
+                 {"aevt", "odoc", std::nullopt}, {"aevt", "rapp", kScriptReopen}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.eventClass) + "/" + c.eventID);
         EXPECT_EQ(ScriptCommandOfEvent({c.eventClass, c.eventID, std::nullopt}), c.command);
@@ -662,13 +677,31 @@ TEST_F(StationShell, TheCameraHelpersNoticeAndTheScriptQuit) {
     }
 }
 
+// The reopen event the station sends its siblings is one it answers itself: over its socket it is taken without
+// an error, and between events the front window comes forward and the program is activated.
+TEST_F(StationShell, TheReopenEventBringsTheStationForward) {
+    const fs::path socket = privateSocket();
+    std::unique_ptr<ipc::CommandServer> server = StartScriptCommandServer(socket);
+    ASSERT_NE(server, nullptr);
+    TRecordingWindow* other = openWindow("othr");
+    start()->Select();
+    other->Select();
+    const int activations = cocoa::NSApplication::sharedApplication().activationCount();
+    const ipc::CommandResult result = ipc::SendCommand(socket, {"aevt", "rapp", std::nullopt}, 5);
+    ASSERT_TRUE(result.delivered) << result.error;
+    EXPECT_FALSE(result.reply.has_value()) << result.reply->text;
+    fClock.clock().advance(10);
+    Serve();
+    EXPECT_EQ(cocoa::NSApplication::sharedApplication().activationCount(), activations + 1);
+    EXPECT_EQ(gApplication->GetActiveWindow(false), other);
+    EXPECT_FALSE(fStation->IsDone());
+    EXPECT_TRUE(fAlerts->requests().empty());
+}
+
 // The commands arrive over the station's socket from a simulated helper and are carried out between events; a peer
 // of another user is refused and nothing is carried out.
 TEST_F(StationShell, CommandsOverTheCommandInterfaceAreServedOnlyForTheSameUser) {
-    const fs::path runtime = fTemp.path() / "run";
-    fs::create_directories(runtime);
-    ::chmod(runtime.c_str(), 0700);
-    const fs::path socket = runtime / "nelv-Nelv-X.sock";
+    const fs::path socket = privateSocket();
     std::unique_ptr<ipc::CommandServer> server = StartScriptCommandServer(socket);
     ASSERT_NE(server, nullptr);
 
@@ -689,7 +722,7 @@ TEST_F(StationShell, CommandsOverTheCommandInterfaceAreServedOnlyForTheSameUser)
     if (::geteuid() == 0 && nobody != nullptr && nobody->pw_uid != 0) {
         // The folder and socket are opened up so that only the peer check stands between the other user and us.
         ::chmod(fTemp.path().c_str(), 0711);
-        ::chmod(runtime.c_str(), 0711);
+        ::chmod(socket.parent_path().c_str(), 0711);
         ::chmod(socket.c_str(), 0666);
         const pid_t pid = ::fork();
         if (pid == 0) {

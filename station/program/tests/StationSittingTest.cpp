@@ -20,11 +20,13 @@
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/CombineSittingPrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/OperatorPassword.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/KioskWindows.h"
 #include "station/app/OldSittingFolders.h"
+#include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SittingChoices.h"
 #include "station/app/SittingFolder.h"
@@ -742,6 +744,50 @@ TEST_F(SittingThroughTheApplication, AProductionStationsPreviewLoadsTheTeamsSett
         const bool loaded = std::string(answer) != "canc";
         EXPECT_EQ(getMyInputPrefs()->rotation, loaded ? stored : unsaved) << "the records read again";
         EXPECT_EQ(messages().size(), loaded ? 1u : 0u);
+    }
+    getMyAdvanced2Prefs()->productionStation = 0;
+    getMyInputPrefs()->rotation = 0;
+}
+
+// The team's file replaces the settings wholesale, so the operator password is asked before it loads: a refusal
+// loads nothing and ends the preview and the sitting start as a cancel does.
+TEST_F(SittingThroughTheApplication, TheTeamSettingsLoadOnlyWithTheOperatorPassword) {
+    fStation->DoInitialState();
+    Serve();
+    SavePreferences();
+    ReadPreferences();
+    const SInt16 stored = getMyInputPrefs()->rotation;
+    const SInt16 unsaved = stored == 1 ? 2 : 1;
+    struct Case {
+        const char* what;
+        bool granted;
+        std::function<void(TSittingStation&)> start;
+    } cases[] = {
+        {"preview, refused", false, [](TSittingStation& s) { s.DoNewPreviewImages(false); }},
+        {"preview, granted", true, [](TSittingStation& s) { s.DoNewPreviewImages(false); }},
+        {"sitting, refused", false, [](TSittingStation& s) { s.DoMenuCommand(cStartDirectConnect); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        getMyAdvanced2Prefs()->productionStation = 1;
+        getMyInputPrefs()->rotation = unsaved;
+        int asked = 0;
+        SetSettingsReplaceGate([&] {
+            ++asked;
+            return c.granted;
+        });
+        SetChoiceWindowPoser([](TWindow&) -> IDType { return ID("borl"); });
+        fAlerts->clear();
+        c.start(*fStation);
+        SetChoiceWindowPoser({});
+        InstallSettingsReplacePasswordGate();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(getMyInputPrefs()->rotation, c.granted ? stored : unsaved) << "the team's settings loaded";
+        if (!c.granted) {
+            EXPECT_TRUE(messages().empty());
+            EXPECT_EQ(FindWindowWithIdentifier(kPreviewWindowIdentifier), nullptr);
+        }
+        fStation->DoMenuCommand(cReturnToStartWindow);
     }
     getMyAdvanced2Prefs()->productionStation = 0;
     getMyInputPrefs()->rotation = 0;
