@@ -13,7 +13,7 @@ set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEP
 # (found through the include root every target has), never with an absolute path, so the same batch in a fresh clone
 # in another folder is the same compile and hits the compiler cache. A file whose file-local names clash with
 # another's in its batch goes in cmake/UnityAlone.txt. A binary that uses one file of a library's batch links the whole
-# batch, so a library file that registers a hook slot (RegisterHookSlot, RegisterHookTable) is always compiled alone:
+# batch, so a library file that registers a hook slot (RegisterHookSlot, RegisterHookTable, RegisterHookCall) is always compiled alone:
 # a program then links the slot only where it uses it, and its start-up still fills every slot it holds.
 function(nelv_batches out target)
   cmake_parse_arguments(ARG "LIBRARY" "" "" ${ARGN})
@@ -29,7 +29,7 @@ function(nelv_batches out target)
     cmake_path(RELATIVE_PATH absolute BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" OUTPUT_VARIABLE relative)
     set(registers "")
     if(ARG_LIBRARY AND source MATCHES "\\.cpp$")
-      file(STRINGS "${absolute}" registers REGEX "RegisterHook(Slot|Table)\\(" LIMIT_COUNT 1)
+      file(STRINGS "${absolute}" registers REGEX "RegisterHook(Slot|Table|Call)\\(" LIMIT_COUNT 1)
     endif()
     # Display tests are few and each keeps its own driver and output folder under the same names: alone.
     if(source MATCHES "\\.cpp$" AND NOT relative MATCHES "^\\.\\.|/display/" AND NOT relative IN_LIST NELV_UNITY_ALONE

@@ -1,5 +1,7 @@
 #include "prefs/LegacyPrefFile.h"
 
+#include "foundation/ReaderSlots.h"
+
 #include "foundation/ByteOrder.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Dialogs.h"
@@ -308,10 +310,12 @@ std::function<void()>& refusedHandler() {
     return handler;
 }
 
-std::function<void(ConstStr255Param)>& overlayCategoryCall() {
-    static std::function<void(ConstStr255Param)> call;
+HookSlot<void(ConstStr255Param)>& overlayCategoryCall() {
+    static HookSlot<void(ConstStr255Param)> call;
     return call;
 }
+[[maybe_unused]] const bool kOverlayCategoryCallRegistered =
+    RegisterHookCall("LegacyOverlayCategoryCall", overlayCategoryCall());
 
 constexpr SInt16 kOverlayFolderResourceID = 5043;
 

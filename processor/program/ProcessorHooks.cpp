@@ -17,6 +17,7 @@
 #include "prefs/CanvasCodec.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
+#include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
@@ -125,6 +126,8 @@ void InstallAnswersOfPartsNotInTheProcessor() {
     dialogs.saveFile = [](FSSpec*, ConstStr255Param, OSType, ConstStr255Param) { return OSErr(userCanceledErr); };
     dialogs.chooseImageFile = [](FSSpec*) { return OSErr(userCanceledErr); };
     InstallShellDialogs(dialogs);
+    // The processor keeps no current overlay category: an old preference file's category is not taken over.
+    SetLegacyOverlayCategoryCall([](ConstStr255Param) {});
     // The graphics panel's categories are those of the processor's graphics folder; it has no picture list to tell
     // of a new sepia tone.
     SetGraphicsPanelHooks({[] { return processor::GetProcessorGraphicsFolder(); }, [] {}});
