@@ -91,25 +91,6 @@ private:
     std::vector<FSSpec> fFiles;
 };
 
-// The deepest shown view under the window point, or the window.
-TView* DeepestViewAt(TWindow& window, CLongPoint_AC local) {
-    TView* view = &window;
-    for (bool deeper = true; deeper;) {
-        deeper = false;
-        const auto& subViews = view->GetSubViews();
-        for (auto it = subViews.rbegin(); it != subViews.rend(); ++it) {
-            const CLongPoint_AC p = (*it)->SuperToLocal(local);
-            if ((*it)->IsShown() && (*it)->ContainsMouse(p)) {
-                view = *it;
-                local = p;
-                deeper = true;
-                break;
-            }
-        }
-    }
-    return view;
-}
-
 bool AllItemsAreFiles(DragRef drag) {
     if (drag->items.empty())
         return false;
@@ -153,7 +134,7 @@ void FindTarget(TWindow& window, DragRef drag) {
         SetTarget(drag, window, nullptr, false);
         return;
     }
-    for (TView* view = DeepestViewAt(window, local); view != nullptr; view = view->GetSuperView())
+    for (TView* view = window.DeepestViewAt(local); view != nullptr; view = view->GetSuperView())
         if (view->IsEnabledInTree() && view->WillAcceptDrop(drag)) {
             SetTarget(drag, window, view, false);
             return;
