@@ -396,9 +396,10 @@ OSErr ShowDragHilite(DragRef drag, RgnHandle hiliteFrame, Boolean inside) {
     TWindow* window = drag->hiliteWindow.Get();
     if (window == nullptr)
         window = drag->overWindow.Get();
+    // One highlight at a time; taking the old one away draws, so the window is focused after it.
+    HideDragHilite(drag);
     if (window == nullptr || !window->Focus())
         return noErr;
-    HideDragHilite(drag);
     Rect r;
     GetRegionBounds(hiliteFrame, &r);
     if (!inside)

@@ -542,8 +542,17 @@ std::vector<DisplayInfo> QtWindowPresenter::GetDisplays() {
 }
 
 void QtWindowPresenter::DisplaysChanged() {
-    if (QScreen* primary = QGuiApplication::primaryScreen())
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {
+        // Another main display moves the origin of global coordinates: the windows stay where they are on the
+        // screens, so their global places move the other way.
+        const QPoint shift = primary->geometry().topLeft() - fOrigin;
         fOrigin = primary->geometry().topLeft();
+        if (!shift.isNull() && gApplication != nullptr)
+            for (TWindow* window : std::vector<TWindow*>(gApplication->GetWindows())) {
+                const CLongRect_AC content = window->GetContentBounds();
+                window->Locate(CLongPoint_AC(content.left - shift.x(), content.top - shift.y()), false);
+            }
+    }
     RefreshDisplays();
     for (auto& [window, widget] : fWindows)
         if (widget->isVisible())

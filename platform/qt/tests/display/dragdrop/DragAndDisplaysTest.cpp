@@ -1,7 +1,8 @@
 // The Drag Manager and several displays on a real X display, worked with xdotool: a drag inside a window, from a
 // floating palette onto another window, onto a view that refuses it, and one cancelled by Escape; files dragged in
-// from another program (a client of the test's own that starts an XDND drag); windows framed and full screen on each
-// of two and then three displays, and a display removed while windows are on it. The displays are RandR monitors
+// from another program (a client of the test's own that starts an XDND drag); a modal window over a full-screen one
+// on a display other than the main one; windows framed and full screen on each of two and then three displays, a
+// display removed while windows are on it, and another display made the main one. The displays are RandR monitors
 // of one Xvfb screen, which Qt takes for its screens. Screenshots of each step go to the test's output folder.
 // Skips where Xvfb, xdotool or xrandr is missing.
 #include "cmake/TestPaths.h"
@@ -296,6 +297,59 @@ TEST_F(DragAndDisplaysTest, FilesDraggedInFromAnotherProgramReachTheViewOrTheApp
     window->Close();
 }
 
+// A window fitted to a display other than the main one is full screen there, and a window posed modally over it
+// shows in front of it.
+TEST_F(DragAndDisplaysTest, AModalWindowShowsOverAFullScreenWindowOnAnotherDisplay) {
+    TWindow* full = gViewServer->NewTemplateWindow(300, nullptr);
+    ASSERT_NE(full, nullptr);
+    const Point b = fPresenter->FromQt(kDisplayB.topLeft());
+    full->SetFrame(CLongRect_AC(b.h, b.v, b.h + kDisplayB.width(), b.v + kDisplayB.height()), false);
+    auto* backdrop = new TColouredView(RGBColor{0x6000, 0x9000, 0xFFFF});
+    full->AddSubView(backdrop);
+    backdrop->SetFrame(CLongRect_AC(0, 0, kDisplayB.width(), kDisplayB.height()), false);
+    full->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        QWidget* widget = fPresenter->GetWidget(*full);
+        return displaytest::ShownOnDisplay(widget) && widget->isFullScreen() && widget->geometry() == kDisplayB;
+    }));
+
+    auto* modal = new TWindow;
+    modal->SetFreeOnClosing(false);
+    const QPoint middle = kDisplayB.center();
+    const Point m = fPresenter->FromQt(middle);
+    modal->SetFrame(CLongRect_AC(m.h - 150, m.v - 100, m.h + 150, m.v + 100), false);
+    auto* face = new TColouredView(RGBColor{0xFFFF, 0xA000, 0xA000});
+    modal->AddSubView(face);
+    face->SetFrame(CLongRect_AC(0, 0, 300, 200), false);
+    QRgb seen = 0;
+    bool onB = false;
+    int polls = 0, settled = 0;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, timer, [&, timer] {
+        auto* widget = dynamic_cast<QtFrameworkWindow*>(fPresenter->GetWidget(*modal));
+        // Drawn into its Qt window, and a little time for the display to show it.
+        const bool drawn = displaytest::ShownOnDisplay(widget) && qRed(widget->GetImage().pixel(150, 100)) == 0xFF;
+        settled = drawn ? settled + 1 : 0;
+        if (settled < 8 && ++polls < 400)
+            return;
+        timer->stop();
+        onB = widget->screen() != nullptr && widget->screen()->geometry() == kDisplayB;
+        seen = QGuiApplication::primaryScreen()->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage().pixel(0, 0);
+        Screenshots("modal-over-full-screen");
+        modal->Dismiss(kNoIdentifier);
+        timer->deleteLater();
+    });
+    timer->start();
+    modal->PoseModally();
+    EXPECT_TRUE(onB);
+    EXPECT_EQ(qRed(seen), 0xFF) << "the modal window's face, not the backdrop, at the display's middle";
+    EXPECT_EQ(qBlue(seen), 0xA0);
+    modal->Close();
+    delete modal;
+    full->Close();
+}
+
 std::vector<QRect> ListedDisplays(const QtWindowPresenter& presenter) {
     std::vector<QRect> out;
     for (GDHandle device = GetDeviceList(); device != nullptr; device = GetNextDevice(device)) {
@@ -392,8 +446,33 @@ TEST_F(DragAndDisplaysTest, WindowsFramedAndFullScreenOnEachDisplayAndADisplayTh
     framed->Select();
     kDriver.ServeUntil([] { return false; }, 400ms);
     Screenshots("display-removed");
-    framed->Close();
     full->Close();
+
+    // Another display becomes the main one: global coordinates start at its top-left now, and the window stays
+    // where it is on the screen.
+    QWidget* widget = fPresenter->GetWidget(*framed);
+    ASSERT_NE(widget, nullptr);
+    const QRect before = widget->geometry();
+    const CLongRect_AC content = framed->GetContentBounds();
+    auto primaryIs = [](const QRect& display) {
+        return QGuiApplication::primaryScreen() != nullptr && QGuiApplication::primaryScreen()->geometry() == display;
+    };
+    ASSERT_TRUE(displaytest::DeleteMonitor("B"));
+    ASSERT_TRUE(displaytest::SetMonitor("*B", kDisplayB, false));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return primaryIs(kDisplayB) && ListedDisplays(*fPresenter).size() == 2; }));
+    const Rect newMain = GetDisplayBounds(GetMainScreenDevice());
+    EXPECT_EQ(newMain.left, 0);
+    EXPECT_EQ(newMain.right, kDisplayB.width());
+    EXPECT_EQ(framed->GetContentBounds(), CLongRect_AC(content.left - kDisplayB.x(), content.top - kDisplayB.y(),
+                                                       content.right - kDisplayB.x(), content.bottom - kDisplayB.y()));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_EQ(widget->geometry(), before);
+    // B as it was, beside the main display A.
+    ASSERT_TRUE(displaytest::DeleteMonitor("B"));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return primaryIs(kDisplayA) && ListedDisplays(*fPresenter).size() == 1; }));
+    ASSERT_TRUE(displaytest::SetMonitor("B", kDisplayB, false));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return primaryIs(kDisplayA) && ListedDisplays(*fPresenter).size() == 2; }));
+    framed->Close();
 }
 
 } // namespace
