@@ -64,12 +64,17 @@ Flavor* FindFlavor(Item& item, FlavorType type) {
     return nullptr;
 }
 
-OSErr LookUp(DragRef drag, DragItemRef ref, FlavorType type, Flavor*& found) {
+OSErr LookUpItem(DragRef drag, DragItemRef ref, Item*& found) {
     if (drag == nullptr)
         return badDragRefErr;
-    Item* item = FindItem(drag, ref);
-    if (item == nullptr)
-        return badDragItemErr;
+    found = FindItem(drag, ref);
+    return found != nullptr ? noErr : badDragItemErr;
+}
+
+OSErr LookUp(DragRef drag, DragItemRef ref, FlavorType type, Flavor*& found) {
+    Item* item = nullptr;
+    if (OSErr err = LookUpItem(drag, ref, item); err != noErr)
+        return err;
     found = FindFlavor(*item, type);
     return found != nullptr ? noErr : badDragFlavorErr;
 }
@@ -199,11 +204,9 @@ OSErr SetDragItemFlavorData(DragRef drag, DragItemRef ref, FlavorType type, cons
 }
 
 OSErr SetDragItemBounds(DragRef drag, DragItemRef ref, const Rect* itemBounds) {
-    if (drag == nullptr)
-        return badDragRefErr;
-    Item* item = FindItem(drag, ref);
-    if (item == nullptr)
-        return badDragItemErr;
+    Item* item = nullptr;
+    if (OSErr err = LookUpItem(drag, ref, item); err != noErr)
+        return err;
     if (itemBounds == nullptr)
         return paramErr;
     item->bounds = *itemBounds;
@@ -211,11 +214,9 @@ OSErr SetDragItemBounds(DragRef drag, DragItemRef ref, const Rect* itemBounds) {
 }
 
 OSErr GetDragItemBounds(DragRef drag, DragItemRef ref, Rect* itemBounds) {
-    if (drag == nullptr)
-        return badDragRefErr;
-    Item* item = FindItem(drag, ref);
-    if (item == nullptr)
-        return badDragItemErr;
+    Item* item = nullptr;
+    if (OSErr err = LookUpItem(drag, ref, item); err != noErr)
+        return err;
     if (itemBounds == nullptr)
         return paramErr;
     *itemBounds = item->bounds;
@@ -243,11 +244,9 @@ OSErr GetDragItemReferenceNumber(DragRef drag, UInt16 index, DragItemRef* ref) {
 }
 
 OSErr CountDragItemFlavors(DragRef drag, DragItemRef ref, UInt16* numFlavors) {
-    if (drag == nullptr)
-        return badDragRefErr;
-    Item* item = FindItem(drag, ref);
-    if (item == nullptr)
-        return badDragItemErr;
+    Item* item = nullptr;
+    if (OSErr err = LookUpItem(drag, ref, item); err != noErr)
+        return err;
     if (numFlavors == nullptr)
         return paramErr;
     *numFlavors = UInt16(item->flavors.size());
@@ -255,11 +254,9 @@ OSErr CountDragItemFlavors(DragRef drag, DragItemRef ref, UInt16* numFlavors) {
 }
 
 OSErr GetFlavorType(DragRef drag, DragItemRef ref, UInt16 index, FlavorType* type) {
-    if (drag == nullptr)
-        return badDragRefErr;
-    Item* item = FindItem(drag, ref);
-    if (item == nullptr)
-        return badDragItemErr;
+    Item* item = nullptr;
+    if (OSErr err = LookUpItem(drag, ref, item); err != noErr)
+        return err;
     if (index < 1 || index > item->flavors.size())
         return badDragFlavorErr;
     if (type == nullptr)
