@@ -1,5 +1,6 @@
 // The Drag Manager and several displays on a real X display, worked with xdotool: a drag inside a window, from a
-// floating palette onto another window, onto a view that refuses it, and one cancelled by Escape; files dragged in
+// floating palette onto another window, onto a view that refuses it, and one cancelled by Escape; a framework
+// tracker from a palette over another window; files dragged in
 // from another program (a client of the test's own that starts an XDND drag); a modal window over a full-screen one
 // on a display other than the main one; windows framed and full screen on each of two and then three displays, a
 // display removed while windows are on it, and another display made the main one. The displays are RandR monitors
@@ -10,7 +11,9 @@
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/Drag.h"
+#include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TTracker.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/DragTestViews.h"
 #include "platform/qt/QtFrameworkWindow.h"
@@ -218,6 +221,56 @@ TEST_F(DragAndDisplaysTest, DragsInsideAWindowFromAPaletteRefusedAndCancelled) {
         EXPECT_EQ(what, c.dropped) << c.name;
         EXPECT_FALSE(StillDown()) << c.name;
     }
+    palette->Close();
+    window->Close();
+}
+
+// The program's own drags are trackers of the framework: one started in a floating palette follows the mouse in
+// global coordinates over another window, which the window system's grab of the pressed window does not hide.
+class TGlobalTracker : public TTracker {
+public:
+    TGlobalTracker(const CLongPoint_AC& mouse, std::vector<CLongPoint_AC>& points)
+        : TTracker(1100, nullptr, false, false, nullptr, nullptr, nullptr, mouse), fPoints(points) {}
+    TTracker* TrackMouse(TrackPhase phase, CLongPoint_AC&, CLongPoint_AC&, CLongPoint_AC& next, bool) override {
+        if (phase != trackBegin)
+            fPoints.push_back(next);
+        return this;
+    }
+
+private:
+    std::vector<CLongPoint_AC>& fPoints;
+};
+
+class TTrackerSourceView : public TColouredView {
+public:
+    explicit TTrackerSourceView(std::vector<CLongPoint_AC>& points)
+        : TColouredView(RGBColor{0xFFFF, 0xD000, 0x6000}), fPoints(points) {}
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent*, CPoint_AC) override {
+        gDispatcher->PostCommand(new TGlobalTracker(LocalToGlobal(theMouse), fPoints));
+    }
+
+private:
+    std::vector<CLongPoint_AC>& fPoints;
+};
+
+TEST_F(DragAndDisplaysTest, ATrackerFromAPaletteFollowsTheMouseOverAnotherWindow) {
+    std::vector<CLongPoint_AC> points;
+    auto* page = new TColouredView(RGBColor{0xB000, 0xE000, 0xB000});
+    TWindow* window = OpenWindowWith(page, CLongRect_AC(300, 80, 760, 380), false);
+    TWindow* palette = OpenWindowWith(new TTrackerSourceView(points), CLongRect_AC(40, 80, 240, 220), true);
+    ASSERT_TRUE(Shown(window));
+    ASSERT_TRUE(Shown(palette));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    const QPoint from = OnScreen(palette->GetSubViews().front(), 75, 50), to = OnScreen(page, 60, 40);
+    std::string failure;
+    EXPECT_TRUE(kDriver.RunXdotool(DragArgs(from, to, false), &failure)) << failure;
+    kDriver.ServeUntil([&] { return !points.empty() && !StillDown(); }, 5s);
+    ASSERT_FALSE(points.empty());
+    const Point end = points.back().ToPoint();
+    EXPECT_EQ(fPresenter->ToQt(end), to);
+    WindowRef ref = nullptr;
+    EXPECT_EQ(FindWindow(end, &ref), inContent);
+    EXPECT_EQ(GetWindowObject(ref), window) << "the release lies over the other window";
     palette->Close();
     window->Close();
 }
