@@ -3,6 +3,8 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/Displays.h"
+#include "platform/macapp/Drag.h"
+#include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
 
@@ -117,6 +119,76 @@ std::shared_ptr<WindowPresenter> CurrentWindowPresenter() {
     PresenterState& s = State();
     std::lock_guard guard(s.lock);
     return s.current;
+}
+
+namespace {
+
+// Escape or command-period waiting in the queue (taken out of it): the operator cancels the drag.
+bool CancelKeyWaiting() {
+    EventRecord event;
+    while (GetNextEvent(keyDownMask | autoKeyMask, &event)) {
+        const char key = char(event.message & charCodeMask);
+        if (key == 0x1B || (key == '.' && (event.modifiers & cmdKey) != 0))
+            return true;
+    }
+    return false;
+}
+
+TWindow* FrameworkWindowAt(Point global) {
+    WindowRef ref = nullptr;
+    const SInt16 part = FindWindow(global, &ref);
+    return part == inContent ? GetWindowObject(ref) : nullptr;
+}
+
+} // namespace
+
+OSErr WindowPresenter::TrackDrag(OpaqueDragRef* drag) {
+    CHandlerRef_AC<TWindow> over;
+    bool cancelled = false;
+    auto follow = [&](Point mouse) {
+        dragstate::SetMouse(drag, mouse, UInt16(GetCurrentKeyModifiers()));
+        TWindow* now = FrameworkWindowAt(mouse);
+        if (now != over.Get()) {
+            if (TWindow* left = over.Get())
+                TrackDragInWindow(*left, drag, kDragTrackingLeaveWindow);
+            over = now;
+            if (now != nullptr)
+                TrackDragInWindow(*now, drag, kDragTrackingEnterWindow);
+        } else if (now != nullptr) {
+            TrackDragInWindow(*now, drag, kDragTrackingInWindow);
+        }
+    };
+    Point previous{-32768, -32768};
+    while (WaitMouseUp()) {
+        TrackingPause();
+        if (CancelKeyWaiting()) {
+            cancelled = true;
+            break;
+        }
+        Point mouse;
+        GetMouse(&mouse);
+        if (mouse.h != previous.h || mouse.v != previous.v)
+            follow(mouse);
+        previous = mouse;
+    }
+    Point mouse;
+    GetMouse(&mouse);
+    if (cancelled) {
+        if (TWindow* left = over.Get())
+            TrackDragInWindow(*left, drag, kDragTrackingLeaveWindow);
+        // The release that ends the cancelled drag is no click.
+        WaitForRelease();
+        return userCanceledErr;
+    }
+    follow(mouse);
+    TWindow* target = over.Get();
+    if (target == nullptr)
+        return dragNotAcceptedErr;
+    const bool taken = TrackDragInWindow(*target, drag, kDragTrackingInWindow);
+    const OSErr result = taken ? ReceiveDragInWindow(*target, drag) : OSErr(dragNotAcceptedErr);
+    if (TWindow* left = over.Get())
+        TrackDragInWindow(*left, drag, kDragTrackingLeaveWindow);
+    return result;
 }
 
 void TrackingPause() {

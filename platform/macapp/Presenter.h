@@ -15,6 +15,7 @@
 #include <vector>
 
 class TWindow;
+struct OpaqueDragRef;
 
 struct DisplayInfo {
     Rect bounds;         // global coordinates
@@ -51,6 +52,12 @@ public:
     // (its id in the high 16 bits) and the item (the low 16 bits), or 0. The base has no submenus: it answers the
     // menu's own id with TrackPopUpMenu's item.
     virtual long TrackPopUpChoice(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth);
+
+    // Tracks a Drag Manager drag (TrackDrag) from the mouse-down until the release: over each window it calls the
+    // framework's handlers (TrackDragInWindow, ReceiveDragInWindow at the release); noErr when the drop was taken,
+    // dragNotAcceptedErr when it was not, userCanceledErr for Escape or command-period. The base follows the mouse
+    // over the program's own windows (FindWindow); a display presenter hands the drag to the window system.
+    virtual OSErr TrackDrag(OpaqueDragRef* drag);
 
     // Opens the folder in the desktop's file manager (a folder chosen from a window's path menu); false when it
     // could not. Headless there is no file manager: the base opens nothing and answers false.

@@ -115,17 +115,22 @@ void TDispatcher::PerformCommand(TCommand* command) {
     std::unique_ptr<TCommand> owned(command);
     if (owned == nullptr || !owned->IsStillValid())
         return;
-    const bool done = owned->Process();
-    if (done && owned->CanUndo()) {
-        if (fLastCommand != nullptr) {
-            // An undone command is dropped as it is: what it did is no longer there to commit.
-            if (!fLastCommandUndone)
-                fLastCommand->Commit();
-            delete fLastCommand;
-        }
-        fLastCommand = owned.release();
-        fLastCommandUndone = false;
+    if (owned->Process())
+        CommandDone(owned.release());
+}
+
+void TDispatcher::CommandDone(TCommand* command) {
+    std::unique_ptr<TCommand> owned(command);
+    if (owned == nullptr || !owned->CanUndo())
+        return;
+    if (fLastCommand != nullptr) {
+        // An undone command is dropped as it is: what it did is no longer there to commit.
+        if (!fLastCommandUndone)
+            fLastCommand->Commit();
+        delete fLastCommand;
     }
+    fLastCommand = owned.release();
+    fLastCommandUndone = false;
 }
 
 template <class F> void TDispatcher::Guarded(F&& step) {

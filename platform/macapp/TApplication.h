@@ -33,6 +33,9 @@ public:
     void PostCommand(TCommand* command);
     // Runs the command now and frees it (or keeps it for undo).
     void PerformCommand(TCommand* command);
+    // A command that was done outside PerformCommand (one a tracker answered at the release): kept as the last
+    // command when it can be undone (committing the one before), freed otherwise. Takes ownership.
+    void CommandDone(TCommand* command);
     size_t CountPendingCommands() const { return fCommandQueue.size(); }
     // The last undoable command that was done (or undone since), or null. Undo (cUndo) undoes it and Redo (cRedo)
     // does it again; the menu set-up enables the one that applies.

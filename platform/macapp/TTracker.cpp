@@ -2,6 +2,7 @@
 
 #include "platform/carbon/Events.h"
 #include "platform/macapp/Presenter.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TScroller.h"
 #include "platform/macapp/TView.h"
 
@@ -94,8 +95,12 @@ bool TTracker::Process() {
         DoIt();
         return true;
     }
-    // Another command answered at the release is done and freed here; this tracker is not kept for undo.
+    // Another command answered at the release is done here and kept for Undo when it can be undone; this tracker
+    // itself is not kept.
     command->DoIt();
-    delete command;
+    if (gDispatcher != nullptr)
+        gDispatcher->CommandDone(command);
+    else
+        delete command;
     return false;
 }

@@ -1,8 +1,9 @@
 // A command that follows the mouse while the button is held: TrackMouse is called at the press (trackBegin), on
 // each pass while the button is down (trackContinue: when the mouse moved, or always with fTrackNonMovement) and
 // at the release (trackEnd); TrackFeedback turns the feedback off at the old point and on at the new one around
-// each move. The command TrackMouse answers at the release is done (this tracker's own DoIt when it answers itself);
-// an answer of null ends the tracking without a command.
+// each move. The command TrackMouse answers at the release is done (this tracker's own DoIt when it answers itself)
+// and, when it can be undone, kept for Undo as a posted command is; an answer of null ends the tracking without a
+// command.
 //
 // Points are in the coordinates of the tracker's view, or global when it has none.
 #pragma once

@@ -279,6 +279,14 @@ SInt16 TView::GetCursorID() {
     return kDefaultCursorID;
 }
 
+bool TView::WillAcceptDrop(DragRef) {
+    return false;
+}
+
+TCommand* TView::DoMakeDragDropCommand(CommandNumber, DragRef) {
+    return nullptr;
+}
+
 PicHandle TView::AsPict() {
     CLongRect_AC extent;
     GetExtent(extent);

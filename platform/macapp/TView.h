@@ -14,6 +14,9 @@
 
 class CViewFields_AC;
 class TAdorner;
+class TCommand;
+struct OpaqueDragRef;
+using DragRef = OpaqueDragRef*;
 class TDocument;
 class TScroller;
 class TToolboxEvent;
@@ -155,6 +158,12 @@ public:
     // extent raises memFullErr, as an empty picture did; any failure while drawing closes and frees the picture
     // and passes the failure on.
     virtual PicHandle AsPict();
+
+    // Drops of the Drag Manager's drags (files, texts, flavours of other programs): whether the view takes the
+    // drag over it (false in the base), and the command a drop on it makes (null in the base: none), done on the
+    // next pass. The command number is cDrop.
+    virtual bool WillAcceptDrop(DragRef drag);
+    virtual TCommand* DoMakeDragDropCommand(CommandNumber itsCommandNumber, DragRef drag);
 
     // Activation: HandleActivate tells the view and then its subviews that their window became active or not.
     void HandleActivate(bool activating);

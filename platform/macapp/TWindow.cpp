@@ -167,14 +167,12 @@ void TWindow::RemoveProxy() {
     CurrentWindowPresenter()->WindowChanged(*this);
 }
 
-bool TWindow::GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area) {
-    // Down the tree to the deepest shown view under the point (the last subview first), remembering the deepest
-    // one with a help text on the way.
-    TView* found = GetHelpText().Length() > 0 ? this : nullptr;
+TView* TWindow::DeepestViewAt(const CLongPoint_AC& inWindow) {
+    if (!ContainsMouse(inWindow))
+        return nullptr;
+    // Down the tree, the last subview first.
     TView* view = this;
     CLongPoint_AC local = inWindow;
-    if (!ContainsMouse(local))
-        return false;
     for (bool deeper = true; deeper;) {
         deeper = false;
         const auto& subViews = view->GetSubViews();
@@ -184,12 +182,17 @@ bool TWindow::GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, 
                 view = *it;
                 local = p;
                 deeper = true;
-                if (view->GetHelpText().Length() > 0)
-                    found = view;
                 break;
             }
         }
     }
+    return view;
+}
+
+bool TWindow::GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area) {
+    TView* found = DeepestViewAt(inWindow);
+    while (found != nullptr && found->GetHelpText().Length() == 0)
+        found = found->GetSuperView();
     if (found == nullptr)
         return false;
     text = found->GetHelpText();

@@ -101,6 +101,9 @@ public:
     // there that has one, or of its nearest enclosing view that has; false when none has. `area` is that view's
     // visible part, in window coordinates, while which the balloon stays.
     bool GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area);
+    // The deepest shown view at a point of the window (window coordinates), the last subview first; the window
+    // itself where no subview is there, null outside the window.
+    TView* DeepestViewAt(const CLongPoint_AC& inWindow);
 
     // Modal posing
     IDType PoseModally();

@@ -6,8 +6,11 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -23,6 +26,7 @@ QtFrameworkWindow::QtFrameworkWindow(QtWindowPresenter& presenter, TWindow& wind
     setAttribute(Qt::WA_AlwaysShowToolTips);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
 }
 
 void QtFrameworkWindow::CopyFromOffscreen(const QRect& area) {
@@ -140,4 +144,40 @@ void QtFrameworkWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     if (event->spontaneous() && geometry().topLeft() != fPlaced.topLeft())
         fPresenter.MovedByUser(fWindow, geometry().topLeft() + QPoint(0, fOffset));
+}
+
+// Points of a drag are the widget's; the content lies fOffset below its top. The enter is always taken, so that
+// the moves over the window come; each move says whether a drop there would be taken.
+void QtFrameworkWindow::DragOver(QDragMoveEvent* event, bool entered) {
+    const QPoint global = mapToGlobal(event->position().toPoint());
+    const bool own = event->source() != nullptr;
+    const bool taken = fPresenter.DragMoved(fWindow, *event->mimeData(), own, global, event->modifiers(), entered);
+    if (entered)
+        event->acceptProposedAction();
+    if (taken)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void QtFrameworkWindow::dragEnterEvent(QDragEnterEvent* event) {
+    DragOver(event, true);
+    event->acceptProposedAction();
+}
+
+void QtFrameworkWindow::dragMoveEvent(QDragMoveEvent* event) {
+    DragOver(event, false);
+}
+
+void QtFrameworkWindow::dragLeaveEvent(QDragLeaveEvent* event) {
+    event->accept();
+    fPresenter.DragLeft(fWindow);
+}
+
+void QtFrameworkWindow::dropEvent(QDropEvent* event) {
+    const QPoint global = mapToGlobal(event->position().toPoint());
+    if (fPresenter.Dropped(fWindow, *event->mimeData(), event->source() != nullptr, global, event->modifiers()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }

@@ -48,10 +48,17 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     // The operator resized a resizable window (its frame's grow handle, the window manager's keys).
     void resizeEvent(QResizeEvent* event) override;
+    // Drags of the window system over the window go to the framework's drag handlers.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Tab is the framework's key (it moves between its fields), not Qt's.
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    void DragOver(QDragMoveEvent* event, bool entered);
+
     QtWindowPresenter& fPresenter;
     TWindow& fWindow;
     QImage fImage;

@@ -6,11 +6,13 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/Displays.h"
+#include "platform/macapp/Drag.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/posix/DesktopOpen.h"
+#include "platform/qt/QtDrag.h"
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenus.h"
@@ -18,13 +20,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDrag>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QStyleHints>
 #include <QThread>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -99,6 +105,8 @@ QtWindowPresenter::QtWindowPresenter() {
 }
 
 QtWindowPresenter::~QtWindowPresenter() {
+    if (fIncomingDrag != nullptr)
+        DisposeDrag(fIncomingDrag);
     fMenuBar->SetHost(nullptr);
     fBarHost = nullptr;
     fWindows.clear();
@@ -379,6 +387,126 @@ void QtWindowPresenter::PathMenuRequested(TWindow& window) {
     input::SetMouse(FromQt(QCursor::pos()));
 }
 
+// Drags
+
+namespace {
+
+// Sees Escape and command-period before Qt's drag does (which ends the drag on Escape alone), so that a cancel is
+// told from a drop nobody took.
+class DragCancelWatch : public QObject {
+public:
+    bool cancelled = false;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape ||
+                (key->key() == Qt::Key_Period && (key->modifiers() & Qt::ControlModifier) != 0)) {
+                cancelled = true;
+                if (auto* drag = qobject_cast<QDrag*>(parent()))
+                    drag->cancel();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+OSErr QtWindowPresenter::TrackDrag(OpaqueDragRef* drag) {
+    Point origin{0, 0};
+    GetDragOrigin(drag, &origin);
+    WindowRef ref = nullptr;
+    FindWindow(origin, &ref);
+    QWidget* source = nullptr;
+    if (TWindow* window = GetWindowObject(ref))
+        source = GetWidget(*window);
+    if (source == nullptr)
+        for (auto& [window, widget] : fWindows)
+            if (widget->isVisible()) {
+                source = widget.get();
+                break;
+            }
+    if (source == nullptr)
+        return WindowPresenter::TrackDrag(drag);
+    auto* qtDrag = new QDrag(source);
+    qtDrag->setMimeData(MimeDataForDrag(drag));
+    QPoint hotSpot;
+    if (const QPixmap outline = OutlinePixmap(drag, hotSpot); !outline.isNull()) {
+        qtDrag->setPixmap(outline);
+        qtDrag->setHotSpot(hotSpot);
+    }
+    auto* watch = new DragCancelWatch;
+    watch->setParent(qtDrag);
+    // Installed once Qt's own drag has started, so that it sees the keys first.
+    QTimer::singleShot(0, qtDrag, [watch] { qApp->installEventFilter(watch); });
+    fOwnDrag = drag;
+    fDroppedHere = false;
+    fDropResult = dragNotAcceptedErr;
+    const Qt::DropAction action = qtDrag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    const bool cancelled = watch->cancelled;
+    qApp->removeEventFilter(watch);
+    qtDrag->deleteLater();
+    fOwnDrag = nullptr;
+    // The drag took the mouse, its release with it.
+    input::SetButton(false);
+    input::SetMouse(FromQt(QCursor::pos()));
+    FlushEvents(mUpMask, 0);
+    if (cancelled)
+        return userCanceledErr;
+    if (fDroppedHere)
+        return fDropResult;
+    return action == Qt::IgnoreAction ? OSErr(dragNotAcceptedErr) : OSErr(noErr);
+}
+
+bool QtWindowPresenter::DragMoved(TWindow& window, const QMimeData& mime, bool ownDrag, QPoint qtGlobal,
+                                  Qt::KeyboardModifiers modifiers, bool entered) {
+    OpaqueDragRef* drag = ownDrag ? fOwnDrag : nullptr;
+    if (drag == nullptr) {
+        if (entered || fIncomingDrag == nullptr) {
+            if (fIncomingDrag != nullptr)
+                DisposeDrag(fIncomingDrag);
+            fIncomingDrag = DragFromMimeData(mime);
+            entered = true;
+        }
+        drag = fIncomingDrag;
+    }
+    dragstate::SetMouse(drag, FromQt(qtGlobal), MacModifiers(modifiers));
+    return TrackDragInWindow(window, drag, entered ? kDragTrackingEnterWindow : kDragTrackingInWindow);
+}
+
+void QtWindowPresenter::DragLeft(TWindow& window) {
+    if (fOwnDrag != nullptr)
+        TrackDragInWindow(window, fOwnDrag, kDragTrackingLeaveWindow);
+    if (fIncomingDrag != nullptr) {
+        TrackDragInWindow(window, fIncomingDrag, kDragTrackingLeaveWindow);
+        DisposeDrag(fIncomingDrag);
+        fIncomingDrag = nullptr;
+    }
+}
+
+bool QtWindowPresenter::Dropped(TWindow& window, const QMimeData& mime, bool ownDrag, QPoint qtGlobal,
+                                Qt::KeyboardModifiers modifiers) {
+    OpaqueDragRef* drag = ownDrag ? fOwnDrag : fIncomingDrag;
+    OpaqueDragRef* made = nullptr;
+    if (drag == nullptr)
+        drag = made = DragFromMimeData(mime);
+    dragstate::SetMouse(drag, FromQt(qtGlobal), MacModifiers(modifiers));
+    const OSErr result = ReceiveDragInWindow(window, drag);
+    TrackDragInWindow(window, drag, kDragTrackingLeaveWindow);
+    if (ownDrag && drag == fOwnDrag) {
+        fDroppedHere = true;
+        fDropResult = result;
+    }
+    if (made != nullptr)
+        DisposeDrag(made);
+    if (drag == fIncomingDrag) {
+        DisposeDrag(fIncomingDrag);
+        fIncomingDrag = nullptr;
+    }
+    return result == noErr;
+}
+
 bool QtWindowPresenter::OpenFolder(const std::filesystem::path& folder) {
     return posix::OpenWithDesktop(folder);
 }
@@ -414,8 +542,17 @@ std::vector<DisplayInfo> QtWindowPresenter::GetDisplays() {
 }
 
 void QtWindowPresenter::DisplaysChanged() {
-    if (QScreen* primary = QGuiApplication::primaryScreen())
+    if (QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {
+        // Another main display moves the origin of global coordinates: the windows stay where they are on the
+        // screens, so their global places move the other way.
+        const QPoint shift = primary->geometry().topLeft() - fOrigin;
         fOrigin = primary->geometry().topLeft();
+        if (!shift.isNull() && gApplication != nullptr)
+            for (TWindow* window : std::vector<TWindow*>(gApplication->GetWindows())) {
+                const CLongRect_AC content = window->GetContentBounds();
+                window->Locate(CLongPoint_AC(content.left - shift.x(), content.top - shift.y()), false);
+            }
+    }
     RefreshDisplays();
     for (auto& [window, widget] : fWindows)
         if (widget->isVisible())

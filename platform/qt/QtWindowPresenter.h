@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class QMimeData;
 class QScreen;
 class QWidget;
 class QtFrameworkWindow;
@@ -43,6 +44,8 @@ public:
     std::vector<DisplayInfo> GetDisplays() override;
     SInt16 TrackPopUpMenu(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) override;
     long TrackPopUpChoice(MenuHandle menu, Point topLeft, SInt16 popUpItem, SInt16 minWidth) override;
+    // The window system's drag (QDrag) with the drag's MIME data and its outline under the mouse; Escape cancels.
+    OSErr TrackDrag(OpaqueDragRef* drag) override;
     // `xdg-open` with the folder (posix::OpenWithDesktop).
     bool OpenFolder(const std::filesystem::path& folder) override;
     // The desktop's cursor flash time and its clipboard.
@@ -68,6 +71,13 @@ public:
     // The operator asked for the window's path menu: the framework gets the Mac's path-select click, a press with
     // the command key in the window's title bar, so the window's own HandlePathSelect runs on its next pass.
     void PathMenuRequested(TWindow& window);
+    // A drag over a framework window (the program's own, or one from outside made from its MIME data, kept until it
+    // leaves or drops): entered or moved (true while something there takes it), left, dropped (true when taken).
+    bool DragMoved(TWindow& window, const QMimeData& mime, bool ownDrag, QPoint qtGlobal,
+                   Qt::KeyboardModifiers modifiers, bool entered);
+    void DragLeft(TWindow& window);
+    bool Dropped(TWindow& window, const QMimeData& mime, bool ownDrag, QPoint qtGlobal,
+                 Qt::KeyboardModifiers modifiers);
 
 private:
     QtFrameworkWindow* Ensure(TWindow& window);
@@ -95,5 +105,9 @@ private:
     QCursor fCursor;
     bool fPumping = false;
     bool fBarOnFrontWindow = false;
-    TWindow* fBarHost = nullptr; // the window carrying the menu bar, if any
+    TWindow* fBarHost = nullptr;            // the window carrying the menu bar, if any
+    OpaqueDragRef* fOwnDrag = nullptr;      // the drag TrackDrag is tracking
+    OpaqueDragRef* fIncomingDrag = nullptr; // one from outside over a window, owned
+    OSErr fDropResult = noErr;              // what a window of the program answered at the drop
+    bool fDroppedHere = false;
 };

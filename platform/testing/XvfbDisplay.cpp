@@ -43,7 +43,7 @@ pid_t SpawnProgram(const std::vector<std::string>& args) {
     return Spawn(args, nullptr);
 }
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(const std::string& screen) {
     if (!ProgramOnPath("Xvfb") || !ProgramOnPath("xdotool")) {
         fSkipReason = "Xvfb or xdotool is not installed (scripts/setup installs both)";
         return;
@@ -56,8 +56,9 @@ XvfbDisplay::XvfbDisplay() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    fServer = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                    &actions);
+    fServer =
+        Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-noreset", "-nolisten", "tcp"},
+              &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     std::string number;

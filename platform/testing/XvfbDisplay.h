@@ -15,8 +15,10 @@ pid_t SpawnProgram(const std::vector<std::string>& args);
 
 class XvfbDisplay {
 public:
-    // A 1024 x 768 x 24 screen; waits at most a minute for the server to accept connections.
-    XvfbDisplay();
+    // One screen of that size (width x height x depth); waits at most a minute for the server to accept
+    // connections. The server keeps its state when its last client leaves (-noreset), so that displays laid out
+    // on the screen with xrandr before the tests connect stay (see platform/qt/testsupport).
+    explicit XvfbDisplay(const std::string& screen = "1024x768x24");
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;

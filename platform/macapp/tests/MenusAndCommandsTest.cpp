@@ -6,6 +6,7 @@
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TCloseWindowCommand.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TTracker.h"
 
 namespace {
 
@@ -141,6 +142,52 @@ TEST_F(MenusAndCommands, UndoAndRedoTheLastUndoableCommand) {
     fInput.pressKey('z', cmdKey);
     Serve(2);
     EXPECT_EQ(window->fCommands, std::vector<CommandNumber>{cUndo});
+}
+
+// A tracker that answers, at the release, an undoable command of its own making, or itself as an undoable one.
+class TAnsweringTracker : public TTracker {
+public:
+    TAnsweringTracker(std::vector<std::string>& log, bool answerItself)
+        : TTracker(2001, nullptr, answerItself, true, nullptr, nullptr, nullptr, CLongPoint_AC(50, 50)), fLog(log),
+          fAnswerItself(answerItself) {}
+    TTracker* TrackMouse(TrackPhase phase, CLongPoint_AC&, CLongPoint_AC&, CLongPoint_AC&, bool) override {
+        if (phase != trackEnd || fAnswerItself)
+            return this;
+        return new TUndoableTrackerCommand(fLog);
+    }
+    void DoIt() override { fLog.push_back("do tracker"); }
+    void UndoIt() override { fLog.push_back("undo tracker"); }
+
+private:
+    // What a drag made: an undoable command answered in the tracker's place.
+    class TUndoableTrackerCommand : public TTracker {
+    public:
+        explicit TUndoableTrackerCommand(std::vector<std::string>& log)
+            : TTracker(2002, nullptr, true, true, nullptr, nullptr, nullptr, CLongPoint_AC()), fLog(log) {}
+        void DoIt() override { fLog.push_back("do answered"); }
+        void UndoIt() override { fLog.push_back("undo answered"); }
+
+    private:
+        std::vector<std::string>& fLog;
+    };
+    std::vector<std::string>& fLog;
+    bool fAnswerItself;
+};
+
+TEST_F(MenusAndCommands, TheUndoableCommandATrackerEndsWithIsTheOneUndone) {
+    for (bool answerItself : {false, true}) {
+        std::vector<std::string> log;
+        fInput.drag(Point{50, 50}, Point{60, 58}, 4);
+        fApp->PostCommand(new TAnsweringTracker(log, answerItself));
+        Serve(2);
+        fApp->SetupTheMenus();
+        EXPECT_TRUE(IsCommandEnabled(cUndo)) << answerItself;
+        fApp->HandleMenuCommand(cUndo);
+        const std::vector<std::string> expected = answerItself
+                                                      ? std::vector<std::string>{"do tracker", "undo tracker"}
+                                                      : std::vector<std::string>{"do answered", "undo answered"};
+        EXPECT_EQ(log, expected);
+    }
 }
 
 TEST_F(MenusAndCommands, TheCloseWindowCommandClosesOnTheNextPassAndSkipsAWindowAlreadyClosed) {

@@ -316,8 +316,9 @@ QApplication* gQtApp = nullptr;
 
 } // namespace
 
-std::string StartQtUnderXvfb(const char* program, const std::function<void()>& beforeApplication) {
-    gDisplay = new XvfbDisplay;
+std::string StartQtUnderXvfb(const char* program, const std::function<void()>& beforeApplication,
+                             const std::string& screen) {
+    gDisplay = new XvfbDisplay(screen);
     if (!gDisplay->running())
         return gDisplay->skipReason();
     // No session bus for Qt's desktop services: the tests need none, and the bus library keeps a buffer to the end
@@ -335,6 +336,30 @@ std::string StartQtUnderXvfb(const char* program, const std::function<void()>& b
     argv[0] = name.data();
     gQtApp = new QApplication(argc, argv);
     return {};
+}
+
+namespace {
+
+bool RunXrandr(std::vector<std::string> args) {
+    args.insert(args.begin(), "xrandr");
+    const pid_t pid = SpawnProgram(args);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool SetMonitor(const std::string& name, const QRect& bounds, bool onOutput) {
+    // Sizes in millimetres are required; 96 dots an inch.
+    const std::string geometry = std::to_string(bounds.width()) + "/" + std::to_string(bounds.width() * 254 / 960) +
+                                 "x" + std::to_string(bounds.height()) + "/" +
+                                 std::to_string(bounds.height() * 254 / 960) + "+" + std::to_string(bounds.x()) + "+" +
+                                 std::to_string(bounds.y());
+    return RunXrandr({"--setmonitor", name, geometry, onOutput ? "screen" : "none"});
+}
+
+bool DeleteMonitor(const std::string& name) {
+    return RunXrandr({"--delmonitor", name});
 }
 
 void StopQtUnderXvfb() {

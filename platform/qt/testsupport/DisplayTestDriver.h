@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include <sys/types.h>
 
@@ -92,7 +93,16 @@ bool SaveScreenshot(const std::filesystem::path& file);
 // SetUpTestSuite and ended in TearDownTestSuite. `program` is the application's name; `beforeApplication`, where
 // given, runs just before the QApplication is made (for Qt's application attributes). Empty when it is running,
 // otherwise why the server did not start (the tests skip with it).
-std::string StartQtUnderXvfb(const char* program, const std::function<void()>& beforeApplication = {});
+// `screen` is the Xvfb screen's size (width x height x depth).
+std::string StartQtUnderXvfb(const char* program, const std::function<void()>& beforeApplication = {},
+                             const std::string& screen = "1024x768x24");
+
+// Several displays on the one Xvfb screen: RandR monitors (xrandr --setmonitor), which Qt takes for its screens
+// and follows while it runs (a monitor set is a screen added, one deleted a screen removed). The first display laid
+// out (`onOutput`) takes over the screen's own output, so that the whole screen is no display of its own; it is the
+// primary one. False when xrandr failed.
+bool SetMonitor(const std::string& name, const QRect& bounds, bool onOutput);
+bool DeleteMonitor(const std::string& name);
 void StopQtUnderXvfb();
 
 } // namespace displaytest
