@@ -1,8 +1,7 @@
 #include "prefs/LegacyPrefFile.h"
 
-#include "foundation/ReaderSlots.h"
-
 #include "foundation/ByteOrder.h"
+#include "foundation/ReaderSlots.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/MacMemory.h"
