@@ -13,9 +13,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -164,17 +166,41 @@ OSErr ReplaceFile(const FSSpec& replacement, const FSSpec& target) {
     }
     if (OSErr fault = detail::CheckFault(Operation::Rename, to.path))
         return fault;
+    const fs::path fromSidecar = SidecarPath(from.path);
+    const fs::path toSidecar = SidecarPath(to.path);
+    // A file replaced by one written beside it keeps its Finder information, creation date and resource fork,
+    // unless the writer gave new ones: a writer that only writes the data (a temporary file made without type or
+    // creator) must not leave the file without its type, which is how the station's open dialogs find it.
+    std::optional<AppleDoubleContents> merged;
+    if (to.exists && detail::ItemExists(toSidecar)) {
+        const AppleDoubleContents kept = ReadSidecar(to.path);
+        AppleDoubleContents given = ReadSidecar(from.path);
+        const bool noFinderInfo =
+            std::all_of(given.finderInfo.begin(), given.finderInfo.end(), [](UInt8 byte) { return byte == 0; });
+        if (noFinderInfo) {
+            given.finderInfo = kept.finderInfo;
+            given.finderInfoTail = kept.finderInfoTail;
+        }
+        if (!given.creationDate)
+            given.creationDate = kept.creationDate;
+        if (given.resourceFork.empty())
+            given.resourceFork = kept.resourceFork;
+        merged = std::move(given);
+    }
     if (::rename(from.path.c_str(), to.path.c_str()) != 0)
         return ErrnoToOSErr(errno);
-    fs::path fromSidecar = SidecarPath(from.path);
-    fs::path toSidecar = SidecarPath(to.path);
-    if (detail::ItemExists(fromSidecar))
+    OSErr result = noErr;
+    if (merged) {
+        result = WriteSidecar(to.path, *merged);
+        ::unlink(fromSidecar.c_str());
+    } else if (detail::ItemExists(fromSidecar)) {
         ::rename(fromSidecar.c_str(), toSidecar.c_str());
-    else
+    } else {
         ::unlink(toSidecar.c_str());
+    }
     detail::ForgetListingOf(to.path);
     detail::NoteWrittenFile(to.path);
-    return noErr;
+    return result;
 }
 
 } // namespace files

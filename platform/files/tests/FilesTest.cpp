@@ -643,8 +643,56 @@ TEST_F(FilesTest, ReplacingAFileIsOneRename) {
     ASSERT_EQ(files::ReplaceFile(replacement, target), noErr);
     EXPECT_EQ(readFile(tree() / "target.jpg"), "new");
     EXPECT_FALSE(fs::exists(tree() / "TempFile-1"));
-    // The old file's sidecar went with the old file.
-    EXPECT_FALSE(fs::exists(tree() / "._target.jpg"));
+    // The replaced file keeps its type and creator: the new data came without any.
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&target, &info), noErr);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("JPEG"));
+    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("HVKz"));
+}
+
+// What the writer of the replacement gave wins; what it left out is the replaced file's, field by field.
+TEST_F(FilesTest, AReplacedFileKeepsWhatItsReplacementDoesNotGive) {
+    struct Case {
+        const char* what;
+        OSType newType;    // 0: the replacement has no Finder information
+        bool newResources; // the replacement brings a resource fork of its own
+        OSType wantType;
+        const char* wantResources;
+    } cases[] = {
+        {"data only", 0, false, FOUR_CHAR_CODE("tmpl"), "old resources"},
+        {"a new type", FOUR_CHAR_CODE("tmp2"), false, FOUR_CHAR_CODE("tmp2"), "old resources"},
+        {"new resources", 0, true, FOUR_CHAR_CODE("tmpl"), "new resources"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FSSpec target = specIn(tree(), "layout");
+        FSpDelete(&target);
+        ASSERT_EQ(FSpCreate(&target, FOUR_CHAR_CODE("NELV"), FOUR_CHAR_CODE("tmpl"), smSystemScript), noErr);
+        writeFile(tree() / "layout", "old");
+        files::AppleDoubleContents old = files::ReadSidecar(tree() / "layout");
+        old.resourceFork.assign({'o', 'l', 'd', ' ', 'r', 'e', 's', 'o', 'u', 'r', 'c', 'e', 's'});
+        ASSERT_EQ(files::WriteSidecar(tree() / "layout", old), noErr);
+
+        FSSpec replacement = specIn(tree(), "TempFile-2");
+        FSpDelete(&replacement);
+        if (c.newType != 0)
+            ASSERT_EQ(FSpCreate(&replacement, FOUR_CHAR_CODE("NELV"), c.newType, smSystemScript), noErr);
+        writeFile(tree() / "TempFile-2", "new");
+        if (c.newResources) {
+            files::AppleDoubleContents given = files::ReadSidecar(tree() / "TempFile-2");
+            given.resourceFork.assign({'n', 'e', 'w', ' ', 'r', 'e', 's', 'o', 'u', 'r', 'c', 'e', 's'});
+            ASSERT_EQ(files::WriteSidecar(tree() / "TempFile-2", given), noErr);
+        }
+        ASSERT_EQ(files::ReplaceFile(replacement, target), noErr);
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&target, &info), noErr);
+        EXPECT_EQ(info.fdType, c.wantType);
+        EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("NELV"));
+        const files::AppleDoubleContents now = files::ReadSidecar(tree() / "layout");
+        EXPECT_EQ(std::string(now.resourceFork.begin(), now.resourceFork.end()), c.wantResources);
+        EXPECT_FALSE(fs::exists(tree() / "._TempFile-2"));
+        EXPECT_EQ(readFile(tree() / "layout"), "new");
+    }
 }
 
 TEST_F(FilesTest, SpecialFoldersAndTheTrash) {
