@@ -170,11 +170,8 @@ short GetRunningOSVersion(MessageOwner* owner, long& version) {
         SetErrorMessage(owner, "Unable to Get OSVersion");
         return -1;
     }
-    const cocoa::SystemVersionNumbers numbers = cocoa::RunningSystemVersion();
-    char text[96];
-    std::snprintf(text, sizeof text, "Current Mac OS Version is: %i.%i.%i", numbers.major, numbers.minor,
-                  numbers.patch);
-    SetErrorMessage(owner, text);
+    // The system's own name and version ("Debian GNU/Linux 12"), not the kernel's release numbers.
+    SetErrorMessage(owner, "Current Mac OS Version is: " + cocoa::RunningSystemName());
     return 0;
 }
 
