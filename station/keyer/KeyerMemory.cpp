@@ -2,10 +2,10 @@
 // blocks are kept for the next keying of the same size: a print keys picture after picture at the same print size,
 // and fresh pages of hundreds of megabytes cost more to fault in (one thread at a time in the kernel) than the
 // keying passes that fill them in bands.
-#include "station/chromakey/KeyerMemory.h"
+#include "station/keyer/KeyerMemory.h"
 
 #include "foundation/AllocationFailureSeam.h"
-#include "station/chromakey/KeyerBands.h"
+#include "station/keyer/KeyerBands.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The keying loop over a map. Each step repeats key_npm's arithmetic in the same order on the plan's copy of the
 // block, so a map keyed here and a pixel keyed by key_npm agree to the bit.
-#include "station/chromakey/KeyerPlan.h"
+#include "station/keyer/KeyerPlan.h"
 
 namespace {
 

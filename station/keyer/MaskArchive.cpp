@@ -1,7 +1,7 @@
 // Reading goes through the property-list values of the platform layer, in which a UID reads as its number. The
 // values cannot hold UIDs, so the writer lays out the binary property list itself: an archive holds only
 // dictionaries, arrays, ASCII strings, one integer and UIDs.
-#include "station/chromakey/MaskArchive.h"
+#include "station/keyer/MaskArchive.h"
 
 #include "platform/cocoa/PlistValue.h"
 

@@ -1,6 +1,6 @@
 // The coefficient block's stored byte order: floats and 16-bit values turned whole, the option and wipe words only
 // in their first two bytes, the file names not at all; turning twice restores the block.
-#include "station/chromakey/KeyerByteOrder.h"
+#include "station/keyer/KeyerByteOrder.h"
 
 #include <gtest/gtest.h>
 

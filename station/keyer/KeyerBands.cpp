@@ -1,4 +1,4 @@
-#include "station/chromakey/KeyerBands.h"
+#include "station/keyer/KeyerBands.h"
 
 #include "foundation/MPJobs.h"
 

@@ -1,8 +1,8 @@
-#include "station/chromakey/PBSetup.h"
+#include "station/keyer/PBSetup.h"
 
-#include "station/chromakey/KeyerMemory.h"
-#include "station/chromakey/KeyerPostProcessing.h"
-#include "station/chromakey/KeyerShaping.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPostProcessing.h"
+#include "station/keyer/KeyerShaping.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The keyer's geometry, plane equations and per-pixel key. Every float operation is written in the order the
 // stored keys were made with; the print processor keys with this same code, so do not reorder the arithmetic.
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
-#include "station/chromakey/KeyerBands.h"
-#include "station/chromakey/KeyerPlan.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerPlan.h"
 
 #include <cmath>
 #include <mutex>

@@ -3,7 +3,7 @@
 // offscreen image without depending on how it is held.
 #pragma once
 
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 struct KeyerPixelView {
     UInt8* baseAddr;

@@ -3,10 +3,10 @@
 // same order, four lanes to a vector. Many independent lanes keep the recursion from waiting on itself; the padding
 // keeps bounds tests out of the inner loops (subtracting g × 0 leaves a sum unchanged, so the result is the
 // reference's to the bit).
-#include "station/chromakey/KeyerDefocus.h"
+#include "station/keyer/KeyerDefocus.h"
 
-#include "station/chromakey/KeyerBands.h"
-#include "station/chromakey/KeyerMemory.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerMemory.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The softening filter's constants, its reference implementation (one line at a time, as the filter is defined)
 // and the choice between that and the vectorised passes.
-#include "station/chromakey/KeyerDefocus.h"
+#include "station/keyer/KeyerDefocus.h"
 
-#include "station/chromakey/KeyerMemory.h"
+#include "station/keyer/KeyerMemory.h"
 
 #include <algorithm>
 #include <atomic>

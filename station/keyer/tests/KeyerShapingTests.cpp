@@ -1,12 +1,12 @@
 // Reshaping the key from picked colours: the weights of a colour between its triangle's axes, the swell and push
 // searches and the loops on them, the local moves, the nesting rule, the colour conversions and the synthetic
 // foreground colours, and a whole key made from a picture by these operations.
-#include "station/chromakey/KeyerCore.h"
-#include "station/chromakey/KeyerMemory.h"
-#include "station/chromakey/KeyerPostProcessing.h"
-#include "station/chromakey/KeyerShaping.h"
+#include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPostProcessing.h"
+#include "station/keyer/KeyerShaping.h"
 
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Reshaping the three polyhedra from picked colours. The searches work on trial radii of one triangle's three axes
 // and change the block only when they succeed, so a failing sample leaves the key as it was.
-#include "station/chromakey/KeyerShaping.h"
+#include "station/keyer/KeyerShaping.h"
 
-#include "station/chromakey/KeyerMemory.h"
+#include "station/keyer/KeyerMemory.h"
 
 #include <algorithm>
 #include <cmath>

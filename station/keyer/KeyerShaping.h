@@ -5,7 +5,7 @@
 // chosen. Only the key colour and the radii change; primcoef rebuilds the planes before the next keying pass.
 #pragma once
 
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 // Bisection bound of the searches (3 × 65535).
 constexpr float kShapingScaleBound = 196605.0f;

@@ -1,7 +1,7 @@
 // Comparing and printing the keyer's 16-bit pixels in tests.
 #pragma once
 
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 // the vectorised path filters many lines at once with the same operations in the same order and gives the same bits.
 #pragma once
 
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 // The filter's constants for one radius R ≥ 1: base = 0.04^(1/R), g = base^(R+1), 2T with T = base¹ + … + base^R.
 struct KeyerDefocusPlan {

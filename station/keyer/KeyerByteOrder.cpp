@@ -1,4 +1,4 @@
-#include "station/chromakey/KeyerByteOrder.h"
+#include "station/keyer/KeyerByteOrder.h"
 
 #include <algorithm>
 #include <bit>

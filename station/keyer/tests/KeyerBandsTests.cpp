@@ -1,12 +1,12 @@
 // The keyer's passes in bands on the worker pool give the single band's bits: the per-pixel key in each of its
 // blend forms, both softenings, the composite and the final mix, over a picture whose size does not divide evenly.
 #include "foundation/MPJobs.h"
-#include "station/chromakey/KeyerBands.h"
-#include "station/chromakey/KeyerCore.h"
-#include "station/chromakey/KeyerDefocus.h"
-#include "station/chromakey/KeyerPostProcessing.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerDefocus.h"
+#include "station/keyer/KeyerPostProcessing.h"
 
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // functions.
 #pragma once
 
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 class PBSetup {
 public:

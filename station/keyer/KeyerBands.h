@@ -2,7 +2,7 @@
 // with the same arithmetic as the whole pass, so a picture comes out to the same bits in any number of bands.
 #pragma once
 
-#include "station/chromakey/KeyerPlan.h"
+#include "station/keyer/KeyerPlan.h"
 
 #include <functional>
 

@@ -1,5 +1,5 @@
 // Conversion between offscreen pixels and keyer maps, row by row over the view's padded rows.
-#include "station/chromakey/KeyerPixelView.h"
+#include "station/keyer/KeyerPixelView.h"
 
 namespace {
 

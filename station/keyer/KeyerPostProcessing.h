@@ -4,7 +4,7 @@
 // Each pass checks its own working buffers and answers -1 when one cannot be had, leaving its output unwritten.
 #pragma once
 
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 constexpr int kBackgroundBlurRadius = 30;
 

@@ -1,9 +1,9 @@
 // The keyer's geometry and per-pixel key: the tables against the lookup rule, the boundary directions, the plane
 // equations, and the key's edge cases on hand-made keys whose arithmetic is exact.
-#include "station/chromakey/KeyerCore.h"
-#include "station/chromakey/KeyerPlan.h"
-#include "station/chromakey/KeyerShaping.h"
-#include "station/chromakey/testsupport/PixelChecks.h"
+#include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerPlan.h"
+#include "station/keyer/KeyerShaping.h"
+#include "station/keyer/testsupport/PixelChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The keying pass, the softening passes, the composite and the final mix. The float arithmetic of each pass is
 // part of what the print processor must reproduce; keep the order of the operations.
-#include "station/chromakey/KeyerPostProcessing.h"
+#include "station/keyer/KeyerPostProcessing.h"
 
-#include "station/chromakey/KeyerBands.h"
-#include "station/chromakey/KeyerDefocus.h"
-#include "station/chromakey/KeyerMemory.h"
-#include "station/chromakey/KeyerPlan.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerDefocus.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPlan.h"
 
 #include <cstdint>
 #include <cstring>

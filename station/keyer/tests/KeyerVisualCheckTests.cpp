@@ -2,11 +2,11 @@
 // tree's test-output folder): keyer-check-foreground.png, -composite.png and -matte.png. The test itself checks that
 // the backdrop gives way to the background and the subject stays.
 #include "cmake/TestPaths.h"
-#include "station/chromakey/KeyerCore.h"
-#include "station/chromakey/KeyerPostProcessing.h"
+#include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerPostProcessing.h"
 
 #include "platform/imaging/ImageFiles.h"
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 

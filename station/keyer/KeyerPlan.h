@@ -3,7 +3,7 @@
 // over the pixels touches one small table. It gives the same bits as key_npm pixel by pixel.
 #pragma once
 
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 #include <cstdlib>
 

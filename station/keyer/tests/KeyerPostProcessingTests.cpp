@@ -1,13 +1,13 @@
 // The whole-picture passes: the softening filter's weights and edges, the matte adjustments, the blend colours of
 // the keying pass, the composite and the final mix, checked allocation, and the vectorised filter against the
 // reference.
-#include "station/chromakey/KeyerBands.h"
-#include "station/chromakey/KeyerCore.h"
-#include "station/chromakey/KeyerDefocus.h"
-#include "station/chromakey/KeyerMemory.h"
-#include "station/chromakey/KeyerPixelView.h"
-#include "station/chromakey/KeyerPostProcessing.h"
-#include "station/chromakey/testsupport/PixelChecks.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerDefocus.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPixelView.h"
+#include "station/keyer/KeyerPostProcessing.h"
+#include "station/keyer/testsupport/PixelChecks.h"
 
 #include <gtest/gtest.h>
 
