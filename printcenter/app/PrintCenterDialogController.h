@@ -20,11 +20,12 @@
 
 class PrinterQueue;
 
-class DialogController : public cocoa::NSKeyValueObserving, public std::enable_shared_from_this<DialogController> {
+class PrintCenterDialogController : public cocoa::NSKeyValueObserving,
+                                    public std::enable_shared_from_this<PrintCenterDialogController> {
 public:
     // Loads <bundle Resources>/<nibName>.ui; throws cocoa::WindowDescriptionError.
-    DialogController(const std::string& nibName, std::vector<cocoa::NSConnection> connections);
-    ~DialogController() override;
+    PrintCenterDialogController(const std::string& nibName, std::vector<cocoa::NSConnection> connections);
+    ~PrintCenterDialogController() override;
 
     virtual void setContextData(void* data) { contextData = data; }
     void* getContextData() const { return contextData; }
@@ -82,7 +83,7 @@ protected:
     // and silent without a queue.
     class DriverUse {
     public:
-        DriverUse(DialogController& sheet, PrinterQueue* queue);
+        DriverUse(PrintCenterDialogController& sheet, PrinterQueue* queue);
         ~DriverUse();
         DriverUse(const DriverUse&) = delete;
         DriverUse& operator=(const DriverUse&) = delete;
@@ -111,7 +112,7 @@ private:
     cocoa::NSWindowController fWindowController;
     std::unique_ptr<cocoa::NSProgressIndicator> fStatusIndicator;
     std::optional<cocoa::NSWindow> fHost;
-    std::shared_ptr<DialogController> fHold;
+    std::shared_ptr<PrintCenterDialogController> fHold;
     bool fOperationRunning = false;
     std::atomic<bool> fOperationStop{false}; // the driver's stop request while an operation runs
     std::vector<cocoa::NSView> fDisabledControls;

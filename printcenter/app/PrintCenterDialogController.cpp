@@ -1,4 +1,4 @@
-#include "printcenter/app/DialogController.h"
+#include "printcenter/app/PrintCenterDialogController.h"
 
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <utility>
 
-DialogController::DialogController(const std::string& nibName, std::vector<cocoa::NSConnection> connections)
+PrintCenterDialogController::PrintCenterDialogController(const std::string& nibName,
+                                                         std::vector<cocoa::NSConnection> connections)
     : fWindowController(cocoa::NSWindowController::DescriptionPath(nibName), std::move(connections)) {
     exposeProperty(
         "WindowTitleName", [this] { return std::optional<cocoa::PlistValue>(ibWindowTitleName); },
@@ -28,10 +29,10 @@ DialogController::DialogController(const std::string& nibName, std::vector<cocoa
     });
 }
 
-DialogController::~DialogController() = default;
+PrintCenterDialogController::~PrintCenterDialogController() = default;
 
-bool DialogController::beginSheetModalForWindow(const cocoa::NSWindow* window, std::function<void(long)> didEnd,
-                                                void* contextInfo) {
+bool PrintCenterDialogController::beginSheetModalForWindow(const cocoa::NSWindow* window,
+                                                           std::function<void(long)> didEnd, void* contextInfo) {
     setContextData(contextInfo);
     if (window == nullptr)
         return false;
@@ -46,48 +47,48 @@ bool DialogController::beginSheetModalForWindow(const cocoa::NSWindow* window, s
     return begun;
 }
 
-void DialogController::dismisserHit(int tag) {
+void PrintCenterDialogController::dismisserHit(int tag) {
     if (tag == 1)
         doOKHit();
     if (fHost)
         fHost->endSheet(window(), tag);
     window().close();
     // The button that asked is inside the window this controller owns: let go of the hold once its click is over.
-    if (std::shared_ptr<DialogController> hold = std::move(fHold))
+    if (std::shared_ptr<PrintCenterDialogController> hold = std::move(fHold))
         cocoa::NSRunLoop::mainRunLoop().performOnMainThread([hold] {}, false);
 }
 
 // What every sheet shows
 
-void DialogController::setText(const char* key, std::string& member, const std::string& text) {
+void PrintCenterDialogController::setText(const char* key, std::string& member, const std::string& text) {
     willChangeValueForKey(key);
     member = text;
     didChangeValueForKey(key);
 }
 
-void DialogController::setNumber(const char* key, int& member, int value) {
+void PrintCenterDialogController::setNumber(const char* key, int& member, int value) {
     willChangeValueForKey(key);
     member = value;
     didChangeValueForKey(key);
 }
 
-void DialogController::exposeText(const char* key, std::string& member) {
+void PrintCenterDialogController::exposeText(const char* key, std::string& member) {
     exposeProperty(
         key, [&member] { return std::optional<cocoa::PlistValue>(cocoa::PlistValue(MacRomanToUTF8(member))); },
         [this, key, &member](const cocoa::PlistValue& v) { setText(key, member, UTF8ToMacRoman(v.string())); });
 }
 
-void DialogController::setWindowTitleName(const std::string& name) {
+void PrintCenterDialogController::setWindowTitleName(const std::string& name) {
     setText("WindowTitleName", ibWindowTitleName, name + " Utility Window");
     window().setTitle(MacRomanToUTF8(ibWindowTitleName));
 }
 
-void DialogController::setStatusMessage(const std::string& text) {
+void PrintCenterDialogController::setStatusMessage(const std::string& text) {
     setText("StatusMessage", ibStatusMessage, text);
     window().display();
 }
 
-void DialogController::setUpdateFirmwarePath(const std::string& path) {
+void PrintCenterDialogController::setUpdateFirmwarePath(const std::string& path) {
     setText("UpdateFirmwarePath", ibUpdateFirmwarePath, path);
     // UTF-16 characters in the byte order of the machine, at most 5,000 of them.
     const std::u16string characters = MacRomanToUTF16(path);
@@ -98,17 +99,17 @@ void DialogController::setUpdateFirmwarePath(const std::string& path) {
     didChangeValueForKey("UpdateFirmwarePathData");
 }
 
-void DialogController::setStatusIndicator(std::unique_ptr<cocoa::NSProgressIndicator> indicator) {
+void PrintCenterDialogController::setStatusIndicator(std::unique_ptr<cocoa::NSProgressIndicator> indicator) {
     fStatusIndicator = std::move(indicator);
 }
 
-void DialogController::startIndicatorWithMessage(const std::string& text) {
+void PrintCenterDialogController::startIndicatorWithMessage(const std::string& text) {
     if (fStatusIndicator)
         fStatusIndicator->startAnimation();
     setStatusMessage(text);
 }
 
-void DialogController::stopIndicatorWithMessage(const std::string& text) {
+void PrintCenterDialogController::stopIndicatorWithMessage(const std::string& text) {
     if (fStatusIndicator)
         fStatusIndicator->stopAnimation();
     setStatusMessage(text);
@@ -116,7 +117,7 @@ void DialogController::stopIndicatorWithMessage(const std::string& text) {
 
 // Long operations
 
-bool DialogController::driverIsFree(PrinterQueue* queue) {
+bool PrintCenterDialogController::driverIsFree(PrinterQueue* queue) {
     if (fOperationRunning) {
         cocoa::NSBeep();
         cocoa::NSRunAlertPanel("The Printer Is Busy:", "Wait until the operation in progress has ended.", "OK", "", "");
@@ -132,7 +133,7 @@ bool DialogController::driverIsFree(PrinterQueue* queue) {
     return true;
 }
 
-DialogController::DriverUse::DriverUse(DialogController& sheet, PrinterQueue* queue) {
+PrintCenterDialogController::DriverUse::DriverUse(PrintCenterDialogController& sheet, PrinterQueue* queue) {
     if (queue == nullptr || queue->getMyPrinter() == nullptr || !sheet.driverIsFree(queue))
         return;
     fLock = std::unique_lock<std::mutex>(queue->getMyPrinter()->GetOperationLock(), std::try_to_lock);
@@ -145,12 +146,12 @@ DialogController::DriverUse::DriverUse(DialogController& sheet, PrinterQueue* qu
     fQueue->lendDriverStopRequest(&sheet.fOperationStop);
 }
 
-DialogController::DriverUse::~DriverUse() {
+PrintCenterDialogController::DriverUse::~DriverUse() {
     if (fQueue != nullptr)
         fQueue->lendDriverStopRequest(nullptr);
 }
 
-void DialogController::setControlsEnabled(bool enabled) {
+void PrintCenterDialogController::setControlsEnabled(bool enabled) {
     if (!window().object())
         return;
     if (!enabled) {
@@ -168,8 +169,8 @@ void DialogController::setControlsEnabled(bool enabled) {
     fDisabledControls.clear();
 }
 
-bool DialogController::runLongOperation(PrinterQueue* queue, const std::string& progress, std::function<short()> work,
-                                        std::function<void(short)> done) {
+bool PrintCenterDialogController::runLongOperation(PrinterQueue* queue, const std::string& progress,
+                                                   std::function<short()> work, std::function<void(short)> done) {
     if (queue == nullptr || queue->getMyPrinter() == nullptr || !driverIsFree(queue))
         return false;
     // Held by the operation, so a printer pulled out meanwhile leaves its driver until the operation has ended.
@@ -179,7 +180,7 @@ bool DialogController::runLongOperation(PrinterQueue* queue, const std::string& 
     fOperationRunning = true;
     setControlsEnabled(false);
     startIndicatorWithMessage(progress);
-    std::shared_ptr<DialogController> self = shared_from_this();
+    std::shared_ptr<PrintCenterDialogController> self = shared_from_this();
     cocoa::DetachNewThread([self, held, restart, work = std::move(work), done = std::move(done)] {
         // The printing thread ends at its next look at the stop request; it is gone before the driver is used, so
         // that it can be started again afterwards.
@@ -215,7 +216,7 @@ bool DialogController::runLongOperation(PrinterQueue* queue, const std::string& 
     return true;
 }
 
-void DialogController::postStatusMessage(const std::string& text) {
-    std::shared_ptr<DialogController> self = shared_from_this();
+void PrintCenterDialogController::postStatusMessage(const std::string& text) {
+    std::shared_ptr<PrintCenterDialogController> self = shared_from_this();
     cocoa::NSRunLoop::mainRunLoop().performOnMainThread([self, text] { self->setStatusMessage(text); }, false);
 }

@@ -1,4 +1,4 @@
-#include "printcenter/app/GenericUtilityController.h"
+#include "printcenter/app/PrintCenterGenericUtilityController.h"
 
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
@@ -58,19 +58,19 @@ std::string FirmwareInstructionsShown(const std::string& path) {
 
 // Making the sheets
 
-void GenericUtilityController::alert(const std::string& title, const std::string& message) {
+void PrintCenterGenericUtilityController::alert(const std::string& title, const std::string& message) {
     cocoa::NSRunAlertPanel(title, message, "OK", "", "");
 }
 
-void GenericUtilityController::notAvailable(const std::string& message) {
+void PrintCenterGenericUtilityController::notAvailable(const std::string& message) {
     cocoa::NSBeep();
     alert("This Action is NOT Available", message);
 }
 
-std::shared_ptr<GenericUtilityController> GenericUtilityController::load(const std::string& nibName,
-                                                                         const Maker& make) {
+std::shared_ptr<PrintCenterGenericUtilityController>
+PrintCenterGenericUtilityController::load(const std::string& nibName, const Maker& make) {
     try {
-        std::shared_ptr<GenericUtilityController> sheet = make(nibName);
+        std::shared_ptr<PrintCenterGenericUtilityController> sheet = make(nibName);
         sheet->awakeFromNib();
         return sheet;
     } catch (const cocoa::WindowDescriptionError& error) {
@@ -80,8 +80,8 @@ std::shared_ptr<GenericUtilityController> GenericUtilityController::load(const s
     }
 }
 
-std::shared_ptr<GenericUtilityController> GenericUtilityController::ownOrGeneric(const std::string& nibName,
-                                                                                 const Maker& make) {
+std::shared_ptr<PrintCenterGenericUtilityController>
+PrintCenterGenericUtilityController::ownOrGeneric(const std::string& nibName, const Maker& make) {
     if (cocoa::NSFileManager::defaultManager().fileExistsAtPath(
             cocoa::NSWindowController::DescriptionPath(nibName).string()))
         return load(nibName, make);
@@ -89,7 +89,7 @@ std::shared_ptr<GenericUtilityController> GenericUtilityController::ownOrGeneric
     return generic(make);
 }
 
-std::shared_ptr<GenericUtilityController> GenericUtilityController::generic(const Maker& make) {
+std::shared_ptr<PrintCenterGenericUtilityController> PrintCenterGenericUtilityController::generic(const Maker& make) {
     alert("Using the Default GenericUtilityDialog.nib:",
           "<Some or all features specific to this printer may be limited or not presented here...>");
     if (!cocoa::NSFileManager::defaultManager().fileExistsAtPath(
@@ -100,16 +100,17 @@ std::shared_ptr<GenericUtilityController> GenericUtilityController::generic(cons
     return load(kGenericNib, make);
 }
 
-std::shared_ptr<GenericUtilityController> GenericUtilityController::controller() {
-    return generic([](const std::string& nib) { return std::make_shared<GenericUtilityController>(nib); });
+std::shared_ptr<PrintCenterGenericUtilityController> PrintCenterGenericUtilityController::controller() {
+    return generic([](const std::string& nib) { return std::make_shared<PrintCenterGenericUtilityController>(nib); });
 }
 
-bool GenericUtilityController::HasUtilitySheet(short type) {
+bool PrintCenterGenericUtilityController::HasUtilitySheet(short type) {
     return SonyUtilityController::IsSonyType(type) || OlmecUtilityController::IsOlmecType(type) ||
            type == Shinko2145UtilityController::kPrinterType;
 }
 
-std::shared_ptr<GenericUtilityController> GenericUtilityController::controllerForPrinterType(short type) {
+std::shared_ptr<PrintCenterGenericUtilityController>
+PrintCenterGenericUtilityController::controllerForPrinterType(short type) {
     if (SonyUtilityController::IsSonyType(type))
         return SonyUtilityController::controller();
     if (OlmecUtilityController::IsOlmecType(type))
@@ -119,8 +120,8 @@ std::shared_ptr<GenericUtilityController> GenericUtilityController::controllerFo
     return nullptr;
 }
 
-GenericUtilityController::GenericUtilityController(const std::string& nibName)
-    : DialogController(nibName, Connections(nibName)), fNibName(nibName) {
+PrintCenterGenericUtilityController::PrintCenterGenericUtilityController(const std::string& nibName)
+    : PrintCenterDialogController(nibName, Connections(nibName)), fNibName(nibName) {
     exposeText("PrinterName", ibPrinterName);
     exposeText("SerialNumber", ibSerialNumber);
     exposeText("DefaultFirmwarePath", ibDefaultFirmwarePath);
@@ -160,9 +161,9 @@ GenericUtilityController::GenericUtilityController(const std::string& nibName)
     wc.connectAction("cancelButton", [this] { dismisserHit(0); });
 }
 
-GenericUtilityController::~GenericUtilityController() = default;
+PrintCenterGenericUtilityController::~PrintCenterGenericUtilityController() = default;
 
-void GenericUtilityController::awakeFromNib() {
+void PrintCenterGenericUtilityController::awakeFromNib() {
     ibTabView = control<cocoa::NSTabView>("ibTabView");
     printerInfoTab = kPrinterInfoTab;
     updateFirmwareTab = kUpdateFirmwareTab;
@@ -172,8 +173,8 @@ void GenericUtilityController::awakeFromNib() {
     stopIndicatorWithMessage("");
 }
 
-void GenericUtilityController::setContextData(void* data) {
-    DialogController::setContextData(data);
+void PrintCenterGenericUtilityController::setContextData(void* data) {
+    PrintCenterDialogController::setContextData(data);
     printerQueue = static_cast<PrinterQueue*>(data);
     fPrinterHandler = printerQueue ? printerQueue->getMyPrinter() : nullptr;
     const std::string name = printerQueue ? printerQueue->getPrinterDisplayName() : std::string();
@@ -186,13 +187,14 @@ void GenericUtilityController::setContextData(void* data) {
     fSupportsFirmwareTab = false;
 }
 
-void GenericUtilityController::display() {
+void PrintCenterGenericUtilityController::display() {
     window().display();
 }
 
 // Tabs
 
-bool GenericUtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
+bool PrintCenterGenericUtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabView&,
+                                                                         const cocoa::NSTabViewItem& item) {
     if (item.index == updateFirmwareTab && !fSupportsFirmwareTab) {
         alert("Tab Currently NOT Supported!", "<This Tab Cannot Be Selected!>");
         return false;
@@ -200,20 +202,22 @@ bool GenericUtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabView&,
     return true;
 }
 
-void GenericUtilityController::tabViewWillSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
+void PrintCenterGenericUtilityController::tabViewWillSelectTabViewItem(cocoa::NSTabView&,
+                                                                       const cocoa::NSTabViewItem& item) {
     if (item.index == printerInfoTab)
         startIndicatorWithMessage("Reading Info from Printer...");
     else if (item.index == updateFirmwareTab)
         startIndicatorWithMessage("Reading Versions/Prodcut Info From Printer...");
 }
 
-void GenericUtilityController::tabViewDidSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) {
+void PrintCenterGenericUtilityController::tabViewDidSelectTabViewItem(cocoa::NSTabView&,
+                                                                      const cocoa::NSTabViewItem& item) {
     configureTabView(item.index);
     if (!isOperationRunning())
         stopIndicatorWithMessage("");
 }
 
-void GenericUtilityController::configureTabView(int tab) {
+void PrintCenterGenericUtilityController::configureTabView(int tab) {
     if (printerQueue == nullptr)
         return;
     if (tab == printerInfoTab)
@@ -223,7 +227,7 @@ void GenericUtilityController::configureTabView(int tab) {
               "<Must be implemented by the sub printer class!>");
 }
 
-void GenericUtilityController::readProductInfoAndVersions() {
+void PrintCenterGenericUtilityController::readProductInfoAndVersions() {
     DriverUse use(*this, fPrinterHandler != nullptr ? printerQueue : nullptr);
     if (!use) {
         setText("ProductInfo", ibProductInfo, "Not Reading the Product Info Yet");
@@ -235,11 +239,11 @@ void GenericUtilityController::readProductInfoAndVersions() {
     setText("ProductVersions", ibProductVersions, info);
 }
 
-const char* GenericUtilityController::firmwareInstructions() const {
+const char* PrintCenterGenericUtilityController::firmwareInstructions() const {
     return "\r\r<Unknown or NOT Implemented!!!>";
 }
 
-std::string GenericUtilityController::getDefaultFirmwareFolder() {
+std::string PrintCenterGenericUtilityController::getDefaultFirmwareFolder() {
     std::optional<std::string> found;
     std::string path;
     if (fPrinterHandler != nullptr && autoFindValidFirmwareFile(found, fPrinterHandler->GetPrinterType()) && found) {
@@ -254,7 +258,7 @@ std::string GenericUtilityController::getDefaultFirmwareFolder() {
     return path;
 }
 
-std::string GenericUtilityController::checkForNewVersion() {
+std::string PrintCenterGenericUtilityController::checkForNewVersion() {
     if (fPrinterHandler == nullptr)
         return "<FAILED inside checkForNewVersion>";
     sonyFirmwareStruct info{};
@@ -267,15 +271,15 @@ std::string GenericUtilityController::checkForNewVersion() {
 
 // The firmware: not offered by the generic sheet
 
-void GenericUtilityController::updateFirmwareButtonHit() {
+void PrintCenterGenericUtilityController::updateFirmwareButtonHit() {
     notAvailable();
 }
 
-void GenericUtilityController::selectFirmwareFolderButtonHit() {
+void PrintCenterGenericUtilityController::selectFirmwareFolderButtonHit() {
     notAvailable();
 }
 
-short GenericUtilityController::doUpdateTheFirmware() {
+short PrintCenterGenericUtilityController::doUpdateTheFirmware() {
     notAvailable();
     return -1;
 }

@@ -8,7 +8,7 @@
 #include "platform/appkit/windows/NSTabView.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/appkit/windows/NSTextView.h"
-#include "printcenter/app/DialogController.h"
+#include "printcenter/app/PrintCenterDialogController.h"
 
 #include <functional>
 #include <memory>
@@ -18,19 +18,19 @@
 class AbstractPrinter;
 class PrinterQueue;
 
-class GenericUtilityController : public DialogController, protected cocoa::NSTabViewDelegate {
+class PrintCenterGenericUtilityController : public PrintCenterDialogController, protected cocoa::NSTabViewDelegate {
 public:
     enum Tab { kPrinterInfoTab = 0, kUpdateFirmwareTab = 1 };
 
     // The generic sheet, after the alert that says so; null (after an alert) when its description is missing or
     // cannot be loaded.
-    static std::shared_ptr<GenericUtilityController> controller();
+    static std::shared_ptr<PrintCenterGenericUtilityController> controller();
     // The sheet of the printer type's class (Sony, Olmec/GR700, CHC-S2145); null for a type without one.
-    static std::shared_ptr<GenericUtilityController> controllerForPrinterType(short type);
+    static std::shared_ptr<PrintCenterGenericUtilityController> controllerForPrinterType(short type);
     static bool HasUtilitySheet(short type);
 
-    explicit GenericUtilityController(const std::string& nibName);
-    ~GenericUtilityController() override;
+    explicit PrintCenterGenericUtilityController(const std::string& nibName);
+    ~PrintCenterGenericUtilityController() override;
 
     // Takes the tabs and the indicator of the loaded description (after construction, by the class operation).
     virtual void awakeFromNib();
@@ -57,12 +57,13 @@ public:
 protected:
     // A controller of the class from the description, its window loaded and awoken; null after the alert that it
     // could not be loaded.
-    using Maker = std::function<std::shared_ptr<GenericUtilityController>(const std::string& nibName)>;
-    static std::shared_ptr<GenericUtilityController> load(const std::string& nibName, const Maker& make);
+    using Maker = std::function<std::shared_ptr<PrintCenterGenericUtilityController>(const std::string& nibName)>;
+    static std::shared_ptr<PrintCenterGenericUtilityController> load(const std::string& nibName, const Maker& make);
     // The class's own description, or, when that file is missing, the generic one (run for the same class).
-    static std::shared_ptr<GenericUtilityController> ownOrGeneric(const std::string& nibName, const Maker& make);
+    static std::shared_ptr<PrintCenterGenericUtilityController> ownOrGeneric(const std::string& nibName,
+                                                                             const Maker& make);
     // The generic description for the class, after the alert that says so.
-    static std::shared_ptr<GenericUtilityController> generic(const Maker& make);
+    static std::shared_ptr<PrintCenterGenericUtilityController> generic(const Maker& make);
     static void alert(const std::string& title, const std::string& message);
     // "This Action is NOT Available", after a beep.
     static void notAvailable(const std::string& message = "");
