@@ -20,7 +20,7 @@
 #include "processor/printerdata/PrinterDataFile.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TSpoolerPrintView.h"
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"

@@ -8,12 +8,12 @@
 //   --size=WxH         picture size (default 6000x4000)
 //   --write-rgba=PATH  write the camera picture as raw 8-bit RGBA (for FFmpeg) and exit
 #include "foundation/MPJobs.h"
-#include "station/chromakey/KeyerBands.h"
-#include "station/chromakey/KeyerCore.h"
-#include "station/chromakey/KeyerDefocus.h"
-#include "station/chromakey/KeyerPostProcessing.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerDefocus.h"
+#include "station/keyer/KeyerPostProcessing.h"
 
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <benchmark/benchmark.h>
 

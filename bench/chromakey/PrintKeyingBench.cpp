@@ -11,9 +11,9 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
-#include "station/chromakey/KeyerBands.h"
+#include "station/keyer/KeyerBands.h"
 
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <benchmark/benchmark.h>
 

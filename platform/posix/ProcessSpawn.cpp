@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,24 @@ BoundedRunResult RunBounded(const SpawnRequest& request, double timeoutSeconds, 
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     return result;
+}
+
+std::optional<std::string> RefusalToRun(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return "it is not there";
+    if (!S_ISREG(info.st_mode))
+        return "it is not a regular file";
+    if (info.st_uid != ::geteuid())
+        return "it is owned by user " + std::to_string(info.st_uid) + ", not by this user";
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "the group or others may change it";
+    if ((info.st_mode & S_IXUSR) == 0)
+        return "it is not executable";
+    struct stat folder {};
+    if (::stat(path.parent_path().c_str(), &folder) != 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "its folder may be changed by the group or others";
+    return std::nullopt;
 }
 
 } // namespace posix

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,5 +44,10 @@ struct BoundedRunResult {
 // Runs the program in a process group of its own, standard input on /dev/null, and waits at most `timeoutSeconds`
 // (real time) for it to end; at the time-out the whole group gets SIGTERM, then SIGKILL a second later.
 BoundedRunResult RunBounded(const SpawnRequest& request, double timeoutSeconds, std::size_t maxOutput = 64 * 1024);
+
+// Why a program file of the user's own may not be run, or nothing when it may: it must be a regular file (a link
+// is not followed), owned by this user, executable by them, and writable by nobody else, in a folder nobody else
+// may change. The reason reads after "is not run: " ("it is not executable").
+std::optional<std::string> RefusalToRun(const std::filesystem::path& path);
 
 } // namespace posix

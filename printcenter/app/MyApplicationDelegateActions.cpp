@@ -5,9 +5,9 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/appkit/NSWorkspace.h"
 #include "platform/carbon/Events.h"
-#include "printcenter/app/GenericUtilityController.h"
 #include "printcenter/app/MyApplicationDelegate.h"
 #include "printcenter/app/MyApplicationDelegateDecisions.h"
+#include "printcenter/app/PrintCenterGenericUtilityController.h"
 #include "printcenter/app/PrintCenterWindow.h"
 #include "printcenter/app/PrinterSettingsController.h"
 #include "printcenter/core/PrintCenterUtils.h"
@@ -66,7 +66,7 @@ void MyApplicationDelegate::printerInfo() {
     }
     std::weak_ptr<PrinterQueue> context = queue;
     const PrinterUtility utility = UtilityForPrinter(
-        printer->GetPrinterType(), GenericUtilityController::HasUtilitySheet(printer->GetPrinterType()));
+        printer->GetPrinterType(), PrintCenterGenericUtilityController::HasUtilitySheet(printer->GetPrinterType()));
     if (utility == PrinterUtility::kSettingsSheet) {
         // The sheet holds itself while it is up; its OK, Cancel and reset buttons end it.
         if (std::shared_ptr<PrinterSettingsController> sheet = PrinterSettingsController::controller())
@@ -76,8 +76,8 @@ void MyApplicationDelegate::printerInfo() {
         return;
     }
     if (utility == PrinterUtility::kUtilitySheet) {
-        if (std::shared_ptr<GenericUtilityController> sheet =
-                GenericUtilityController::controllerForPrinterType(printer->GetPrinterType()))
+        if (std::shared_ptr<PrintCenterGenericUtilityController> sheet =
+                PrintCenterGenericUtilityController::controllerForPrinterType(printer->GetPrinterType()))
             sheet->beginSheetModalForWindow(
                 myWindow->sheetWindow(),
                 [this, context](long returnCode) { printInfoAlertDidEnd(returnCode, context); }, queue.get());

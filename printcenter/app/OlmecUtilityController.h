@@ -2,9 +2,9 @@
 // description, the printer's information text and no firmware tab.
 #pragma once
 
-#include "printcenter/app/GenericUtilityController.h"
+#include "printcenter/app/PrintCenterGenericUtilityController.h"
 
-class OlmecUtilityController : public GenericUtilityController {
+class OlmecUtilityController : public PrintCenterGenericUtilityController {
 public:
     static bool IsOlmecType(short type) { return type == 80 || type == 81; }
     // From "OlmecUtilityDialog", or the generic layout when that is missing.
@@ -13,5 +13,5 @@ public:
             ownOrGeneric("OlmecUtilityDialog",
                          [](const std::string& nib) { return std::make_shared<OlmecUtilityController>(nib); }));
     }
-    using GenericUtilityController::GenericUtilityController;
+    using PrintCenterGenericUtilityController::PrintCenterGenericUtilityController;
 };

@@ -87,7 +87,7 @@ std::shared_ptr<PrinterSettingsController> PrinterSettingsController::controller
     }
 }
 
-PrinterSettingsController::PrinterSettingsController() : DialogController(kNibName, Connections()) {
+PrinterSettingsController::PrinterSettingsController() : PrintCenterDialogController(kNibName, Connections()) {
     exposeText("PrinterName", ibPrinterName);
     exposeText("SerialNumber", ibSerialNumber);
     exposeText("HeadSerialNumber", ibHeadSerialNumber);
@@ -142,7 +142,7 @@ void PrinterSettingsController::awakeFromNib() {
 // The context
 
 void PrinterSettingsController::setContextData(void* data) {
-    DialogController::setContextData(data);
+    PrintCenterDialogController::setContextData(data);
     printerQueue = static_cast<PrinterQueue*>(data);
     cleanup9810TestImage();
     fPrinterHandler = nullptr;

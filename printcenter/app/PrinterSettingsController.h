@@ -9,7 +9,7 @@
 #include "platform/appkit/windows/NSTabView.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/appkit/windows/NSTextView.h"
-#include "printcenter/app/DialogController.h"
+#include "printcenter/app/PrintCenterDialogController.h"
 
 #include <memory>
 #include <mutex>
@@ -19,7 +19,7 @@
 class Kodak8800Printer;
 class PrinterQueue;
 
-class PrinterSettingsController : public DialogController, private cocoa::NSTabViewDelegate {
+class PrinterSettingsController : public PrintCenterDialogController, private cocoa::NSTabViewDelegate {
 public:
     // The tabs, items 0 to 4 of the tab view.
     enum Tab { kHistoryTab = 0, kIdentificationTab, kAdjustmentsTab, kPrintingTab, kUpdateFirmwareTab };

@@ -16,7 +16,7 @@ bool Shinko2145UtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabVie
             [printer] { return printer->UploadFirmware(); },
             [this](short) {
                 fFirmwareTabPending = false;
-                GenericUtilityController::configureTabView(updateFirmwareTab);
+                PrintCenterGenericUtilityController::configureTabView(updateFirmwareTab);
                 stopIndicatorWithMessage("");
             });
     }
@@ -26,5 +26,5 @@ bool Shinko2145UtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabVie
 void Shinko2145UtilityController::configureTabView(int tab) {
     if (tab == updateFirmwareTab && fFirmwareTabPending)
         return;
-    GenericUtilityController::configureTabView(tab);
+    PrintCenterGenericUtilityController::configureTabView(tab);
 }

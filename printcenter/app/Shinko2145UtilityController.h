@@ -2,14 +2,14 @@
 // own firmware operation (with its own checks and alerts), on a thread of its own with the queue stopped.
 #pragma once
 
-#include "printcenter/app/GenericUtilityController.h"
+#include "printcenter/app/PrintCenterGenericUtilityController.h"
 
-class Shinko2145UtilityController : public GenericUtilityController {
+class Shinko2145UtilityController : public PrintCenterGenericUtilityController {
 public:
     static constexpr short kPrinterType = 63;
     // From "Shinko2145UtilityDialog", or the generic layout when that is missing.
     static std::shared_ptr<Shinko2145UtilityController> controller();
-    using GenericUtilityController::GenericUtilityController;
+    using PrintCenterGenericUtilityController::PrintCenterGenericUtilityController;
 
 protected:
     bool tabViewShouldSelectTabViewItem(cocoa::NSTabView&, const cocoa::NSTabViewItem& item) override;

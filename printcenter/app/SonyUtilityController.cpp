@@ -78,7 +78,8 @@ std::shared_ptr<SonyUtilityController> SonyUtilityController::controller() {
         "SonyUtilityDialog", [](const std::string& nib) { return std::make_shared<SonyUtilityController>(nib); }));
 }
 
-SonyUtilityController::SonyUtilityController(const std::string& nibName) : GenericUtilityController(nibName) {
+SonyUtilityController::SonyUtilityController(const std::string& nibName)
+    : PrintCenterGenericUtilityController(nibName) {
     cocoa::NSWindowController& wc = windowController();
     if (!wc.hasObject("sonyUtilButtonA"))
         return; // the generic layout: no expert tab
@@ -93,11 +94,11 @@ SonyUtilityController::SonyUtilityController(const std::string& nibName) : Gener
 void SonyUtilityController::awakeFromNib() {
     cocoa::NSTabView tabs = windowController().outlet<cocoa::NSTabView>("ibTabView");
     ibExpertInfoTab = tabs.numberOfTabViewItems() > 2 ? 2 : -1;
-    GenericUtilityController::awakeFromNib();
+    PrintCenterGenericUtilityController::awakeFromNib();
 }
 
 void SonyUtilityController::setContextData(void* data) {
-    GenericUtilityController::setContextData(data);
+    PrintCenterGenericUtilityController::setContextData(data);
     fSupportsFirmwareTab = true;
     configureTabView(printerInfoTab);
     // The expert controls only where the driver has their operations.
@@ -127,7 +128,7 @@ SonyUSBPrinter* SonyUtilityController::expertDriverOrNote() const {
 bool SonyUtilityController::tabViewShouldSelectTabViewItem(cocoa::NSTabView& tabs, const cocoa::NSTabViewItem& item) {
     if (item.index == updateFirmwareTab || (ibExpertInfoTab >= 0 && item.index == ibExpertInfoTab))
         return true;
-    return GenericUtilityController::tabViewShouldSelectTabViewItem(tabs, item);
+    return PrintCenterGenericUtilityController::tabViewShouldSelectTabViewItem(tabs, item);
 }
 
 void SonyUtilityController::configureTabView(int tab) {
@@ -150,11 +151,11 @@ const char* SonyUtilityController::firmwareInstructions() const {
 }
 
 std::string SonyUtilityController::getDefaultFirmwareFolder() {
-    return GenericUtilityController::getDefaultFirmwareFolder();
+    return PrintCenterGenericUtilityController::getDefaultFirmwareFolder();
 }
 
 std::string SonyUtilityController::checkForNewVersion() {
-    return GenericUtilityController::checkForNewVersion();
+    return PrintCenterGenericUtilityController::checkForNewVersion();
 }
 
 // The firmware

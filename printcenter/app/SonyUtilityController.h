@@ -4,13 +4,13 @@
 // driver the expert controls are disabled and the actions say the operation is not available.
 #pragma once
 
-#include "printcenter/app/GenericUtilityController.h"
+#include "printcenter/app/PrintCenterGenericUtilityController.h"
 
 #include <vector>
 
 class SonyUSBPrinter;
 
-class SonyUtilityController : public GenericUtilityController {
+class SonyUtilityController : public PrintCenterGenericUtilityController {
 public:
     static bool IsSonyType(short type);
     // The Sony SCSI types, whose drivers have no gray adjustment, reserve or pattern print.

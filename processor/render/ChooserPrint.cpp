@@ -6,6 +6,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/ResourceHandles.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/posix/TemporaryFile.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "processor/render/OffscreenScopes.h"
 #include "processor/render/TBGPrintView.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace processor {
 
@@ -155,15 +155,13 @@ bool TNelvChooserPrintHandler::DoPrintCommand(long command, std::string& why) {
     }
     // The page goes to the printer as a picture file at the printer's resolution.
     std::error_code ignored;
-    std::string pattern = (std::filesystem::temp_directory_path(ignored) / "nelv-system-print-XXXXXX").string();
-    const int fd = mkstemp(pattern.data());
-    if (fd == -1) {
+    const std::optional<std::filesystem::path> temporary = posix::MakeTemporaryFile("nelv-system-print-");
+    if (!temporary) {
         myDisposeGWorld(printed, false);
         why = "no temporary file for the page";
         return false;
     }
-    close(fd);
-    const std::filesystem::path file(pattern);
+    const std::filesystem::path file = *temporary;
     imaging::ImageWriteOptions options;
     options.dpi = printerPage.resolution;
     const OSErr written = imaging::WriteImageFile(file, printed, imaging::ImageFileFormat::png, options);

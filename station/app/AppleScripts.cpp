@@ -16,9 +16,6 @@
 #include "station/app/DebugConsole.h"
 #include "station/app/StationFolderTree.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -57,24 +54,9 @@ void LogMissingOnce(const std::string& name, const std::string& where) {
     WriteToDebugConsole("Script \"" + name + "\" is not in the scripts folder (" + where + ")");
 }
 
-// Why the file may not be run, or nothing when it may: it must be a regular file (not followed through a link),
-// owned by this user, executable, and writable by nobody else.
+// Why the file may not be run, or nothing when it may: the scripts folder runs only the user's own programs.
 std::optional<std::string> RefusalOf(const fs::path& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0)
-        return "it is not there";
-    if (!S_ISREG(info.st_mode))
-        return "it is not a regular file";
-    if (info.st_uid != ::geteuid())
-        return "it is owned by user " + std::to_string(info.st_uid) + ", not by this user";
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return "the group or others may change it";
-    if ((info.st_mode & S_IXUSR) == 0)
-        return "it is not executable";
-    struct stat folder {};
-    if (::stat(path.parent_path().c_str(), &folder) != 0 || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return "its folder may be changed by the group or others";
-    return std::nullopt;
+    return posix::RefusalToRun(path);
 }
 
 enum class Check { kMayRun, kMissing, kRefused };

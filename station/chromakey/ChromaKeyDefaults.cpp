@@ -4,7 +4,7 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/PreferenceKeys.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
-#include "station/chromakey/KeyerByteOrder.h"
+#include "station/keyer/KeyerByteOrder.h"
 
 #include <algorithm>
 #include <bit>

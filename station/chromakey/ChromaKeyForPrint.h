@@ -6,8 +6,8 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "station/chromakey/KeyerCore.h"
 #include "station/chromakey/TPrimatteMgr.h"
+#include "station/keyer/KeyerCore.h"
 
 // The scale of the exclusion mask's stored coordinates in print (kept: stored masks and their printed positions
 // rely on it).

@@ -7,7 +7,7 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "station/chromakey/MaskArchive.h"
+#include "station/keyer/MaskArchive.h"
 
 #include <optional>
 #include <vector>

@@ -8,8 +8,8 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "station/chromakey/KeyerCore.h"
-#include "station/chromakey/PBSetup.h"
+#include "station/keyer/KeyerCore.h"
+#include "station/keyer/PBSetup.h"
 
 // The two rectangles that place the exclusion mask: the part of the picture shown, and the frame it is shown in.
 // Distinct types, so that a call with the two swapped does not compile.

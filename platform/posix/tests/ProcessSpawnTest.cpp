@@ -68,4 +68,35 @@ TEST(ProcessSpawn, ADetachedProgramRunsOnItsOwn) {
     EXPECT_NE(failure.message.find("cannot start no-such-program-anywhere"), std::string::npos) << failure.message;
 }
 
+// Only the user's own program files run: each way a file or its folder can be changed or swapped by someone else
+// is refused with its reason.
+TEST(ProcessSpawn, OnlyTheUsersOwnUnchangeableProgramsMayRun) {
+    TempFolder temp;
+    ::chmod(temp.path().c_str(), 0700);
+    const fs::path program = temp.path() / "program";
+    std::ofstream(program) << "#!/bin/sh\n";
+    const struct {
+        mode_t mode;
+        const char* refusal; // empty: it may run
+    } rows[] = {
+        {0700, ""},
+        {0755, ""},
+        {0770, "the group or others may change it"},
+        {0702, "the group or others may change it"},
+        {0600, "it is not executable"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        ::chmod(program.c_str(), row.mode);
+        EXPECT_EQ(posix::RefusalToRun(program).value_or(""), row.refusal);
+    }
+    ::chmod(program.c_str(), 0700);
+    fs::create_symlink(program, temp.path() / "link");
+    EXPECT_EQ(posix::RefusalToRun(temp.path() / "link").value_or(""), "it is not a regular file");
+    EXPECT_EQ(posix::RefusalToRun(temp.path() / "missing").value_or(""), "it is not there");
+    ::chmod(temp.path().c_str(), 0777);
+    EXPECT_EQ(posix::RefusalToRun(program).value_or(""), "its folder may be changed by the group or others");
+    ::chmod(temp.path().c_str(), 0700);
+}
+
 } // namespace

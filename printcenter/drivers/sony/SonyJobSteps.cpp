@@ -158,4 +158,58 @@ bool CheckPaperSize(AbstractPrinter& printer, const UInt8* status, const tPrintI
     return printer.CheckPageFitsPaper(job.width, job.height, paperWidth, paperHeight);
 }
 
+JobStep RunJobStep(AbstractPrinter& printer, JobTransport& transport, const JobSequence& sequence, JobStep step,
+                   JobState& job) {
+    const auto failAt = [&job](int error, int position) {
+        job.error = error;
+        job.position = position;
+        return JobStep::Failed;
+    };
+    switch (step) {
+    case JobStep::CheckHeader:
+        if (const int position = CheckHeader(printer, sequence.driver, job); position != 0)
+            return failAt(sequence.headerMismatchError, position);
+        return JobStep::Turn;
+    case JobStep::Turn:
+        if (const int position = TurnOntoMedium(printer, sequence.orientation, job); position != 0)
+            return failAt(0, position);
+        return JobStep::SendPage;
+    case JobStep::SendPage:
+        if (!transport.SendJobPage(job))
+            return JobStep::Failed;
+        LogPageSent(printer, job);
+        return JobStep::PrintMode;
+    case JobStep::PrintMode: {
+        const int result = transport.SelectJobPrintMode(job);
+        return result == 0 ? JobStep::Quantity : failAt(result, 5);
+    }
+    case JobStep::Quantity: {
+        const int result = transport.SendJobQuantity(QuantityToSend(printer, *job.header));
+        return result == 0 ? JobStep::PrintCommand : failAt(result, 6);
+    }
+    case JobStep::PrintCommand: {
+        const int result = transport.SendJobPrint();
+        return result == 0 ? JobStep::WaitForPrint : failAt(result, 7);
+    }
+    case JobStep::WaitForPrint:
+        WaitAfterPrint(printer, job);
+        return JobStep::Done;
+    case JobStep::Done:
+    case JobStep::Failed:
+        break;
+    }
+    return step;
+}
+
+bool RunJob(AbstractPrinter& printer, JobTransport& transport, const JobSequence& sequence, unsigned char* image,
+            tPrintInfoStruct* header, JobState& job) {
+    job.image = image;
+    job.header = header;
+    JobStep step = JobStep::CheckHeader;
+    while (step != JobStep::Done && step != JobStep::Failed)
+        step = RunJobStep(printer, transport, sequence, step, job);
+    job.turned = {};
+    return step == JobStep::Done;
+}
+
 } // namespace sonyjob

@@ -90,4 +90,41 @@ void TakePrintableArea(AbstractPrinter& printer, const tPrintInfoStruct& header,
 // The job's page against the largest page the printer's status allows for its resolution.
 bool CheckPaperSize(AbstractPrinter& printer, const UInt8* status, const tPrintInfoStruct& job, short printerType);
 
+// The job sequence both transports run, one step per call: the header checked, the page turned onto the medium,
+// the page sent the transport's way, the print mode, the copy count, the print command and the printer's pause.
+// Each step answers the next one; a failed step records the failing result and the position the report names.
+struct JobState : JobPage {
+    int error = 0;
+    int position = 0;
+};
+enum class JobStep { CheckHeader, Turn, SendPage, PrintMode, Quantity, PrintCommand, WaitForPrint, Done, Failed };
+
+// What differs between the transports: how the page and the commands travel.
+class JobTransport {
+public:
+    // The page itself (on SCSI in bands, on USB as one image command and its data); false with `job.error` and
+    // `job.position` set when it failed.
+    virtual bool SendJobPage(JobState& job) = 0;
+    // The print mode read back from the printer, adjusted as the transport needs and sent: 0 or the result.
+    virtual int SelectJobPrintMode(const JobPage& job) = 0;
+    virtual int SendJobQuantity(UInt8 quantity) = 0;
+    virtual int SendJobPrint() = 0;
+
+protected:
+    ~JobTransport() = default;
+};
+
+struct JobSequence {
+    const char* driver = "";     // names the driver in the log
+    int headerMismatchError = 0; // what a page that does not fit its header reports
+    short orientation = 2;       // the medium's: 1 wider than long, else 2
+};
+
+JobStep RunJobStep(AbstractPrinter& printer, JobTransport& transport, const JobSequence& sequence, JobStep step,
+                   JobState& job);
+// The whole sequence over the page and its header (neither null) from the header's check until the job is done or
+// a step failed; the turned copy is freed at the end. False on a failure, with `job` telling where.
+bool RunJob(AbstractPrinter& printer, JobTransport& transport, const JobSequence& sequence, unsigned char* image,
+            tPrintInfoStruct* header, JobState& job);
+
 } // namespace sonyjob

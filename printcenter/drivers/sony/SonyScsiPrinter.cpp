@@ -461,7 +461,7 @@ short SonyScsiPrinter::InitializePrinter(tPrintInfoStruct* header) {
 
 // The job send
 
-int SonyScsiPrinter::SendBand(JobState& job, unsigned first, unsigned lines) {
+int SonyScsiPrinter::SendBand(sonyjob::JobState& job, unsigned first, unsigned lines) {
     ClearUnitAttention();
     sonyModeSelectData sent;
     sent.mode = job.printerTurns ? sony::kModePrinterTurns : sony::kModeNormal;
@@ -496,71 +496,43 @@ int SonyScsiPrinter::SendBand(JobState& job, unsigned first, unsigned lines) {
     return 0;
 }
 
-SonyScsiPrinter::JobStep SonyScsiPrinter::RunJobStep(JobStep step, JobState& job) {
-    tPrintInfoStruct& header = *job.header;
-    const auto failAt = [&job](short error, int position) {
-        job.error = error;
-        job.position = position;
-        return JobStep::Failed;
-    };
-    switch (step) {
-    case JobStep::CheckHeader:
-        if (const int position = sonyjob::CheckHeader(*this, "SonyScsiPrinter", job); position != 0)
-            return failAt(kPageMismatch, position);
-        return JobStep::Turn;
-    case JobStep::Turn:
-        if (const int position = sonyjob::TurnOntoMedium(*this, fOrientation, job); position != 0)
-            return failAt(0, position);
-        return JobStep::Bands;
-    case JobStep::Bands:
-        for (unsigned first = 0; first < job.height; first += kBandLines) {
-            if (StopRequested() || printcenter::checkForCmdDot(0)) {
-                SetErrorMessage(fOwner, "SonyScsiPrinter::SendJobToPrinter => stopped");
-                return failAt(kStopped, 23);
-            }
-            const unsigned lines = std::min<unsigned>(kBandLines, job.height - first);
-            if (const int position = SendBand(job, first, lines); position != 0)
-                return failAt(job.error, position);
+bool SonyScsiPrinter::SendJobPage(sonyjob::JobState& job) {
+    for (unsigned first = 0; first < job.height; first += kBandLines) {
+        if (StopRequested() || printcenter::checkForCmdDot(0)) {
+            SetErrorMessage(fOwner, "SonyScsiPrinter::SendJobToPrinter => stopped");
+            job.error = kStopped;
+            job.position = 23;
+            return false;
         }
-        sonyjob::LogPageSent(*this, job);
-        return JobStep::PrintMode;
-    case JobStep::PrintMode: {
-        // The printer's own lamination stands unless the job chooses one; no masking-through bit on SCSI.
-        const bool sensed = PrintModeSense(sony::kPrintModeLength) == 0;
-        const sonyPrintModeSelectData mode = sonyjob::PrintModeOf(job, sensed ? GetSCSIDevice()->fDataBuffer : nullptr);
-        const short result = PrintModeSelect(mode);
-        return result == 0 ? JobStep::Quantity : failAt(result, 5);
+        const unsigned lines = std::min<unsigned>(kBandLines, job.height - first);
+        if (const int position = SendBand(job, first, lines); position != 0) {
+            job.position = position;
+            return false;
+        }
     }
-    case JobStep::Quantity: {
-        const short result = SetPrintQuantity(sonyjob::QuantityToSend(*this, header));
-        return result == 0 ? JobStep::PrintCommand : failAt(result, 6);
-    }
-    case JobStep::PrintCommand: {
-        const short result = Print();
-        return result == 0 ? JobStep::WaitForPrint : failAt(result, 7);
-    }
-    case JobStep::WaitForPrint:
-        sonyjob::WaitAfterPrint(*this, job);
-        return JobStep::Done;
-    case JobStep::Done:
-    case JobStep::Failed:
-        break;
-    }
-    return step;
+    return true;
+}
+
+int SonyScsiPrinter::SelectJobPrintMode(const sonyjob::JobPage& job) {
+    // The printer's own lamination stands unless the job chooses one; no masking-through bit on SCSI.
+    const bool sensed = PrintModeSense(sony::kPrintModeLength) == 0;
+    return PrintModeSelect(sonyjob::PrintModeOf(job, sensed ? GetSCSIDevice()->fDataBuffer : nullptr));
+}
+
+int SonyScsiPrinter::SendJobQuantity(UInt8 quantity) {
+    return SetPrintQuantity(quantity);
+}
+
+int SonyScsiPrinter::SendJobPrint() {
+    return Print();
 }
 
 short SonyScsiPrinter::SendJobToPrinter(unsigned char* image, tPrintInfoStruct* header) {
     SetErrorMessage(fOwner, "\r START SENDING JOB TO PRINTER \r");
     if (image == nullptr || header == nullptr)
         return -1;
-    JobState job;
-    job.image = image;
-    job.header = header;
-    JobStep step = JobStep::CheckHeader;
-    while (step != JobStep::Done && step != JobStep::Failed)
-        step = RunJobStep(step, job);
-    job.turned = {};
-    if (step == JobStep::Done)
+    sonyjob::JobState job;
+    if (sonyjob::RunJob(*this, *this, {"SonyScsiPrinter", kPageMismatch, fOrientation}, image, header, job))
         return 0;
     const int reported = ReportsNoResult(job.position) ? 0 : job.error;
     SetErrorMessage(fOwner, FormatMessage("BooBoo from SonyScsiPrinter::SendJobToPrinter\rSenseError is: "

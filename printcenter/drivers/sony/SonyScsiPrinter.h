@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-class SonyScsiPrinter : public SCSIPrinter {
+class SonyScsiPrinter : public SCSIPrinter, private sonyjob::JobTransport {
 public:
     // The type codes of the model table.
     enum : short {
@@ -105,15 +105,14 @@ private:
               bool write = false, UInt8 byte2 = 0, const unsigned char* bulk = nullptr, unsigned long timeoutMs = 0);
     void LimitTimeout(SCSIDevice& device, unsigned long timeoutMs);
 
-    // The job send, one step at a time.
-    enum class JobStep { CheckHeader, Turn, Bands, PrintMode, Quantity, PrintCommand, WaitForPrint, Done, Failed };
-    struct JobState : sonyjob::JobPage {
-        short error = 0;
-        int position = 0;
-    };
-    JobStep RunJobStep(JobStep step, JobState& job);
+    // The job send's SCSI side (the sequence is sonyjob's): the page in bands, each checked for a stop first; the
+    // print mode as sensed, without the masking-through bit.
+    bool SendJobPage(sonyjob::JobState& job) override;
+    int SelectJobPrintMode(const sonyjob::JobPage& job) override;
+    int SendJobQuantity(UInt8 quantity) override;
+    int SendJobPrint() override;
     // One band of `lines` lines from `first`: placed, read back, sent; 0 or the failing position.
-    int SendBand(JobState& job, unsigned first, unsigned lines);
+    int SendBand(sonyjob::JobState& job, unsigned first, unsigned lines);
     int ApplyColorSettings(const tPrintInfoStruct& header, int& position);
     bool CheckRollMedia(const tPrintInfoStruct& job);
     sony::FirmwareTarget FirmwareTarget();

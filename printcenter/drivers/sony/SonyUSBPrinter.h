@@ -48,7 +48,7 @@ enum class IdleVerdict { NotReady, MechaTrouble, Ready, BusyPrinting, MemoryFull
 IdleVerdict JudgeIdleStatus(bool ready, bool mechaTrouble, bool queueFull, bool printing, bool supportsMultiBuffer);
 } // namespace sonyusb
 
-class SonyUSBPrinter : public GenericUSBPrinter {
+class SonyUSBPrinter : public GenericUSBPrinter, private sonyjob::JobTransport {
 public:
     static constexpr std::size_t kCommandBufferSize = 64;
     static constexpr std::size_t kAnswerBufferSize = 512;
@@ -173,25 +173,12 @@ protected:
     int WaitUntilPrinterTakesCommands();
 
 private:
-    // The job send, one step at a time.
-    enum class JobStep {
-        CheckHeader,
-        Turn,
-        ModeSelect,
-        ImageCommand,
-        ImageData,
-        PrintMode,
-        Quantity,
-        PrintCommand,
-        WaitForPrint,
-        Done,
-        Failed
-    };
-    struct JobState : sonyjob::JobPage {
-        int error = 0;
-        int position = 0;
-    };
-    JobStep RunJobStep(JobStep step, JobState& job);
+    // The job send's USB side (the sequence is sonyjob's): the page as the mode select, the image command and its
+    // data (in two pieces below high speed); the print mode as sensed, with the masking-through bit as set.
+    bool SendJobPage(sonyjob::JobState& job) override;
+    int SelectJobPrintMode(const sonyjob::JobPage& job) override;
+    int SendJobQuantity(UInt8 quantity) override;
+    int SendJobPrint() override;
     // The colour-settings step of InitializePrinter: 0, or the failing command's result and its position.
     int ApplyColorSettings(tPrintInfoStruct& header, int& position);
     bool CheckWithJob(const std::string& prefix, bool checkRibbon, bool checkMemoryQueue);

@@ -3,6 +3,7 @@
 // tables, and the outcomes a job can have.
 #pragma once
 
+#include "platform/appkit/NSThread.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
 #include "platform/testing/VirtualClock.h"
 #include "printcenter/core/devices/USBDevice.h"
@@ -12,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace usbrig {
@@ -63,17 +66,40 @@ inline Bytes ConstantPage(int width, int height, UInt8 r = 10, UInt8 g = 200, UI
     return page;
 }
 
+// What the USB driver tests stand in: the test's thread is the main thread, the device time-out is a second and the
+// clock is virtual, so the drivers' pauses pass at once.
+class USBDriverWorld : public pctest::PrintCenterWorld {
+protected:
+    void SetUp() override {
+        PrintCenterWorld::SetUp();
+        cocoa::SetMainThreadToCurrent();
+        setDefault("deviceTimeOut", 1);
+    }
+    ScopedVirtualClock fClock;
+};
+
+// Runs the body as the printer queue's printing thread would: on a thread of its own, not the main thread, so the
+// drivers wait as they do there.
+template <class F> void OnPrintingThread(F&& body) {
+    std::thread thread(std::forward<F>(body));
+    thread.join();
+}
+
 template <class Driver> struct Rig {
     pctest::RecordingOwner owner; // outlives the driver, which writes to it to the end
     std::atomic<bool> stop{false};
     std::shared_ptr<SimulatedUSBPrinter> unit;
     std::unique_ptr<Driver> driver;
 
-    explicit Rig(const std::string& name, UInt8 speed = kUSBDeviceSpeedHigh) {
+    // A printer that answers from `responder` from the start, when one is given: some drivers ask as they are made.
+    explicit Rig(const std::string& name, UInt8 speed = kUSBDeviceSpeedHigh,
+                 std::function<Bytes(const Bytes&)> responder = {}) {
         SimulatedUSBPrinter::Identity identity;
         identity.product = name;
         identity.speed = speed;
         unit = std::make_shared<SimulatedUSBPrinter>(identity);
+        if (responder)
+            unit->setResponder(std::move(responder));
         std::unique_ptr<USBDevice> device = USBDevice::USBFindInterfaces(unit->makeDeviceInterface());
         driver = std::make_unique<Driver>(name, device.release());
         driver->fUSBSpeed = speed;

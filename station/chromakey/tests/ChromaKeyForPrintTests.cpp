@@ -13,9 +13,9 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
-#include "station/chromakey/KeyerMemory.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 

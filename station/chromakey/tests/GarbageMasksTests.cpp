@@ -8,8 +8,8 @@
 #include "platform/testing/TempFileTree.h"
 #include "prefs/ResourceRecords.h"
 #include "station/chromakey/GarbageMasks.h"
-#include "station/chromakey/MaskArchive.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
+#include "station/keyer/MaskArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 #include "platform/testing/TempFileTree.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
-#include "station/chromakey/KeyerBands.h"
-#include "station/chromakey/KeyerMemory.h"
-#include "station/chromakey/PBSetup.h"
 #include "station/chromakey/TPrimatteMgr.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/PBSetup.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 

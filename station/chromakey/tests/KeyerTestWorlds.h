@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 #include <cstddef>
 #include <vector>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
-#include "station/chromakey/KeyerCore.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/keyer/KeyerCore.h"
 #include "station/layout/TImageObject.h"
 
 // Resizes sourceRect of the foreground (with the high-quality resize of the quality given) to destinationRect's

@@ -21,6 +21,7 @@
 namespace {
 
 using namespace dnptest;
+using usbrig::OnPrintingThread;
 using usbrig::Outcome;
 using usbrig::OutcomeName;
 using usbrig::Rig;
@@ -70,20 +71,7 @@ const char* NameOf(Model m) {
 }
 
 // Runs on a thread of its own, as the queue's printing thread does.
-template <class F> void OnPrintingThread(F&& body) {
-    std::thread thread(std::forward<F>(body));
-    thread.join();
-}
-
-class Vendor1343Test : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        cocoa::SetMainThreadToCurrent();
-        setDefault("deviceTimeOut", 1);
-    }
-    ScopedVirtualClock fClock; // the pauses pass at once
-};
+class Vendor1343Test : public usbrig::USBDriverWorld {};
 
 enum class Trouble { None, StallPlane, HangPlane, UnplugInPlane, StopWhileWaiting, StopBetweenPlanes, RefuseStart };
 

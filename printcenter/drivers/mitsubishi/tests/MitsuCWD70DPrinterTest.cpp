@@ -17,16 +17,12 @@
 namespace {
 
 using namespace mitsutest;
+using usbrig::OnPrintingThread;
 using usbrig::Outcome;
 using usbrig::OutcomeName;
 using usbrig::Rig;
 
 constexpr int kWidth = 1568, kHeight = 1076;
-
-template <class F> void OnPrintingThread(F&& body) {
-    std::thread thread(std::forward<F>(body));
-    thread.join();
-}
 
 tPrintInfoStruct JobHeader(int width, int height, int lamination = 2) {
     tPrintInfoStruct header{};
@@ -41,48 +37,7 @@ tPrintInfoStruct JobHeader(int width, int height, int lamination = 2) {
     return header;
 }
 
-// Three planes of varied bytes, so that a plane from the wrong place shows.
-Bytes PlanarPage(int width, int height) {
-    Bytes page(std::size_t(width) * height * 3);
-    for (std::size_t i = 0; i < page.size(); ++i)
-        page[i] = UInt8(i * 7 + i / 5);
-    return page;
-}
-
-class CWD70DTest : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        cocoa::SetMainThreadToCurrent();
-        setDefault("deviceTimeOut", 1);
-    }
-    ScopedVirtualClock fClock;
-};
-
-struct Job {
-    Outcome outcome = Outcome::NotReady;
-    Bytes written;
-};
-
-Job RunJob(Rig<MitsuCWD70DPrinter>& rig, tPrintInfoStruct& header, Bytes& page,
-           const std::function<void()>& beforeSend = {}) {
-    Job job;
-    OnPrintingThread([&] {
-        rig.driver->fPrintInfo = &header;
-        if (rig.driver->CheckIfPrinterFreeAndReady()) {
-            short code = rig.driver->InitializePrinter(&header);
-            if (code == 0) {
-                if (beforeSend)
-                    beforeSend();
-                code = rig.driver->SendJobToPrinter(page.data(), &header);
-            }
-            job.outcome = code == 0 ? Outcome::Printed : Outcome::NotPrinted;
-        }
-        rig.driver->fPrintInfo = nullptr;
-    });
-    job.written = rig.unit->written();
-    return job;
-}
+class CWD70DTest : public usbrig::USBDriverWorld {};
 
 TEST_F(CWD70DTest, AJobSendsTheHeaderAndThreeInvertedSixteenBitPlanesPadded) {
     for (const int lamination : {2, 1}) {

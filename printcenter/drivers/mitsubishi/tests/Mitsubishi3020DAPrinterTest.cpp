@@ -69,58 +69,10 @@ tPrintInfoStruct JobHeader(int width, int height, int copies = 3, int mirror = 1
     return header;
 }
 
-Bytes PlanarPage(int width, int height) {
-    Bytes page(std::size_t(width) * height * 3);
-    for (std::size_t i = 0; i < page.size(); ++i)
-        page[i] = UInt8(i * 7 + i / 5);
-    return page;
-}
+class Mitsubishi3020DATest : public usbrig::USBDriverWorld {};
 
-class Mitsubishi3020DATest : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        cocoa::SetMainThreadToCurrent();
-        setDefault("deviceTimeOut", 1);
-    }
-    ScopedVirtualClock fClock;
-};
-
-struct Unit {
-    std::shared_ptr<Script> script = std::make_shared<Script>();
-    pctest::RecordingOwner owner;
-    std::atomic<bool> stop{false};
-    std::shared_ptr<SimulatedUSBPrinter> unit;
-    std::unique_ptr<Mitsubishi3020DAPrinter> driver;
-    Unit() {
-        SimulatedUSBPrinter::Identity identity;
-        identity.product = "USB PRNT";
-        unit = std::make_shared<SimulatedUSBPrinter>(identity);
-        unit->setResponder(Responder(script));
-        std::unique_ptr<USBDevice> device = USBDevice::USBFindInterfaces(unit->makeDeviceInterface());
-        driver = std::make_unique<Mitsubishi3020DAPrinter>("USB PRNT", device.release());
-        driver->SetOwner(&owner);
-        driver->SetStopRequest(&stop);
-        driver->MatchPrinterDevice();
-    }
-    Outcome run(tPrintInfoStruct& header, Bytes& page, const std::function<void()>& beforeSend = {}) {
-        Outcome outcome = Outcome::NotReady;
-        std::thread thread([&] {
-            driver->fPrintInfo = &header;
-            if (driver->CheckIfPrinterFreeAndReady()) {
-                short code = driver->InitializePrinter(&header);
-                if (code == 0) {
-                    if (beforeSend)
-                        beforeSend();
-                    code = driver->SendJobToPrinter(page.data(), &header);
-                }
-                outcome = code == 0 ? Outcome::Printed : Outcome::NotPrinted;
-            }
-            driver->fPrintInfo = nullptr;
-        });
-        thread.join();
-        return outcome;
-    }
+struct Unit : ScriptedRig<Mitsubishi3020DAPrinter, Script> {
+    Unit() : ScriptedRig("USB PRNT", Responder) {}
 };
 
 TEST_F(Mitsubishi3020DATest, AJobSendsTheControlPagesAndThePlanesAsTheyCome) {

@@ -87,59 +87,10 @@ tPrintInfoStruct JobHeader(int width, int height, int lamination = 2, int gamma 
     return header;
 }
 
-Bytes PlanarPage(int width, int height) {
-    Bytes page(std::size_t(width) * height * 3);
-    for (std::size_t i = 0; i < page.size(); ++i)
-        page[i] = UInt8(i * 7 + i / 5);
-    return page;
-}
+class Mitsubishi3020Test : public usbrig::USBDriverWorld {};
 
-class Mitsubishi3020Test : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        cocoa::SetMainThreadToCurrent();
-        setDefault("deviceTimeOut", 1);
-    }
-    ScopedVirtualClock fClock;
-};
-
-// The unit is scripted before the driver is made: the driver asks for the status at once.
-struct Unit {
-    std::shared_ptr<Script> script = std::make_shared<Script>();
-    pctest::RecordingOwner owner;
-    std::atomic<bool> stop{false};
-    std::shared_ptr<SimulatedUSBPrinter> unit;
-    std::unique_ptr<Mitsubishi3020Printer> driver;
-    Unit() {
-        SimulatedUSBPrinter::Identity identity;
-        identity.product = "USB PRNT";
-        unit = std::make_shared<SimulatedUSBPrinter>(identity);
-        unit->setResponder(Responder(script));
-        std::unique_ptr<USBDevice> device = USBDevice::USBFindInterfaces(unit->makeDeviceInterface());
-        driver = std::make_unique<Mitsubishi3020Printer>("USB PRNT", device.release());
-        driver->SetOwner(&owner);
-        driver->SetStopRequest(&stop);
-        driver->MatchPrinterDevice();
-    }
-    Outcome run(tPrintInfoStruct& header, Bytes& page, const std::function<void()>& beforeSend = {}) {
-        Outcome outcome = Outcome::NotReady;
-        std::thread thread([&] {
-            driver->fPrintInfo = &header;
-            if (driver->CheckIfPrinterFreeAndReady()) {
-                short code = driver->InitializePrinter(&header);
-                if (code == 0) {
-                    if (beforeSend)
-                        beforeSend();
-                    code = driver->SendJobToPrinter(page.data(), &header);
-                }
-                outcome = code == 0 ? Outcome::Printed : Outcome::NotPrinted;
-            }
-            driver->fPrintInfo = nullptr;
-        });
-        thread.join();
-        return outcome;
-    }
+struct Unit : ScriptedRig<Mitsubishi3020Printer, Script> {
+    Unit() : ScriptedRig("USB PRNT", Responder) {}
 };
 
 TEST_F(Mitsubishi3020Test, AJobSendsTheSettingsAndThreePaddedPlanesBehindTheirHeaders) {

@@ -35,31 +35,7 @@ tPrintInfoStruct JobHeader(int sharpness, int gamma) {
     return header;
 }
 
-class CP9800DTest : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        cocoa::SetMainThreadToCurrent();
-        setDefault("deviceTimeOut", 1);
-    }
-    ScopedVirtualClock fClock;
-};
-
-Outcome RunJob(Rig<Mitsubishi9800Printer>& rig, tPrintInfoStruct& header, Bytes& page) {
-    Outcome outcome = Outcome::NotReady;
-    std::thread thread([&] {
-        rig.driver->fPrintInfo = &header;
-        if (rig.driver->CheckIfPrinterFreeAndReady()) {
-            short code = rig.driver->InitializePrinter(&header);
-            if (code == 0)
-                code = rig.driver->SendJobToPrinter(page.data(), &header);
-            outcome = code == 0 ? Outcome::Printed : Outcome::NotPrinted;
-        }
-        rig.driver->fPrintInfo = nullptr;
-    });
-    thread.join();
-    return outcome;
-}
+class CP9800DTest : public usbrig::USBDriverWorld {};
 
 TEST_F(CP9800DTest, AJobSendsEachSixteenBitPlaneBehindItsOwnHeader) {
     Rig<Mitsubishi9800Printer> rig("CP9800D");
@@ -67,7 +43,7 @@ TEST_F(CP9800DTest, AJobSendsEachSixteenBitPlaneBehindItsOwnHeader) {
     rig.unit->setResponder(CP9000Responder(std::make_shared<CP9000Script>()));
     tPrintInfoStruct header = JobHeader(8, 2);
     Bytes page = usbrig::ConstantPage(kWidth, kHeight, 10, 200, 77);
-    ASSERT_EQ(RunJob(rig, header, page), Outcome::Printed);
+    ASSERT_EQ(RunJob(rig, header, page).outcome, Outcome::Printed);
     const Bytes page20 = Page(0x20, {{3, 0x0A},
                                      {4, 0x10},
                                      {12, kWidth >> 8},
@@ -108,7 +84,7 @@ TEST_F(CP9800DTest, AFailingPlaneEndsTheJobUnprinted) {
     rig.unit->stallWritesWhere([planes](const Bytes& w) { return w.size() > 1000 && ++*planes == 2; });
     tPrintInfoStruct header = JobHeader(1, 1);
     Bytes page = usbrig::ConstantPage(kWidth, kHeight);
-    EXPECT_EQ(RunJob(rig, header, page), Outcome::NotPrinted);
+    EXPECT_EQ(RunJob(rig, header, page).outcome, Outcome::NotPrinted);
     const Bytes written = rig.unit->written();
     const Bytes planeHeader = PrintHeader(kWidth, kHeight, 0x10);
     std::size_t headers = 0;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "platform/testing/SimulatedUSBPrinter.h"
+#include "printcenter/drivers/tests/USBDriverRig.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
+#include "processor/PrintInfo.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,6 +40,57 @@ inline bool Logged(const pctest::RecordingOwner& owner, const std::string& text)
 // Whether the bytes hold the sequence.
 inline bool Holds(const Bytes& bytes, const Bytes& sequence) {
     return std::search(bytes.begin(), bytes.end(), sequence.begin(), sequence.end()) != bytes.end();
+}
+
+// The family's rig
+
+// What became of a job, and every byte the driver wrote to the printer.
+struct Job {
+    usbrig::Outcome outcome = usbrig::Outcome::NotReady;
+    Bytes written;
+};
+
+// A job as the printer queue's printing thread runs it: readiness with the job's header, the initialisation,
+// `beforeSend`, then the job path.
+template <class Driver>
+Job RunJob(usbrig::Rig<Driver>& rig, tPrintInfoStruct& header, Bytes& page,
+           const std::function<void()>& beforeSend = {}) {
+    Job job;
+    usbrig::OnPrintingThread([&] {
+        rig.driver->fPrintInfo = &header;
+        if (rig.driver->CheckIfPrinterFreeAndReady()) {
+            short code = rig.driver->InitializePrinter(&header);
+            if (code == 0) {
+                if (beforeSend)
+                    beforeSend();
+                code = rig.driver->SendJobToPrinter(page.data(), &header);
+            }
+            job.outcome = code == 0 ? usbrig::Outcome::Printed : usbrig::Outcome::NotPrinted;
+        }
+        rig.driver->fPrintInfo = nullptr;
+    });
+    job.written = rig.unit->written();
+    return job;
+}
+
+// A driver over a printer whose script is set before the driver is made (the driver asks for the status at once),
+// and its jobs run on a printing thread.
+template <class Driver, class Script> struct ScriptedRig : usbrig::Rig<Driver> {
+    std::shared_ptr<Script> script;
+    ScriptedRig(const std::string& name, std::function<Bytes(const Bytes&)> (*responder)(std::shared_ptr<Script>),
+                std::shared_ptr<Script> made = std::make_shared<Script>())
+        : usbrig::Rig<Driver>(name, kUSBDeviceSpeedHigh, responder(made)), script(made) {}
+    usbrig::Outcome run(tPrintInfoStruct& header, Bytes& page, const std::function<void()>& beforeSend = {}) {
+        return RunJob(*this, header, page, beforeSend).outcome;
+    }
+};
+
+// Three planes of varied bytes, so that a plane from the wrong place shows.
+inline Bytes PlanarPage(int width, int height) {
+    Bytes page(std::size_t(width) * height * 3);
+    for (std::size_t i = 0; i < page.size(); ++i)
+        page[i] = UInt8(i * 7 + i / 5);
+    return page;
 }
 
 // The CP-9000 family

@@ -22,11 +22,6 @@ using usbrig::Rig;
 
 constexpr int kWidth = 1812, kHeight = 1240; // the page of the 1812 × 1240 roll (media code 1)
 
-template <class F> void OnPrintingThread(F&& body) {
-    std::thread thread(std::forward<F>(body));
-    thread.join();
-}
-
 struct Settings {
     int sharpness = 0, density = 0, lamination = 0, mirror = 0, cut = 0, printMode = 0, quantity = 1;
 };
@@ -51,40 +46,7 @@ tPrintInfoStruct JobHeader(const Settings& s, int width = kWidth, int height = k
     return header;
 }
 
-class MitsubishiUsbTest : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        cocoa::SetMainThreadToCurrent();
-        setDefault("deviceTimeOut", 1);
-    }
-    ScopedVirtualClock fClock; // the pauses pass at once
-};
-
-template <class D> struct Job {
-    Outcome outcome = Outcome::NotReady;
-    Bytes written;
-};
-
-template <class D>
-Job<D> RunJob(Rig<D>& rig, tPrintInfoStruct& header, Bytes& page, const std::function<void()>& beforeSend = {}) {
-    Job<D> job;
-    OnPrintingThread([&] {
-        rig.driver->fPrintInfo = &header;
-        if (rig.driver->CheckIfPrinterFreeAndReady()) {
-            short code = rig.driver->InitializePrinter(&header);
-            if (code == 0) {
-                if (beforeSend)
-                    beforeSend();
-                code = rig.driver->SendJobToPrinter(page.data(), &header);
-            }
-            job.outcome = code == 0 ? Outcome::Printed : Outcome::NotPrinted;
-        }
-        rig.driver->fPrintInfo = nullptr;
-    });
-    job.written = rig.unit->written();
-    return job;
-}
+class MitsubishiUsbTest : public usbrig::USBDriverWorld {};
 
 // The stream of one job on the script's pages: the readiness reads, the media read of the initialisation, the page
 // reads, the three page writes with the status read between, the header, the page, the print command and the two
@@ -121,7 +83,7 @@ template <class D> void CheckGolden(const GoldenCase& c) {
     tPrintInfoStruct header = JobHeader(c.settings);
     Bytes page = usbrig::ConstantPage(kWidth, kHeight);
     const Bytes sent = page;
-    const Job<D> job = RunJob(rig, header, page);
+    const Job job = RunJob(rig, header, page);
     ASSERT_EQ(job.outcome, Outcome::Printed) << c.what;
     const Bytes page21 = Page(0x21, {{3, 0x80},
                                      {5, c.byte5},
@@ -301,7 +263,7 @@ TEST_F(MitsubishiUsbTest, EachFailureEndsInTheRightPlaceWithItsLogLine) {
         if (c.trouble == Trouble::HeaderLies)
             header.dataSize -= 1;
         Bytes page = usbrig::ConstantPage(c.width, c.height);
-        const Job<Mitsubishi9550Printer> job = RunJob(rig, header, page, [&] {
+        const Job job = RunJob(rig, header, page, [&] {
             if (c.trouble == Trouble::Stop)
                 rig.stop = true;
         });
@@ -326,7 +288,7 @@ TEST_F(MitsubishiUsbTest, HeaderQuantityIsHeldToTheFamilysLimits) {
         s.quantity = c.quantity;
         tPrintInfoStruct header = JobHeader(s);
         Bytes page = usbrig::ConstantPage(kWidth, kHeight);
-        const Job<Mitsubishi9550Printer> job = RunJob(rig, header, page);
+        const Job job = RunJob(rig, header, page);
         ASSERT_EQ(job.outcome, Outcome::Printed) << c.quantity;
         const Bytes write21 = PageWrite(Page(0x21, {{3, 0x80}}));
         const auto at = std::search(job.written.begin(), job.written.end(), write21.begin(), write21.begin() + 3);

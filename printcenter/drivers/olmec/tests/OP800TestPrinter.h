@@ -7,6 +7,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/testing/SimulatedUSBPrinter.h"
 #include "printcenter/drivers/olmec/AntiSmearFilter.h"
+#include "printcenter/drivers/tests/USBDriverRig.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <algorithm>
@@ -149,6 +150,28 @@ inline Bytes Answer(State& s, const Bytes& w) {
 inline std::function<Bytes(const Bytes&)> Responder(std::shared_ptr<State> state) {
     return [state](const Bytes& written) { return Answer(*state, written); };
 }
+
+// A driver of the protocol over the simulated printer with its state, asked as the printing thread asks it.
+template <class Driver> struct ScriptedRig : usbrig::Rig<Driver> {
+    std::shared_ptr<State> state = std::make_shared<State>();
+    explicit ScriptedRig(const std::string& name, UInt8 speed = kUSBDeviceSpeedHigh)
+        : usbrig::Rig<Driver>(name, speed) {
+        this->unit->setResponder(Responder(state));
+    }
+    // The job as the printing thread runs it.
+    usbrig::Outcome print(tPrintInfoStruct& header, Bytes& page) {
+        usbrig::Outcome outcome = usbrig::Outcome::NotReady;
+        usbrig::OnPrintingThread([&] { outcome = this->run(header, page); });
+        return outcome;
+    }
+    bool ready(tPrintInfoStruct* header) {
+        this->driver->fPrintInfo = header;
+        bool answer = false;
+        usbrig::OnPrintingThread([&] { answer = this->driver->CheckIfPrinterFreeAndReady(); });
+        this->driver->fPrintInfo = nullptr;
+        return answer;
+    }
+};
 
 // The tone-curve table file: curve c's entry k is ((255 - k) × 256 + c × 40) clamped to 8.8; the file stores each
 // curve from its last entry to its first, little-endian, and two bytes more.

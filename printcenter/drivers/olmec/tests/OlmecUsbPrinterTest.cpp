@@ -21,26 +21,8 @@ using usbrig::OutcomeName;
 
 constexpr unsigned kCanvas = 2444u * 3044u;
 
-struct OP800Rig : usbrig::Rig<OlmecUsbPrinter> {
-    std::shared_ptr<State> state = std::make_shared<State>();
-    explicit OP800Rig(UInt8 speed = kUSBDeviceSpeedHigh) : Rig("ICI USB Printer", speed) {
-        unit->setResponder(Responder(state));
-    }
-    // The job as the printing thread runs it.
-    Outcome print(tPrintInfoStruct& header, Bytes& page) {
-        Outcome outcome = Outcome::NotReady;
-        std::thread printing([&] { outcome = run(header, page); });
-        printing.join();
-        return outcome;
-    }
-    bool ready(tPrintInfoStruct* header) {
-        driver->fPrintInfo = header;
-        bool answer = false;
-        std::thread printing([&] { answer = driver->CheckIfPrinterFreeAndReady(); });
-        printing.join();
-        driver->fPrintInfo = nullptr;
-        return answer;
-    }
+struct OP800Rig : ScriptedRig<OlmecUsbPrinter> {
+    explicit OP800Rig(UInt8 speed = kUSBDeviceSpeedHigh) : ScriptedRig("ICI USB Printer", speed) {}
 };
 
 // The commands of an OP800 job on an 8x10 ribbon, up to the image data header.
@@ -50,15 +32,12 @@ Bytes JobCommands(int copies, int printMode) {
            ImageHeader(3ul * kCanvas);
 }
 
-class OP800 : public pctest::PrintCenterWorld {
+class OP800 : public usbrig::USBDriverWorld {
 protected:
     void SetUp() override {
-        PrintCenterWorld::SetUp();
-        setDefault("deviceTimeOut", 1);
-        cocoa::SetMainThreadToCurrent();
+        USBDriverWorld::SetUp();
         WriteTableFile();
     }
-    ScopedVirtualClock fClock; // the driver's pauses pass at once
 };
 
 TEST_F(OP800, AJobOnTheWire) {

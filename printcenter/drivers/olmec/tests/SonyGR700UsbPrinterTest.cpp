@@ -20,23 +20,8 @@ using usbrig::Header;
 using usbrig::Outcome;
 using usbrig::OutcomeName;
 
-struct GR700Rig : usbrig::Rig<SonyGR700UsbPrinter> {
-    std::shared_ptr<State> state = std::make_shared<State>();
-    GR700Rig() : Rig("SONY USB Printer") { unit->setResponder(Responder(state)); }
-    Outcome print(tPrintInfoStruct& header, Bytes& page) {
-        Outcome outcome = Outcome::NotReady;
-        std::thread printing([&] { outcome = run(header, page); });
-        printing.join();
-        return outcome;
-    }
-    bool ready(tPrintInfoStruct* header) {
-        driver->fPrintInfo = header;
-        bool answer = false;
-        std::thread printing([&] { answer = driver->CheckIfPrinterFreeAndReady(); });
-        printing.join();
-        driver->fPrintInfo = nullptr;
-        return answer;
-    }
+struct GR700Rig : ScriptedRig<SonyGR700UsbPrinter> {
+    GR700Rig() : ScriptedRig("SONY USB Printer") {}
 };
 
 // The planes of a page on the white canvas, through the conversion.
@@ -58,15 +43,7 @@ tPrintInfoStruct GR700Job(int width, int height, int lamination, int cut = 0) {
     return header;
 }
 
-class GR700 : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        setDefault("deviceTimeOut", 1);
-        cocoa::SetMainThreadToCurrent();
-    }
-    ScopedVirtualClock fClock;
-};
+class GR700 : public usbrig::USBDriverWorld {};
 
 TEST_F(GR700, GlossyAndMatteJobsOnTheWire) {
     struct Case {

@@ -200,15 +200,7 @@ Bytes ExpectedJob(const ModelRow& m, int cut, int quantity, const Bytes& page, b
     return e;
 }
 
-class SonyJobs : public pctest::PrintCenterWorld {
-protected:
-    void SetUp() override {
-        PrintCenterWorld::SetUp();
-        setDefault("deviceTimeOut", 1);
-        cocoa::SetMainThreadToCurrent();
-    }
-    ScopedVirtualClock fClock; // the drivers' pauses pass at once
-};
+class SonyJobs : public usbrig::USBDriverWorld {};
 
 TEST_F(SonyJobs, EveryModelsJobOnTheWire) {
     for (const ModelRow& m : kModels) {

@@ -2,7 +2,7 @@
 // bounds or is refused; what decodes archives again to the same shapes (when its texts are plain ASCII) and renders
 // into a small offscreen without reaching outside it.
 #include "station/chromakey/GarbageMasks.h"
-#include "station/chromakey/MaskArchive.h"
+#include "station/keyer/MaskArchive.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -15,10 +15,10 @@
 #include "prefs/PrinterKinds.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
-#include "station/chromakey/KeyerMemory.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
-#include "station/chromakey/testsupport/SyntheticKeyPicture.h"
 #include "station/input/PerImageRecords.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 

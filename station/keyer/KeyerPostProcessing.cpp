@@ -1,0 +1,203 @@
+// The keying pass, the softening passes, the composite and the final mix. The float arithmetic of each pass is
+// part of what the print processor must reproduce; keep the order of the operations.
+#include "station/keyer/KeyerPostProcessing.h"
+
+#include "station/keyer/KeyerBands.h"
+#include "station/keyer/KeyerDefocus.h"
+#include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPlan.h"
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+float gUInt8ToFloatTable[256];
+
+namespace {
+
+std::once_flag gTableOnce;
+
+inline int truncateToInt(float value) {
+    return keyerTruncate(value);
+}
+
+} // namespace
+
+// Table
+
+void initUInt8ToFloatTable() {
+    // Filled once: every fill writes the same values, and a second writer while a mix reads it would race.
+    std::call_once(gTableOnce, [] {
+        gUInt8ToFloatTable[0] = 0.0f;
+        for (int i = 1; i < 255; ++i)
+            gUInt8ToFloatTable[i] = float(i) / 255.0f;
+        gUInt8ToFloatTable[255] = 1.0f;
+    });
+}
+
+const float* getUInt8ToFloatTablePtr() {
+    initUInt8ToFloatTable();
+    return gUInt8ToFloatTable;
+}
+
+float convertUInt8ToFloat(UInt8 value) {
+    return getUInt8ToFloatTablePtr()[value];
+}
+
+// Keying pass
+
+int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
+               int height, const fixcoef* block) {
+    if (foreground == nullptr || keyed == nullptr || block == nullptr)
+        return -1;
+    long count = 0;
+    if (!keyerPixelCount(width, height, &count))
+        return -1;
+    if (count == 0)
+        return 0;
+
+    KeyerPlan plan;
+    makeKeyerPlan(block, &plan);
+    if (mask == nullptr)
+        plan.useMask = false;
+
+    // The key does not read blend colours with flag 0x10; a fixed blend colour needs no map.
+    if (block->flag & kKeyFlagNoBlend) {
+        runKeyerPlanInBands(plan, foreground, nullptr, mask, keyed, count, false, true);
+        return 0;
+    }
+    if ((block->flag & kKeyFlagTransColour) || background == nullptr) {
+        const pixeli fixed = (block->flag & kKeyFlagTransColour)
+                                 ? pixeli{block->trans.r, block->trans.g, block->trans.b, 0}
+                                 : pixeli{0, 0, 0, 0};
+        runKeyerPlanInBands(plan, foreground, &fixed, mask, keyed, count, true, true);
+        return 0;
+    }
+
+    // The softened background is made in the keyed map itself, which the key then overwrites pixel by pixel after
+    // reading each blend colour; a separate map is needed only when the keyed map shares memory with an input.
+    const auto overlaps = [count](const pixeli* a, const pixeli* b) {
+        const auto start = reinterpret_cast<std::uintptr_t>(a), other = reinterpret_cast<std::uintptr_t>(b);
+        const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
+        return b != nullptr && start < other + bytes && other < start + bytes;
+    };
+    const bool separate =
+        overlaps(keyed, foreground) || overlaps(keyed, mask) || (overlaps(keyed, background) && keyed != background);
+    pixeli* blend = separate ? newKeyerMap(width, height, false) : keyed;
+    if (blend == nullptr)
+        return -1;
+    KeyerDefocusPlan blur;
+    makeDefocusPlan(kBackgroundBlurRadius, &blur);
+    if (defocusChannels(background, blend, width, height, blur, kKeyerColour) != 0) {
+        if (separate)
+            keyerFree(blend);
+        return -1;
+    }
+    runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, true, false);
+    if (separate)
+        keyerFree(blend);
+    return 0;
+}
+
+// Softening
+
+int doDefocus(pixeli* map, int width, int height, int radius) {
+    if (map == nullptr || radius <= 0)
+        return 0;
+    long count = 0;
+    if (!keyerPixelCount(width, height, &count))
+        return -1;
+    KeyerDefocusPlan plan;
+    makeDefocusPlan(radius, &plan);
+    return defocusChannels(map, map, width, height, plan, kKeyerColour);
+}
+
+int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, float shrink) {
+    if (radius < 0)
+        radius = 0;
+    if (map == nullptr || (radius == 0 && shrink == 0.0f))
+        return 0;
+    long count = 0;
+    if (!keyerPixelCount(width, height, &count))
+        return -1;
+    const KeyerMatteFinish finish = makeMatteFinish(radius, inward, shrink);
+    const bool finishing = finish.inward || finish.shrink;
+    if (radius > 0) {
+        // The filter pulls in and shrinks the alpha as it writes it.
+        KeyerDefocusPlan plan;
+        makeDefocusPlan(radius, &plan);
+        return defocusChannels(map, map, width, height, plan, kKeyerAlpha, finishing ? &finish : nullptr);
+    }
+    if (!finishing)
+        return 0;
+    runKeyerBands(count, [&](long begin, long end, int) {
+        for (long i = begin; i < end; ++i)
+            map[i].a = finishMatteAlpha(map[i].a, finish);
+    });
+    return 0;
+}
+
+// Composite
+
+int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, int width,
+                int height) {
+    if (keyed == nullptr || background == nullptr || composite == nullptr || matte == nullptr || width < 0 ||
+        height < 0)
+        return 0;
+    runKeyerBands(long(width) * height, [&](long begin, long end, int) {
+        for (long i = begin; i < end; ++i) {
+            const pixeli k = keyed[i];
+            const pixeli bg = background[i];
+            const float a = float(k.a) / 65535.0f;
+            const float rest = 1.0f - a;
+            composite[i].r = UInt16(truncateToInt(float(k.r) * a + float(bg.r) * rest));
+            composite[i].g = UInt16(truncateToInt(float(k.g) * a + float(bg.g) * rest));
+            composite[i].b = UInt16(truncateToInt(float(k.b) * a + float(bg.b) * rest));
+            matte[i].r = k.a;
+            matte[i].g = k.a;
+            matte[i].b = k.a;
+        }
+    });
+    return height;
+}
+
+// Final mix
+
+pixeli computePixelWithJunkMask(const pixeli* foreground, const pixeli* composite, UInt8 weight) {
+    const float e = getUInt8ToFloatTablePtr()[weight];
+    const UInt16 fg[3] = {foreground->r, foreground->g, foreground->b};
+    const UInt16 comp[3] = {composite->r, composite->g, composite->b};
+    UInt16 mixed[3];
+    for (int c = 0; c < 3; ++c) {
+        const int f = fg[c] >> 8;
+        const int k = comp[c] >> 8;
+        // (1.0 − e) × K is a double product; F × e a float one; their sum is rounded to float before truncation.
+        const float sum = float((1.0 - double(e)) * double(k) + double(float(f) * e));
+        mixed[c] = UInt16((truncateToInt(sum) & 0xFF) << 8);
+    }
+    return pixeli{mixed[0], mixed[1], mixed[2], 0};
+}
+
+void finalMixPixels(const pixeli* foreground, const pixeli* composite, pixeli* out, long count) {
+    for (long i = 0; i < count; ++i) {
+        // Outside the junk mask's shapes (weight 0) the mix is the composite's bytes, inside (255) the camera
+        // picture's, exactly as the arithmetic below gives them; most pixels are one or the other.
+        const UInt8 weight = UInt8(foreground[i].a >> 8);
+        const pixeli* whole = weight == 0 ? &composite[i] : weight == 255 ? &foreground[i] : nullptr;
+        out[i] = whole != nullptr
+                     ? pixeli{UInt16(whole->r & 0xFF00), UInt16(whole->g & 0xFF00), UInt16(whole->b & 0xFF00), 0}
+                     : computePixelWithJunkMask(&foreground[i], &composite[i], weight);
+    }
+}
+
+int doFinalComposite(const pixeli* foreground, const pixeli* composite, pixeli* out, int width, int height) {
+    if (width < 0 || height < 0)
+        return -1;
+    if (foreground == nullptr || composite == nullptr || out == nullptr)
+        return -1;
+    initUInt8ToFloatTable();
+    runKeyerBands(long(width) * height, [&](long begin, long end, int) {
+        finalMixPixels(foreground + begin, composite + begin, out + begin, end - begin);
+    });
+    return 0;
+}
