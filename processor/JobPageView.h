@@ -4,10 +4,12 @@
 // view gets the host it reports to when it is made. Neither folder includes the other.
 #pragma once
 
+#include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,6 +32,13 @@ public:
     virtual void PollEventOnTicks() = 0;
     // True while processing is switched on; a sub-job checks it and answers 103 when it was switched off.
     virtual bool IsProcessingActive() const = 0;
+    // The job information of the job file, for the job's line of the print log; a host without a log drops it.
+    virtual void SetJobInfo(const tJobInfo&) {}
+    // The page's file lies complete under its temporary name and is about to take the name under which the print
+    // center takes it: the host keeps that on the disk with the job, so that a run that ends before the job is
+    // cleaned up does not hand the page on a second time. False when it could not be kept: the page is then not
+    // handed on and the job fails. A host without a job file keeps nothing.
+    virtual bool MarkHandOver(const std::filesystem::path&) { return true; }
 };
 
 // One job's page: read from its job file, drawn one layout object per step, finished and handed on.

@@ -231,6 +231,7 @@ void TBackgroundPrintApp::StartController() {
         return;
     auto* controller = new TPrintBGBehavior;
     controller->IPrintBGBehavior();
+    processor::RemoveLeftoverPrinterDataFiles();
     AddBehavior(controller);
     const bool autoStart = getMyPrintServerPrefs()->autoStartProcessing != 0 && !fSpecialStartup;
     controller->EnableBackgroundPrinting(autoStart);

@@ -81,7 +81,9 @@ void TPrintBGBehavior::IPrintBGBehavior() {
                 arrows->StopAnimation();
         }
     }
-    // Jobs a run that ended left in "All Files" come first, then the new ones of the print-jobs folder.
+    // Jobs a run that ended left in "All Files" come first, then the new ones of the print-jobs folder; of those, the
+    // ones it had handed on already are only finished.
+    FinishJobsHandedOverBefore(getMyPrintServerPrefs());
     if (findAllJobFiles(getMyPrintServerPrefs()))
         UpdateJobsList();
     if (FindNewJobFiles(getMyPrintServerPrefs()))

@@ -143,15 +143,19 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     const SInt16 kind = PrinterKind();
     const tPrinterDataDestination& to = destination();
     if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 8) {
-        if (to.addToPrintCount)
-            to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
+        SInt16 result = 0;
         if (kind == 8) {
             // The page passes to the print. A page the printer did not take is not reported as printed.
             GWorldPtr page = fPage;
             fPage = nullptr;
-            return DoChooserPrint(page, SInt16(Header().resolution)) ? SInt16(0) : SInt16(kSystemPrinterFailed);
+            result = DoChooserPrint(page, SInt16(Header().resolution)) ? SInt16(0) : SInt16(kSystemPrinterFailed);
+        } else {
+            result = WritePrintToFileOutput(kind);
         }
-        return WritePrintToFileOutput(kind);
+        // Only an output that was made is counted.
+        if (result == 0 && to.addToPrintCount)
+            to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
+        return result;
     }
     tPrinterDataRequest request;
     request.printerKind = kind;
@@ -182,11 +186,9 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     request.applicationFolder = to.applicationFolder;
     request.addToPrintCount = to.addToPrintCount;
     request.setStatus = [this](const std::string& text) { Host().SetStatus(text); };
-    if (fPage == nullptr || to.folder.vRefNum == 0) {
-        if (to.addToPrintCount)
-            to.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
-        return kPrinterFileNotWritten; // nothing is written from a missing page or into no folder
-    }
+    request.beforeNaming = [this](const std::filesystem::path& pending) { return Host().MarkHandOver(pending); };
+    if (fPage == nullptr || to.folder.vRefNum == 0)
+        return kPrinterFileNotWritten; // nothing is written (nor counted) from a missing page or into no folder
     // The page passes to the writer, which releases it.
     request.page = fPage;
     fPage = nullptr;

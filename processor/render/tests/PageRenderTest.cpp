@@ -585,16 +585,16 @@ TEST_F(PageRenderTest, MirrorThenGrey) {
 }
 
 // Print to file and its sets without their outputs, and the system printer without a print server, end with their
-// own error code, never as printed; the prints are still counted as the hand-on counts them.
+// own error code, never as printed, and an output that was not made is not counted.
 TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
     // No print server answers here (never the system's, which may have a real printer).
     setenv("CUPS_SERVER", (tree() / "no-server.sock").c_str(), 1);
     struct Case {
         UInt16 kind;
-        SInt16 result, countKind;
-    } cases[] = {{17, processor::kPrintToFileNotBuilt, 3},
-                 {25, processor::kPrintToFileNotBuilt, 3},
-                 {8, processor::kSystemPrinterFailed, 1}};
+        SInt16 result;
+    } cases[] = {{17, processor::kPrintToFileNotBuilt},
+                 {25, processor::kPrintToFileNotBuilt},
+                 {8, processor::kSystemPrinterFailed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         fContext.header = settingsHeader(c.kind, 1, 1);
@@ -604,7 +604,7 @@ TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
         ASSERT_NO_FATAL_FAILURE(drawOneFramePage(spooler));
         fCounted.clear();
         EXPECT_EQ(spooler.FinishJob(), c.result);
-        EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, c.countKind}}));
+        EXPECT_TRUE(fCounted.empty()) << fCounted.size() << " counts for an output that was not made";
     }
     unsetenv("CUPS_SERVER");
 }
