@@ -13,6 +13,15 @@
 #include <memory>
 #include <string>
 
+// The print counts a page handed on makes (the arguments of the print counts).
+struct tHandOverCount {
+    SInt16 quantity = 0;
+    SInt16 countKind = 0;
+    SInt16 printerKind = 0;
+    SInt16 canvas = 0;
+    bool operator==(const tHandOverCount&) const = default;
+};
+
 // The processor's side, as the page view sees it: the job's bookkeeping and the controller's status display.
 // Every call comes from the job thread, between the main thread's yields.
 class TJobPageHost {
@@ -35,10 +44,11 @@ public:
     // The job information of the job file, for the job's line of the print log; a host without a log drops it.
     virtual void SetJobInfo(const tJobInfo&) {}
     // The page's file lies complete under its temporary name and is about to take the name under which the print
-    // center takes it: the host keeps that on the disk with the job, so that a run that ends before the job is
-    // cleaned up does not hand the page on a second time. False when it could not be kept: the page is then not
-    // handed on and the job fails. A host without a job file keeps nothing.
-    virtual bool MarkHandOver(const std::filesystem::path&) { return true; }
+    // center takes it, after which its prints are counted: the host keeps both on the disk with the job, so that a
+    // run that ends before the job is cleaned up neither hands the page on a second time nor leaves it uncounted.
+    // False when it could not be kept: the page is then not handed on and the job fails. A host without a job file
+    // keeps nothing.
+    virtual bool MarkHandOver(const std::filesystem::path&, const tHandOverCount&) { return true; }
 };
 
 // One job's page: read from its job file, drawn one layout object per step, finished and handed on.

@@ -2,6 +2,7 @@
 
 #include "platform/posix/AtomicFile.h"
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -15,6 +16,7 @@ namespace {
 constexpr const char* kSuffix = ".handover";
 constexpr const char* kPendingWord = "pending ";
 constexpr const char* kHandedWord = "handed";
+constexpr const char* kCountWord = "count ";
 
 bool WriteMark(const fs::path& jobFile, const std::string& text) {
     return posix::WriteFileAtomically(MarkPathFor(jobFile), text.data(), text.size(), 0600);
@@ -32,13 +34,20 @@ bool IsMarkName(const std::string& name) {
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+bool IsUnfinishedMarkName(const std::string& name) {
+    return name.rfind("..", 0) == 0 && name.find(std::string(kSuffix) + ".tmp-") != std::string::npos;
+}
+
 fs::path JobFileOfMark(const fs::path& mark) {
     const std::string name = mark.filename().string();
     return mark.parent_path() / name.substr(1, name.size() - 1 - std::string(kSuffix).size());
 }
 
-bool MarkPending(const fs::path& jobFile, const fs::path& pendingFile) {
-    return WriteMark(jobFile, kPendingWord + pendingFile.string() + "\n");
+bool MarkPending(const fs::path& jobFile, const fs::path& pendingFile, const tHandOverCount& count) {
+    char counts[64];
+    std::snprintf(counts, sizeof counts, "%s%d %d %d %d\n", kCountWord, int(count.quantity), int(count.countKind),
+                  int(count.printerKind), int(count.canvas));
+    return WriteMark(jobFile, kPendingWord + pendingFile.string() + "\n" + counts);
 }
 
 bool MarkHanded(const fs::path& jobFile) {
@@ -50,25 +59,31 @@ void ClearMark(const fs::path& jobFile) {
     fs::remove(MarkPathFor(jobFile), ec);
 }
 
-Outcome ResolveMark(const fs::path& jobFile) {
+Resolution ResolveMark(const fs::path& jobFile) {
     std::ifstream in(MarkPathFor(jobFile), std::ios::binary);
     if (!in)
-        return Outcome::kNoMark;
-    std::string line;
+        return {};
+    std::string line, countLine;
     std::getline(in, line);
+    std::getline(in, countLine);
     if (line == kHandedWord)
-        return Outcome::kHanded;
+        return {Outcome::kHanded, std::nullopt};
     if (line.rfind(kPendingWord, 0) != 0)
-        return Outcome::kNotHanded; // the atomic writer leaves no part of a mark: a mark of another kind
+        return {Outcome::kNotHanded, std::nullopt}; // the atomic writer leaves no part of a mark: another kind
     const fs::path pending = line.substr(std::string(kPendingWord).size());
+    std::optional<tHandOverCount> count;
+    int quantity = 0, countKind = 0, printerKind = 0, canvas = 0;
+    if (std::sscanf(countLine.c_str(), "count %d %d %d %d", &quantity, &countKind, &printerKind, &canvas) == 4)
+        count = tHandOverCount{SInt16(quantity), SInt16(countKind), SInt16(printerKind), SInt16(canvas)};
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(pending, ec);
-    if (status.type() == fs::file_type::not_found)
-        return Outcome::kHanded;
+    if (fs::symlink_status(pending, ec).type() == fs::file_type::not_found)
+        return {Outcome::kHanded, count};
     std::error_code counted;
     const std::uintmax_t links = fs::hard_link_count(pending, counted);
     fs::remove(pending, ec);
-    return !counted && links >= 2 ? Outcome::kHanded : Outcome::kNotHanded;
+    if (!counted && links >= 2)
+        return {Outcome::kHanded, count};
+    return {Outcome::kNotHanded, std::nullopt};
 }
 
 } // namespace handover

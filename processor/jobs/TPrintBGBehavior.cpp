@@ -81,9 +81,7 @@ void TPrintBGBehavior::IPrintBGBehavior() {
                 arrows->StopAnimation();
         }
     }
-    // Jobs a run that ended left in "All Files" come first, then the new ones of the print-jobs folder; of those, the
-    // ones it had handed on already are only finished.
-    FinishJobsHandedOverBefore(getMyPrintServerPrefs());
+    // Jobs a run that ended left in "All Files" come first, then the new ones of the print-jobs folder.
     if (findAllJobFiles(getMyPrintServerPrefs()))
         UpdateJobsList();
     if (FindNewJobFiles(getMyPrintServerPrefs()))

@@ -381,9 +381,9 @@ void TPrintJobTaskManager::SetJobInfo(const tJobInfo& info) {
         fController->SetJobInfo(info);
 }
 
-bool TPrintJobTaskManager::MarkHandOver(const std::filesystem::path& pendingFile) {
+bool TPrintJobTaskManager::MarkHandOver(const std::filesystem::path& pendingFile, const tHandOverCount& count) {
     const std::filesystem::path job = JobFilePath();
-    return job.empty() || handover::MarkPending(job, pendingFile);
+    return job.empty() || handover::MarkPending(job, pendingFile, count);
 }
 
 bool TPrintJobTaskManager::IsProcessingActive() const {
@@ -392,7 +392,8 @@ bool TPrintJobTaskManager::IsProcessingActive() const {
 
 // What a run that ended left
 
-int FinishJobsHandedOverBefore(const tPrintServerPrefs* prefs) {
+int FinishJobsHandedOverBefore(const tPrintServerPrefs* prefs,
+                               const std::function<void(const tHandOverCount&)>& count) {
     if (prefs == nullptr)
         return 0;
     const auto jobs = files::FolderPath(prefs->printJobsVRefNum, prefs->printJobsDirID);
@@ -401,9 +402,13 @@ int FinishJobsHandedOverBefore(const tPrintServerPrefs* prefs) {
     const std::filesystem::path allFiles = *jobs / files::MacNameToDiskName(kJobFolderName);
     std::vector<std::filesystem::path> marks;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(allFiles, ec))
-        if (handover::IsMarkName(entry.path().filename().string()))
+    for (const auto& entry : std::filesystem::directory_iterator(allFiles, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (handover::IsMarkName(name))
             marks.push_back(entry.path());
+        else if (handover::IsUnfinishedMarkName(name))
+            std::filesystem::remove(entry.path(), ec);
+    }
     SInt16 vRefNum = 0;
     SInt32 dirID = 0;
     if (marks.empty() || !files::FolderID(allFiles, &vRefNum, &dirID))
@@ -413,7 +418,10 @@ int FinishJobsHandedOverBefore(const tPrintServerPrefs* prefs) {
         const std::filesystem::path job = handover::JobFileOfMark(mark);
         const std::string name = files::DiskNameToMacName(job.filename().string());
         FSSpec spec{};
-        if (handover::ResolveMark(job) == handover::Outcome::kHanded &&
+        const handover::Resolution resolved = handover::ResolveMark(job);
+        if (resolved.uncounted && count)
+            count(*resolved.uncounted);
+        if (resolved.outcome == handover::Outcome::kHanded &&
             FSMakeFSSpec(vRefNum, dirID, CStr255_AC(name), &spec) == noErr && IsExistingFile(spec)) {
             TFile file(spec);
             disposeOfFinishedJob(&file, prefs);

@@ -546,12 +546,13 @@ SInt16 WritePrinterDataFileForJob(tPrinterDataRequest& request) {
     request.page = myDisposeGWorld(request.page, false);
     if (written != noErr)
         return kCouldNotWritePrinterFile;
-    // Counted once the page is with the print center: a page that was never written is no print.
-    if (request.addToPrintCount)
-        request.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
     const fs::path applications =
         request.applicationFolder.empty() ? cocoa::ApplicationFolder() : request.applicationFolder;
     processes::LaunchBundle(applications / kPrintCenterBundleName, false); // whatever it does, the job succeeded
+    // Counted once the page is with the print center (a page that was never written is no print), as the last
+    // thing before the job is marked done: a run that ends in between counts the page at its next start.
+    if (request.addToPrintCount)
+        request.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
     return 0;
 }
 

@@ -186,7 +186,10 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     request.applicationFolder = to.applicationFolder;
     request.addToPrintCount = to.addToPrintCount;
     request.setStatus = [this](const std::string& text) { Host().SetStatus(text); };
-    request.beforeNaming = [this](const std::filesystem::path& pending) { return Host().MarkHandOver(pending); };
+    const tHandOverCount count{request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber};
+    request.beforeNaming = [this, count](const std::filesystem::path& pending) {
+        return Host().MarkHandOver(pending, count);
+    };
     if (fPage == nullptr || to.folder.vRefNum == 0)
         return kPrinterFileNotWritten; // nothing is written (nor counted) from a missing page or into no folder
     // The page passes to the writer, which releases it.

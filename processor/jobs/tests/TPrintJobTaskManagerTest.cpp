@@ -5,6 +5,7 @@
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/VirtualClock.h"
+#include "processor/jobs/HandOverMarks.h"
 #include "processor/jobs/tests/JobFolderFixture.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ struct PageScript {
     SInt16 finish = 0;
     // An image copy the view reports as used, in the images folder.
     std::string imageCopy = "";
+    // The page's file the view hands on while it finishes, marked with the host.
+    std::string handOver = "";
 };
 
 PageScript gScript;
@@ -69,6 +72,9 @@ public:
     }
     SInt16 FinishJob() override {
         gCalls.push_back("finish");
+        if (!fScript.handOver.empty())
+            gCalls.push_back(gHost->MarkHandOver(fScript.handOver, tHandOverCount{1, 4, 1, 1}) ? "marked"
+                                                                                               : "not marked");
         return fScript.finish;
     }
     void ResetJob() override { gCalls.push_back("reset"); }
@@ -230,6 +236,36 @@ TEST_F(JobMachineTest, AFailedJobLeavesItsImageCopiesForTheNextFinishedJob) {
     drop("succeeds", 1'600'000'001);
     RunOneJob();
     EXPECT_FALSE(std::filesystem::exists(folder("images") / "copy.jpg"));
+}
+
+// The hand-over mark beside the job lives only while the job is in hand: it says "done" between the output and
+// the clean-up, and neither a finished nor a failed job leaves one.
+TEST_F(JobMachineTest, AJobsHandOverMarkIsGoneOnceTheJobIsFinishedOrFailed) {
+    for (const SInt16 finish : {SInt16(0), SInt16(107)}) {
+        SCOPED_TRACE(finish);
+        getMyPrintServerPrefs()->keepFinishedJobs = 0;
+        gScript = {.finish = finish, .handOver = (fTemp.path() / "Tempfile_0001").string()};
+        gCalls.clear();
+        drop("marked job", 1'600'000'000);
+        fMachine->CheckForNewJobs();
+        std::vector<std::string> marksBeforeCleanUp;
+        for (int i = 0; i < 50; ++i) {
+            fMachine->DoNextTask();
+            if (fMachine->GetState() == kLogAndCleanUp)
+                marksBeforeCleanUp.push_back(
+                    std::filesystem::exists(handover::MarkPathFor(allFiles() / "marked job")) ? "mark" : "none");
+            if (fMachine->GetState() == kTakeNextJob)
+                break;
+        }
+        EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "marked"), gCalls.end());
+        EXPECT_EQ(marksBeforeCleanUp, finish == 0 ? std::vector<std::string>{"mark"} : std::vector<std::string>{});
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(allFiles()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+        for (const auto& name : names(folder("unknown")))
+            std::filesystem::remove(folder("unknown") / name);
+    }
 }
 
 TEST_F(JobMachineTest, PausedBetweenObjectsTheThreadRunsNoStepsAndResumesWithTheNextObject) {
