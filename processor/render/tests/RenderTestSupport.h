@@ -52,7 +52,9 @@ public:
     void PollEvent() override { ++polls; }
     void PollEventOnTicks() override { ++polls; }
     bool IsProcessingActive() const override { return active; }
+    void SetJobInfo(const tJobInfo& info) override { jobInfo = info; }
 
+    std::optional<tJobInfo> jobInfo;
     std::vector<std::string> deleted;
     std::vector<std::string> statuses;
     std::string jobName, canvasName, packageName;
