@@ -43,6 +43,9 @@ public:
     virtual bool IsProcessingActive() const = 0;
     // The job information of the job file, for the job's line of the print log; a host without a log drops it.
     virtual void SetJobInfo(const tJobInfo&) {}
+    // Something of the job that went wrong while the job goes on (a picture missing from the images folder): the
+    // operator sees it, named with the job, in the processor's log and error list. A host without them drops it.
+    virtual void ReportJobProblem(const std::string&) {}
     // The page's file lies complete under its temporary name and is about to take the name under which the print
     // center takes it, after which its prints are counted: the host keeps both on the disk with the job, so that a
     // run that ends before the job is cleaned up neither hands the page on a second time nor leaves it uncounted.

@@ -8,6 +8,7 @@
 #include "platform/macapp/TApplication.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/jobs/HandOverMarks.h"
+#include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TSortedFileList.h"
 
@@ -379,6 +380,16 @@ void TPrintJobTaskManager::PollEventOnTicks() {
 void TPrintJobTaskManager::SetJobInfo(const tJobInfo& info) {
     if (fController != nullptr)
         fController->SetJobInfo(info);
+}
+
+void TPrintJobTaskManager::ReportJobProblem(const std::string& text) {
+    FSSpec job{};
+    if (fJobFile != nullptr)
+        fJobFile->GetFileSpec(job);
+    const std::string line = "Job \"" + fsSpecToRealName(job).ToString() + "\": " + text;
+    writeToDebugLogFile(line.c_str());
+    std::fprintf(stderr, "Nelv-Processor: %s\n", line.c_str());
+    AppendToErrorLog(line);
 }
 
 bool TPrintJobTaskManager::MarkHandOver(const std::filesystem::path& pendingFile, const tHandOverCount& count) {

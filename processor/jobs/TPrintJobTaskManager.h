@@ -92,6 +92,7 @@ public:
     void PollEventOnTicks() override;
     bool IsProcessingActive() const override;
     void SetJobInfo(const tJobInfo& info) override;
+    void ReportJobProblem(const std::string& text) override;
     bool MarkHandOver(const std::filesystem::path& pendingFile, const tHandOverCount& count) override;
 
     // Moves new jobs of the print-jobs folder into the queue and refreshes the controller's list when it grew.

@@ -6,8 +6,11 @@
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/VirtualClock.h"
 #include "processor/jobs/HandOverMarks.h"
+#include "processor/jobs/StatusWindow.h"
+#include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/tests/JobFolderFixture.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,8 @@ struct PageScript {
     std::string imageCopy = "";
     // The page's file the view hands on while it finishes, marked with the host.
     std::string handOver = "";
+    // A problem the view reports while it draws.
+    std::string problem = "";
 };
 
 PageScript gScript;
@@ -62,6 +67,8 @@ public:
     bool SaveCKTemplateAsIs() const override { return fScript.keepTemplate; }
     SInt16 DrawNextObject() override {
         gCalls.push_back("draw");
+        if (!fScript.problem.empty() && fNext == 0)
+            gHost->ReportJobProblem(fScript.problem);
         if (!fScript.imageCopy.empty() && fNext == 0) {
             FSSpec copy{};
             const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
@@ -266,6 +273,25 @@ TEST_F(JobMachineTest, AJobsHandOverMarkIsGoneOnceTheJobIsFinishedOrFailed) {
         for (const auto& name : names(folder("unknown")))
             std::filesystem::remove(folder("unknown") / name);
     }
+}
+
+// A problem the page reports while the job goes on reaches the error list's file, named with the job.
+TEST_F(JobMachineTest, AProblemOfAJobThatGoesOnIsLoggedWithTheJobsName) {
+    TPrintBGBehavior::SetPrintLogFolder(fTemp.path());
+    gScript = {.problem = "image frame 2: the picture \"IMG_0009 copy.JPG\" is missing from the images folder"};
+    drop("Smith package", 1'600'000'000);
+    RunOneJob();
+    std::ifstream in(ErrorLogPath(), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TPrintBGBehavior::SetPrintLogFolder({});
+    const std::string line =
+        "Job \"Smith package\": image frame 2: the picture \"IMG_0009 copy.JPG\" is missing from the images folder";
+    ASSERT_EQ(log.size(), size_t(kErrorLogRecordSize));
+    EXPECT_EQ(UInt8(log[0]), line.size());
+    EXPECT_EQ(log.substr(1, line.size()), line);
+    EXPECT_EQ(names(folder("finished")).size() + (getMyPrintServerPrefs()->keepFinishedJobs != 0 ? 0u : 1u), 1u)
+        << "the job went on";
+    EXPECT_TRUE(names(folder("unknown")).empty());
 }
 
 TEST_F(JobMachineTest, PausedBetweenObjectsTheThreadRunsNoStepsAndResumesWithTheNextObject) {

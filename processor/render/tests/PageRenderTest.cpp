@@ -782,3 +782,32 @@ TEST_F(PageRenderTest, TheFileOutputsNameFollowsEachPicture) {
         EXPECT_EQ(view.PrintToFileImageName(), kept) << name;
     }
 }
+
+// A frame whose picture copy is missing from the images folder does not fail the job (the page goes on without
+// it), but the operator is told which frame of the job and which picture, so that an empty print has a reason.
+TEST_F(PageRenderTest, AMissingPictureCopyIsReportedWithItsFrameAndNameWhileThePageGoesOn) {
+    pictures(1);
+    std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / name(1));
+    const tJobHeader header = settingsHeader(2, 1, 1);
+    CBufferStream_AC stream;
+    WriteJobHeader(&stream, header);
+    WriteNoSubJob(&stream);
+    WriteJobObjectCount(&stream, 2);
+    for (const char* picture : {"IMG_0001.PNG", "IMG_0009 copy.PNG"}) {
+        std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
+        filetest::setName(frame->fImageFile, picture);
+        frame->WriteToNew(&stream);
+    }
+    WriteJobTrailer(&stream, "", header.specialPrintToFile, {});
+    const Bytes job = stream.GetBuffer();
+    TSpoolerPrintView spooler(&fHost);
+    ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+    ASSERT_EQ(spooler.CreateOffscreens(), 0);
+    EXPECT_EQ(spooler.DrawNextObject(), processor::kObjectDrawn);
+    EXPECT_TRUE(fHost.problems.empty());
+    EXPECT_EQ(spooler.DrawNextObject(), processor::kSubJobObjectFailed);
+    ASSERT_EQ(fHost.problems.size(), 1u);
+    EXPECT_EQ(fHost.problems[0],
+              "image frame 2: the picture \"IMG_0009 copy.PNG\" is missing from the images folder; the frame is left "
+              "empty");
+}

@@ -53,8 +53,10 @@ public:
     void PollEventOnTicks() override { ++polls; }
     bool IsProcessingActive() const override { return active; }
     void SetJobInfo(const tJobInfo& info) override { jobInfo = info; }
+    void ReportJobProblem(const std::string& text) override { problems.push_back(text); }
 
     std::optional<tJobInfo> jobInfo;
+    std::vector<std::string> problems;
     std::vector<std::string> deleted;
     std::vector<std::string> statuses;
     std::string jobName, canvasName, packageName;
