@@ -7,6 +7,7 @@
 #include "processor/imaging/PicturePrefetch.h"
 #include "processor/output/PrintToFile.h"
 #include "processor/printerdata/PrinterDataFile.h"
+#include "processor/render/OutputImageNames.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerImageSavers.h"
 #include "processor/render/SpoolerPrintView.h"
@@ -180,7 +181,7 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     request.kodakMedia = fKodakMedia;
     request.mitsubishiMedia = fMitsubishiMedia;
     request.canvasName = Header().canvasName;
-    request.imageName = CurrentImageName();
+    request.imageName = OutputImageName(CurrentImageName(), CurrentPath());
     request.packageName = Header().packageName;
     request.folder = to.folder;
     request.applicationFolder = to.applicationFolder;
@@ -208,7 +209,7 @@ SInt16 TSpoolerPrintView::WritePrintToFileOutput(SInt16 kind) {
     job.canvasName = Header().canvasName;
     const std::string& graphics = Header().graphicsName;
     job.graphicsName = graphics.substr(0, graphics.rfind('.'));
-    job.currentImageName = PrintToFileImageName();
+    job.currentImageName = OutputImageName(PrintToFileImageName(), CurrentPath());
     if (fSpecial)
         job.special = *fSpecial;
     job.setItem = fPrint2File;

@@ -811,3 +811,37 @@ TEST_F(PageRenderTest, AMissingPictureCopyIsReportedWithItsFrameAndNameWhileTheP
               "image frame 2: the picture \"IMG_0009 copy.PNG\" is missing from the images folder; the frame is left "
               "empty");
 }
+
+// The print center's image name is the picture's own name the job records, not its copy's in the images folder;
+// a page whose last frame shows no picture gives it none.
+TEST_F(PageRenderTest, ThePrinterDataFileNamesThePictureNotItsCopy) {
+    pictures(1);
+    struct Case {
+        const char* frame;
+        const char* imageName;
+    } cases[] = {{"IMG_0001 copy.PNG", "IMG_0001.PNG"}, {"No File", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        if (std::string(c.frame) != "No File")
+            std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / c.frame,
+                                       std::filesystem::copy_options::overwrite_existing);
+        for (const auto& entry : std::filesystem::directory_iterator(tree() / "Printed"))
+            std::filesystem::remove(entry.path());
+        const tJobHeader header = settingsHeader(1, 1, 1);
+        CBufferStream_AC stream;
+        WriteJobHeader(&stream, header);
+        WriteNoSubJob(&stream);
+        WriteJobObjectCount(&stream, 1);
+        std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
+        filetest::setName(frame->fImageFile, c.frame);
+        frame->WriteToNew(&stream);
+        WriteJobTrailer(&stream, "/Users/op/Pictures/IMG_0001.PNG", header.specialPrintToFile, {});
+        const Bytes job = stream.GetBuffer();
+        TSpoolerPrintView spooler(&fHost);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+        ASSERT_EQ(spooler.CreateOffscreens(), 0);
+        ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+        ASSERT_EQ(spooler.FinishJob(), 0);
+        EXPECT_EQ(std::string(onlyPrinterDataFile().header.jobName), c.imageName);
+    }
+}
