@@ -8,12 +8,11 @@
 #include "platform/files/Files.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "processor/program/tests/ProgramRuns.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -110,15 +109,14 @@ protected:
         fs::create_directories(applications());
         fs::copy(nelvTestPath("NELV_PROCESSOR_BUNDLE"), applications() / "Nelv-Processor.app",
                  fs::copy_options::recursive);
-        for (const char* folder : {"home", "config", "data", "run", "Pictures"})
+        for (const char* folder : {"home", "config", "data", "state", "run", "Pictures"})
             fs::create_directories(fTemp.path() / folder);
         fs::permissions(fTemp.path() / "run", fs::perms::owner_all, fs::perm_options::replace);
     }
     ~JobKillTest() override {
-        for (pid_t pid : fRunning) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+        for (pid_t pid : fRunning)
+            if (pid > 0 && ::kill(pid, SIGKILL) == 0)
+                ::waitpid(pid, nullptr, 0);
     }
 
     fs::path applications() const { return fTemp.path() / "Applications"; }
@@ -129,46 +127,24 @@ protected:
     fs::path toBePrinted() const { return applications() / "Nelv-PrintCenter Folder" / "Jobs To Be Printed"; }
 
     pid_t Start(const std::vector<std::string>& arguments, const fs::path& log, const std::string& killAt = {}) {
-        std::vector<std::string> env = {
-            "HOME=" + (fTemp.path() / "home").string(), "XDG_CONFIG_HOME=" + (fTemp.path() / "config").string(),
-            "XDG_DATA_HOME=" + (fTemp.path() / "data").string(), "XDG_STATE_HOME=" + (fTemp.path() / "data").string(),
-            "XDG_RUNTIME_DIR=" + (fTemp.path() / "run").string(),
-            "NELV_FOLDER_REGISTRY=" + (fTemp.path() / "folder-ids").string(), "NELV_PRESENTER=headless",
-            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (fTemp.path() / "no-bus").string(), "PATH=/usr/bin:/bin",
-            // The sanitizer build's runtime would refuse a library preloaded before it.
-            "ASAN_OPTIONS=verify_asan_link_order=0"};
+        std::vector<std::string> env = programruns::UserEnvironment(fTemp.path());
+        // The sanitizer build's runtime would refuse a library preloaded before it.
+        env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
         if (!killAt.empty()) {
             env.push_back(std::string("LD_PRELOAD=") + nelvTestPath("NELV_KILL_AT_CALL_LIBRARY"));
             env.push_back("NELV_KILL_AT=" + killAt);
         }
-        std::vector<char*> envp;
-        for (std::string& entry : env)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> copy = arguments;
-        std::vector<char*> argv;
-        for (std::string& argument : copy)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (started != 0)
-            return -1;
-        fRunning.push_back(pid);
+        const pid_t pid = programruns::Spawn(arguments, env, log);
+        if (pid > 0)
+            fRunning.push_back(pid);
         return pid;
     }
     // The status it ended with: the exit code, 128 + the signal, or -1 when it had not ended within the time.
     int WaitFor(pid_t pid, std::chrono::milliseconds limit) {
-        int status = 0;
-        if (!WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, limit))
-            return -1;
-        std::erase(fRunning, pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const int status = programruns::WaitForExit(pid, limit);
+        if (status != -1)
+            std::erase(fRunning, pid);
+        return status;
     }
     std::string Processor() const {
         return (applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string();

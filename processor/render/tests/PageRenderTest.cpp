@@ -159,6 +159,22 @@ protected:
         ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
     }
 
+    // A job of one image frame per picture name, all at the same place, with the job's current path.
+    static Bytes framesJob(const tJobHeader& header, std::initializer_list<const char*> frames,
+                           const std::string& currentPath = "") {
+        CBufferStream_AC stream;
+        WriteJobHeader(&stream, header);
+        WriteNoSubJob(&stream);
+        WriteJobObjectCount(&stream, UInt32(frames.size()));
+        for (const char* picture : frames) {
+            std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
+            filetest::setName(frame->fImageFile, picture);
+            frame->WriteToNew(&stream);
+        }
+        WriteJobTrailer(&stream, currentPath, header.specialPrintToFile, {});
+        return stream.GetBuffer();
+    }
+
     std::vector<std::pair<SInt16, SInt16>> fCounted;
 };
 
@@ -747,17 +763,7 @@ TEST_F(PageRenderTest, ANoFileFrameKeepsThePreviousPicturesNameForTheFileOutputs
     header.media[1] = 1; // set 1
     pictures(1);
     std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / name(1));
-    CBufferStream_AC stream;
-    WriteJobHeader(&stream, header);
-    WriteNoSubJob(&stream);
-    WriteJobObjectCount(&stream, 2);
-    for (const char* picture : {"IMG_0001.PNG", "No File"}) {
-        std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
-        filetest::setName(frame->fImageFile, picture);
-        frame->WriteToNew(&stream);
-    }
-    WriteJobTrailer(&stream, "", header.specialPrintToFile, {});
-    const Bytes job = stream.GetBuffer();
+    const Bytes job = framesJob(header, {"IMG_0001.PNG", "No File"});
     TSpoolerPrintView spooler(&fHost);
     ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
     ASSERT_EQ(spooler.CreateOffscreens(), 0);
@@ -788,18 +794,7 @@ TEST_F(PageRenderTest, TheFileOutputsNameFollowsEachPicture) {
 TEST_F(PageRenderTest, AMissingPictureCopyIsReportedWithItsFrameAndNameWhileThePageGoesOn) {
     pictures(1);
     std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / name(1));
-    const tJobHeader header = settingsHeader(2, 1, 1);
-    CBufferStream_AC stream;
-    WriteJobHeader(&stream, header);
-    WriteNoSubJob(&stream);
-    WriteJobObjectCount(&stream, 2);
-    for (const char* picture : {"IMG_0001.PNG", "IMG_0009 copy.PNG"}) {
-        std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
-        filetest::setName(frame->fImageFile, picture);
-        frame->WriteToNew(&stream);
-    }
-    WriteJobTrailer(&stream, "", header.specialPrintToFile, {});
-    const Bytes job = stream.GetBuffer();
+    const Bytes job = framesJob(settingsHeader(2, 1, 1), {"IMG_0001.PNG", "IMG_0009 copy.PNG"});
     TSpoolerPrintView spooler(&fHost);
     ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
     ASSERT_EQ(spooler.CreateOffscreens(), 0);
@@ -827,16 +822,7 @@ TEST_F(PageRenderTest, ThePrinterDataFileNamesThePictureNotItsCopy) {
                                        std::filesystem::copy_options::overwrite_existing);
         for (const auto& entry : std::filesystem::directory_iterator(tree() / "Printed"))
             std::filesystem::remove(entry.path());
-        const tJobHeader header = settingsHeader(1, 1, 1);
-        CBufferStream_AC stream;
-        WriteJobHeader(&stream, header);
-        WriteNoSubJob(&stream);
-        WriteJobObjectCount(&stream, 1);
-        std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
-        filetest::setName(frame->fImageFile, c.frame);
-        frame->WriteToNew(&stream);
-        WriteJobTrailer(&stream, "/Users/op/Pictures/IMG_0001.PNG", header.specialPrintToFile, {});
-        const Bytes job = stream.GetBuffer();
+        const Bytes job = framesJob(settingsHeader(1, 1, 1), {c.frame}, "/Users/op/Pictures/IMG_0001.PNG");
         TSpoolerPrintView spooler(&fHost);
         ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
         ASSERT_EQ(spooler.CreateOffscreens(), 0);
