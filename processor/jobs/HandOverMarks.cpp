@@ -76,8 +76,11 @@ Resolution ResolveMark(const fs::path& jobFile) {
     if (std::sscanf(countLine.c_str(), "count %d %d %d %d", &quantity, &countKind, &printerKind, &canvas) == 4)
         count = tHandOverCount{SInt16(quantity), SInt16(countKind), SInt16(printerKind), SInt16(canvas)};
     std::error_code ec;
+    // Gone from a folder that is still there: it took its final name. A folder that is gone (a processed-jobs
+    // folder removed meanwhile) says nothing of the page, which is then drawn again rather than lost.
     if (fs::symlink_status(pending, ec).type() == fs::file_type::not_found)
-        return {Outcome::kHanded, count};
+        return fs::is_directory(pending.parent_path(), ec) ? Resolution{Outcome::kHanded, count}
+                                                           : Resolution{Outcome::kNotHanded, std::nullopt};
     std::error_code counted;
     const std::uintmax_t links = fs::hard_link_count(pending, counted);
     fs::remove(pending, ec);

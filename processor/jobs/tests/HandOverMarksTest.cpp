@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(HandOverMarksTest, EachMarkARunLeavesFinishesOrKeepsItsJob) {
-    enum Page { kNoPage, kOnlyTemporary, kBothNames, kOnlyFinal };
+    enum Page { kNoPage, kOnlyTemporary, kBothNames, kOnlyFinal, kNoFolder };
     struct Case {
         const char* what;
         const char* mark; // nullptr: the mark is made by MarkPending or MarkHanded below
@@ -44,6 +44,7 @@ TEST_F(HandOverMarksTest, EachMarkARunLeavesFinishesOrKeepsItsJob) {
          false},
         {"pending, the file named", nullptr, true, false, kOnlyFinal, true, true, false},
         {"pending, the print center took the file", nullptr, true, false, kNoPage, true, true, false},
+        {"pending, its folder gone since", nullptr, true, false, kNoFolder, false, false, false},
         {"done: output made and counted", nullptr, false, true, kOnlyFinal, true, false, false},
         {"a mark of another kind", "something else\n", false, false, kNoPage, false, false, false},
     };
@@ -52,8 +53,9 @@ TEST_F(HandOverMarksTest, EachMarkARunLeavesFinishesOrKeepsItsJob) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : fs::directory_iterator(allFiles()))
             fs::remove(entry.path());
-        for (const auto& entry : fs::directory_iterator(fTemp.path() / "To Be Printed"))
-            fs::remove(entry.path());
+        fs::remove_all(fTemp.path() / "To Be Printed");
+        if (c.page != kNoFolder)
+            fs::create_directories(fTemp.path() / "To Be Printed");
         drop("Job 1", 0, allFiles());
         const fs::path job = allFiles() / "Job 1";
         if (c.page == kOnlyTemporary || c.page == kBothNames)
