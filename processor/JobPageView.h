@@ -52,6 +52,9 @@ public:
     // False when it could not be kept: the page is then not handed on and the job fails. A host without a job file
     // keeps nothing.
     virtual bool MarkHandOver(const std::filesystem::path&, const tHandOverCount&) { return true; }
+    // An output without a file the print center takes (print to file, a print-to-file set, the system printer) is
+    // made, its prints about to be counted: kept on the disk with the job as the hand-over above.
+    virtual void MarkOutputMade(const tHandOverCount&) {}
 };
 
 // One job's page: read from its job file, drawn one layout object per step, finished and handed on.

@@ -17,6 +17,7 @@ constexpr const char* kSuffix = ".handover";
 constexpr const char* kPendingWord = "pending ";
 constexpr const char* kHandedWord = "handed";
 constexpr const char* kCountWord = "count ";
+constexpr const char* kMadeWord = "made";
 
 bool WriteMark(const fs::path& jobFile, const std::string& text) {
     return posix::WriteFileAtomically(MarkPathFor(jobFile), text.data(), text.size(), 0600);
@@ -43,11 +44,19 @@ fs::path JobFileOfMark(const fs::path& mark) {
     return mark.parent_path() / name.substr(1, name.size() - 1 - std::string(kSuffix).size());
 }
 
-bool MarkPending(const fs::path& jobFile, const fs::path& pendingFile, const tHandOverCount& count) {
+std::string CountLine(const tHandOverCount& count) {
     char counts[64];
     std::snprintf(counts, sizeof counts, "%s%d %d %d %d\n", kCountWord, int(count.quantity), int(count.countKind),
                   int(count.printerKind), int(count.canvas));
-    return WriteMark(jobFile, kPendingWord + pendingFile.string() + "\n" + counts);
+    return counts;
+}
+
+bool MarkPending(const fs::path& jobFile, const fs::path& pendingFile, const tHandOverCount& count) {
+    return WriteMark(jobFile, kPendingWord + pendingFile.string() + "\n" + CountLine(count));
+}
+
+bool MarkMade(const fs::path& jobFile, const tHandOverCount& count) {
+    return WriteMark(jobFile, std::string(kMadeWord) + "\n" + CountLine(count));
 }
 
 bool MarkHanded(const fs::path& jobFile) {
@@ -68,13 +77,15 @@ Resolution ResolveMark(const fs::path& jobFile) {
     std::getline(in, countLine);
     if (line == kHandedWord)
         return {Outcome::kHanded, std::nullopt};
-    if (line.rfind(kPendingWord, 0) != 0)
-        return {Outcome::kNotHanded, std::nullopt}; // the atomic writer leaves no part of a mark: another kind
-    const fs::path pending = line.substr(std::string(kPendingWord).size());
     std::optional<tHandOverCount> count;
     int quantity = 0, countKind = 0, printerKind = 0, canvas = 0;
     if (std::sscanf(countLine.c_str(), "count %d %d %d %d", &quantity, &countKind, &printerKind, &canvas) == 4)
         count = tHandOverCount{SInt16(quantity), SInt16(countKind), SInt16(printerKind), SInt16(canvas)};
+    if (line == kMadeWord)
+        return {Outcome::kHanded, count};
+    if (line.rfind(kPendingWord, 0) != 0)
+        return {Outcome::kNotHanded, std::nullopt}; // the atomic writer leaves no part of a mark: another kind
+    const fs::path pending = line.substr(std::string(kPendingWord).size());
     std::error_code ec;
     // Gone from a folder that is still there: it took its final name. A folder that is gone (a processed-jobs
     // folder removed meanwhile) says nothing of the page, which is then drawn again rather than lost.

@@ -2,7 +2,8 @@
 // on and before removing the job file never hands the page on again, and one that dies before the hand-over never
 // loses the job. The mark is an invisible file in the job's folder, written through the atomic writer: "pending"
 // with the page's complete file under its temporary name and its prints just before that file takes its final
-// name, "handed" once the output is made and counted. At start the marks a run left are read: a job handed on is
+// name, "made" with its prints once an output of another kind is made, "handed" once the output is made and
+// counted. At start the marks a run left are read: a job handed on is
 // finished without being drawn again, one that was not is drawn again.
 #pragma once
 
@@ -27,6 +28,8 @@ std::filesystem::path JobFileOfMark(const std::filesystem::path& mark);
 // prints are counted. False when the mark could not be written: the page must not be handed on then.
 bool MarkPending(const std::filesystem::path& jobFile, const std::filesystem::path& pendingFile,
                  const tHandOverCount& count);
+// An output without a pending file (print to file, a set, the system printer) is made; its prints are counted next.
+bool MarkMade(const std::filesystem::path& jobFile, const tHandOverCount& count);
 // The job's output is made and counted.
 bool MarkHanded(const std::filesystem::path& jobFile);
 void ClearMark(const std::filesystem::path& jobFile);

@@ -397,6 +397,11 @@ bool TPrintJobTaskManager::MarkHandOver(const std::filesystem::path& pendingFile
     return job.empty() || handover::MarkPending(job, pendingFile, count);
 }
 
+void TPrintJobTaskManager::MarkOutputMade(const tHandOverCount& count) {
+    if (const std::filesystem::path job = JobFilePath(); !job.empty())
+        handover::MarkMade(job, count);
+}
+
 bool TPrintJobTaskManager::IsProcessingActive() const {
     return fController != nullptr ? fController->IsBackgroundPrintingEnabled() : fActive;
 }

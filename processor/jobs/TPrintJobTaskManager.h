@@ -94,6 +94,7 @@ public:
     void SetJobInfo(const tJobInfo& info) override;
     void ReportJobProblem(const std::string& text) override;
     bool MarkHandOver(const std::filesystem::path& pendingFile, const tHandOverCount& count) override;
+    void MarkOutputMade(const tHandOverCount& count) override;
 
     // Moves new jobs of the print-jobs folder into the queue and refreshes the controller's list when it grew.
     void CheckForNewJobs();

@@ -153,9 +153,15 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
         } else {
             result = WritePrintToFileOutput(kind);
         }
-        // Only an output that was made is counted.
-        if (result == 0 && to.addToPrintCount)
-            to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
+        // Only an output that was made is counted, once it is marked made: a run that ends in between counts it at
+        // its next start instead of making the output again.
+        if (result == 0) {
+            Host().MarkOutputMade(tHandOverCount{SInt16(Header().quantity), PrintCountKindFor(kind), kind,
+                                                 SInt16(Header().canvasNumber)});
+            if (to.addToPrintCount)
+                to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind,
+                                   SInt16(Header().canvasNumber));
+        }
         return result;
     }
     tPrinterDataRequest request;

@@ -29,24 +29,24 @@ protected:
 
 TEST_F(HandOverMarksTest, EachMarkARunLeavesFinishesOrKeepsItsJob) {
     enum Page { kNoPage, kOnlyTemporary, kBothNames, kOnlyFinal, kNoFolder };
+    enum Mark { kNoMark, kPending, kMade, kHanded, kOtherKind };
     struct Case {
         const char* what;
-        const char* mark; // nullptr: the mark is made by MarkPending or MarkHanded below
-        bool pendingMark, handedMark;
+        Mark mark;
         Page page;
         bool jobFinished;   // the job is gone from "All Files" without being drawn again
         bool counted;       // its prints are counted now
         bool temporaryLeft; // its page's temporary name is still there
     } cases[] = {
-        {"no mark: never handed on", nullptr, false, false, kOnlyTemporary, false, false, true},
-        {"pending, the file never named", nullptr, true, false, kOnlyTemporary, false, false, false},
-        {"pending, the final name made, the temporary one not dropped", nullptr, true, false, kBothNames, true, true,
-         false},
-        {"pending, the file named", nullptr, true, false, kOnlyFinal, true, true, false},
-        {"pending, the print center took the file", nullptr, true, false, kNoPage, true, true, false},
-        {"pending, its folder gone since", nullptr, true, false, kNoFolder, false, false, false},
-        {"done: output made and counted", nullptr, false, true, kOnlyFinal, true, false, false},
-        {"a mark of another kind", "something else\n", false, false, kNoPage, false, false, false},
+        {"no mark: never handed on", kNoMark, kOnlyTemporary, false, false, true},
+        {"pending, the file never named", kPending, kOnlyTemporary, false, false, false},
+        {"pending, the final name made, the temporary one not dropped", kPending, kBothNames, true, true, false},
+        {"pending, the file named", kPending, kOnlyFinal, true, true, false},
+        {"pending, the print center took the file", kPending, kNoPage, true, true, false},
+        {"pending, its folder gone since", kPending, kNoFolder, false, false, false},
+        {"an output of another kind made, not yet counted", kMade, kNoPage, true, true, false},
+        {"done: output made and counted", kHanded, kOnlyFinal, true, false, false},
+        {"a mark of another kind", kOtherKind, kNoPage, false, false, false},
     };
     const tHandOverCount prints{2, 4, 2, 3};
     for (const Case& c : cases) {
@@ -64,12 +64,22 @@ TEST_F(HandOverMarksTest, EachMarkARunLeavesFinishesOrKeepsItsJob) {
             fs::create_hard_link(pending(), named());
         if (c.page == kOnlyFinal)
             std::ofstream(named()) << "page";
-        if (c.pendingMark)
+        switch (c.mark) {
+        case kPending:
             ASSERT_TRUE(handover::MarkPending(job, pending(), prints));
-        if (c.handedMark)
+            break;
+        case kMade:
+            ASSERT_TRUE(handover::MarkMade(job, prints));
+            break;
+        case kHanded:
             ASSERT_TRUE(handover::MarkHanded(job));
-        if (c.mark != nullptr)
-            std::ofstream(handover::MarkPathFor(job)) << c.mark;
+            break;
+        case kOtherKind:
+            std::ofstream(handover::MarkPathFor(job)) << "something else\n";
+            break;
+        case kNoMark:
+            break;
+        }
         // The atomic writer's file of a mark it had not finished.
         std::ofstream(allFiles() / ("." + handover::MarkPathFor(job).filename().string() + ".tmp-99-1")) << "half";
 

@@ -773,6 +773,10 @@ TEST_F(PageRenderTest, ANoFileFrameKeepsThePreviousPicturesNameForTheFileOutputs
     EXPECT_EQ(spooler.CurrentImageName(), "No File");
     EXPECT_EQ(spooler.PrintToFileImageName(), "IMG_0001");
     EXPECT_EQ(spooler.FinishJob(), 0);
+    // Made, the output is marked so before it is counted, with the prints to count.
+    ASSERT_EQ(fHost.made.size(), 1u);
+    EXPECT_EQ(fHost.made[0].printerKind, 25);
+    EXPECT_EQ(fHost.made[0].countKind, 3); // print to file
     EXPECT_TRUE(std::filesystem::exists(tree() / "Set" / "IMG_0001.raw"));
     processor::SetPrintToFileDestination({});
 }
