@@ -187,8 +187,9 @@ TEST_F(JobReaderTest, TheViewKeepsTheJobsValues) {
     ASSERT_TRUE(fHost.jobInfo.has_value());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(fHost.jobInfo->firstString + 1), fHost.jobInfo->firstString[0]),
               "Current");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(fHost.jobInfo->secondString + 1), fHost.jobInfo->secondString[0]),
-              "Smith 0042");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(fHost.jobInfo->secondString + 1), fHost.jobInfo->secondString[0]),
+        "Smith 0042");
     EXPECT_NE(fHost.jobInfo->flag64, 0);
     ASSERT_EQ(view.PageObjects().size(), 1u);
     const auto* frame = static_cast<const processor::TImageObject*>(view.PageObjects()[0].get());
