@@ -52,31 +52,14 @@ UInt32 Checksum(const std::string& bytes, size_t from) {
     return hash;
 }
 
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file())
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using programruns::FileNames;
+using programruns::WaitUntil;
 
 // The names that are neither sidecars nor other hidden files.
 std::vector<std::string> Visible(const fs::path& folder) {
-    std::vector<std::string> names = Names(folder);
+    std::vector<std::string> names = FileNames(folder);
     std::erase_if(names, [](const std::string& name) { return name.rfind('.', 0) == 0; });
     return names;
-}
-
-template <class Condition> bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
 }
 
 struct KillStep {
@@ -245,9 +228,9 @@ TEST_F(JobKillTest, KilledAtEachStepOfAJobsLifeEveryJobIsPrintedExactlyOnce) {
 
         const std::map<UInt32, int> pages = Pages();
         EXPECT_EQ(pages, expected) << "each job's page exactly once\n" << ReadAll(log);
-        for (const std::string& name : Names(toBePrinted()))
+        for (const std::string& name : FileNames(toBePrinted()))
             EXPECT_NE(name.rfind("Tempfile", 0), 0u) << "a half-written file was left: " << name;
-        EXPECT_EQ(Names(allFiles()), std::vector<std::string>{}) << "a job or its mark was left";
+        EXPECT_EQ(FileNames(allFiles()), std::vector<std::string>{}) << "a job or its mark was left";
         EXPECT_EQ(Visible(unknown()), std::vector<std::string>{});
         const UInt32 counted = PrinterOutputsCounted();
         if (kill.countMayBeDoubled)

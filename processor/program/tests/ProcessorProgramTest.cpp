@@ -75,24 +75,10 @@ protected:
     }
 
     template <class Condition> static bool WaitUntil(Condition condition, std::chrono::milliseconds limit = 10s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return condition();
+        return programruns::WaitUntil(condition, limit);
     }
 
-    static std::vector<std::string> Files(const fs::path& folder) {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.is_regular_file())
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static std::vector<std::string> Files(const fs::path& folder) { return programruns::FileNames(folder); }
 
     static std::string ReadAll(const fs::path& file) {
         std::ifstream in(file);

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -55,16 +56,34 @@ inline pid_t Spawn(const std::vector<std::string>& arguments, std::vector<std::s
     return started == 0 ? pid : -1;
 }
 
-// The status it ended with: the exit code, 128 + the signal, or -1 when it had not ended within the time.
-inline int WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+// Whether the condition came true within the time, looking every 10 ms.
+template <class Condition> bool WaitUntil(Condition condition, std::chrono::milliseconds limit) {
     const auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (condition())
+            return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return -1;
+    return condition();
+}
+
+// The status it ended with: the exit code, 128 + the signal, or -1 when it had not ended within the time.
+inline int WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
+    int status = 0;
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, limit))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The names of the folder's files (sidecars and other hidden files among them), sorted.
+inline std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace programruns
