@@ -27,6 +27,16 @@
 
 namespace {
 
+// A file's alpha as the offscreens keep it: the overlay byte, 255 − the alpha, which the masked copy takes as the
+// part of an overlay to show (0) or to leave out (255). A picture without alpha is opaque: 0 everywhere. The
+// export gives the file's alpha back (writeGWorldToImageFile), so a file read and written again is the same file.
+void TakeFileAlpha(GWorldPtr offscreen, const imaging::ImageFileInfo& drawn) {
+    if (drawn.depth == 24)
+        myClearOffscreen(offscreen);
+    else
+        myInvertOffscreenAlpha(offscreen);
+}
+
 ImageFileReaders gReaders;
 // applyProfile is no slot of the start-up: without it the colour matching here applies the picture's profile.
 using R = ImageFileReaders;
@@ -118,8 +128,7 @@ GWorldPtr ImportThroughImporter(const FSSpec& file, SInt16 factor, CPoint_AC* si
     imaging::ImageFileInfo drawn;
     if (imaging::DrawImageFile(path, offscreen, &drawn) != noErr)
         return myDisposeGWorld(offscreen, false);
-    if (drawn.depth == 24)
-        myClearOffscreen(offscreen);
+    TakeFileAlpha(offscreen, drawn);
     if (withProfile && ApplyEmbeddedProfileSwitch() && !drawn.iccProfile.empty())
         ApplyEmbeddedProfile(offscreen, drawn.iccProfile);
     return offscreen;
@@ -179,7 +188,7 @@ GWorldPtr ImportThroughPicture(const FSSpec& file, SInt16 factor, CPoint_AC* siz
     return offscreen;
 }
 
-// The file drawn into a new offscreen of the rectangle, its alpha cleared when it has none; null when it could
+// The file drawn into a new offscreen of the rectangle, its alpha taken as overlay bytes; null when it could
 // not be made or read (an out-of-memory result shown with `memoryMessage`).
 GWorldPtr DrawnInto(const std::filesystem::path& path, const Rect& rect, bool memoryMessage) {
     GWorldPtr offscreen = myNewGWorld(&rect);
@@ -193,8 +202,7 @@ GWorldPtr DrawnInto(const std::filesystem::path& path, const Rect& rect, bool me
             DisplayNormalMessage("Not enough memory available to load image\xC9");
         return myDisposeGWorld(offscreen, false);
     }
-    if (info.depth == 24)
-        myClearOffscreen(offscreen);
+    TakeFileAlpha(offscreen, info);
     return offscreen;
 }
 
@@ -324,7 +332,7 @@ OSErr SpecOfPath(const std::filesystem::path& path, FSSpec* spec) {
     return made == fnfErr ? OSErr(noErr) : made;
 }
 
-// The whole picture of the file in a new offscreen, its alpha cleared when it has none; null when it cannot be
+// The whole picture of the file in a new offscreen, its alpha taken as overlay bytes; null when it cannot be
 // read, with the reason shown (out of memory as the picture route shows it, anything else as unreadable).
 GWorldPtr ReadForExport(const FSSpec& file, std::filesystem::path& path, SInt16& dpi) {
     const auto info = Describe(file, path);
@@ -338,8 +346,7 @@ GWorldPtr ReadForExport(const FSSpec& file, std::filesystem::path& path, SInt16&
         imaging::ImageFileInfo drawn;
         const OSErr read = imaging::DrawImageFile(path, picture, &drawn);
         if (read == noErr) {
-            if (drawn.depth == 24)
-                myClearOffscreen(picture);
+            TakeFileAlpha(picture, drawn);
             return picture;
         }
         myDisposeGWorld(picture, false);
@@ -527,6 +534,7 @@ OSErr writeGWorldToImageFile(GWorldPtr offscreen, const FSSpec& file, SInt16 kin
     imaging::ImageWriteOptions options;
     options.depth = depth;
     options.dpi = dpi;
+    options.overlayAlpha = true; // the offscreens keep 255 − the file's alpha (TakeFileAlpha)
     // The output settings' quality, never the argument: callers pass whatever they hold and rely on that.
     options.jpegQuality =
         std::clamp(int(std::lround(JPEGCompressionQuality(JPEGQualityPercent()) * 100.0 / 1024.0)), 1, 100);

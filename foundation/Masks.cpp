@@ -87,6 +87,13 @@ Boolean myFillOffscreen(GWorldPtr offscreen) {
     });
 }
 
+Boolean myInvertOffscreenAlpha(GWorldPtr offscreen) {
+    return ForEachRow(offscreen, [](UInt32* row, int width) {
+        for (int x = 0; x < width; ++x)
+            row[x] ^= kPixelAlphaMask;
+    });
+}
+
 Boolean myCreateMaskBits(GWorldPtr source, GWorldPtr mask) {
     return ForEachRowPair(source, mask, [](const UInt32* from, UInt32* to, int width) {
         for (int x = 0; x < width; ++x) {

@@ -11,6 +11,8 @@ UInt32 get4ByteRGBValue(const theGworldInfoStruct* info, SInt16 column, SInt16 r
 
 Boolean myClearOffscreen(GWorldPtr offscreen);
 Boolean myFillOffscreen(GWorldPtr offscreen);
+// Every alpha byte becomes 255 − itself: a file's alpha into an overlay byte, and back.
+Boolean myInvertOffscreenAlpha(GWorldPtr offscreen);
 // Every mask pixel becomes alpha 0 and red = green = blue = the source pixel's alpha.
 Boolean myCreateMaskBits(GWorldPtr source, GWorldPtr mask);
 // A mask of the source's size from its alpha (owned by the caller); null for a null source or when it cannot

@@ -4,12 +4,23 @@
 // view gets the host it reports to when it is made. Neither folder includes the other.
 #pragma once
 
+#include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
+
+// The print counts a page handed on makes (the arguments of the print counts).
+struct tHandOverCount {
+    SInt16 quantity = 0;
+    SInt16 countKind = 0;
+    SInt16 printerKind = 0;
+    SInt16 canvas = 0;
+    bool operator==(const tHandOverCount&) const = default;
+};
 
 // The processor's side, as the page view sees it: the job's bookkeeping and the controller's status display.
 // Every call comes from the job thread, between the main thread's yields.
@@ -30,6 +41,20 @@ public:
     virtual void PollEventOnTicks() = 0;
     // True while processing is switched on; a sub-job checks it and answers 103 when it was switched off.
     virtual bool IsProcessingActive() const = 0;
+    // The job information of the job file, for the job's line of the print log; a host without a log drops it.
+    virtual void SetJobInfo(const tJobInfo&) {}
+    // Something of the job that went wrong while the job goes on (a picture missing from the images folder): the
+    // operator sees it, named with the job, in the processor's log and error list. A host without them drops it.
+    virtual void ReportJobProblem(const std::string&) {}
+    // The page's file lies complete under its temporary name and is about to take the name under which the print
+    // center takes it, after which its prints are counted: the host keeps both on the disk with the job, so that a
+    // run that ends before the job is cleaned up neither hands the page on a second time nor leaves it uncounted.
+    // False when it could not be kept: the page is then not handed on and the job fails. A host without a job file
+    // keeps nothing.
+    virtual bool MarkHandOver(const std::filesystem::path&, const tHandOverCount&) { return true; }
+    // An output without a file the print center takes (print to file, a print-to-file set, the system printer) is
+    // made, its prints about to be counted: kept on the disk with the job as the hand-over above.
+    virtual void MarkOutputMade(const tHandOverCount&) {}
 };
 
 // One job's page: read from its job file, drawn one layout object per step, finished and handed on.

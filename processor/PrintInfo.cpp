@@ -137,3 +137,13 @@ void swapMyCocoaImageColorAdjustInfoSettings(myCocoaImageColorAdjustInfo& record
     for (Float32& value : record.values)
         swapFloat32(value, flag);
 }
+
+bool IsPrinterDataTemporaryName(std::string_view diskName) {
+    const std::string_view base = kPrinterDataTemporaryBase;
+    if (diskName.size() != base.size() + 5 || diskName.substr(0, base.size()) != base || diskName[base.size()] != '_')
+        return false;
+    for (char c : diskName.substr(base.size() + 1))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}

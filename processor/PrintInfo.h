@@ -10,6 +10,7 @@
 #include "platform/carbon/MacTypes.h"
 
 #include <cstddef>
+#include <string_view>
 
 #pragma pack(push, 2)
 
@@ -65,6 +66,11 @@ constexpr std::size_t kPrinterDataHeaderOffset = 4;
 constexpr std::size_t kPrinterDataFillerOffset = 12944;
 constexpr std::size_t kPrinterDataImageOffset = 12945;
 constexpr UInt8 kPrinterDataFillerByte = 238;
+
+// A printer-data file is written under "Tempfile", "_" and a four-digit number and renamed when it is complete; the
+// print center never takes a file of such a name, and the processor's start removes those a run that ended left.
+inline constexpr const char* kPrinterDataTemporaryBase = "Tempfile";
+bool IsPrinterDataTemporaryName(std::string_view diskName);
 
 // Layouts of the page image (8 bits a sample, rows top to bottom, no padding).
 enum : UInt32 {

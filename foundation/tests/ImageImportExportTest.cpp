@@ -4,7 +4,9 @@
 // embedded profile matched by the colour matching when no reader takes it.
 #include "foundation/ImageImportExport.h"
 
+#include "cmake/TestPaths.h"
 #include "foundation/ColorProfiles.h"
+#include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/tests/FoundationTestSupport.h"
 #include "platform/appkit/NSSavePanel.h"
@@ -136,6 +138,80 @@ TEST_F(ImageImportExportTest, TheImporterRouteClearsAlphaReportsTheResolutionAnd
     w = getGWorldFromFileSpec(file, &resolution);
     myDisposeGWorld(w, false);
     EXPECT_EQ(applied.size(), 1u);
+}
+
+// An ordinary frame with alpha as ImageMagick writes it, in PNG and in TIFF: an opaque red border 8 pixels wide
+// round a clear middle. Read, each offscreen byte is 255 − the file's alpha, so the masked copy onto a page draws
+// the border and leaves the middle; written again (PNG keeps alpha), the file's alpha comes back as it was.
+TEST_F(ImageImportExportTest, AnOverlaysAlphaIsReadAsTheOffscreensOverlayByteAndWrittenBack) {
+    for (const char* name : {"frame-border-opaque.png", "frame-border-opaque.tif"}) {
+        SCOPED_TRACE(name);
+        fs::copy_file(fs::path(NELV_TEST_DATA_DIR) / name, tree() / name, fs::copy_options::overwrite_existing);
+        GWorldPtr overlay = getGWorldFromFileSpec(specIn(tree(), name));
+        ASSERT_NE(overlay, nullptr);
+        {
+            LockedGWorldInfo locked(overlay);
+            EXPECT_EQ(PixelAlpha(GWorldInfoRow(locked.info, 2)[2]), 0) << "the opaque border";
+            EXPECT_EQ(PixelRed(GWorldInfoRow(locked.info, 2)[2]), 200);
+            EXPECT_EQ(PixelAlpha(GWorldInfoRow(locked.info, 15)[20]), 255) << "the clear middle";
+        }
+        const Rect whole{0, 0, 30, 40};
+        World page(40, 30);
+        {
+            LockedGWorldInfo locked(page);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x)
+                    GWorldInfoRow(locked.info, y)[x] = ARGBPixel(255, 255, 255, 255);
+        }
+        ASSERT_TRUE(myCopyOverlayWithMask(1, overlay, page, &whole, &whole));
+        {
+            LockedGWorldInfo locked(page);
+            const UInt32 border = GWorldInfoRow(locked.info, 2)[2], middle = GWorldInfoRow(locked.info, 15)[20];
+            EXPECT_EQ(PixelRed(border), 200) << "the border prints";
+            EXPECT_EQ(PixelGreen(border), 30);
+            EXPECT_EQ(PixelRed(middle), 255) << "the middle leaves the page";
+            EXPECT_EQ(PixelBlue(middle), 255);
+        }
+
+        // Back out as PNG, and read by another reader: the border opaque, the middle clear.
+        const FSSpec written = specIn(tree(), std::string("again-") + name + ".png");
+        ASSERT_EQ(writeGWorldToImageFile(overlay, written, kImageKindPNG, 72, 0), noErr);
+        myDisposeGWorld(overlay, false);
+        const auto path = files::SpecPath(written);
+        ASSERT_TRUE(path);
+        std::vector<UInt8> again;
+        {
+            std::ifstream in(*path, std::ios::binary);
+            again.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        World back(40, 30);
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::DrawImageData(again.data(), again.size(), back, &info), noErr);
+        EXPECT_EQ(info.depth, 32);
+        LockedGWorldInfo locked(back);
+        EXPECT_EQ(PixelAlpha(GWorldInfoRow(locked.info, 2)[2]), 255) << "the file's border is opaque again";
+        EXPECT_EQ(PixelAlpha(GWorldInfoRow(locked.info, 15)[20]), 0) << "and its middle clear";
+    }
+}
+
+// A world drawn whole (every alpha byte 255, as drawing leaves it) or cleared whole is written opaque, without
+// alpha: neither is an overlay with a part to leave out.
+TEST_F(ImageImportExportTest, AWorldWithOneAlphaByteEverywhereIsWrittenOpaque) {
+    for (const UInt8 alpha : {UInt8(0), UInt8(255)}) {
+        SCOPED_TRACE(int(alpha));
+        World world(8, 6);
+        {
+            LockedGWorldInfo locked(world);
+            for (int y = 0; y < 6; ++y)
+                for (int x = 0; x < 8; ++x)
+                    GWorldInfoRow(locked.info, y)[x] = ARGBPixel(alpha, 10, 20, 30);
+        }
+        const FSSpec file = specIn(tree(), "whole-" + std::to_string(alpha) + ".png");
+        ASSERT_EQ(writeGWorldToImageFile(world, file, kImageKindPNG, 72, 0), noErr);
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::ReadImageFileInfo(*files::SpecPath(file), &info), noErr);
+        EXPECT_EQ(info.depth, 24);
+    }
 }
 
 TEST_F(ImageImportExportTest, ReducedImportsReportTheFullSizeAndUseTheThumbnailFactor) {

@@ -129,8 +129,9 @@ void ScaleInto(codecs::Raster& source, UInt8* base, std::ptrdiff_t rowBytes, int
     }
 }
 
-// The world's pixels as a writer takes them; alpha only when asked for and not all 0.
-bool RowsOfWorld(GWorldPtr world, bool wantAlpha, codecs::RGBRows& rows) {
+// The world's pixels as a writer takes them; alpha only when asked for and not all 0 (nor, for overlay bytes, all
+// 255), written as 255 − the byte for overlay bytes.
+bool RowsOfWorld(GWorldPtr world, bool wantAlpha, bool overlayAlpha, codecs::RGBRows& rows) {
     if (world == nullptr)
         return false;
     PixMapHandle pixMap = GetGWorldPixMap(world);
@@ -143,13 +144,20 @@ bool RowsOfWorld(GWorldPtr world, bool wantAlpha, codecs::RGBRows& rows) {
     if (base == nullptr || width <= 0 || height <= 0)
         return false;
     bool alpha = false;
-    if (wantAlpha)
+    if (wantAlpha) {
+        bool any0 = false, any255 = false;
         for (int y = 0; y < height && !alpha; ++y)
-            for (int x = 0; x < width; ++x)
-                if (base[std::ptrdiff_t(y) * rowBytes + std::ptrdiff_t(x) * 4] != 0) {
+            for (int x = 0; x < width; ++x) {
+                const UInt8 a = base[std::ptrdiff_t(y) * rowBytes + std::ptrdiff_t(x) * 4];
+                any0 = any0 || a == 0;
+                any255 = any255 || a == 255;
+                if ((a != 0 && !overlayAlpha) || (a != 0 && a != 255) || (any0 && any255)) {
                     alpha = true;
                     break;
                 }
+            }
+    }
+    const UInt8 flip = overlayAlpha ? 255 : 0;
     const int channels = alpha ? 4 : 3;
     rows.width = width;
     rows.height = height;
@@ -167,7 +175,7 @@ bool RowsOfWorld(GWorldPtr world, bool wantAlpha, codecs::RGBRows& rows) {
             *out++ = in[2];
             *out++ = in[3];
             if (alpha)
-                *out++ = in[0];
+                *out++ = UInt8(in[0] ^ flip); // 255 − the byte for overlay bytes
         }
     }
     return true;
@@ -259,7 +267,7 @@ std::vector<UInt8> EncodeImage(GWorldPtr source, ImageFileFormat format, const I
                              format == ImageFileFormat::targa || format == ImageFileFormat::tiff;
     codecs::RGBRows rows;
     if (format == ImageFileFormat::unknown || format == ImageFileFormat::pict ||
-        !RowsOfWorld(source, alphaFormat && options.depth == 32, rows))
+        !RowsOfWorld(source, alphaFormat && options.depth == 32, options.overlayAlpha, rows))
         return {};
     const double dpi = options.dpi > 0 && options.dpi < 65536 ? options.dpi : 72.0;
     try {

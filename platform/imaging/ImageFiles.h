@@ -68,6 +68,9 @@ struct ImageWriteOptions {
     SInt16 depth = 0;     // 32 writes alpha where the format has it; 0 or 24 writes red, green and blue only
     double dpi = 72.0;    // both resolutions
     int jpegQuality = 75; // 1 to 100
+    // The world's alpha bytes are overlay bytes, 255 − the alpha to write (the foundation's offscreens keep a file's
+    // alpha so); a world whose bytes are then all 255 (drawn, hence opaque) is written opaque as well.
+    bool overlayAlpha = false;
 };
 
 // Encodes the world's pixels (TIFF, JPEG, PNG, Targa or Photoshop; PICT files are written through QuickDraw's

@@ -5,17 +5,21 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Volumes.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/files/AppleDouble.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 
+#include "processor/PrintInfo.h"
 #include "processor/output/OutputSettings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace processor {
 
@@ -178,6 +182,27 @@ void SetUpPrintCenterFolders() {
     GetVolumeNameFromVRefNum(folder.volumeName, appvRefNum);
     SaveFSSpecAsAliasHandle(folder);
     prefs->folder = folder;
+}
+
+int RemoveLeftoverPrinterDataFiles() {
+    FSSpec folder{};
+    std::memcpy(&folder, &getMyProcessedJobsPrefs()->folder, sizeof folder);
+    const SInt32 dirID = GetFolderDirID(folder);
+    const auto path = dirID != 0 ? files::FolderPath(folder.vRefNum, dirID) : std::nullopt;
+    if (!path)
+        return 0;
+    std::vector<std::filesystem::path> leftovers;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(*path, ec))
+        if (IsPrinterDataTemporaryName(entry.path().filename().string()))
+            leftovers.push_back(entry.path());
+    int removed = 0;
+    for (const std::filesystem::path& file : leftovers) {
+        if (std::filesystem::remove(file, ec))
+            ++removed;
+        std::filesystem::remove(files::SidecarPath(file), ec);
+    }
+    return removed;
 }
 
 void SetUpPrintToFileSetFolders() {

@@ -57,5 +57,9 @@ void SetUpWebUploadFolder();
 void ResolveStoredFolders();
 // Whether the print-server record's spool folder exists.
 bool SpoolFolderExists();
+// The printer-data files a run that ended left half written in the processed-jobs folder (their "Tempfile_nnnn"
+// names keep the print center away for ever): removed. Run once the jobs that run handed on are finished. The
+// number removed.
+int RemoveLeftoverPrinterDataFiles();
 
 } // namespace processor

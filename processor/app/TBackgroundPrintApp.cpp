@@ -33,6 +33,7 @@
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
+#include "station/printing/PrintCountFiles.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -229,8 +230,14 @@ bool TBackgroundPrintApp::CheckForSpecialStartup() {
 void TBackgroundPrintApp::StartController() {
     if (GetBehaviorWithIdentifier(kProcessingControllerID) != nullptr)
         return;
+    // What a run that ended left: the jobs it had handed on are finished (and counted when it had not counted them
+    // yet) before the queue is listed, then its half-written printer-data files go.
+    FinishJobsHandedOverBefore(getMyPrintServerPrefs(), [](const tHandOverCount& count) {
+        addToPrintCount(count.quantity, count.countKind, count.printerKind, count.canvas);
+    });
     auto* controller = new TPrintBGBehavior;
     controller->IPrintBGBehavior();
+    processor::RemoveLeftoverPrinterDataFiles();
     AddBehavior(controller);
     const bool autoStart = getMyPrintServerPrefs()->autoStartProcessing != 0 && !fSpecialStartup;
     controller->EnableBackgroundPrinting(autoStart);

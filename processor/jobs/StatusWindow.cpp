@@ -13,6 +13,7 @@
 #include "platform/macapp/TPicture.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/posix/AppendFile.h"
 #include "platform/processes/Processes.h"
 #include "platform/quickdraw/TextEdit.h"
 #include "prefs/PrintServerPrefs.h"
@@ -31,6 +32,7 @@ MA_DEFINE_CLASS(TErrorListView)
 namespace {
 
 constexpr IDType kJobsList = ID("jobs");
+constexpr IDType kErrorList = ID("errs");
 constexpr IDType kThumbnail = ID("pict");
 constexpr IDType kBusyArrows = ID("busy");
 constexpr IDType kNoticeText = ID("cprt");
@@ -85,6 +87,14 @@ CommandNumber CleanUpCommandOfItem(SInt16 item) {
 
 std::filesystem::path ErrorLogPath() {
     return TPrintBGBehavior::PrintLogPath().parent_path() / kErrorLogFileName;
+}
+
+bool AppendToErrorLog(const std::string& text) {
+    std::string record(size_t(kErrorLogRecordSize), '\0');
+    const size_t length = std::min<size_t>(text.size(), 255);
+    record[0] = char(length);
+    record.replace(1, length, text, 0, length);
+    return AppendRecordToFile(ErrorLogPath(), record.data(), record.size());
 }
 
 GWorldPtr getThumbnailResourceFromFile(const FSSpec& file) {
@@ -241,6 +251,9 @@ bool TBackgroundPrintWindow::DoIdle(IdlePhase phase) {
         GetAllFilesInDirectory(prefs->printJobsVRefNum, prefs->printJobsDirID, count, gJobFileList);
         gPrintBGBehavior->UpdateJobsList();
     }
+    // Lines the job thread added to the error log since the last look.
+    if (auto* errors = dynamic_cast<TErrorListView*>(FindSubView(kErrorList)))
+        errors->UpdateList();
     gDoIdleA = false;
     return false;
 }

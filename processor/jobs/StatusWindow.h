@@ -10,6 +10,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 
 #include <filesystem>
+#include <string>
 
 class TJobsListView;
 
@@ -87,6 +88,8 @@ CommandNumber CleanUpCommandOfItem(SInt16 item);
 GWorldPtr getThumbnailResourceFromFile(const FSSpec& file);
 // Where the error log lies (the processor's own folder, as the print log).
 std::filesystem::path ErrorLogPath();
+// Appends one record to the error log: the text (cut to 255 characters) length-prefixed and padded with zeros.
+bool AppendToErrorLog(const std::string& text);
 
 MA_DECLARE_CLASS(TBackgroundPrintWindow)
 MA_DECLARE_CLASS(TJobsListView)

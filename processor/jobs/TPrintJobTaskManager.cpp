@@ -7,6 +7,8 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/macapp/TApplication.h"
 #include "prefs/PrintServerPrefs.h"
+#include "processor/jobs/HandOverMarks.h"
+#include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TSortedFileList.h"
 
@@ -60,6 +62,17 @@ OSErr moveJobFile(TFile* file, SInt16 vRefNum, SInt32 dirID) {
     move.ioDirID = job.parID;
     move.ioNewDirID = dirID;
     return PBCatMoveSync(&move);
+}
+
+// A finished job's file: into the finished-jobs folder when finished jobs are kept, else deleted.
+void disposeOfFinishedJob(TFile* file, const tPrintServerPrefs* prefs) {
+    if (prefs->keepFinishedJobs != 0) {
+        moveJobFile(file, prefs->finishedJobsVRefNum, prefs->finishedJobsDirID);
+    } else {
+        FSSpec job{};
+        file->GetFileSpec(job);
+        FSpDelete(&job);
+    }
 }
 
 } // namespace
@@ -231,10 +244,15 @@ void TPrintJobTaskManager::FinishPage() {
         fState = kLogAndCleanUp;
         return;
     }
-    if (const SInt16 result = fPrintView->FinishJob(); result != kJobStepGoOn)
+    if (const SInt16 result = fPrintView->FinishJob(); result != kJobStepGoOn) {
         DoError(result);
-    else
-        fState = kLogAndCleanUp;
+        return;
+    }
+    // From here on the job is done whatever happens to the processor: a run that ends before the clean-up below
+    // finishes it at its start instead of making the output again.
+    if (const std::filesystem::path job = JobFilePath(); !job.empty())
+        handover::MarkHanded(job);
+    fState = kLogAndCleanUp;
 }
 
 void TPrintJobTaskManager::LogAndCleanUp() {
@@ -242,15 +260,11 @@ void TPrintJobTaskManager::LogAndCleanUp() {
         fController->PrintLog(TickCount() - fStartTicks);
     DropView();
     if (fJobFile != nullptr) {
+        const std::filesystem::path job = JobFilePath();
         fJobFile->CloseFile();
-        const tPrintServerPrefs* prefs = getMyPrintServerPrefs();
-        if (prefs->keepFinishedJobs != 0) {
-            moveJobFile(fJobFile, prefs->finishedJobsVRefNum, prefs->finishedJobsDirID);
-        } else {
-            FSSpec job{};
-            fJobFile->GetFileSpec(job);
-            FSpDelete(&job);
-        }
+        disposeOfFinishedJob(fJobFile, getMyPrintServerPrefs());
+        if (!job.empty())
+            handover::ClearMark(job);
         ReleaseJobFile();
     }
     DeleteFilesUsed4Printing();
@@ -279,6 +293,9 @@ void TPrintJobTaskManager::DoError(SInt16 code) {
         gJobFileList->ClearCurrentFile();
     SetStatus("Moving Bad Job to Unknown folder automatically...");
     if (fJobFile != nullptr) {
+        // A failed job was not handed on: nothing of a mark may make a next run take it for done.
+        if (const std::filesystem::path job = JobFilePath(); !job.empty())
+            handover::ClearMark(job);
         fJobFile->CloseFile();
         const tPrintServerPrefs* prefs = getMyPrintServerPrefs();
         moveJobFile(fJobFile, prefs->unknownJobsVRefNum, prefs->unknownJobsDirID);
@@ -293,6 +310,14 @@ void TPrintJobTaskManager::DropView() {
         fPrintView->ResetJob();
         fPrintView.reset();
     }
+}
+
+std::filesystem::path TPrintJobTaskManager::JobFilePath() const {
+    if (fJobFile == nullptr)
+        return {};
+    FSSpec job{};
+    fJobFile->GetFileSpec(job);
+    return files::SpecPath(job).value_or(std::filesystem::path());
 }
 
 void TPrintJobTaskManager::ReleaseJobFile() {
@@ -352,8 +377,76 @@ void TPrintJobTaskManager::PollEventOnTicks() {
     myPollEventOnTicks();
 }
 
+void TPrintJobTaskManager::SetJobInfo(const tJobInfo& info) {
+    if (fController != nullptr)
+        fController->SetJobInfo(info);
+}
+
+void TPrintJobTaskManager::ReportJobProblem(const std::string& text) {
+    FSSpec job{};
+    if (fJobFile != nullptr)
+        fJobFile->GetFileSpec(job);
+    const std::string line = "Job \"" + fsSpecToRealName(job).ToString() + "\": " + text;
+    writeToDebugLogFile(line.c_str());
+    std::fprintf(stderr, "Nelv-Processor: %s\n", line.c_str());
+    AppendToErrorLog(line);
+}
+
+bool TPrintJobTaskManager::MarkHandOver(const std::filesystem::path& pendingFile, const tHandOverCount& count) {
+    const std::filesystem::path job = JobFilePath();
+    return job.empty() || handover::MarkPending(job, pendingFile, count);
+}
+
+void TPrintJobTaskManager::MarkOutputMade(const tHandOverCount& count) {
+    if (const std::filesystem::path job = JobFilePath(); !job.empty())
+        handover::MarkMade(job, count);
+}
+
 bool TPrintJobTaskManager::IsProcessingActive() const {
     return fController != nullptr ? fController->IsBackgroundPrintingEnabled() : fActive;
+}
+
+// What a run that ended left
+
+int FinishJobsHandedOverBefore(const tPrintServerPrefs* prefs,
+                               const std::function<void(const tHandOverCount&)>& count) {
+    if (prefs == nullptr)
+        return 0;
+    const auto jobs = files::FolderPath(prefs->printJobsVRefNum, prefs->printJobsDirID);
+    if (!jobs)
+        return 0;
+    const std::filesystem::path allFiles = *jobs / files::MacNameToDiskName(kJobFolderName);
+    std::vector<std::filesystem::path> marks;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(allFiles, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (handover::IsMarkName(name))
+            marks.push_back(entry.path());
+        else if (handover::IsUnfinishedMarkName(name))
+            std::filesystem::remove(entry.path(), ec);
+    }
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    if (marks.empty() || !files::FolderID(allFiles, &vRefNum, &dirID))
+        return 0;
+    int finished = 0;
+    for (const std::filesystem::path& mark : marks) {
+        const std::filesystem::path job = handover::JobFileOfMark(mark);
+        const std::string name = files::DiskNameToMacName(job.filename().string());
+        FSSpec spec{};
+        const handover::Resolution resolved = handover::ResolveMark(job);
+        if (resolved.uncounted && count)
+            count(*resolved.uncounted);
+        if (resolved.outcome == handover::Outcome::kHanded &&
+            FSMakeFSSpec(vRefNum, dirID, CStr255_AC(name), &spec) == noErr && IsExistingFile(spec)) {
+            TFile file(spec);
+            disposeOfFinishedJob(&file, prefs);
+            writeToDebugLogFile(("Finished a job handed on before the processor ended: " + name).c_str());
+            ++finished;
+        }
+        handover::ClearMark(job);
+    }
+    return finished;
 }
 
 // The thread

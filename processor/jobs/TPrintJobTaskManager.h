@@ -9,11 +9,13 @@
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "processor/JobPageView.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+struct tPrintServerPrefs;
 class TFile;
 class TJobFile;
 class TPrintBGBehavior;
@@ -89,6 +91,10 @@ public:
     void PollEvent() override;
     void PollEventOnTicks() override;
     bool IsProcessingActive() const override;
+    void SetJobInfo(const tJobInfo& info) override;
+    void ReportJobProblem(const std::string& text) override;
+    bool MarkHandOver(const std::filesystem::path& pendingFile, const tHandOverCount& count) override;
+    void MarkOutputMade(const tHandOverCount& count) override;
 
     // Moves new jobs of the print-jobs folder into the queue and refreshes the controller's list when it grew.
     void CheckForNewJobs();
@@ -102,6 +108,8 @@ private:
     bool IsAborted() const { return fCurrentJob.vRefNum == kAbortedJobVolume; }
     void DropView();
     void ReleaseJobFile();
+    // The path of the job file in hand; empty without one.
+    std::filesystem::path JobFilePath() const;
 
     TPrintBGBehavior* fController;
     SInt16 fState = kTakeNextJob;
@@ -116,6 +124,12 @@ private:
 };
 
 extern TPrintJobTaskManager* gPrintJobTaskManager;
+
+// Before the first listing: the jobs of "All Files" whose output a run that ended had handed on are finished as a
+// finished job is (kept in the finished-jobs folder or deleted) without being drawn again, and the prints of a page
+// that run named but did not count yet are counted through `count`; the jobs whose page never reached the print
+// center stay to be drawn again. Every hand-over mark is gone afterwards. The number finished.
+int FinishJobsHandedOverBefore(const tPrintServerPrefs* prefs, const std::function<void(const tHandOverCount&)>& count);
 
 // The job thread: a step whenever the machine is active, then the turn goes back to the main thread. While there is
 // nothing to do it rests a moment before it yields, so an idle processor does not spin.

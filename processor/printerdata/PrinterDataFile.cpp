@@ -34,7 +34,6 @@ namespace {
 
 constexpr OSType kFileType = FOUR_CHAR_CODE("RAW ");
 constexpr OSType kFileCreator = FOUR_CHAR_CODE("8BIM");
-constexpr const char* kTemporaryBase = "Tempfile";
 constexpr int kMaxNameNumber = 9999; // four digits
 constexpr std::size_t kCanvasPartOfName = 15;
 constexpr std::size_t kShortenedName = 25;
@@ -431,7 +430,8 @@ OSErr MakePrinterDataImage(UInt32 dataType, GWorldPtr page, std::vector<UInt8>& 
     return made;
 }
 
-OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& folder, std::string* finalName) {
+OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& folder, std::string* finalName,
+                      const std::function<bool(const fs::path&)>& beforeNaming) {
     if (page == nullptr)
         return paramErr;
     const std::optional<fs::path> folderPath = FolderOf(folder);
@@ -460,8 +460,8 @@ OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& fo
     // The file is made under the first free temporary name, which the print center never takes.
     std::string temporary;
     for (int n = 1; n <= kMaxNameNumber && temporary.empty(); ++n)
-        if (!Exists(*folderPath / Numbered(kTemporaryBase, n)))
-            temporary = Numbered(kTemporaryBase, n);
+        if (!Exists(*folderPath / Numbered(kPrinterDataTemporaryBase, n)))
+            temporary = Numbered(kPrinterDataTemporaryBase, n);
     if (temporary.empty())
         return dupFNErr;
     FSSpec file{};
@@ -495,16 +495,24 @@ OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& fo
         FSpDelete(&file);
         return err;
     }
-    if (FSpOpenDF(&file, fsRdPerm, &refNum) == noErr)
+    // A file that cannot be opened again is not one the print center could read: the job fails and is not counted.
+    if (const OSErr reopened = FSpOpenDF(&file, fsRdPerm, &refNum); reopened == noErr) {
         FSClose(refNum);
-    else
+    } else {
         DisplayNormalMessage("Something's wrong");
+        FSpDelete(&file);
+        return reopened;
+    }
+    const fs::path temporaryPath = *folderPath / temporary;
+    if (beforeNaming && !beforeNaming(temporaryPath)) {
+        FSpDelete(&file);
+        return ioErr;
+    }
 
     // The final name: the date, the time and the canvas, or that cut to 25 with the first free number.
     const std::string canvas(header.canvasName, strnlen(header.canvasName, sizeof header.canvasName));
     std::string name = getCurrentDateString(kDateStyleCompact).ToString() + "_" + getCurrentTimeString().ToString() +
                        "_" + canvas.substr(0, kCanvasPartOfName);
-    const fs::path temporaryPath = *folderPath / temporary;
     const auto onDisk = [&](const std::string& macName) { return *folderPath / files::MacNameToDiskName(macName); };
     bool named = files::IsValidComponentName(name) && TakeNameWhenFree(temporaryPath, onDisk(name));
     if (!named) {
@@ -530,18 +538,21 @@ OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& fo
 
 SInt16 WritePrinterDataFileForJob(tPrinterDataRequest& request) {
     const SInt16 kind = request.printerKind;
-    if (request.addToPrintCount)
-        request.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
     tPrintInfoStruct header = FillPrinterDataHeader(request);
     header.dataType = DataTypeForPrinterKind(kind);
     GWorldPtr page = FitPageToPrinter(request, header);
-    const OSErr written = page != nullptr ? WriteDataToFile(header, page, request.folder) : OSErr(memFullErr);
+    const OSErr written = page != nullptr ? WriteDataToFile(header, page, request.folder, nullptr, request.beforeNaming)
+                                          : OSErr(memFullErr);
     request.page = myDisposeGWorld(request.page, false);
     if (written != noErr)
         return kCouldNotWritePrinterFile;
     const fs::path applications =
         request.applicationFolder.empty() ? cocoa::ApplicationFolder() : request.applicationFolder;
     processes::LaunchBundle(applications / kPrintCenterBundleName, false); // whatever it does, the job succeeded
+    // Counted once the page is with the print center (a page that was never written is no print), as the last
+    // thing before the job is marked done: a run that ends in between counts the page at its next start.
+    if (request.addToPrintCount)
+        request.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
     return 0;
 }
 

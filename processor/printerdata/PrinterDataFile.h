@@ -73,16 +73,20 @@ struct tPrinterDataRequest {
     // Where the print center's bundle lies: the application folder.
     std::filesystem::path applicationFolder;
 
-    // The print counts (quantity, count kind, printer kind, canvas number); made before the file is written,
-    // whatever its outcome.
+    // The print counts (quantity, count kind, printer kind, canvas number); made once the file has its final name,
+    // never for a file that was not written.
     std::function<void(SInt16 quantity, SInt16 countKind, SInt16 printerKind, SInt16 canvas)> addToPrintCount;
+    // Called with the complete file under its temporary name just before it takes its final one; false keeps the
+    // file from the print center (it is deleted and the write fails). May be empty.
+    std::function<bool(const std::filesystem::path& pending)> beforeNaming;
     // Status lines of the progress indicator ("Applying Color Settings…", "Finishing…"); may be empty.
     std::function<void(const std::string& text)> setStatus;
 };
 
-// The hand-on for every photo printer: counts, fits, writes and names the file, then launches the print center
-// hidden (whatever the launch does). 0, or kCouldNotWritePrinterFile when the file could not be written: then no
-// file of the job is left under a final name and the print center is not launched.
+// The hand-on for every photo printer: fits, writes and names the file, counts the prints, then launches the print
+// center hidden (whatever the launch does). 0, or kCouldNotWritePrinterFile when the file could not be written
+// (nor opened again once written): then no file of the job is left, nothing is counted and the print center is not
+// launched.
 SInt16 WritePrinterDataFileForJob(tPrinterDataRequest& request);
 
 // The parts, for the renderer and the tests
@@ -105,9 +109,11 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
 GWorldPtr FitPageToPrinter(tPrinterDataRequest& request, tPrintInfoStruct& header);
 // Writes the file of the header and page into `folder`: the header's version, width, height and data size set, the
 // file made under "Tempfile_nnnn", then renamed to "<YYYYMMDD>_<time>_<canvas name's first 15>" (or that cut to 25
-// with "_nnnn" when taken). 0 or the file-system error; on an error no file of it is left. `finalName`, when given,
-// receives the name.
-OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& folder, std::string* finalName = nullptr);
+// with "_nnnn" when taken). 0 or the file-system error; on an error (a file that cannot be opened again once
+// written among them, "Something's wrong") no file of it is left. `finalName`, when given, receives the name;
+// `beforeNaming`, when given, is asked with the complete temporary file before it is named (see the request's).
+OSErr WriteDataToFile(tPrintInfoStruct& header, GWorldPtr page, const FSSpec& folder, std::string* finalName = nullptr,
+                      const std::function<bool(const std::filesystem::path& pending)>& beforeNaming = {});
 
 // The image data of a raw data type (2, 4, 8, 16, 32) for a page: what follows the filler byte. 0; -1 ("Out of
 // Memory!") when the buffer cannot be had; paramErr for a page that cannot be read or a type outside the list

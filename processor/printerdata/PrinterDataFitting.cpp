@@ -360,7 +360,9 @@ GWorldPtr FitPageToPrinter(tPrinterDataRequest& request, tPrintInfoStruct& heade
     const SInt16 kind = request.printerKind;
     if (kind == 44 || kind == 45 || kind == 46)
         doMirrorTheImageInGWorld(page);
-    if ((kind == 45 || kind == 46) && request.dnpSettings.resolutionMode == 2) {
+    // The 600-dpi mode of these printers (word 842 of the header, the DNP settings' second word for 45 and 46 and
+    // the Mitsubishi settings' print mode for 44) takes twice the rows of the 300-dpi page.
+    if ((kind == 44 || kind == 45 || kind == 46) && header.mitsubishiPrinterPrefs.printMode == 2) {
         const Rect doubled = Sized(Width(r), 2 * Height(r));
         GWorldPtr tall = myNewGWorld(&doubled);
         if (tall == nullptr)

@@ -234,6 +234,8 @@ private:
     // cannot be read. With `ahead`, a picture turned and resized ahead for this frame is taken when there is one,
     // and its resized part is left there for the caller.
     GWorldPtr ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead = nullptr);
+    // Tells the operator, through the job's host, that the frame's picture could not be read (missing or bad).
+    void ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) const;
     // The frame's edge settings become the keyer's process-wide ones.
     void CopyEdgeSettingsToKeyer() const;
 };

@@ -315,6 +315,7 @@ SInt16 TBGPrintView::ReadObjectsFromBytes(const UInt8* bytes, size_t size) {
         gApplyEmbedded = fUseEmbeddedProfiles;
         fromStored(*fSpecial, header.specialPrintToFile.data(), swapMySpecialPrintToFilePref);
         fromStored(fJobInfo, reinterpret_cast<const UInt8*>(&header.jobInfo), swapMyJobInfo);
+        fHost->SetJobInfo(fJobInfo);
         fCurrentImageJob = fJobInfo.firstString[0] == 7 && std::memcmp(fJobInfo.firstString + 1, "Current", 7) == 0;
         fromStored(fSepiaColor, header.sepiaColor.data(), swapMyImageColorAdjustInfo);
         fromStored(fOldTimePhoto, header.oldTimePhoto.data(), swap_MyOldTimePhotoPrefs);

@@ -19,6 +19,7 @@
 #include "processor/render/ProcessorLayoutObjects.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TBGPrintView.h"
+#include "processor/render/TSpoolerPrintView.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
@@ -94,6 +95,18 @@ bool TImageObject::IsNoFile() const {
     return nameOf(fImageFile) == "No File";
 }
 
+// The frame is left empty and the job goes on, so the operator is told which job, which frame and which picture,
+// or a print would come out without its picture and no word why.
+void TImageObject::ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) const {
+    const auto* spooler = dynamic_cast<const TSpoolerPrintView*>(job);
+    const std::string frame =
+        spooler != nullptr ? "image frame " + std::to_string(spooler->CurrentObject()) : std::string("an image frame");
+    const bool missing = !IsExistingFile(file);
+    job->Host().ReportJobProblem(frame + ": the picture \"" + nameOf(file) + "\" " +
+                                 (missing ? "is missing from the images folder" : "cannot be read") +
+                                 "; the frame is left empty");
+}
+
 GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead) {
     const FSSpec file = PictureInImagesFolder();
     GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize);
@@ -116,8 +129,10 @@ GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetch
         } else {
             bool unused = false;
             picture = ReadFile2(&object, 0, 0, unused);
-            if (picture == nullptr)
+            if (picture == nullptr) {
+                ReportUnreadPicture(job, file);
                 return nullptr;
+            }
             picture = turnByRotation(picture, fRotation);
             if (picture == nullptr)
                 return nullptr;

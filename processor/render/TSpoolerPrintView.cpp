@@ -7,6 +7,7 @@
 #include "processor/imaging/PicturePrefetch.h"
 #include "processor/output/PrintToFile.h"
 #include "processor/printerdata/PrinterDataFile.h"
+#include "processor/render/OutputImageNames.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerImageSavers.h"
 #include "processor/render/SpoolerPrintView.h"
@@ -143,15 +144,25 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     const SInt16 kind = PrinterKind();
     const tPrinterDataDestination& to = destination();
     if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 8) {
-        if (to.addToPrintCount)
-            to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind, SInt16(Header().canvasNumber));
+        SInt16 result = 0;
         if (kind == 8) {
             // The page passes to the print. A page the printer did not take is not reported as printed.
             GWorldPtr page = fPage;
             fPage = nullptr;
-            return DoChooserPrint(page, SInt16(Header().resolution)) ? SInt16(0) : SInt16(kSystemPrinterFailed);
+            result = DoChooserPrint(page, SInt16(Header().resolution)) ? SInt16(0) : SInt16(kSystemPrinterFailed);
+        } else {
+            result = WritePrintToFileOutput(kind);
         }
-        return WritePrintToFileOutput(kind);
+        // Only an output that was made is counted, once it is marked made: a run that ends in between counts it at
+        // its next start instead of making the output again.
+        if (result == 0) {
+            Host().MarkOutputMade(tHandOverCount{SInt16(Header().quantity), PrintCountKindFor(kind), kind,
+                                                 SInt16(Header().canvasNumber)});
+            if (to.addToPrintCount)
+                to.addToPrintCount(SInt16(Header().quantity), PrintCountKindFor(kind), kind,
+                                   SInt16(Header().canvasNumber));
+        }
+        return result;
     }
     tPrinterDataRequest request;
     request.printerKind = kind;
@@ -176,17 +187,18 @@ SInt16 TSpoolerPrintView::PrepareForPrinter() {
     request.kodakMedia = fKodakMedia;
     request.mitsubishiMedia = fMitsubishiMedia;
     request.canvasName = Header().canvasName;
-    request.imageName = CurrentImageName();
+    request.imageName = OutputImageName(CurrentImageName(), CurrentPath());
     request.packageName = Header().packageName;
     request.folder = to.folder;
     request.applicationFolder = to.applicationFolder;
     request.addToPrintCount = to.addToPrintCount;
     request.setStatus = [this](const std::string& text) { Host().SetStatus(text); };
-    if (fPage == nullptr || to.folder.vRefNum == 0) {
-        if (to.addToPrintCount)
-            to.addToPrintCount(request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber);
-        return kPrinterFileNotWritten; // nothing is written from a missing page or into no folder
-    }
+    const tHandOverCount count{request.quantity, PrintCountKindFor(kind), kind, request.canvasNumber};
+    request.beforeNaming = [this, count](const std::filesystem::path& pending) {
+        return Host().MarkHandOver(pending, count);
+    };
+    if (fPage == nullptr || to.folder.vRefNum == 0)
+        return kPrinterFileNotWritten; // nothing is written (nor counted) from a missing page or into no folder
     // The page passes to the writer, which releases it.
     request.page = fPage;
     fPage = nullptr;
@@ -203,7 +215,7 @@ SInt16 TSpoolerPrintView::WritePrintToFileOutput(SInt16 kind) {
     job.canvasName = Header().canvasName;
     const std::string& graphics = Header().graphicsName;
     job.graphicsName = graphics.substr(0, graphics.rfind('.'));
-    job.currentImageName = PrintToFileImageName();
+    job.currentImageName = OutputImageName(PrintToFileImageName(), CurrentPath());
     if (fSpecial)
         job.special = *fSpecial;
     job.setItem = fPrint2File;

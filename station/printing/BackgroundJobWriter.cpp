@@ -1,12 +1,16 @@
 #include "station/printing/BackgroundJobWriter.h"
 
 #include "foundation/FileCopying.h"
+#include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/ResourceHandles.h"
+#include "platform/imaging/FilePreviews.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/quickdraw/PictUtils.h"
+#include "station/input/ThumbnailResources.h"
 #include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/layout/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
@@ -148,6 +152,27 @@ OSErr CopyImageForJob(const FSSpec& source, SInt16 vRefNum, SInt32 imagesDirID, 
     return noErr;
 }
 
+// The job's file preview, which the processor's job list shows: the picture's own file preview, else one made
+// from the picture, added to the job's resource fork as a 'pnot' id 0 pointing to a 'PICT'. A job without one is
+// still a job: nothing is reported.
+void addJobPreview(const FSSpec& job, const FSSpec& picture) {
+    PicHandle preview = GetThumbnailResourceFromFile(picture, false);
+    if (preview == nullptr)
+        preview = getScaledPicHandleFromFileSpec(picture);
+    if (preview == nullptr)
+        return;
+    const SInt16 saved = CurResFile();
+    FSpCreateResFile(&job, kJobFileCreator, kJobFileType, smSystemScript);
+    const SInt16 ref = FSpOpenResFile(&job, fsRdWrPerm);
+    if (ref != -1) {
+        AddFilePreview(ref, FOUR_CHAR_CODE("PICT"), reinterpret_cast<Handle>(preview));
+        CloseResFile(ref);
+    }
+    if (saved != -1 && saved != ref)
+        UseResFile(saved);
+    KillPicture(preview);
+}
+
 std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt16 firstImage,
                                    const std::function<bool(SInt16 image, FSSpec& copy)>& copyImage,
                                    std::string* lastPictureName, bool* copyFailed) {
@@ -272,10 +297,13 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
     }
     written.job = temp;
 
+    std::optional<FSSpec> firstPicture;
     auto copyImage = [&](SInt16 image, FSSpec& copy) {
         const FSSpec source = view.ImageSource().file(image);
         if (CopyImageForJob(source, folders.vRefNum, folders.imagesDirID, &copy) != noErr)
             return false;
+        if (!firstPicture)
+            firstPicture = source;
         written.copies.push_back(copy);
         if (context.imageCopied)
             context.currentPath = context.imageCopied(source);
@@ -312,6 +340,8 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
     // The system print dialog's settings travel in the resource fork (its sidecar), named with the data file.
     if (context.header.printerKind == kSystemPrinterJobKind && !context.printRecord.empty())
         storePrintRecord(temp, context.printRecord);
+    if (!copyFailed && firstPicture)
+        addJobPreview(temp, *firstPicture);
 
     if (copyFailed) {
         // Parked where the processor never reads; its image copies stay in the images folder.

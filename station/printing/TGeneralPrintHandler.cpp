@@ -15,10 +15,13 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/OverlayCategory.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
+#include "station/printing/PrintLog.h"
 #include "station/printing/PrintServerFolders.h"
 #include "widgets/EventPollHooks.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
 #include <algorithm>
@@ -82,15 +85,19 @@ void waitServingEvents(UInt32 ticks) {
     }
 }
 
-// The current canvas, kind, canvas number and category a request changes, put back when it ends.
+// The current canvas, kind, canvas number and overlay category a request changes (a package sets each item's
+// canvas, the file-overlay check the category the operator chose for this print), put back when it ends.
 class KeptCanvas {
 public:
-    KeptCanvas() : fCanvas(getCurrentCanvas()), fKind(getMyPrinterType()), fNumber(getCurrentCanvasNumber()) {}
+    KeptCanvas() : fCanvas(getCurrentCanvas()), fKind(getMyPrinterType()), fNumber(getCurrentCanvasNumber()) {
+        getCurrentCategory(fCategory);
+    }
     ~KeptCanvas() {
         setMyPrinterType(fKind);
         setCurrentCanvasNumber(fNumber);
         if (fCanvas)
             SetCurrentCanvas(fCanvas);
+        setCurrentCategory(fCategory);
     }
     KeptCanvas(const KeptCanvas&) = delete;
     KeptCanvas& operator=(const KeptCanvas&) = delete;
@@ -99,6 +106,36 @@ private:
     tNewCanvasSizesVersion14* fCanvas;
     tPrinterType fKind;
     SInt16 fNumber;
+    Str31 fCategory{};
+};
+
+// The progress window of one canvas's print: what is made of it (print, preview or file output), the template
+// and the printer, from the moment the printer handler is known until the print ends, however it ends.
+class CanvasPrintProgress {
+public:
+    static constexpr SInt16 kWindow = 9001;
+    CanvasPrintProgress(bool preview, bool toFile, const tNewCanvasSizesVersion14& canvas, SInt16 kind)
+        : fIndicator(gProgressIndicator) {
+        if (fIndicator == nullptr)
+            return;
+        fIndicator->SetStatusAction(preview ? 2 : toFile ? 3 : 1);
+        fIndicator->Start(-1, kWindow,
+                          CStr255_AC(preview  ? "Preparing For Preview"
+                                     : toFile ? "Preparing For File Output"
+                                              : "Preparing For Print"),
+                          0);
+        fIndicator->SetTemplateName(CStr255_AC(ConstStr255Param(canvas.name)));
+        fIndicator->SetPrinterName(getStringFromPrinterType(kind));
+    }
+    ~CanvasPrintProgress() {
+        if (fIndicator != nullptr)
+            fIndicator->Stop();
+    }
+    CanvasPrintProgress(const CanvasPrintProgress&) = delete;
+    CanvasPrintProgress& operator=(const CanvasPrintProgress&) = delete;
+
+private:
+    TMyProgressIndicator* fIndicator;
 };
 
 constexpr SInt16 kPrintAllImages = 3;
@@ -304,6 +341,7 @@ SInt16 TGeneralPrintHandler::PrintCanvas() {
     const tCanvasPrintJob job = jobForCanvas();
     if (!ReadOr(NELV_SLOT(canMakePrintHandler), false, job))
         return kPrintFailed;
+    const CanvasPrintProgress progress(fPrintPreview, fSaveToFile, fCanvas, fPrinterType);
 
     SInt16 result = kPrintDone;
     if (fCDOriginal || fOrderFileCanvas || fFlashOriginal) {

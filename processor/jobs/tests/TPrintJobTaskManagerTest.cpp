@@ -5,8 +5,12 @@
 #include "platform/macapp/CCooperativeThread_AC.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/VirtualClock.h"
+#include "processor/jobs/HandOverMarks.h"
+#include "processor/jobs/StatusWindow.h"
+#include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/tests/JobFolderFixture.h"
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +31,10 @@ struct PageScript {
     SInt16 finish = 0;
     // An image copy the view reports as used, in the images folder.
     std::string imageCopy = "";
+    // The page's file the view hands on while it finishes, marked with the host.
+    std::string handOver = "";
+    // A problem the view reports while it draws.
+    std::string problem = "";
 };
 
 PageScript gScript;
@@ -59,6 +67,8 @@ public:
     bool SaveCKTemplateAsIs() const override { return fScript.keepTemplate; }
     SInt16 DrawNextObject() override {
         gCalls.push_back("draw");
+        if (!fScript.problem.empty() && fNext == 0)
+            gHost->ReportJobProblem(fScript.problem);
         if (!fScript.imageCopy.empty() && fNext == 0) {
             FSSpec copy{};
             const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
@@ -69,6 +79,9 @@ public:
     }
     SInt16 FinishJob() override {
         gCalls.push_back("finish");
+        if (!fScript.handOver.empty())
+            gCalls.push_back(gHost->MarkHandOver(fScript.handOver, tHandOverCount{1, 4, 1, 1}) ? "marked"
+                                                                                               : "not marked");
         return fScript.finish;
     }
     void ResetJob() override { gCalls.push_back("reset"); }
@@ -230,6 +243,55 @@ TEST_F(JobMachineTest, AFailedJobLeavesItsImageCopiesForTheNextFinishedJob) {
     drop("succeeds", 1'600'000'001);
     RunOneJob();
     EXPECT_FALSE(std::filesystem::exists(folder("images") / "copy.jpg"));
+}
+
+// The hand-over mark beside the job lives only while the job is in hand: it says "done" between the output and
+// the clean-up, and neither a finished nor a failed job leaves one.
+TEST_F(JobMachineTest, AJobsHandOverMarkIsGoneOnceTheJobIsFinishedOrFailed) {
+    for (const SInt16 finish : {SInt16(0), SInt16(107)}) {
+        SCOPED_TRACE(finish);
+        getMyPrintServerPrefs()->keepFinishedJobs = 0;
+        gScript = {.finish = finish, .handOver = (fTemp.path() / "Tempfile_0001").string()};
+        gCalls.clear();
+        drop("marked job", 1'600'000'000);
+        fMachine->CheckForNewJobs();
+        std::vector<std::string> marksBeforeCleanUp;
+        for (int i = 0; i < 50; ++i) {
+            fMachine->DoNextTask();
+            if (fMachine->GetState() == kLogAndCleanUp)
+                marksBeforeCleanUp.push_back(
+                    std::filesystem::exists(handover::MarkPathFor(allFiles() / "marked job")) ? "mark" : "none");
+            if (fMachine->GetState() == kTakeNextJob)
+                break;
+        }
+        EXPECT_NE(std::find(gCalls.begin(), gCalls.end(), "marked"), gCalls.end());
+        EXPECT_EQ(marksBeforeCleanUp, finish == 0 ? std::vector<std::string>{"mark"} : std::vector<std::string>{});
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(allFiles()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{});
+        for (const auto& name : names(folder("unknown")))
+            std::filesystem::remove(folder("unknown") / name);
+    }
+}
+
+// A problem the page reports while the job goes on reaches the error list's file, named with the job.
+TEST_F(JobMachineTest, AProblemOfAJobThatGoesOnIsLoggedWithTheJobsName) {
+    TPrintBGBehavior::SetPrintLogFolder(fTemp.path());
+    gScript = {.problem = "image frame 2: the picture \"IMG_0009 copy.JPG\" is missing from the images folder"};
+    drop("Smith package", 1'600'000'000);
+    RunOneJob();
+    std::ifstream in(ErrorLogPath(), std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TPrintBGBehavior::SetPrintLogFolder({});
+    const std::string line =
+        "Job \"Smith package\": image frame 2: the picture \"IMG_0009 copy.JPG\" is missing from the images folder";
+    ASSERT_EQ(log.size(), size_t(kErrorLogRecordSize));
+    EXPECT_EQ(UInt8(log[0]), line.size());
+    EXPECT_EQ(log.substr(1, line.size()), line);
+    EXPECT_EQ(names(folder("finished")).size() + (getMyPrintServerPrefs()->keepFinishedJobs != 0 ? 0u : 1u), 1u)
+        << "the job went on";
+    EXPECT_TRUE(names(folder("unknown")).empty());
 }
 
 TEST_F(JobMachineTest, PausedBetweenObjectsTheThreadRunsNoStepsAndResumesWithTheNextObject) {

@@ -525,7 +525,7 @@ TEST_F(PrinterDataFileTest, FailedWriteAnswers107AndLeavesNoFile) {
     EXPECT_EQ(request.page, nullptr);
     EXPECT_GT(writes, 1);
     EXPECT_TRUE(pctest::Names(fJobs).empty()) << "neither a final nor a temporary file, nor a sidecar";
-    EXPECT_EQ(fCounts.size(), 1u) << "counted before the output, whatever its outcome";
+    EXPECT_TRUE(fCounts.empty()) << "a page that was not written is no print";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(marker)) << "no print center for a job without a file";
 
@@ -545,6 +545,90 @@ TEST_F(PrinterDataFileTest, FailedWriteAnswers107AndLeavesNoFile) {
         EXPECT_EQ(processor::WritePrinterDataFileForJob(readOnly), processor::kCouldNotWritePrinterFile);
         fs::permissions(fJobs, fs::perms::owner_all);
         EXPECT_TRUE(pctest::Names(fJobs).empty());
+    }
+}
+
+// A file that cannot be opened again once written is no file the print center could read: the job fails with 107
+// ("Something's wrong" shown), nothing of it stays and nothing is counted. A written file is counted once, after it
+// took its final name.
+TEST_F(PrinterDataFileTest, AFileThatCannotBeOpenedAgainFailsTheJobAndOnlyWrittenPagesAreCounted) {
+    int opens = 0;
+    files::SetFaultHook([&](files::Operation operation, const fs::path& path) -> OSErr {
+        if (operation == files::Operation::Open && path.filename().string().rfind("Tempfile", 0) == 0 && ++opens == 2)
+            return ioErr;
+        return noErr;
+    });
+    tPrinterDataRequest request = Request(2, MakePage(60, 40, Uniform));
+    EXPECT_EQ(processor::WritePrinterDataFileForJob(request), processor::kCouldNotWritePrinterFile);
+    files::SetFaultHook(nullptr);
+    EXPECT_EQ(opens, 2);
+    EXPECT_TRUE(pctest::Names(fJobs).empty());
+    EXPECT_TRUE(fCounts.empty());
+
+    tPrinterDataRequest written = Request(2, MakePage(60, 40, Uniform));
+    written.quantity = 2;
+    written.canvasNumber = 5;
+    bool namedWhenCounted = false;
+    written.addToPrintCount = [&](SInt16 quantity, SInt16 countKind, SInt16 printerKind, SInt16 canvas) {
+        namedWhenCounted = Jobs().size() == 1 && Jobs()[0].rfind("Tempfile", 0) != 0;
+        fCounts.push_back({quantity, countKind, printerKind, canvas});
+    };
+    EXPECT_EQ(processor::WritePrinterDataFileForJob(written), 0);
+    EXPECT_EQ(fCounts, (std::vector<Count>{{2, processor::kCountPrinter, 2, 5}}));
+    EXPECT_TRUE(namedWhenCounted);
+}
+
+// The hand-on is asked about the complete file under its temporary name just before it is named; a refusal keeps
+// the page from the print center.
+TEST_F(PrinterDataFileTest, TheCompleteFileIsShownBeforeItIsNamedAndARefusalKeepsIt) {
+    for (const bool agree : {true, false}) {
+        SCOPED_TRACE(agree);
+        for (const std::string& name : pctest::Names(fJobs))
+            fs::remove(fJobs / name);
+        fCounts.clear();
+        tPrinterDataRequest request = Request(2, MakePage(60, 40, Uniform));
+        std::vector<fs::path> shown;
+        std::uintmax_t sizeWhenShown = 0;
+        request.beforeNaming = [&](const fs::path& pending) {
+            shown.push_back(pending);
+            sizeWhenShown = fs::file_size(pending);
+            return agree;
+        };
+        EXPECT_EQ(processor::WritePrinterDataFileForJob(request), agree ? 0 : processor::kCouldNotWritePrinterFile);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], fJobs / "Tempfile_0001");
+        EXPECT_EQ(sizeWhenShown, 12945u + 60u * 40u * 3u);
+        EXPECT_EQ(Jobs().size(), agree ? 1u : 0u);
+        EXPECT_EQ(fCounts.size(), agree ? 1u : 0u);
+    }
+}
+
+// The 600-dpi mode (word 842 is 2) doubles the fitted page's height for the CP3800DW (44) as for the DNP printers;
+// in the 300-dpi mode the page keeps its height.
+TEST_F(PrinterDataFileTest, The600DpiModeOfKind44DoublesThePageHeight) {
+    for (const SInt16 mode : {SInt16(1), SInt16(2)}) {
+        SCOPED_TRACE(mode);
+        for (const std::string& name : pctest::Names(fJobs))
+            fs::remove(fJobs / name);
+        // Kind 44, media 1, size 1: 2560 × 3036.
+        tPrinterDataRequest request = Request(44, MakePage(2560, 3036, [](int, int y) {
+                                                  return y < 1518 ? Pixel{0, 255, 0, 0} : Pixel{0, 0, 0, 255};
+                                              }));
+        request.media.mediaType = 1;
+        request.media.cutMode = 1;
+        request.mitsubishiSettings.printMode = mode;
+        ASSERT_EQ(processor::WritePrinterDataFileForJob(request), 0);
+        const std::vector<UInt8> bytes = ReadBytes(OnlyJob());
+        const tPrintInfoStruct header = HeaderOf(bytes);
+        EXPECT_EQ(header.width, 2560);
+        EXPECT_EQ(header.height, mode == 2 ? 6072 : 3036);
+        EXPECT_EQ(header.mitsubishiPrinterPrefs.printMode, mode);
+        ASSERT_EQ(bytes.size(), 12945u + 2560u * std::size_t(header.height) * 3u);
+        // Data type 4: the red plane first; red down to the middle row of the page, whatever its height.
+        const UInt8* red = bytes.data() + 12945;
+        const std::size_t rows = std::size_t(header.height);
+        EXPECT_EQ(red[(rows / 2 - 2) * 2560], 255);
+        EXPECT_EQ(red[(rows / 2 + 2) * 2560], 0);
     }
 }
 

@@ -5,12 +5,11 @@
 #include "cmake/TestPaths.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/testing/TempFolder.h"
+#include "processor/program/tests/ProgramRuns.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,65 +58,27 @@ protected:
 
     // Starts a copy, headless, its output appended to `log`.
     pid_t Start(const fs::path& log) {
-        std::vector<std::string> env = {"HOME=" + (fTemp.path() / "home").string(),
-                                        "XDG_CONFIG_HOME=" + (fTemp.path() / "config").string(),
-                                        "XDG_DATA_HOME=" + (fTemp.path() / "data").string(),
-                                        "XDG_STATE_HOME=" + (fTemp.path() / "state").string(),
-                                        "XDG_RUNTIME_DIR=" + (fTemp.path() / "run").string(),
-                                        "NELV_FOLDER_REGISTRY=" + (fTemp.path() / "folder-ids").string(),
-                                        "NELV_PRESENTER=headless",
-                                        "PATH=/usr/bin:/bin"};
-        std::vector<char*> envp;
-        for (std::string& entry : env)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        const std::string program = (fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string();
-        std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = -1;
-        const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(started, 0) << program;
-        fRunning.push_back(pid);
-        return started == 0 ? pid : -1;
+        const pid_t pid =
+            programruns::Spawn({(fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()},
+                               programruns::UserEnvironment(fTemp.path()), log);
+        if (pid > 0)
+            fRunning.push_back(pid);
+        return pid;
     }
 
     // The status it ended with (-1 when it had not ended within the time).
     int WaitFor(pid_t pid, std::chrono::milliseconds limit = 10s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                std::erase(fRunning, pid);
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
+        const int status = programruns::WaitForExit(pid, limit);
+        if (status != -1)
+            std::erase(fRunning, pid);
+        return status;
     }
 
     template <class Condition> static bool WaitUntil(Condition condition, std::chrono::milliseconds limit = 10s) {
-        const auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return condition();
+        return programruns::WaitUntil(condition, limit);
     }
 
-    static std::vector<std::string> Files(const fs::path& folder) {
-        std::vector<std::string> names;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.is_regular_file())
-                names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    static std::vector<std::string> Files(const fs::path& folder) { return programruns::FileNames(folder); }
 
     static std::string ReadAll(const fs::path& file) {
         std::ifstream in(file);

@@ -27,7 +27,6 @@
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/app/TPrintCountWindow.h"
 #include "processor/app/TProcessorProgressIndicator.h"
-#include "processor/jobs/CurrentJobInfo.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
@@ -530,7 +529,7 @@ TEST_F(ProcessorStartUp, ThePrintLogOfARunHoldsOnlyThatRunsLines) {
         ctopStrcpy(info.firstString, "Current");
         ctopStrcpy(info.secondString, "Smith 0042");
         info.flag64 = 1;
-        SetCurrentJobInfo(info);
+        run.SetJobInfo(info);
         run.PrintLog(125);
         run.PrintLog(60);
         const std::string log = readLog();

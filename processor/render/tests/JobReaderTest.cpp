@@ -2,6 +2,7 @@
 // by field, the records by printer kind, the object entries (unknown, oversized, keyed, nested), the sub-job and
 // attribute values, and the refusals: a wrong version, a damaged or cut file, counts that cannot be a job's, names
 // that would leave the images folder, a print-to-file set that does not exist.
+#include "foundation/StringUtils.h"
 #include "platform/carbon/Endian.h"
 #include "processor/render/TBGPrintView.h"
 #include "processor/render/TSpoolerPrintView.h"
@@ -157,6 +158,8 @@ TEST_F(JobReaderTest, TheViewKeepsTheJobsValues) {
     job.header.canvasName = "4x6";
     job.header.packageName = "Package B";
     job.header.jobInfo = MakeJobInfo(true, 0, 0);
+    ctopStrcpy(job.header.jobInfo.secondString, "Smith 0042");
+    job.header.jobInfo.flag64 = 0x0100; // stored order: 1
     job.header.graphicsName = "frame.gold.png";
     job.header.widthInches = 6;
     job.header.heightInches = 4;
@@ -180,6 +183,14 @@ TEST_F(JobReaderTest, TheViewKeepsTheJobsValues) {
     EXPECT_EQ(fHost.printerKind, 9);
     EXPECT_EQ(fHost.canvasName, "4x6");
     EXPECT_EQ(fHost.packageName, "Package B");
+    // The job's information goes to the host for the job's line of the print log.
+    ASSERT_TRUE(fHost.jobInfo.has_value());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(fHost.jobInfo->firstString + 1), fHost.jobInfo->firstString[0]),
+              "Current");
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(fHost.jobInfo->secondString + 1), fHost.jobInfo->secondString[0]),
+        "Smith 0042");
+    EXPECT_NE(fHost.jobInfo->flag64, 0);
     ASSERT_EQ(view.PageObjects().size(), 1u);
     const auto* frame = static_cast<const processor::TImageObject*>(view.PageObjects()[0].get());
     EXPECT_EQ(filetest::nameOf(frame->fImageFile), "IMG_0001.PNG");

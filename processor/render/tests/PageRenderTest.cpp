@@ -159,6 +159,22 @@ protected:
         ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
     }
 
+    // A job of one image frame per picture name, all at the same place, with the job's current path.
+    static Bytes framesJob(const tJobHeader& header, std::initializer_list<const char*> frames,
+                           const std::string& currentPath = "") {
+        CBufferStream_AC stream;
+        WriteJobHeader(&stream, header);
+        WriteNoSubJob(&stream);
+        WriteJobObjectCount(&stream, UInt32(frames.size()));
+        for (const char* picture : frames) {
+            std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
+            filetest::setName(frame->fImageFile, picture);
+            frame->WriteToNew(&stream);
+        }
+        WriteJobTrailer(&stream, currentPath, header.specialPrintToFile, {});
+        return stream.GetBuffer();
+    }
+
     std::vector<std::pair<SInt16, SInt16>> fCounted;
 };
 
@@ -585,16 +601,16 @@ TEST_F(PageRenderTest, MirrorThenGrey) {
 }
 
 // Print to file and its sets without their outputs, and the system printer without a print server, end with their
-// own error code, never as printed; the prints are still counted as the hand-on counts them.
+// own error code, never as printed, and an output that was not made is not counted.
 TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
     // No print server answers here (never the system's, which may have a real printer).
     setenv("CUPS_SERVER", (tree() / "no-server.sock").c_str(), 1);
     struct Case {
         UInt16 kind;
-        SInt16 result, countKind;
-    } cases[] = {{17, processor::kPrintToFileNotBuilt, 3},
-                 {25, processor::kPrintToFileNotBuilt, 3},
-                 {8, processor::kSystemPrinterFailed, 1}};
+        SInt16 result;
+    } cases[] = {{17, processor::kPrintToFileNotBuilt},
+                 {25, processor::kPrintToFileNotBuilt},
+                 {8, processor::kSystemPrinterFailed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         fContext.header = settingsHeader(c.kind, 1, 1);
@@ -604,7 +620,7 @@ TEST_F(PageRenderTest, OutputsNotBuiltEndWithTheirOwnCodes) {
         ASSERT_NO_FATAL_FAILURE(drawOneFramePage(spooler));
         fCounted.clear();
         EXPECT_EQ(spooler.FinishJob(), c.result);
-        EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, c.countKind}}));
+        EXPECT_TRUE(fCounted.empty()) << fCounted.size() << " counts for an output that was not made";
     }
     unsetenv("CUPS_SERVER");
 }
@@ -747,17 +763,7 @@ TEST_F(PageRenderTest, ANoFileFrameKeepsThePreviousPicturesNameForTheFileOutputs
     header.media[1] = 1; // set 1
     pictures(1);
     std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / name(1));
-    CBufferStream_AC stream;
-    WriteJobHeader(&stream, header);
-    WriteNoSubJob(&stream);
-    WriteJobObjectCount(&stream, 2);
-    for (const char* picture : {"IMG_0001.PNG", "No File"}) {
-        std::unique_ptr<::TImageObject> frame(frameAt(36, 36, 180, 216));
-        filetest::setName(frame->fImageFile, picture);
-        frame->WriteToNew(&stream);
-    }
-    WriteJobTrailer(&stream, "", header.specialPrintToFile, {});
-    const Bytes job = stream.GetBuffer();
+    const Bytes job = framesJob(header, {"IMG_0001.PNG", "No File"});
     TSpoolerPrintView spooler(&fHost);
     ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
     ASSERT_EQ(spooler.CreateOffscreens(), 0);
@@ -767,6 +773,10 @@ TEST_F(PageRenderTest, ANoFileFrameKeepsThePreviousPicturesNameForTheFileOutputs
     EXPECT_EQ(spooler.CurrentImageName(), "No File");
     EXPECT_EQ(spooler.PrintToFileImageName(), "IMG_0001");
     EXPECT_EQ(spooler.FinishJob(), 0);
+    // Made, the output is marked so before it is counted, with the prints to count.
+    ASSERT_EQ(fHost.made.size(), 1u);
+    EXPECT_EQ(fHost.made[0].printerKind, 25);
+    EXPECT_EQ(fHost.made[0].countKind, 3); // print to file
     EXPECT_TRUE(std::filesystem::exists(tree() / "Set" / "IMG_0001.raw"));
     processor::SetPrintToFileDestination({});
 }
@@ -780,5 +790,48 @@ TEST_F(PageRenderTest, TheFileOutputsNameFollowsEachPicture) {
     for (const auto& [name, kept] : arrivals) {
         view.SetCurrentImageName(name);
         EXPECT_EQ(view.PrintToFileImageName(), kept) << name;
+    }
+}
+
+// A frame whose picture copy is missing from the images folder does not fail the job (the page goes on without
+// it), but the operator is told which frame of the job and which picture, so that an empty print has a reason.
+TEST_F(PageRenderTest, AMissingPictureCopyIsReportedWithItsFrameAndNameWhileThePageGoesOn) {
+    pictures(1);
+    std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / name(1));
+    const Bytes job = framesJob(settingsHeader(2, 1, 1), {"IMG_0001.PNG", "IMG_0009 copy.PNG"});
+    TSpoolerPrintView spooler(&fHost);
+    ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+    ASSERT_EQ(spooler.CreateOffscreens(), 0);
+    EXPECT_EQ(spooler.DrawNextObject(), processor::kObjectDrawn);
+    EXPECT_TRUE(fHost.problems.empty());
+    EXPECT_EQ(spooler.DrawNextObject(), processor::kSubJobObjectFailed);
+    ASSERT_EQ(fHost.problems.size(), 1u);
+    EXPECT_EQ(fHost.problems[0],
+              "image frame 2: the picture \"IMG_0009 copy.PNG\" is missing from the images folder; the frame is left "
+              "empty");
+}
+
+// The print center's image name is the picture's own name the job records, not its copy's in the images folder;
+// a page whose last frame shows no picture gives it none.
+TEST_F(PageRenderTest, ThePrinterDataFileNamesThePictureNotItsCopy) {
+    pictures(1);
+    struct Case {
+        const char* frame;
+        const char* imageName;
+    } cases[] = {{"IMG_0001 copy.PNG", "IMG_0001.PNG"}, {"No File", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        if (std::string(c.frame) != "No File")
+            std::filesystem::copy_file(tree() / "Pictures" / name(1), tree() / "Spool/Images" / c.frame,
+                                       std::filesystem::copy_options::overwrite_existing);
+        for (const auto& entry : std::filesystem::directory_iterator(tree() / "Printed"))
+            std::filesystem::remove(entry.path());
+        const Bytes job = framesJob(settingsHeader(1, 1, 1), {c.frame}, "/Users/op/Pictures/IMG_0001.PNG");
+        TSpoolerPrintView spooler(&fHost);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+        ASSERT_EQ(spooler.CreateOffscreens(), 0);
+        ASSERT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
+        ASSERT_EQ(spooler.FinishJob(), 0);
+        EXPECT_EQ(std::string(onlyPrinterDataFile().header.jobName), c.imageName);
     }
 }

@@ -52,7 +52,13 @@ public:
     void PollEvent() override { ++polls; }
     void PollEventOnTicks() override { ++polls; }
     bool IsProcessingActive() const override { return active; }
+    void SetJobInfo(const tJobInfo& info) override { jobInfo = info; }
+    void ReportJobProblem(const std::string& text) override { problems.push_back(text); }
+    void MarkOutputMade(const tHandOverCount& count) override { made.push_back(count); }
 
+    std::optional<tJobInfo> jobInfo;
+    std::vector<std::string> problems;
+    std::vector<tHandOverCount> made;
     std::vector<std::string> deleted;
     std::vector<std::string> statuses;
     std::string jobName, canvasName, packageName;

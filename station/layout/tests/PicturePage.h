@@ -79,6 +79,7 @@ public:
         GWorldPtr graphic = makeOverlayGraphic(600, 750);
         imaging::ImageWriteOptions png;
         png.depth = 32;
+        png.overlayAlpha = true; // made in the offscreens' sense of the alpha byte, written as a file's alpha
         png.dpi = 75;
         imaging::WriteImageFile(category / "Border.png", graphic, imaging::ImageFileFormat::png, png);
         myDisposeGWorld(graphic, false);

@@ -213,6 +213,7 @@ TEST_F(PicturePageDrawing, TheGraphicOverAFrameTurnsToTheFramesOrientationWhenTh
         }
         imaging::ImageWriteOptions png;
         png.depth = 32;
+        png.overlayAlpha = true; // made in the offscreens' sense of the alpha byte, written as a file's alpha
         EXPECT_EQ(imaging::WriteImageFile(page.folder() / "NELV GRAPHICS FOLDER \xC6\x92" / "Spring" / "Wide.png",
                                           graphic, imaging::ImageFileFormat::png, png),
                   noErr);

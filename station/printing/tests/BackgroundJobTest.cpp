@@ -1,6 +1,7 @@
 // The background job file: its bytes against the format's table, its temporary and final names, the priority
 // date, the image copies, and that a writer killed at any moment never leaves a partial file under a final name.
 
+#include "foundation/OffscreenImages.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Endian.h"
 #include "platform/carbon/MacMemory.h"
@@ -8,6 +9,7 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/testing/SamplePictures.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutRecords.h"
@@ -584,6 +586,44 @@ TEST_F(BackgroundJobTest, ASystemPrintJobCarriesThePrintRecordAsAResource) {
         EXPECT_EQ(ReadSavedPrintRecord(written.job), record);
     }
     EXPECT_TRUE(ReadSavedPrintRecord(specIn(spool() / "Pictures", name(1))).empty());
+}
+
+// The job's file preview, which the processor's job list shows: a 'pnot' id 0 whose word at byte 10 names a 'PICT'
+// of the job's resource fork, the page's first picture reduced.
+TEST_F(BackgroundJobTest, AJobCarriesThePreviewOfItsFirstPicture) {
+    tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+    TPrintView view;
+    view.SetCanvas(&canvas);
+    view.SetImageSource(pictures(2));
+    // The first picture a real one, 48 by 32 pixels.
+    const std::vector<unsigned char> jpeg = testing_support::EncodeGrayJPEG(48, 32);
+    filetest::writeFile(spool() / "Pictures" / name(1), std::string(jpeg.begin(), jpeg.end()));
+    view.fPageWidth = 432;
+    view.fPageHeight = 288;
+    view.AddObject(frameAt(10, 10, 90, 90));
+    fContext.header = settingsHeader(false);
+    tJobWritten written = WriteBackgroundJob(view, fContext, 1);
+    ASSERT_EQ(written.result, noErr);
+    const SInt16 saved = CurResFile();
+    const SInt16 ref = FSpOpenResFile(&written.job, fsRdPerm);
+    ASSERT_NE(ref, -1);
+    Handle note = Get1Resource(FOUR_CHAR_CODE("pnot"), 0);
+    ASSERT_NE(note, nullptr);
+    ASSERT_GE(GetHandleSize(note), 12);
+    const auto* bytes = reinterpret_cast<const UInt8*>(*note);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes + 6), 4), "PICT");
+    const SInt16 id = SInt16(bytes[10] << 8 | bytes[11]);
+    Handle picture = Get1Resource(FOUR_CHAR_CODE("PICT"), id);
+    ASSERT_NE(picture, nullptr);
+    GWorldPtr shown = PicHandleToOffscreen(reinterpret_cast<PicHandle>(picture));
+    ASSERT_NE(shown, nullptr);
+    const Rect bounds = myGetPortRect(shown);
+    ASSERT_GT(bounds.bottom - bounds.top, 0);
+    EXPECT_NEAR(double(bounds.right - bounds.left) / double(bounds.bottom - bounds.top), 1.5, 0.05)
+        << "the picture's proportions";
+    myDisposeGWorld(shown, false);
+    CloseResFile(ref);
+    UseResFile(saved);
 }
 
 // Pages of nodes: a node's entry carries the entries of its own layout, its frames naming the copy of the node's

@@ -9,6 +9,7 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/BarcodeAppPrefs.h"
@@ -19,14 +20,19 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/OverlayCategory.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
+#include "station/printing/PrintLog.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 #include "widgets/PredefinedStrings.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/TProgressWindow.h"
+#include "widgets/WidgetClasses.h"
 
 #include <array>
 #include <optional>
@@ -222,6 +228,10 @@ protected:
         c.previewMode = [this] { return road.previewMode; };
         c.promptForOverlayCategory = [this] {
             ++road.categoryPrompts;
+            // The operator's choice becomes the current category, as the category window makes it.
+            Str31 chosen{};
+            filetest::setPascal(chosen, "Chosen For This Print", 31);
+            setCurrentCategory(chosen);
             return road.overlayCategoryChosen;
         };
         c.promptForBaseName = [this] { return road.baseName; };
@@ -923,6 +933,84 @@ TEST_F(PrintDispatcher, ADragAndDropPagePrintsThroughThePageInItsOwnMode) {
         }
     }
     getMyAdvanced2Prefs()->printAllCKTemplates = 0;
+}
+
+// The overlay category the operator chose for one print is that print's: the request, from the print command or
+// from the print queue, puts the category back as it found it, with the canvas, kind and canvas number.
+TEST_F(PrintDispatcher, APrintPutsTheOverlayCategoryBackAsItFoundIt) {
+    getMyPrintingPrefs()->checkFileOverlays = 1;
+    writeTemplate({}, {TFileOverlayObject::kCurrentCategory});
+    for (const bool queue : {false, true}) {
+        SCOPED_TRACE(queue ? "print queue" : "print command");
+        Str31 before{};
+        filetest::setPascal(before, "Spring", 31);
+        setCurrentCategory(before);
+        road = Road{};
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        EXPECT_EQ(queue ? h.PrintForQueue(1) : h.Print(), 0);
+        EXPECT_EQ(road.categoryPrompts, 1);
+        Str31 after{};
+        getCurrentCategory(after);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(after + 1), after[0]), "Spring");
+    }
+    getMyPrintingPrefs()->checkFileOverlays = 0;
+}
+
+// Each canvas prints under the dispatcher's progress window 9001: the action and its text by what is made of the
+// page, the canvas's name and the printer's; the window is stopped when the canvas is done.
+TEST_F(PrintDispatcher, EachCanvasShowsItsProgressWindowWithTheTemplateAndThePrinter) {
+    class RecordingProgress : public TMyProgressIndicator {
+    public:
+        void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32 delay) override {
+            TMyProgressIndicator::Start(max, windowID, title, delay);
+            starts.push_back(std::to_string(windowID) + " " + title.ToString() + " " +
+                             std::to_string(GetStatusAction()));
+        }
+        void Stop() override {
+            TMyProgressIndicator::Stop();
+            ++stops;
+        }
+        std::string Text(IDType id) const {
+            auto* text = GetWindow() != nullptr ? dynamic_cast<TStaticText*>(GetWindow()->FindSubView(id)) : nullptr;
+            CStr255_AC value;
+            if (text != nullptr)
+                text->GetText(value);
+            return value.ToString();
+        }
+        std::vector<std::string> starts;
+        int stops = 0;
+    };
+    tNewCanvasSizesVersion14& canvas = getThePrinterCanvas(kDyeSub)[0];
+    filetest::setPascal(canvas.name, "4x6 Pair", 31);
+    struct Case {
+        bool preview, file;
+        const char* start;
+    } cases[] = {{false, false, "9001 Preparing For Print 1"},
+                 {true, false, "9001 Preparing For Preview 2"},
+                 {false, true, "9001 Preparing For File Output 3"}};
+    RegisterFrameworkClasses();
+    RegisterWidgetClasses();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        RecordingProgress progress;
+        progress.IProgressIndicator(9001);
+        progress.SetEnableContinue(false); // the window is built but never opened: no application runs here
+        TMyProgressIndicator* kept = gProgressIndicator;
+        gProgressIndicator = &progress;
+        road = Road{};
+        TGeneralPrintHandler h;
+        canvasRequest(h, kDyeSub);
+        h.SetPrintPreview(c.preview);
+        h.SetSaveToFile(c.file);
+        EXPECT_EQ(h.Print(), 0);
+        gProgressIndicator = kept;
+        EXPECT_EQ(progress.starts, std::vector<std::string>{c.start});
+        EXPECT_EQ(progress.Text(ID("txt1")), "4x6 Pair");
+        EXPECT_EQ(progress.Text(ID("txt2")), getStringFromPrinterType(kDyeSub).ToString());
+        EXPECT_FALSE(progress.Text(ID("txt2")).empty());
+        EXPECT_GE(progress.stops, 1);
+    }
 }
 
 } // namespace

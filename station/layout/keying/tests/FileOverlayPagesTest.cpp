@@ -261,6 +261,7 @@ TEST_F(FileOverlayPages, TheOverlayShowsAtTheSamePlaceAndScaleOnThePrintThePrevi
     GWorldPtr graphic = picturepage::makeOverlayGraphic(600, 750);
     imaging::ImageWriteOptions png;
     png.depth = 32;
+    png.overlayAlpha = true; // made in the offscreens' sense of the alpha byte, written as a file's alpha
     png.dpi = 75;
     ASSERT_EQ(imaging::WriteImageFile(fCategory / "Border.png", graphic, imaging::ImageFileFormat::png, png), noErr);
     myDisposeGWorld(graphic, false);
@@ -350,6 +351,7 @@ TEST_F(FileOverlayPages, AMissingGraphicIsLeftOutAndACutOutIsNotInThePrintPrevie
     GWorldPtr graphic = picturepage::makeOverlayGraphic(300, 300);
     imaging::ImageWriteOptions png;
     png.depth = 32;
+    png.overlayAlpha = true; // made in the offscreens' sense of the alpha byte, written as a file's alpha
     fs::create_directories(fCategory.parent_path() / kCutOutCategory);
     ASSERT_EQ(imaging::WriteImageFile(fCategory.parent_path() / kCutOutCategory / "Cut.png", graphic,
                                       imaging::ImageFileFormat::png, png),
@@ -382,11 +384,10 @@ TEST_F(FileOverlayPages, AMissingGraphicIsLeftOutAndACutOutIsNotInThePrintPrevie
 }
 
 // A graphic made byte by byte as other programs write PNG files: straight alpha, a red border at 255 and a blue
-// middle at 0. Offscreens keep a file's alpha as it is and the masked copy takes alpha 0 as the part to show (a
-// graphic without alpha, cleared to 0, shows whole), so such a file comes out with its alpha-0 middle showing and
-// its alpha-255 border left out. The print, the display copy, its cache file and the preview must all agree on
-// that sense.
-TEST_F(FileOverlayPages, APNGWithStraightAlphaFromAnotherProgramShowsTheSamePartOnThePrintAndThePreview) {
+// middle at 0, an ordinary frame. The offscreens keep 255 − a file's alpha (the masked copy takes 0 as the part to
+// show, and a graphic without alpha, cleared to 0, shows whole), so the opaque border shows and the clear middle
+// leaves the page as it is. The print, the display copy, its cache file and the preview must all agree on that.
+TEST_F(FileOverlayPages, APNGWithStraightAlphaFromAnotherProgramShowsItsOpaquePartOnThePrintAndThePreview) {
     const std::vector<UInt8> bytes = HandMadePNG::Make(80, 60, [](int h, int v) -> std::array<UInt8, 4> {
         const bool border = h < 10 || v < 10 || h >= 70 || v >= 50;
         return border ? std::array<UInt8, 4>{200, 30, 30, 255} : std::array<UInt8, 4>{0, 0, 255, 0};
@@ -394,9 +395,9 @@ TEST_F(FileOverlayPages, APNGWithStraightAlphaFromAnotherProgramShowsTheSamePart
     std::ofstream(fCategory / "Foreign.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
     const FSSpec layout = WriteTemplate("Foreign.png", "Spring", 72, 72, 160, 120);
-    const RGB blue{0, 0, 255};
+    const RGB red{200, 30, 30};
 
-    // The graphic as read: its alpha kept, 255 on the border and 0 in the middle.
+    // The graphic as read: 255 − its alpha, 0 on the border and 255 in the middle.
     TFileOverlayObject overlay;
     overlay.IFileOverlayObject(CLongRect_AC());
     picturepage::fillPascal(overlay.fOverlayFile.name, "Foreign.png");
@@ -405,8 +406,8 @@ TEST_F(FileOverlayPages, APNGWithStraightAlphaFromAnotherProgramShowsTheSamePart
     ASSERT_NE(full, nullptr);
     {
         LockedGWorldInfo pixels(full);
-        EXPECT_EQ(PixelAlpha(GWorldInfoRow(pixels.info, 30)[2]), 255);
-        EXPECT_EQ(PixelAlpha(GWorldInfoRow(pixels.info, 30)[40]), 0);
+        EXPECT_EQ(PixelAlpha(GWorldInfoRow(pixels.info, 30)[2]), 0);
+        EXPECT_EQ(PixelAlpha(GWorldInfoRow(pixels.info, 30)[40]), 255);
         EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 30)[2]), 200);
     }
 
@@ -414,8 +415,8 @@ TEST_F(FileOverlayPages, APNGWithStraightAlphaFromAnotherProgramShowsTheSamePart
     ASSERT_NE(print, nullptr);
     Save(print, "file-overlay-foreign-png-144dpi.png", 144);
     // The frame covers 144 to 464 across and 144 to 384 down; the border is 40 pixels wide there.
-    EXPECT_TRUE(IsWhite(At(print, 160, 260))) << "the alpha-255 border is left out " << At(print, 160, 260);
-    EXPECT_TRUE(Near(At(print, 300, 260), blue, 4)) << "the alpha-0 middle shows " << At(print, 300, 260);
+    EXPECT_TRUE(Near(At(print, 160, 260), red, 4)) << "the opaque border shows " << At(print, 160, 260);
+    EXPECT_TRUE(IsWhite(At(print, 300, 260))) << "the clear middle leaves the page " << At(print, 300, 260);
     EXPECT_TRUE(IsWhite(At(print, 140, 260)));
 
     for (const char* pass : {"display copy made", "display copy from its cache file"}) {
@@ -426,8 +427,8 @@ TEST_F(FileOverlayPages, APNGWithStraightAlphaFromAnotherProgramShowsTheSamePart
         ASSERT_NE(preview, nullptr);
         Save(preview, "file-overlay-foreign-png-preview-72dpi.png", 72);
         EXPECT_TRUE(fs::is_regular_file(fCategory / "Foreign.png cache"));
-        EXPECT_TRUE(IsWhite(At(preview, 76, 130))) << At(preview, 76, 130);
-        EXPECT_TRUE(Near(At(preview, 150, 130), blue, 4)) << At(preview, 150, 130);
+        EXPECT_TRUE(Near(At(preview, 76, 130), red, 4)) << At(preview, 76, 130);
+        EXPECT_TRUE(IsWhite(At(preview, 150, 130))) << At(preview, 150, 130);
         const Difference d = Compare(preview, print);
         EXPECT_LT(d.mean, 3.0);
         myDisposeGWorld(preview, false);

@@ -21,6 +21,7 @@ void writeGraphic(const fs::path& file, SInt16 width, SInt16 height, double dpi)
     GWorldPtr graphic = picturepage::makeOverlayGraphic(width, height);
     imaging::ImageWriteOptions png;
     png.depth = 32;
+    png.overlayAlpha = true; // made in the offscreens' sense of the alpha byte, written as a file's alpha
     png.dpi = dpi;
     ASSERT_EQ(imaging::WriteImageFile(file, graphic, imaging::ImageFileFormat::png, png), noErr);
     myDisposeGWorld(graphic, false);
