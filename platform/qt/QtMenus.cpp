@@ -18,6 +18,12 @@ QString ToQString(const std::string& macRoman) {
     return QString::fromStdString(MacRomanToUTF8(macRoman));
 }
 
+// A menu's or an item's text as Qt shows it: an ampersand is a letter of the text ("Preview & Orders"), never
+// Qt's mark of the mnemonic that follows it.
+QString MenuLabel(const std::string& macRoman) {
+    return ToQString(macRoman).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // Which menus make the bar: the menu bar's menus (pop-up menus and submenus inserted as such are not among them),
 // without those an item of another menu opens, by the Menu Manager's convention of the hierarchical key and the
 // submenu's id as the mark.
@@ -74,7 +80,7 @@ std::vector<QAction*> FillQtMenuAt(QMenu& menu, const MenuInfo& model, int depth
         if (QMenu* submenu = action->menu(); submenu != nullptr && submenu->parent() == &menu)
             submenu->deleteLater();
     menu.clear();
-    menu.setTitle(ToQString(model.title));
+    menu.setTitle(MenuLabel(model.title));
     std::vector<QAction*> actions;
     for (const MenuItemInfo& item : model.items) {
         if (item.separator) {
@@ -82,7 +88,7 @@ std::vector<QAction*> FillQtMenuAt(QMenu& menu, const MenuInfo& model, int depth
             actions.push_back(nullptr);
             continue;
         }
-        QString text = ToQString(item.text);
+        QString text = MenuLabel(item.text);
         if (item.cmdKey == 0x1B) {
             QAction* opens = AddSubmenu(menu, item, text, depth);
             opens->setEnabled(item.enabled && model.enabled);
@@ -241,7 +247,7 @@ std::string QtMenuBar::Signature() const {
 void QtMenuBar::Rebuild() {
     fBar->clear();
     for (MenuHandle model : BarMenus()) {
-        auto* menu = fBar->addMenu(ToQString(model->title));
+        auto* menu = fBar->addMenu(MenuLabel(model->title));
         const SInt16 menuID = model->menuID;
         menu->menuAction()->setEnabled(model->enabled);
         // Filled when it opens, after the set-up decided what is enabled.

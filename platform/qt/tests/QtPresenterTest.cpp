@@ -342,6 +342,26 @@ TEST_F(QtPresenterTest, MenuBarFollowsTheModelAndDispatchesCommands) {
     EXPECT_EQ(BarMenu(QStringLiteral("Hello")), nullptr);
 }
 
+// An ampersand in a menu's title or an item's text is shown as one, not taken for the mark of a mnemonic.
+TEST_F(QtPresenterTest, AnAmpersandInAMenuTextIsALetter) {
+    MenuHandle menu = NewMenu(130, CStr255_AC("Tools & More"));
+    fMenus.push_back(menu);
+    AppendMenu(menu, CStr255_AC("Preview & Orders"));
+    InsertMenu(menu, 0);
+    auto* window = new TMenuWindow;
+    window->SetFrame(CLongRect_AC(100, 100, 300, 200), false);
+    window->Open();
+    Serve();
+    QMenu* bar = BarMenu(QStringLiteral("Tools && More"));
+    ASSERT_NE(bar, nullptr);
+    Q_EMIT bar->aboutToShow();
+    ASSERT_EQ(bar->actions().size(), 1);
+    EXPECT_EQ(bar->actions()[0]->text(), QStringLiteral("Preview && Orders"));
+    EXPECT_EQ(bar->actions()[0]->iconText(), QStringLiteral("Preview & Orders")) << "as the menu shows it";
+    DeleteMenu(130);
+    Serve();
+}
+
 TEST(QtMenuBarPlace, OnTheFrontWindowWhereTheDesktopCannotPlaceABar) {
     struct Case {
         const char* setting;
