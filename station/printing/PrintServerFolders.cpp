@@ -4,6 +4,7 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
+#include "platform/carbon/DateTime.h"
 #include "platform/macapp/TButton.h"
 #include "prefs/FolderReferences.h"
 #include "station/printing/ModalWindows.h"
@@ -141,21 +142,45 @@ bool validateSpoolerFolder() {
     return true;
 }
 
+namespace {
+
+// The last launch that started, and how long a processor just launched may take before its lock shows it running:
+// within that time a second launch would only start a copy that the first refuses.
+bool gLaunchStarted = false;
+UInt32 gLaunchStartedAt = 0;
+constexpr UInt32 kLaunchStartingTicks = 20 * 60;
+// How long a print waits for a processor that is still starting.
+constexpr UInt32 kWaitForStartingTicks = 5 * 60;
+
+} // namespace
+
 void InstallPrintServerLaunchCalls(const PrintServerLaunchCalls& calls) {
     InstallEachGiven(gLaunchCalls, calls, &PrintServerLaunchCalls::processorRunning,
                      &PrintServerLaunchCalls::launchApplication);
+    gLaunchStarted = false;
 }
 
 void ResetPrintServerLaunchCalls() {
     gLaunchCalls = PrintServerLaunchCalls{};
+    gLaunchStarted = false;
 }
 
 void LaunchSpoolerApp(bool fromJob) {
     if (fromJob && getMyPrintServerPrefs()->autoLaunchProcessor == 0)
         return;
     // Unknown counts as running: a second processor would take the same jobs.
-    if (ReadOr("PrintServerLaunchCalls.processorRunning", gLaunchCalls.processorRunning, true))
+    const auto running = [] {
+        return ReadOr("PrintServerLaunchCalls.processorRunning", gLaunchCalls.processorRunning, true);
+    };
+    if (running())
         return;
+    // A processor launched a moment ago is still starting: one launch a print, and a later one waits for it.
+    if (gLaunchStarted && TickCount() - gLaunchStartedAt < kLaunchStartingTicks) {
+        const UInt32 until = TickCount() + kWaitForStartingTicks;
+        while (!running() && TickCount() < until)
+            Delay(6, nullptr);
+        return;
+    }
     const FSSpec applicationFolder = StationApplicationFolder();
     FSSpec bundle{};
     const OSErr made =
@@ -168,8 +193,11 @@ void LaunchSpoolerApp(bool fromJob) {
     // the operator can silence for the rest of the run.
     const OSErr launched = ReadOr("PrintServerLaunchCalls.launchApplication", gLaunchCalls.launchApplication,
                                   OSErr(paramErr), bundle, false, false);
-    if (launched == noErr)
+    if (launched == noErr) {
+        gLaunchStarted = true;
+        gLaunchStartedAt = TickCount();
         return;
+    }
     if (launched != memFullErr) {
         DisplayNormalMessage(
             ("Could not Start Spooler App because an Error occurred   " + std::to_string(launched)).c_str());

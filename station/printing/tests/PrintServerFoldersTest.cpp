@@ -134,6 +134,24 @@ TEST_F(ProcessorLaunch, StartsOnlyTheApplicationFoldersBundleAndOnlyWhenAsked) {
     }
 }
 
+// A package prints several jobs: the first starts the processor, the later ones wait for that copy to take its lock
+// instead of starting a second that it would refuse.
+TEST_F(ProcessorLaunch, OneLaunchAPrintAndALaterOneWaitsForTheProcessorStarting) {
+    const fs::path bundle = tree() / "Applications" / "Nelv-Processor.app";
+    fs::create_directories(bundle);
+    getMyPrintServerPrefs()->autoLaunchProcessor = 1;
+    int looks = 0;
+    PrintServerLaunchCalls calls;
+    // The processor shows up as running on the third look after it was launched.
+    calls.processorRunning = [this, &looks] { return !launched.empty() && ++looks > 3; };
+    InstallPrintServerLaunchCalls(calls);
+    LaunchSpoolerApp(true);
+    LaunchSpoolerApp(true);
+    LaunchSpoolerApp(true);
+    EXPECT_EQ(launched, std::vector<fs::path>{bundle});
+    EXPECT_GT(looks, 3) << "the second print waited for the processor";
+}
+
 TEST_F(ProcessorLaunch, AProcessorElsewhereIsNeverStartedWhenTheInstalledOneIsMissing) {
     // The application folder holds no processor; the copy on the stick must not be looked for.
     LaunchSpoolerApp(false);
