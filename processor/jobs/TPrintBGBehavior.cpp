@@ -88,6 +88,12 @@ void TPrintBGBehavior::IPrintBGBehavior() {
         UpdateJobsList();
 }
 
+namespace {
+
+constexpr long kPausedIdleTicks = 60;
+
+} // namespace
+
 void TPrintBGBehavior::EnableBackgroundPrinting(bool on) {
     std::printf("TPrintBGBehavior::EnableBackgroundPrinting\n");
     std::fflush(stdout);
@@ -130,7 +136,8 @@ void TPrintBGBehavior::EnableBackgroundPrinting(bool on) {
         SetStartTitle("Resume");
         SetStatus(kPausedText);
     }
-    SetIdleFreq(kMaxIdleTime);
+    // Once a second while paused: the arriving jobs are listed.
+    SetIdleFreq(kPausedIdleTicks);
     fTaskManager->SetActive(false);
     fFirstStart = false;
     if (!fTaskManager->IsBusyWithTask())
@@ -154,7 +161,10 @@ void TPrintBGBehavior::DoSetupMenus() {
 }
 
 bool TPrintBGBehavior::DoIdle(IdlePhase) {
-    // Nothing fills the second files list of the original design; there is nothing to empty here.
+    // While processing is paused no job is taken, but the jobs that arrive are still listed, so the operator sees
+    // what waits before pressing Resume.
+    if (!fEnabled && spoolFolderExists() && FindNewJobFiles(getMyPrintServerPrefs()))
+        UpdateJobsList();
     return false;
 }
 

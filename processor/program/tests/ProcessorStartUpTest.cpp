@@ -27,6 +27,7 @@
 #include "processor/app/TBackgroundPrintApp.h"
 #include "processor/app/TPrintCountWindow.h"
 #include "processor/app/TProcessorProgressIndicator.h"
+#include "processor/jobs/StatusWindow.h"
 #include "processor/jobs/TPrintBGBehavior.h"
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
@@ -242,6 +243,25 @@ TEST_F(ProcessorStartUp, WithoutASpoolFolderProcessingDoesNotStartAndTheCleanUps
     EXPECT_EQ(gPrintBGBehavior->GetStatus(), kNoSpoolFolderText);
     fApp->DoMenuCommand(cEmptyUnknownJobsFolder);
     EXPECT_TRUE(Shown(kNoSpoolForCleanUpText));
+}
+
+// Paused, the processor takes no job, but a job that arrives is listed in its window.
+TEST_F(ProcessorStartUp, AJobThatArrivesWhilePausedIsListed) {
+    StartUp();
+    gPrintBGBehavior->EnableBackgroundPrinting(false);
+    ASSERT_EQ(gJobFileList->GetSize(), 0);
+    std::ofstream(jobs() / "arrived while paused") << "job";
+    // The folder's time may not have moved within the second: the listing looks at it in full.
+    ForceJobFolderListing();
+    gPrintBGBehavior->DoIdle(idleContinue);
+    EXPECT_EQ(gJobFileList->GetSize(), 1);
+    auto* window = dynamic_cast<TBackgroundPrintWindow*>(gPrintBGBehavior->GetStatusWindow());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->GetJobsList(), nullptr);
+    EXPECT_EQ(window->GetJobsList()->GetNumberOfItems(), 1);
+    // Listed jobs wait in "All Files"; none is taken while paused.
+    EXPECT_EQ(CountFiles(jobs() / "All Files"), 1u);
+    EXPECT_EQ(CountFiles(unknown()), 0u);
 }
 
 TEST_F(ProcessorStartUp, EmptyingThePrintJobsFolderAsksFirstAndResetsTheJobInHand) {
