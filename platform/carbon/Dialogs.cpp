@@ -188,6 +188,27 @@ SInt16 RunAlert(SInt16 alertID, AlertKind kind) {
 
 } // namespace
 
+namespace {
+
+std::mutex gInterruptionLock;
+std::function<bool()> gAlertInterruption;
+
+} // namespace
+
+void SetAlertInterruption(std::function<bool()> shouldEnd) {
+    std::lock_guard guard(gInterruptionLock);
+    gAlertInterruption = std::move(shouldEnd);
+}
+
+bool AlertShouldEnd() {
+    std::function<bool()> check;
+    {
+        std::lock_guard guard(gInterruptionLock);
+        check = gAlertInterruption;
+    }
+    return check && check();
+}
+
 std::shared_ptr<AlertPresenter> SetAlertPresenter(std::shared_ptr<AlertPresenter> presenter) {
     AlertState& state = State();
     std::lock_guard lock(state.lock);

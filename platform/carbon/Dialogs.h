@@ -6,6 +6,7 @@
 #include "platform/carbon/MacTypes.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ public:
     // Shows the alert modally and answers the item number of the button chosen.
     virtual SInt16 present(const AlertRequest& request) = 0;
 };
+
+// Whether an alert posed now should end at once, answered as cancelled (its cancel item, else its default item):
+// a presenter asks this about ten times a second while its alert is up. The program installs the check (a
+// termination signal noted); without one an alert waits for its answer.
+void SetAlertInterruption(std::function<bool()> shouldEnd);
+bool AlertShouldEnd();
 
 // Installs the presenter (null restores the headless one); returns the one it replaced.
 std::shared_ptr<AlertPresenter> SetAlertPresenter(std::shared_ptr<AlertPresenter> presenter);

@@ -432,6 +432,8 @@ void TApplication::HandleTerminationSignals(CommandNumber command) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // An alert up when the signal comes ends at once; the loop then carries out the termination command.
+    SetAlertInterruption([] { return gTerminationRequested != 0; });
 }
 
 // Documents

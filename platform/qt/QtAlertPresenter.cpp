@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +73,14 @@ void QtAlertDialog::reject() {
 SInt16 QtAlertPresenter::present(const AlertRequest& request) {
     auto show = [&request] {
         QtAlertDialog dialog(request);
+        // A termination signal (or whatever the program's check names) ends the alert as cancelled, so that the
+        // program's loop can act on it: an alert never keeps the program from quitting.
+        QTimer interruption;
+        QObject::connect(&interruption, &QTimer::timeout, &dialog, [&dialog, &request] {
+            if (AlertShouldEnd())
+                dialog.done(request.cancelItem > 0 ? request.cancelItem : request.defaultItem);
+        });
+        interruption.start(100);
         const int answer = dialog.exec();
         return SInt16(answer > 0 ? answer : request.defaultItem);
     };

@@ -620,6 +620,26 @@ TEST_F(QtPresenterTest, AlertsAnswerFromTheirButtonsAndKeys) {
     EXPECT_EQ(QtAlertPresenter().present(request), 1);
 }
 
+// A termination noted while an alert is up ends the alert at once, answered with its cancel item (else its default),
+// so that the program's loop can quit.
+TEST_F(QtPresenterTest, AnAlertEndsAsCancelledWhenTheProgramMustEnd) {
+    AlertRequest request;
+    request.message = "Quit?";
+    request.buttons = {"Quit", "Cancel"};
+    request.defaultItem = 1;
+    request.cancelItem = 2;
+    bool ending = false;
+    SetAlertInterruption([&ending] { return ending; });
+    // Nobody answers: the signal comes while the alert waits.
+    WhenShown(OpenDialog, [&ending](QWidget*) { ending = true; });
+    EXPECT_EQ(QtAlertPresenter().present(request), 2);
+    ending = false;
+    request.cancelItem = 0;
+    WhenShown(OpenDialog, [&ending](QWidget*) { ending = true; });
+    EXPECT_EQ(QtAlertPresenter().present(request), 1);
+    SetAlertInterruption(nullptr);
+}
+
 // The colour dialog is titled with the prompt and starts from the colour; OK answers the colour chosen, widened to
 // 16 bits, Cancel nothing.
 TEST_F(QtPresenterTest, TheColourPickerAnswersTheColourChosenOnOkOnly) {
