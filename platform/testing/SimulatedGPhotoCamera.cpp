@@ -129,6 +129,11 @@ std::string SimulatedGPhotoCamera::current(const std::string& name) const {
     return found == fSettings.end() ? std::string() : found->second.current;
 }
 
+float SimulatedGPhotoCamera::rangeValue(const std::string& name) const {
+    auto found = fSettings.find(name);
+    return found == fSettings.end() ? 0.0f : found->second.value;
+}
+
 std::string SimulatedGPhotoCamera::folderOf(const std::string& name) const {
     auto found = fPictures.find(name);
     return found == fPictures.end() ? std::string() : found->second.folder;

@@ -59,6 +59,8 @@ public:
 
     // What happened
     std::string current(const std::string& name) const;
+    // The value of a range setting (0 for none).
+    float rangeValue(const std::string& name) const;
     const std::vector<std::string>& sets() const { return fSets; }
     const std::vector<std::string>& deleted() const { return fDeleted; }
     int polls() const { return fPolls; }

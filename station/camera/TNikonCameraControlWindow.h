@@ -1,4 +1,4 @@
-// The Nikon camera's control window (view 2145) and its white-balance fine-tune window (view 2146). The control
+// The Nikon camera's control window (view 2144) and its white-balance fine-tune window (view 2146). The control
 // window's pop-ups show the connected camera's lists (file type, image size, shutter speed, aperture, sensitivity)
 // and fixed menus (white balance, exposure mode), its slider the exposure compensation in thirds of a stop from -5 to
 // +5 EV; every change goes to the camera at once, 'defa' stores the current choices as the settings applied at each
@@ -11,7 +11,7 @@
 
 class TNikonBaseCameraHandler;
 
-constexpr SInt16 kNikonCameraControlView = 2145;
+constexpr SInt16 kNikonCameraControlView = 2144;
 constexpr SInt16 kNikonFineTuneView = 2146;
 // The slider position of an EV the table does not hold.
 constexpr SInt16 kNikonExposureOutsideTable = 31;
