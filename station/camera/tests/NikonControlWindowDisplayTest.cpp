@@ -3,8 +3,7 @@
 // (xdotool) reaches the camera; the choices stored with 'defa' are applied at the next connection. Screenshots go to
 // the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "platform/macapp/TScrollBar.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "station/camera/tests/CameraDisplayTestSupport.h"
 #include "station/camera/tests/NikonCameraTestSupport.h"
 
 #include <QAction>
@@ -19,38 +18,11 @@ namespace nikondisplay {
 using namespace nikontest;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+using cameradisplay::kDriver;
+using cameradisplay::kOutput;
 
-class NikonControlWindowDisplay : public NikonHandler {
+class NikonControlWindowDisplay : public cameradisplay::CameraDisplay<NikonHandler> {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_camera_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        NikonHandler::SetUp();
-        fs::create_directories(kOutput);
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        NikonHandler::TearDown();
-    }
-    QPoint centreOnScreen(const TView* view) const {
-        CLongRect_AC extent;
-        view->GetExtent(extent);
-        return fPresenter->ToQt(
-            view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
-    }
-    static bool shot(const char* name) {
-        kDriver.ServeUntil([] { return false; }, 300ms);
-        return displaytest::SaveScreenshot(kOutput / name);
-    }
     // Clicks the pop-up open and its item of that text.
     void choose(TPopup* popup, const QString& text) {
         pid_t chooser = -1;
@@ -74,9 +46,6 @@ protected:
         if (chooser > 0)
             waitpid(chooser, nullptr, 0);
     }
-
-    static inline std::string gSkipReason;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
 };
 
 TEST_F(NikonControlWindowDisplay, ShowsTheCamerasValuesAChoiceReachesTheCameraAndTheDefaultsComeBack) {
