@@ -1,6 +1,7 @@
 #include "station/camera/TNikonBaseCameraHandler.h"
 
 #include "foundation/Messages.h"
+#include "platform/carbon/Endian.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "prefs/SettingsRecords.h"
 #include "station/camera/NikonCapabilities.h"
@@ -17,12 +18,11 @@ void showMessage(const char* text) {
 }
 
 SInt16 get16(const UInt8* at) {
-    return SInt16(UInt16(at[0] | at[1] << 8));
+    return SInt16(LoadUInt16LE(at));
 }
 
 void put16(UInt8* at, SInt16 value) {
-    at[0] = UInt8(UInt16(value));
-    at[1] = UInt8(UInt16(value) >> 8);
+    StoreUInt16LE(at, UInt16(value));
 }
 
 struct Model {
@@ -119,7 +119,7 @@ NikonCameraDefaults ReadNikonCameraDefaults(const tNikonCameraSettings& record) 
     NikonCameraDefaults d;
     d.fileType = get16(b + kNikonFileTypeOffset);
     d.whiteBalance = get16(b + kNikonWhiteBalanceOffset);
-    UInt32 bits = UInt32(b[4]) | UInt32(b[5]) << 8 | UInt32(b[6]) << 16 | UInt32(b[7]) << 24;
+    const UInt32 bits = LoadUInt32LE(b + kNikonExposureCompensationOffset);
     std::memcpy(&d.exposureCompensation, &bits, sizeof bits);
     d.exposureMode = get16(b + kNikonExposureModeOffset);
     d.tuneSunny = get16(b + kNikonTuneSunnyOffset);
@@ -141,8 +141,7 @@ void WriteNikonCameraDefaults(tNikonCameraSettings& record, const NikonCameraDef
     put16(b + kNikonWhiteBalanceOffset, d.whiteBalance);
     UInt32 bits = 0;
     std::memcpy(&bits, &d.exposureCompensation, sizeof bits);
-    for (int i = 0; i < 4; ++i)
-        b[kNikonExposureCompensationOffset + i] = UInt8(bits >> (8 * i));
+    StoreUInt32LE(b + kNikonExposureCompensationOffset, bits);
     put16(b + kNikonExposureModeOffset, d.exposureMode);
     put16(b + kNikonTuneSunnyOffset, d.tuneSunny);
     put16(b + kNikonTuneShadeOffset, d.tuneShade);

@@ -71,6 +71,35 @@ TEST(NikonExposureTable, PositionsAndTextsKeepTheirTwoTables) {
     EXPECT_EQ(getExposureFloatValue(0), -5.0);
 }
 
+TEST(NikonSettingsRecord, FieldsLieLittleEndianAtTheirOffsetsAndTheFactoryValuesAreSet) {
+    const tNikonCameraSettings saved = *getMyNikonCameraSettings();
+    tNikonCameraSettings* record = getMyNikonCameraSettings();
+    std::memset(record->bytes, 0xEE, sizeof record->bytes);
+    setMyNikonCameraSettingsToDefault();
+    // Offsets written out: file type 0, white balance 2, EV 4 (float), exposure mode 8, the six tunings 10 to 20,
+    // image size 22, shutter speed 24, aperture 26, sensitivity 28; the rest zero.
+    const UInt8* b = record->bytes;
+    auto at16 = [b](int offset) { return int(b[offset] | b[offset + 1] << 8); };
+    EXPECT_EQ(at16(0), 2);
+    EXPECT_EQ(at16(2), 5);
+    EXPECT_EQ(at16(8), 1);
+    EXPECT_EQ(at16(22), 2);
+    EXPECT_EQ(at16(24), 39);
+    EXPECT_EQ(at16(26), 9);
+    EXPECT_EQ(at16(28), 400);
+    for (int i = 30; i < 264; ++i)
+        ASSERT_EQ(b[i], 0) << i;
+    NikonCameraDefaults d;
+    d.exposureCompensation = -0.5f; // 0xBF000000
+    d.tuneShade = -3;
+    WriteNikonCameraDefaults(*record, d);
+    EXPECT_EQ(b[4], 0x00);
+    EXPECT_EQ(b[7], 0xBF);
+    EXPECT_EQ(at16(12), 0xFFFD);
+    EXPECT_EQ(ReadNikonCameraDefaults(*record).tuneShade, -3);
+    *record = saved;
+}
+
 TEST(NikonDataProc, RefusesABlockBeyondTheAnnouncedLength) {
     NikonAcquisitionState state;
     std::vector<unsigned char> block(64, 0xAB);
