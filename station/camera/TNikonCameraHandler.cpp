@@ -319,8 +319,11 @@ void NikonMarkCameraDisconnected() {
 // Capture
 
 bool TNikonCameraHandler::DoHandleMyKeys(TToolboxEvent* event) {
-    if (event != nullptr && event->GetCharacter() == ' ' && IsStartSitting())
-        GrabImage();
+    // Only the space of a sitting is the camera's; every other key (the menu keys among them) goes on to the
+    // framework, which a handler that took every key would leave without a keyboard.
+    if (event == nullptr || event->GetCharacter() != ' ' || !IsStartSitting())
+        return false;
+    GrabImage();
     return true;
 }
 

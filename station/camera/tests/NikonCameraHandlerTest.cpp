@@ -329,5 +329,71 @@ TEST_F(NikonHandler, TheControlWindowShowsTheCameraAndStoresTheDefaults) {
     close(window);
 }
 
+TEST_F(NikonHandler, OnlyTheSpaceOfASittingTakesAPictureEveryOtherKeyGoesOn) {
+    ASSERT_EQ(nikon->FindCamera(), 0);
+    struct Case {
+        const char* what;
+        char key;
+        UInt16 modifiers;
+        bool inSitting;
+        bool handled;
+    } const cases[] = {
+        {"space in a sitting", ' ', 0, true, true},
+        {"space outside a sitting", ' ', 0, false, false},
+        {"a letter", 'a', 0, true, false},
+        {"a menu key", 'q', cmdKey, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        nikon->SetStartSitting(c.inSitting);
+        const int before = body->captures();
+        EventRecord record{};
+        record.what = keyDown;
+        record.message = static_cast<unsigned char>(c.key);
+        record.modifiers = c.modifiers;
+        TToolboxEvent event(record);
+        EXPECT_EQ(nikon->DoHandleMyKeys(&event), c.handled);
+        EXPECT_EQ(body->captures() - before, c.handled ? 1 : 0);
+    }
+}
+
+TEST_F(NikonHandler, TheFixedFileTypeTablesSetTheQualityAndTheExtension) {
+    ASSERT_EQ(nikon->FindCamera(), 0);
+    struct Case {
+        TNikonBaseCameraHandler::FixedTable table;
+        short number;
+        const char* quality;
+        const char* extension;
+    } const cases[] = {
+        {TNikonBaseCameraHandler::FixedTable::D50D70, 1, "NEF (Raw)", ".NEF"},
+        {TNikonBaseCameraHandler::FixedTable::D50D70, 4, "JPEG Basic", ".JPG"},
+        {TNikonBaseCameraHandler::FixedTable::D2H, 5, "NEF+Normal", ".NEF"},
+        {TNikonBaseCameraHandler::FixedTable::D2H, 2, "JPEG Fine", ".JPG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        nikon->GetModel()->ChangeFileTypeFixed(c.table, c.number);
+        EXPECT_EQ(body->current("imagequality"), c.quality);
+        EXPECT_EQ(nikon->GetExtension().ToString(), c.extension);
+    }
+    // The D300's family type code (1012) has no reverse table: file type 2.
+    EXPECT_EQ(nikon->GetModel()->GetFileType(), 2);
+}
+
+TEST_F(NikonHandler, APreviewFromTheCameraIsTakenIntoTheTemporaryFile) {
+    ASSERT_EQ(nikon->FindCamera(), 0);
+    nikon->SetExtension(".JPG");
+    body->takePicture("DSC_0009.JPG", pictureBytes(4000, 8));
+    // The camera's events are read by a poll first.
+    nikon->Check4NewFilesOnly();
+    GWorldPtr image = nikon->GetImageFromCamera(false, false);
+    EXPECT_EQ(sizeOf(tree() / "misc" / "TempNikonFile.JPG"), 4000u);
+    if (image != nullptr)
+        DisposeGWorld(image);
+    nikon->DeleteTempFiles();
+    EXPECT_FALSE(fs::exists(tree() / "misc" / "TempNikonFile.JPG"));
+    EXPECT_TRUE(namesIn(tree() / "sitting").empty()) << "a preview is not a capture";
+}
+
 } // namespace
 } // namespace nikontest
