@@ -5,6 +5,7 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,11 +85,17 @@ public:
         }
         CameraWidgetType type = GP_WIDGET_TEXT;
         const char* current = nullptr;
-        // Only text-valued widgets (menus, radios, texts) hold a text as their value.
-        if (gp_widget_get_type(widget, &type) == GP_OK &&
-            (type == GP_WIDGET_MENU || type == GP_WIDGET_RADIO || type == GP_WIDGET_TEXT) &&
+        int readOnly = 0;
+        setting.readOnly = gp_widget_get_readonly(widget, &readOnly) == GP_OK && readOnly != 0;
+        const bool typed = gp_widget_get_type(widget, &type) == GP_OK;
+        // Only text-valued widgets (menus, radios, texts) hold a text as their value; a range holds a number.
+        if (typed && (type == GP_WIDGET_MENU || type == GP_WIDGET_RADIO || type == GP_WIDGET_TEXT) &&
             gp_widget_get_value(widget, &current) == GP_OK && current != nullptr)
             setting.current = current;
+        if (typed && type == GP_WIDGET_RANGE &&
+            gp_widget_get_range(widget, &setting.minimum, &setting.maximum, &setting.step) == GP_OK &&
+            gp_widget_get_value(widget, &setting.value) == GP_OK)
+            setting.range = true;
         gp_widget_free(widget);
         return GP_OK;
     }
@@ -100,6 +107,19 @@ public:
         if (int r = gp_camera_get_single_config(fCamera, name.c_str(), &widget, fContext); r != GP_OK)
             return r;
         int r = gp_widget_set_value(widget, choice.c_str());
+        if (r == GP_OK)
+            r = gp_camera_set_single_config(fCamera, name.c_str(), widget, fContext);
+        gp_widget_free(widget);
+        return r;
+    }
+
+    int SetRangeSetting(const std::string& name, float value) override {
+        if (fCamera == nullptr)
+            return GP_ERROR_IO_USB_FIND;
+        CameraWidget* widget = nullptr;
+        if (int r = gp_camera_get_single_config(fCamera, name.c_str(), &widget, fContext); r != GP_OK)
+            return r;
+        int r = gp_widget_set_value(widget, &value);
         if (r == GP_OK)
             r = gp_camera_set_single_config(fCamera, name.c_str(), widget, fContext);
         gp_widget_free(widget);
@@ -171,6 +191,18 @@ public:
         if (r == GP_OK)
             bytes.assign(data, data + length);
         gp_file_unref(file);
+        return r;
+    }
+
+    int ReadFilePart(const std::string& folder, const std::string& name, EdsUInt64 offset, EdsUInt64 size,
+                     std::vector<unsigned char>& bytes) override {
+        if (fCamera == nullptr)
+            return GP_ERROR_IO_USB_FIND;
+        bytes.resize(size);
+        uint64_t read = size;
+        const int r = gp_camera_file_read(fCamera, folder.c_str(), name.c_str(), GP_FILE_TYPE_NORMAL, offset,
+                                          reinterpret_cast<char*>(bytes.data()), &read, fContext);
+        bytes.resize(r == GP_OK ? std::min<uint64_t>(read, size) : 0);
         return r;
     }
 

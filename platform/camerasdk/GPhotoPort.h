@@ -21,10 +21,18 @@ struct GPhotoCameraName {
     std::string port;
 };
 
-// A menu or radio setting: the texts of its choices and of its current value, as libgphoto2 names them.
+// A setting: a menu or radio with the texts of its choices and of its current value, as libgphoto2 names them, or
+// a range of numbers (`range`: its bounds, step and current value); one the camera does not let change is
+// `readOnly`.
 struct GPhotoSetting {
     std::vector<std::string> choices;
     std::string current;
+    bool readOnly = false;
+    bool range = false;
+    float minimum = 0;
+    float maximum = 0;
+    float step = 0;
+    float value = 0;
 };
 
 // One event of the poll.
@@ -44,6 +52,8 @@ public:
     // gp_camera_get_single_config / gp_camera_set_single_config of a named setting.
     virtual int GetSetting(const std::string& name, GPhotoSetting& setting) = 0;
     virtual int SetSetting(const std::string& name, const std::string& choice) = 0;
+    // The value of a range setting.
+    virtual int SetRangeSetting(const std::string& name, float value) = 0;
     // gp_camera_trigger_capture.
     virtual int TriggerCapture() = 0;
     // gp_camera_wait_for_event without waiting.
@@ -51,6 +61,9 @@ public:
     // The picture's size (gp_camera_file_get_info), its bytes (gp_camera_file_get) and its deletion.
     virtual int GetFileSize(const std::string& folder, const std::string& name, EdsUInt64& size) = 0;
     virtual int GetFile(const std::string& folder, const std::string& name, std::vector<unsigned char>& bytes) = 0;
+    // Bytes [offset, offset + size) of the picture (gp_camera_file_read); fewer at its end.
+    virtual int ReadFilePart(const std::string& folder, const std::string& name, EdsUInt64 offset, EdsUInt64 size,
+                             std::vector<unsigned char>& bytes) = 0;
     virtual int DeleteFile(const std::string& folder, const std::string& name) = 0;
 };
 

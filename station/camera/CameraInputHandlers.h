@@ -3,13 +3,13 @@
 #pragma once
 
 #include "station/camera/TMyCanonCameraHandler.h"
+#include "station/camera/TNikonCameraHandler.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 
 // Camera brands of the input settings.
 constexpr SInt16 kKodakCameraBrand = 1;
 
-// FIXME: the Kodak and Nikon handlers are not built (their camera interfaces, transfers, menus and windows); these
-// are their least forms: input handlers of the all-files kind whose camera side has no camera.
+// FIXME: the Kodak handler is not built (its camera interface, transfers, menus and windows); this is its least
+// form: an input handler of the all-files kind whose camera side has no camera.
 class TKodakCameraHandler : public TAllFilesHandler, public TCameraHandler {};
-class TNikonCameraHandler : public TAllFilesHandler, public TCameraHandler {};

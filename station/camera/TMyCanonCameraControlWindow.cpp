@@ -8,6 +8,7 @@
 #include "station/camera/CanonCameraSettings.h"
 #include "station/camera/CanonValueTexts.h"
 #include "station/camera/TMyCanonCameraHandler.h"
+#include "station/camera/TNikonCameraControlWindow.h"
 
 MA_DEFINE_CLASS(TMyCanonCameraControlWindow)
 
@@ -153,6 +154,7 @@ void TMyCanonCameraControlWindow::SetAsDefault() {
 
 void RegisterCameraClasses() {
     RegisterClass_TMyCanonCameraControlWindow();
+    RegisterNikonCameraClasses();
 }
 
 IDType OpenCanonCameraControlWindow() {

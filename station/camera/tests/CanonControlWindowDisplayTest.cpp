@@ -2,8 +2,7 @@
 // properties: shot as it opens, then an aperture chosen from its pop-up's menu with real input (xdotool) reaches the
 // camera. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is
 // missing.
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "station/camera/tests/CameraDisplayTestSupport.h"
 #include "station/camera/tests/CanonCameraTestSupport.h"
 
 #include <QAction>
@@ -18,42 +17,9 @@ namespace canondisplay {
 using namespace canontest;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
-
-class CanonControlWindowDisplay : public CanonControlWindow {
-protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_camera_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        CanonControlWindow::SetUp();
-        fs::create_directories(kOutput);
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        CanonControlWindow::TearDown();
-    }
-    QPoint centreOnScreen(const TView* view) const {
-        CLongRect_AC extent;
-        view->GetExtent(extent);
-        return fPresenter->ToQt(
-            view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
-    }
-    static bool shot(const char* name) {
-        kDriver.ServeUntil([] { return false; }, 300ms);
-        return displaytest::SaveScreenshot(kOutput / name);
-    }
-
-    static inline std::string gSkipReason;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-};
+using CanonControlWindowDisplay = cameradisplay::CameraDisplay<CanonControlWindow>;
+using cameradisplay::kDriver;
+using cameradisplay::kOutput;
 
 TEST_F(CanonControlWindowDisplay, ShowsTheCamerasSettingsAndAChoiceReachesTheCamera) {
     ASSERT_EQ(handler->FindCamera(), 0);

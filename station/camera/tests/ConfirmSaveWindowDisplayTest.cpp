@@ -4,9 +4,8 @@
 // missing.
 #include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/macapp/TFile.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/SamplePictures.h"
+#include "station/camera/tests/CameraDisplayTestSupport.h"
 #include "station/camera/tests/CameraMixInTestSupport.h"
 
 #include <QTimer>
@@ -18,28 +17,10 @@ namespace confirmdisplay {
 using namespace mixintest;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+using cameradisplay::kOutput;
 
-class ConfirmSaveWindowDisplay : public CameraMixIn {
+class ConfirmSaveWindowDisplay : public cameradisplay::CameraDisplay<CameraMixIn> {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_camera_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        CameraMixIn::SetUp();
-        fs::create_directories(kOutput);
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        CameraMixIn::TearDown();
-    }
-
     // While the window is posed: once it has been on the display for a few rounds, its fields are noted, the
     // screen is shot and the button `answer` is clicked for real.
     void clickWhenShown(const char* answer, const char* screenshot) {
@@ -78,8 +59,6 @@ protected:
             waitpid(fClicker, nullptr, 0);
     }
 
-    static inline std::string gSkipReason;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
     QTimer fTimer;
     int fShownRounds = 0;
     std::chrono::steady_clock::time_point fShownAt;
