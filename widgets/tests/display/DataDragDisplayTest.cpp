@@ -4,16 +4,11 @@
 // still held (nothing dropped, no outline, no highlight left); a release over the target drops it and leaves
 // nothing drawn behind. Screenshots of each step go to the test's output folder. Skips where Xvfb or xdotool is
 // missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/testsupport/DragTestViews.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDataPackage.h"
 #include "widgets/TDragHandler.h"
+#include "widgets/tests/display/WidgetDisplayTest.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -67,32 +62,9 @@ TView* AddView(TWindow* window, TView* view, const CLongRect_AC& frame) {
     return view;
 }
 
-class DataDragDisplayTest : public testing::Test {
+class DataDragDisplayTest : public WidgetDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-        gDrops.clear();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fHandler.reset();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-    }
+    DataDragDisplayTest() : WidgetDisplayTest(NELV_TEST_DATA_DIR) { gDrops.clear(); }
 
     bool Shown(TWindow* window) {
         return kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); });
@@ -149,10 +121,6 @@ protected:
         return args;
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     std::unique_ptr<TSimpleDragHandler> fHandler;
 };
 
