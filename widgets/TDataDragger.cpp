@@ -2,6 +2,7 @@
 
 #include "foundation/CursorCalls.h"
 #include "platform/macapp/MacWindows.h"
+#include "platform/macapp/Presenter.h"
 #include "platform/macapp/TView.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QuickDraw.h"
@@ -20,10 +21,13 @@ CLongPoint_AC ClickPointOf(const TDataPackage* package) {
 TDataDragger::TDataDragger(TDataPackage* package)
     : TTracker(cDataDragger, nullptr, false, false, nullptr, nullptr, nullptr, ClickPointOf(package)),
       fPackage(package) {
+    // Every pass, so that Escape is seen while the mouse rests.
+    fTrackNonMovement = true;
     mySetCursor(kDragCursorID);
 }
 
 TDataDragger::~TDataDragger() {
+    fOutline.Hide(); // it draws the package
     delete fPackage;
 }
 
@@ -69,6 +73,10 @@ TTracker* TDataDragger::TrackMouse(TrackPhase aTrackPhase, CLongPoint_AC&, CLong
         fMoved = false;
         break;
     case trackContinue:
+        if (CancelKeyWaiting()) {
+            Cancel();
+            return nullptr;
+        }
         if (mouseDidMove) {
             TDragHandler* found = FindHandler(nextPoint);
             TDragHandler* current = GetCurrentHandler();
@@ -88,17 +96,31 @@ TTracker* TDataDragger::TrackMouse(TrackPhase aTrackPhase, CLongPoint_AC&, CLong
     return this;
 }
 
-void TDataDragger::TrackFeedback(TrackPhase, const CLongPoint_AC&, const CLongPoint_AC&, const CLongPoint_AC&, bool,
-                                 bool turnItOn) {
-    if (fMoved && turnItOn && fPackage != nullptr) {
-        Pattern gray;
-        PenPat(GetQDGlobalsGray(&gray));
+void TDataDragger::Cancel() {
+    fOutline.Hide();
+    SetCurrentHandler(nullptr);
+    PresentDrawnAreas();
+    WaitForRelease();
+}
+
+void TDataDragger::TrackFeedback(TrackPhase aTrackPhase, const CLongPoint_AC&, const CLongPoint_AC&,
+                                 const CLongPoint_AC&, bool, bool turnItOn) {
+    if (!turnItOn) {
+        fOutline.Hide();
+        if (aTrackPhase == trackEnd)
+            PresentDrawnAreas();
+    } else if (fMoved && fPackage != nullptr) {
+        // The outline's pen is the grey pattern; the package frames its outline with it, in global coordinates.
+        fOutline.Show([package = fPackage] { package->Draw(); });
     }
 }
 
 void TDataDragger::DoIt() {
-    if (TDragHandler* handler = GetCurrentHandler())
+    if (TDragHandler* handler = GetCurrentHandler()) {
         handler->HandleDrop(fDropPoint, fPackage);
+        // The highlight switched off reaches the screen with whatever the drop drew.
+        PresentDrawnAreas();
+    }
 }
 
 TDataDragger* NewDataDragger(TDataPackage* package) {

@@ -1,9 +1,12 @@
 // The tracker of an in-application drag: it follows the mouse in global coordinates from the package's click
 // point, makes the accepting handler under the mouse the current one (highlighting it, and unhighlighting the one
-// before), moves the package along, and at the release hands the package to the current handler. A release with no
-// current handler drops nothing. The dragger owns the package and frees it.
+// before), moves the package along with its outline shown over the windows (the package's Draw with the drag
+// outline's dotted pen), and at the release hands the package to the current handler. A release with no current
+// handler drops nothing; Escape or command-period cancels the drag: the outline and the highlight go, nothing is
+// dropped, and the release that follows is no click. The dragger owns the package and frees it.
 #pragma once
 
+#include "platform/macapp/Drag.h"
 #include "platform/macapp/TTracker.h"
 
 class TDataPackage;
@@ -28,8 +31,10 @@ public:
 
 private:
     void SetCurrentHandler(TDragHandler* handler);
+    void Cancel();
 
     bool fMoved = false;
+    DragOutline fOutline;
     TDataPackage* fPackage;
     TDragHandler* fCurrentHandler = nullptr; // checked against the registry before each use
     CLongPoint_AC fDropPoint;

@@ -7,6 +7,7 @@
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TView.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -480,6 +481,60 @@ OSErr ReceiveDragInWindow(TWindow& window, DragRef drag) {
         return noErr;
     }
     return dragNotAcceptedErr;
+}
+
+void DragOutline::Show(std::function<void()> draw) {
+    Hide();
+    fDraw = std::move(draw);
+    if (gApplication != nullptr)
+        for (TWindow* window : gApplication->GetWindows())
+            if (window->IsShown() && window->GetOffscreen() != nullptr)
+                fWindows.emplace_back(window);
+    DrawInWindows();
+}
+
+void DragOutline::Hide() {
+    if (fDraw)
+        DrawInWindows();
+    fDraw = nullptr;
+    fWindows.clear();
+}
+
+void DragOutline::DrawInWindows() {
+    CGrafPtr savedPort;
+    GDHandle savedDevice;
+    GetGWorld(&savedPort, &savedDevice);
+    for (const CHandlerRef_AC<TWindow>& ref : fWindows) {
+        TWindow* window = ref.Get();
+        GWorldPtr offscreen = window != nullptr ? window->GetOffscreen() : nullptr;
+        if (offscreen == nullptr)
+            continue;
+        // A port over the window's own pixels whose coordinates are global ones.
+        PixMapHandle pixels = GetGWorldPixMap(offscreen);
+        Rect bounds;
+        GetPixBounds(pixels, &bounds);
+        const CLongPoint_AC place = window->GetContentBounds().GetTopLeft();
+        OffsetRect(&bounds, SInt16(place.h - bounds.left), SInt16(place.v - bounds.top));
+        GWorldPtr global = nullptr;
+        if (NewGWorldFromPtr(&global, k32ARGBPixelFormat, &bounds, nullptr, nullptr, 0, GetPixBaseAddr(pixels),
+                             GetPixRowBytes(pixels)) != noErr)
+            continue;
+        SetGWorld(global, nullptr);
+        Pattern grey;
+        PenPat(GetQDGlobalsGray(&grey));
+        PenMode(patXor);
+        fDraw();
+        SetGWorld(savedPort, savedDevice);
+        DisposeGWorld(global);
+        window->NoteDrawnArea(CLongRect_AC(CLongPoint_AC(), window->GetSize()));
+    }
+    TView::InvalidateFocus();
+}
+
+void PresentDrawnAreas() {
+    if (gApplication != nullptr)
+        for (TWindow* window : gApplication->GetWindows())
+            window->PresentDrawnArea();
 }
 
 namespace dragstate {

@@ -17,8 +17,10 @@
 #include "platform/carbon/Events.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/MacAppTypes.h"
+#include "platform/macapp/TEventHandler.h"
 #include "platform/quickdraw/QuickDraw.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,33 @@ OSErr ShowDragHilite(DragRef drag, RgnHandle hiliteFrame, Boolean inside);
 OSErr HideDragHilite(DragRef drag);
 inline constexpr SInt16 kDragHiliteWidth = 2;
 inline constexpr RGBColor kDragHiliteColor{0x2000, 0x5000, 0xD000};
+
+// The outline of a drag the program follows itself (a tracker over its own windows, where TrackDrag's outline is
+// the window system's): what `draw` draws in global coordinates with the outline's pen (the grey pattern, so that
+// a frame is dotted, by exclusive-or), over every shown framework window at once; each window's offscreen image is
+// the port, seen in global coordinates. The screen shows it at the next tracking pause. Hide draws it again in the
+// same windows, which takes it away; showing it elsewhere hides it first. Hide it while what `draw` needs is still
+// there.
+class DragOutline {
+public:
+    DragOutline() = default;
+    DragOutline(const DragOutline&) = delete;
+    DragOutline& operator=(const DragOutline&) = delete;
+
+    void Show(std::function<void()> draw);
+    void Hide();
+    bool IsShown() const { return static_cast<bool>(fDraw); }
+
+private:
+    void DrawInWindows();
+
+    std::function<void()> fDraw;
+    std::vector<CHandlerRef_AC<TWindow>> fWindows;
+};
+
+// Hands what was drawn outside an update in every shown window (feedback, an outline, a highlight) to the screen
+// now, as a tracking pause does.
+void PresentDrawnAreas();
 
 // The framework's handlers, called by the presenters: a drag entering, moving in and leaving a window (true while
 // something in the window takes it at the mouse), and the drop on it.

@@ -33,13 +33,12 @@ void FeedFromPresenter() {
     CurrentWindowPresenter()->PumpInput();
 }
 
-// Waits, tick by tick, until the button is released, and takes the mouse-up out of the queue.
+} // namespace
+
 void WaitForRelease() {
     while (WaitMouseUp())
         TrackingPause();
 }
-
-} // namespace
 
 void WindowPresenter::WindowChanged(TWindow&) {}
 void WindowPresenter::WindowFreed(TWindow&) {}
@@ -121,9 +120,6 @@ std::shared_ptr<WindowPresenter> CurrentWindowPresenter() {
     return s.current;
 }
 
-namespace {
-
-// Escape or command-period waiting in the queue (taken out of it): the operator cancels the drag.
 bool CancelKeyWaiting() {
     EventRecord event;
     while (GetNextEvent(keyDownMask | autoKeyMask, &event)) {
@@ -133,6 +129,8 @@ bool CancelKeyWaiting() {
     }
     return false;
 }
+
+namespace {
 
 TWindow* FrameworkWindowAt(Point global) {
     WindowRef ref = nullptr;
@@ -193,9 +191,7 @@ OSErr WindowPresenter::TrackDrag(OpaqueDragRef* drag) {
 
 void TrackingPause() {
     // What tracking drew (a pressed button, a dragged outline) reaches the screen now, not at the next update.
-    if (gApplication != nullptr)
-        for (TWindow* window : gApplication->GetWindows())
-            window->PresentDrawnArea();
+    PresentDrawnAreas();
     CurrentWindowPresenter()->PumpInput();
     Delay(1, nullptr);
 }

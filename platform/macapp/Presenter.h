@@ -82,6 +82,12 @@ std::shared_ptr<WindowPresenter> CurrentWindowPresenter();
 
 // One tick of waiting inside a loop that follows the mouse: the presenter feeds its input, the clock moves a tick.
 void TrackingPause();
+// Whether Escape or command-period is waiting in the event queue: the operator cancels what the mouse is doing (a
+// drag). The keys typed meanwhile are taken out of the queue with it.
+bool CancelKeyWaiting();
+// Waits, tick by tick, until the button is released, and takes the mouse-up out of the queue: the release that
+// ends a cancelled drag is no click.
+void WaitForRelease();
 
 // The Menu Manager's pop-up call, through the presenter: answers the menu id in the high 16 bits and the item in
 // the low 16 bits, or 0 when nothing was chosen.

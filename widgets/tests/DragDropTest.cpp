@@ -165,6 +165,124 @@ TEST_F(DragDropTest, CrossingTargetsHighlightsEachOnceAndLeavesNoHighlightBehind
     EXPECT_EQ(Pixels(), before);
 }
 
+// A package of the source's extent, as the thumbnails drag theirs, so that its outline shows.
+TLayoutObjectPackage* SourcePackage(TView* source) {
+    auto* package = new TLayoutObjectPackage;
+    package->ILayoutObjectPackage(source, CLongPoint_AC(25, 25), ID("layo"), CLongRect_AC(0, 0, 50, 50), nullptr, 0);
+    return package;
+}
+
+// The pixel of a window's image at a global point.
+UInt32 PixelAtGlobal(TWindow* window, Point global) {
+    const CLongPoint_AC local = window->GlobalToLocal(CLongPoint_AC(global));
+    return qdtest::PixelAt(window->GetOffscreen(), SInt16(local.h), SInt16(local.v));
+}
+
+TEST_F(DragDropTest, EscapeOrCommandPeriodCancelsTheDragLeavingNoHighlightNoOutlineAndNoClick) {
+    struct Case {
+        const char* name;
+        unsigned char key;
+        UInt16 modifiers;
+        UInt8 keyCode;
+    };
+    const Case cases[] = {
+        {"Escape", 0x1B, 0, 0x35},
+        {"command-period", '.', cmdKey, 0x2F},
+    };
+    TCountingHandler* handler = Handle("dst1", ID("layo"));
+    TView* source = fWindow->FindSubView(ID("src "));
+    TView* target = fWindow->FindSubView(ID("dst1"));
+    const std::vector<UInt32> before = Pixels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handler->fEnters = handler->fLeaves = 0;
+        bool highlightedMidDrag = false;
+        std::vector<UInt32> midDrag;
+        fInput.mouseDown(CenterOf(source));
+        fInput.mouseMoveAfter(2, GlobalOf(target, 20, 20));
+        fClock.clock().schedule(fClock.clock().ticks() + 5, [&] {
+            highlightedMidDrag = handler->IsHighlighted();
+            midDrag = Pixels();
+        });
+        // The key while the mouse rests over the target, then more moves over it before the release there.
+        fInput.keyDownAfter(8, c.key, c.modifiers, c.keyCode);
+        fInput.mouseMoveAfter(11, GlobalOf(target, 40, 40));
+        fInput.mouseUpAfter(14);
+        fApp->PostCommand(NewDataDragger(SourcePackage(source)));
+        fApp->PollEvent(false);
+        EXPECT_TRUE(highlightedMidDrag);
+        EXPECT_NE(midDrag, before) << "the highlight and the outline show while the drag moves";
+        EXPECT_TRUE(gDrops.empty());
+        EXPECT_EQ(handler->fEnters, 1);
+        EXPECT_EQ(handler->fLeaves, 1);
+        EXPECT_FALSE(handler->IsHighlighted());
+        EXPECT_EQ(Pixels(), before);
+        EXPECT_FALSE(StillDown());
+        EventRecord event;
+        EXPECT_FALSE(EventAvail(mUpMask | keyDownMask, &event)) << "the release and the key were the drag's";
+    }
+    // The next drag drops again.
+    Drag(ID("layo"), GlobalOf(target, 30, 40));
+    EXPECT_EQ(gDrops.size(), 1u);
+}
+
+TEST_F(DragDropTest, TheOutlineIsADottedFrameThatFollowsTheMouseOverTheWindowsItCrossesAndGoesAtTheEnd) {
+    Handle("dst1", ID("layo"));
+    // A second window right of the first one, which ends at 500.
+    auto* right = new TWindow;
+    right->SetFrame(CLongRect_AC(500, 100, 700, 300), false);
+    right->Open();
+    fWindow->Select();
+    Serve(1);
+    TView* source = fWindow->FindSubView(ID("src "));
+    const std::vector<UInt32> before = Pixels();
+    auto pixelsOf = [](TWindow* window) {
+        std::vector<UInt32> out;
+        for (SInt16 v = 0; v < 200; ++v)
+            for (SInt16 h = 0; h < 200; ++h)
+                out.push_back(qdtest::PixelAt(window->GetOffscreen(), h, v));
+        return out;
+    };
+    const std::vector<UInt32> rightBefore = pixelsOf(right);
+
+    // The source (global 110, 300 to 160, 350) is pressed at its middle; the mouse moves 100 right and 20 up (the
+    // outline at 210, 280), then 350 right and 100 up from the start, so that the outline lies at 460, 200 to
+    // 510, 250, across both windows; then back over the target for the drop.
+    const Point from = CenterOf(source);
+    struct Seen {
+        UInt32 leftCorner, leftNext, leftBelow, rightEdge, rightNext, firstCorner;
+    } before2{}, mid{};
+    auto look = [&](Seen& seen) {
+        seen.leftCorner = PixelAtGlobal(fWindow, Point{200, 460});
+        seen.leftNext = PixelAtGlobal(fWindow, Point{200, 461});
+        seen.leftBelow = PixelAtGlobal(fWindow, Point{201, 460});
+        seen.rightEdge = PixelAtGlobal(right, Point{200, 508});
+        seen.rightNext = PixelAtGlobal(right, Point{200, 509});
+        seen.firstCorner = PixelAtGlobal(fWindow, Point{280, 210});
+    };
+    look(before2);
+    fInput.mouseDown(from);
+    fInput.mouseMoveAfter(2, Offset(from, 100, -20));
+    fInput.mouseMoveAfter(4, Offset(from, 350, -100));
+    fClock.clock().schedule(fClock.clock().ticks() + 7, [&] { look(mid); });
+    fInput.mouseMoveAfter(9, GlobalOf(fWindow->FindSubView(ID("dst1")), 30, 40));
+    fInput.mouseUpAfter(12);
+    fApp->PostCommand(NewDataDragger(SourcePackage(source)));
+    fApp->PollEvent(false);
+
+    // The grey pattern: every other pixel of the frame, in both windows, in step across them.
+    EXPECT_NE(mid.leftCorner, before2.leftCorner);
+    EXPECT_EQ(mid.leftNext, before2.leftNext);
+    EXPECT_EQ(mid.leftBelow, before2.leftBelow);
+    EXPECT_NE(mid.rightEdge, before2.rightEdge);
+    EXPECT_EQ(mid.rightNext, before2.rightNext);
+    EXPECT_EQ(mid.firstCorner, before2.firstCorner) << "the outline left its place after the first move";
+    ASSERT_EQ(gDrops.size(), 1u);
+    EXPECT_EQ(Pixels(), before);
+    EXPECT_EQ(pixelsOf(right), rightBefore);
+    right->Close();
+}
+
 TEST_F(DragDropTest, ALayoutObjectPackageMovesItsGlobalFrameAndIsFreedThroughItsBase) {
     TView* source = fWindow->FindSubView(ID("src "));
     auto* object = reinterpret_cast<TImageFileObject*>(std::uintptr_t(0x7F00DEADBEEFull));

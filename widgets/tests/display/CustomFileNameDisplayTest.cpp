@@ -21,6 +21,7 @@
 #include "prefs/StartSittingPrefs.h"
 #include "widgets/TCustomFileNameWindow.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/tests/display/WidgetDisplayTest.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -138,32 +139,15 @@ private:
     std::chrono::steady_clock::time_point fStepStart;
 };
 
-class CustomFileNameDisplayTest : public testing::Test {
+class CustomFileNameDisplayTest : public WidgetDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    CustomFileNameDisplayTest() : WidgetDisplayTest(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
 
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-        RegisterWidgetClasses();
-        RefreshDisplays();
-    }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        const bool ran = gSkipReason.empty();
+        WidgetDisplayTest::TearDown();
+        if (!ran)
             return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
         *getMyStartSittingPrefs() = {};
         getMyInternetUploadPrefs()->locationID = 0;
     }
@@ -205,11 +189,6 @@ protected:
         TWindow* window = Posed();
         return window != nullptr && displaytest::HoldsWhatItDrew(*fPresenter, *window);
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 std::string Quoted(const std::string& number) {

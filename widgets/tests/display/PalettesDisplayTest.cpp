@@ -13,6 +13,7 @@
 #include "widgets/TAlignWindow.h"
 #include "widgets/TResizeToScreenWindow.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/tests/display/WidgetDisplayTest.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,32 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class PalettesDisplayTest : public testing::Test {
+class PalettesDisplayTest : public WidgetDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-        RegisterWidgetClasses();
-        RefreshDisplays();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-    }
+    PalettesDisplayTest() : WidgetDisplayTest(NELV_TEST_DATA_DIR) {}
 
     // The window of that description, open and exposed on the display; null when it was not shown.
     template <class T> T* Shown(SInt16 id) {
@@ -85,11 +63,6 @@ protected:
         const QRect s = QGuiApplication::primaryScreen()->geometry();
         return CLongRect_AC(0, 0, s.width(), s.height());
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(PalettesDisplayTest, TheTopBarSpansTheScreenAndAPaletteSnapsToItsRightEdge) {

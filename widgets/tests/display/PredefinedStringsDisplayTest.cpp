@@ -18,6 +18,7 @@
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/WidgetClasses.h"
+#include "widgets/tests/display/WidgetDisplayTest.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -41,38 +42,25 @@ using namespace std::chrono_literals;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 using displaytest::ClickAt;
 
-class PredefinedStringsDisplayTest : public testing::Test {
+class PredefinedStringsDisplayTest : public WidgetDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    PredefinedStringsDisplayTest() : WidgetDisplayTest(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
 
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-        RegisterWidgetClasses();
-        RefreshDisplays();
+        WidgetDisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         // The shell found no application folder in this test.
         StationFolderReaders folders;
         folders.applicationFolder = [] { return FSSpec{}; };
         InstallStationFolderReaders(folders);
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        ResetStationFolderReaders();
-        ResetShellDialogs();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        if (gSkipReason.empty()) {
+            ResetStationFolderReaders();
+            ResetShellDialogs();
+        }
+        WidgetDisplayTest::TearDown();
     }
 
     // The window of that description, open and exposed on the display; null when it was not shown.
@@ -97,11 +85,6 @@ protected:
         kDriver.ServeUntil([] { return false; }, 300ms);
         return displaytest::SaveScreenshot(kOutput / name);
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(PredefinedStringsDisplayTest, SaveThenLoadThroughTheDialogs) {
