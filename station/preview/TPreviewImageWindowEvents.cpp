@@ -22,6 +22,7 @@
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
+#include "station/camera/TNikonCameraControlWindow.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/PerImageRecords.h"
@@ -627,10 +628,12 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1358:
         return;
     case 1246:
-        // The camera's control window: the Canon camera's, else the other cameras' (view 2145) when this station
-        // has its description.
+        // The camera's control window: the Canon camera's, the Nikon camera's, else the other cameras' (view 2145)
+        // when this station has its description.
         if (getMyInputPrefs()->inputType == 18) {
             OpenCanonCameraControlWindow();
+        } else if (getMyInputPrefs()->inputType == 17) {
+            OpenNikonCameraControlWindow();
         } else if (gViewServer != nullptr && GetResourcePlist(TViewServer::kViewDescriptionType, kCameraControlView)) {
             if (TWindow* control = gViewServer->NewTemplateWindow(kCameraControlView, nullptr)) {
                 control->PoseModally();
