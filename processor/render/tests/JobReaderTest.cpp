@@ -247,6 +247,33 @@ TEST_F(JobReaderTest, ObjectCountsThatCannotBeAJobsAreRefused) {
     EXPECT_EQ(read(view, job.build()), 101);
 }
 
+// A page or a sub-job whose every object is of an unknown kind would print blank: the job is refused (and so goes
+// to the unknown jobs folder) with a message.
+TEST_F(JobReaderTest, AJobOfUnknownObjectsOnlyIsRefusedWithAMessage) {
+    const Bytes unknown = framed(FOUR_CHAR_CODE("zzzz"), Bytes(40, 0x77));
+    struct Case {
+        const char* what;
+        bool subJob;
+        std::vector<Bytes> subEntries, entries;
+    } cases[] = {
+        {"page", false, {}, {unknown, unknown}},
+        {"sub-job", true, {unknown}, {imageEntry("IMG_0001.PNG")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobBytes job;
+        job.subJob = c.subJob;
+        job.subEntries = c.subEntries;
+        job.entries = c.entries;
+        TBGPrintView view(&fHost);
+        EXPECT_EQ(read(view, job.build()), 101);
+        EXPECT_TRUE(view.PageObjects().empty());
+        const std::vector<std::string> shown = messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "The job holds no object of a known kind; it is not printed");
+    }
+}
+
 // Entries: an unknown type is skipped whole with its messages; a record larger than its kind's is read up to the
 // kind's size and the rest skipped; a size past the file's end refuses the job; a keyed frame's settings block is
 // read with the keyer's own codec, so the text after it is read correctly.
