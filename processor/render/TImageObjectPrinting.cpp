@@ -5,6 +5,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/Rotation.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CRect_AC.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TFile.h"
@@ -24,6 +25,8 @@
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/PerImageRecords.h"
 #include "station/layout/RotatedDrawing.h"
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -90,12 +93,20 @@ FSSpec TImageObject::PictureInImagesFolder() const {
     return file;
 }
 
+bool TImageObject::PictureIsAPlainFile() const {
+    const std::optional<std::filesystem::path> path = files::SpecPath(PictureInImagesFolder());
+    struct stat st {};
+    return path && ::lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool TImageObject::IsNoFile() const {
     return nameOf(fImageFile) == "No File";
 }
 
 GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead) {
     const FSSpec file = PictureInImagesFolder();
+    if (!PictureIsAPlainFile())
+        return nullptr;
     GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize);
     if (picture == nullptr) {
         TFile object(file);
@@ -372,6 +383,8 @@ GWorldPtr TImageObject::Draw4PrintingSpecial(SInt16, TBGPrintView* job) {
     job->SetCurrentImageName(nameOf(fImageFile));
     job->Host().SetStatus(kReadingImage);
     if (IsNoFile())
+        return nullptr;
+    if (!PictureIsAPlainFile())
         return nullptr;
     const FSSpec file = PictureInImagesFolder();
     TFile object(file);

@@ -39,7 +39,7 @@ std::vector<tPictureRequest> framePictures(const TBGPrintView& view, const Rect&
     const SInt16 resolution = SInt16(view.Header().resolution);
     for (const auto& object : view.PageObjects()) {
         const auto* frame = dynamic_cast<const TImageObject*>(object.get());
-        if (frame == nullptr || frame->IsNoFile())
+        if (frame == nullptr || frame->IsNoFile() || !frame->PictureIsAPlainFile())
             continue;
         auto copy = std::make_shared<const TImageObject>(*frame);
         pictures.push_back(tPictureRequest{frame->PictureInImagesFolder(),

@@ -247,6 +247,22 @@ TEST_F(JobReaderTest, ObjectCountsThatCannotBeAJobsAreRefused) {
     EXPECT_EQ(read(view, job.build()), 101);
 }
 
+// A job file in the jobs folder that is a link (to a job elsewhere) or a FIFO is not read, and reading never waits.
+TEST_F(JobReaderTest, AJobFileThatIsALinkOrAFifoIsNotRead) {
+    JobBytes job;
+    job.entries = {imageEntry("IMG_0001.PNG")};
+    const Bytes bytes = job.build();
+    filetest::writeFile(tree() / "Pictures/job", std::string(bytes.begin(), bytes.end()));
+    filetest::writeFile(tree() / "Spool/Jobs/plain", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::create_symlink(tree() / "Pictures/job", tree() / "Spool/Jobs/link");
+    ASSERT_EQ(::mkfifo((tree() / "Spool/Jobs/fifo").c_str(), 0600), 0);
+    for (const auto& [name, result] : {std::pair{"plain", 0}, {"link", 101}, {"fifo", 101}}) {
+        SCOPED_TRACE(name);
+        TBGPrintView view(&fHost);
+        EXPECT_EQ(view.ReadObjects(specIn(tree() / "Spool/Jobs", name)), result);
+    }
+}
+
 // A page or a sub-job whose every object is of an unknown kind would print blank: the job is refused (and so goes
 // to the unknown jobs folder) with a message.
 TEST_F(JobReaderTest, AJobOfUnknownObjectsOnlyIsRefusedWithAMessage) {
