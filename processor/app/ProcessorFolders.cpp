@@ -5,6 +5,8 @@
 #include "foundation/StringUtils.h"
 #include "foundation/Volumes.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/files/Files.h"
+#include "platform/posix/FileLock.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
@@ -13,9 +15,16 @@
 
 #include "processor/output/OutputSettings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace processor {
 
@@ -99,6 +108,32 @@ OSErr createImageAndJobFolders() {
 bool SpoolFolderExists() {
     const tPrintServerPrefs& f = *getMyPrintServerPrefs();
     return f.spoolVRefNum != kUnset && IsExistingDirectory(f.spoolVRefNum, f.spoolDirID);
+}
+
+SpoolFolderLock LockSpoolFolder(std::string* why) {
+    static std::unique_ptr<posix::FileLock> held;
+    static std::pair<dev_t, ino_t> heldFolder{};
+    const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    const std::optional<std::filesystem::path> folder =
+        SpoolFolderExists() ? files::FolderPath(prefs.spoolVRefNum, prefs.spoolDirID) : std::nullopt;
+    struct stat st {};
+    if (!folder || ::stat(folder->c_str(), &st) != 0)
+        return SpoolFolderLock::kNoFolder;
+    if (held && heldFolder == std::pair{st.st_dev, st.st_ino} && held->IsStillAtPath())
+        return SpoolFolderLock::kLocked;
+    posix::FileError error;
+    bool heldElsewhere = false;
+    // A moment's wait: a program that only looks whether the folder is in use holds the lock for an instant.
+    std::unique_ptr<posix::FileLock> lock = posix::FileLock::TryLockFor(
+        *folder / kSpoolFolderLockFile, std::chrono::milliseconds(500), &error, &heldElsewhere);
+    if (!lock) {
+        if (why != nullptr)
+            *why = error.message;
+        return heldElsewhere ? SpoolFolderLock::kHeldElsewhere : SpoolFolderLock::kFailed;
+    }
+    held = std::move(lock);
+    heldFolder = {st.st_dev, st.st_ino};
+    return SpoolFolderLock::kLocked;
 }
 
 bool SetUpSpoolFolder() {
