@@ -81,7 +81,7 @@ OSErr openFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool resour
     fork.vRefNum = spec->vRefNum;
     fork.parID = spec->parID;
     OSErr openErr = noErr;
-    const int fd = files::detail::OpenRegularFile(r.path, canWrite ? O_RDWR : O_RDONLY, &openErr);
+    const int fd = files::detail::OpenRegularFile(r.path, canWrite && !resource ? O_RDWR : O_RDONLY, &openErr);
     if (fd < 0)
         return openErr;
     if (resource) {
