@@ -283,12 +283,13 @@ std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleE
     auto value = line ? line->stringAtIndex(3) : std::nullopt;
     if (!word || !key)
         return text(kCommandFailed);
-    cocoa::NSLog("Got the Command Line = [" + *word + "] [" + *key + "] [" + shown(*key, value.value_or("")) + "]");
+    // A value is logged only once it is taken (and then never a password's): a refused one may be a secret sent
+    // under a name that is no setting ("pwd") or to the wrong setting.
+    cocoa::NSLog("Got the Command Line = [" + *word + "] [" + *key + "]");
     auto refuse = [&](bool unsupported) {
         if (unsupported)
-            cocoa::NSLog("Unsupported keyname=[" + *key + "] and keyValue=[" + shown(*key, value.value_or("")) + "]");
-        cocoa::NSLog("INVALID parameterValue=[" + shown(*key, value.value_or("")) + "] for parameterName=[" + *key +
-                     "]");
+            cocoa::NSLog("Unsupported keyname=[" + *key + "]");
+        cocoa::NSLog("INVALID parameterValue for parameterName=[" + *key + "]");
         return text(kCommandFailed);
     };
 
@@ -296,8 +297,6 @@ std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleE
         if (!value)
             return text(kCommandFailed);
         const SettingToStore decision = settingToStoreFor(*key, *value);
-        if (decision.numeric)
-            cocoa::NSLog("the UTF8String is: " + *value + "\n\n");
         switch (decision.outcome) {
         case SettingToStore::Outcome::kUnknownKey:
             return refuse(true);
@@ -306,8 +305,10 @@ std::optional<AEDescriptor> AppController::handleTestAEHandler(const ipc::AppleE
         case SettingToStore::Outcome::kStore:
             break;
         }
-        if (decision.numeric)
+        if (decision.numeric) {
+            cocoa::NSLog("the UTF8String is: " + *value + "\n\n");
             cocoa::NSLog("theConverted NSNumber is: [" + *value + "]\n\n");
+        }
         saveSettingToUserDefaults(decision.value, *key);
         return text(kCommandSuccess);
     }

@@ -134,18 +134,59 @@ std::optional<std::string> uploadEmailsFrom(const cocoa::PlistValue& addresses) 
 
 // A picture still being written
 
-bool hasPictureEndMarker(const std::string& fileName, const std::string& lastBytes) {
+bool isJPEGName(const std::string& fileName) {
     const std::string extension = lowercased(fs::path(fileName).extension().string());
-    if (extension == ".jpg" || extension == ".jpeg") {
-        std::size_t end = lastBytes.size();
-        while (end > 0 && lastBytes[end - 1] == '\0')
-            --end;
-        return end >= 2 && lastBytes.compare(end - 2, 2, "\xFF\xD9") == 0;
+    return extension == ".jpg" || extension == ".jpeg";
+}
+
+bool reachesJPEGEnd(const std::string& bytes) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() < 4 || at(0) != 0xFF || at(1) != 0xD8)
+        return false;
+    bool scanned = false;
+    std::size_t i = 2;
+    while (i + 1 < bytes.size()) {
+        if (at(i) != 0xFF)
+            return false; // not a marker where one must be
+        const unsigned char marker = at(i + 1);
+        if (marker == 0xFF) { // fill byte
+            ++i;
+            continue;
+        }
+        if (marker == 0xD9)
+            return scanned;
+        if (marker == 0xD8)
+            return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += 2;
+            continue;
+        }
+        // A segment with its length: the APP segments (an EXIF block and the thumbnail inside it, which ends with
+        // an end marker of its own) are stepped over whole.
+        if (i + 4 > bytes.size())
+            return false;
+        const std::size_t length = std::size_t(at(i + 2)) << 8 | at(i + 3);
+        if (length < 2 || i + 2 + length > bytes.size())
+            return false;
+        i += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        // The scan's coded data runs to the next marker that is neither a stuffed zero nor a restart.
+        scanned = true;
+        while (i + 1 < bytes.size() &&
+               !(at(i) == 0xFF && at(i + 1) != 0x00 && !(at(i + 1) >= 0xD0 && at(i + 1) <= 0xD7)))
+            ++i;
     }
+    return false;
+}
+
+bool hasPictureEndMarker(const std::string& fileName, const std::string& bytes) {
+    if (isJPEGName(fileName))
+        return reachesJPEGEnd(bytes);
+    const std::string extension = lowercased(fs::path(fileName).extension().string());
     if (extension == ".png") {
         static const std::string kIEND("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
-        return lastBytes.size() >= kIEND.size() &&
-               lastBytes.compare(lastBytes.size() - kIEND.size(), kIEND.size(), kIEND) == 0;
+        return bytes.size() >= kIEND.size() && bytes.compare(bytes.size() - kIEND.size(), kIEND.size(), kIEND) == 0;
     }
     return true;
 }

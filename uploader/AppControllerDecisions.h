@@ -55,9 +55,13 @@ std::optional<std::string> uploadEmailsFrom(const cocoa::PlistValue& addresses);
 
 // A picture still being written
 
-// Whether the last bytes of a picture close it: a JPEG's end marker (FF D9, zero padding after it allowed), a PNG's
-// IEND chunk. A file of another kind (by its extension) passes.
-bool hasPictureEndMarker(const std::string& fileName, const std::string& lastBytes);
+// Whether a picture is written to its end: for a JPEG (by its extension) `bytes` is the whole file, whose markers
+// are walked from its start over every segment (the APP segments skipped whole, so the end marker of a thumbnail
+// inside an EXIF block does not count) and through its scans to the main image's end marker; for any other kind the
+// last bytes, a PNG's closing with its IEND chunk. A file of another kind passes.
+bool isJPEGName(const std::string& fileName);
+bool reachesJPEGEnd(const std::string& bytes);
+bool hasPictureEndMarker(const std::string& fileName, const std::string& bytes);
 // What the scan does with a file that may be uploaded: take it when it looked the same (size and modification
 // time) at least `unchangedSeconds` ago and its end marker is there; give up on it (to the problem uploads folder)
 // once it has been waited for `giveUpSeconds`; else wait for a later round. `endMarkerPresent` is asked only when

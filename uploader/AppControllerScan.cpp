@@ -73,10 +73,12 @@ WrittenFileCheck AppController::checkWrittenWhole(const std::string& root, const
     bool endMissing = false;
     const WrittenFileCheck check =
         writtenFileCheckFor(remembered, now, nowSeconds, unchangedSeconds, fIncompletePictureLimit, [&] {
+            // A JPEG is read whole (its end is found by walking it from the start), any other picture's end only.
             std::string tail;
             if (auto handle = cocoa::NSFileHandle::fileHandleForReadingAtPath(full)) {
                 const UInt64 length = handle->seekToEndOfFile();
-                const UInt64 start = length > kPictureEndBytes ? length - kPictureEndBytes : 0;
+                const UInt64 keep = isJPEGName(full) ? kMaxPictureCheckBytes : kPictureEndBytes;
+                const UInt64 start = length > keep ? length - keep : 0;
                 handle->seekToFileOffset(start);
                 tail.resize(std::size_t(length - start));
                 tail.resize(handle->readData(tail.data(), tail.size()));

@@ -20,5 +20,7 @@ struct WaitedFile {
 };
 // How many of a file's last bytes the end-marker test looks at.
 constexpr std::size_t kPictureEndBytes = 64;
+// A JPEG is read whole for it, up to this size (a larger one reads as not whole: no camera's picture is near it).
+constexpr std::size_t kMaxPictureCheckBytes = std::size_t(1) << 30;
 
 enum class WrittenFileCheck { kTake, kWait, kGiveUp };

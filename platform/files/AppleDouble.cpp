@@ -26,8 +26,9 @@ static_assert(sizeof(kFiller) == 17);
 // A sidecar larger than this is not read (resource forks of the programs' files are far smaller).
 constexpr size_t kMaxSidecarSize = 64u << 20;
 
+// A sidecar that is not a regular file (a link, a FIFO planted at its name) is not read, and never waited on.
 bool readWhole(const fs::path& file, std::vector<UInt8>* bytes) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     struct stat st {};

@@ -52,6 +52,25 @@ bool IsLockedMode(mode_t mode) {
     return S_ISREG(mode) && (mode & S_IWUSR) == 0;
 }
 
+int OpenRegularFile(const fs::path& file, int flags, OSErr* err) {
+    const int fd = ::open(file.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int code = errno;
+        // O_NOFOLLOW's answer for a link; a folder opened for writing answers EISDIR.
+        *err = code == ELOOP || code == EISDIR || code == ENXIO ? OSErr(notAFileErr) : ErrnoToOSErr(code);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *err = notAFileErr;
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *err = noErr;
+    return fd;
+}
+
 } // namespace detail
 
 std::optional<FileDates> GetFileDates(const fs::path& path) {

@@ -120,6 +120,11 @@ OSErr MoveIntoTrash(const fs::path& item, const std::string& nameInTrash,
 
 // A locked file is one whose owner may not write it.
 bool IsLockedMode(mode_t mode);
+// Opens a file that may come from outside (`flags`: O_RDONLY or O_RDWR) without following a link at its name and
+// without waiting (a FIFO's open would wait for a writer), and keeps it only when it is a regular file, whose
+// descriptor then reads and writes waiting as usual. -1 otherwise, with `err` notAFileErr for a link, a FIFO, a
+// socket, a device or a folder, else the system's error.
+int OpenRegularFile(const fs::path& file, int flags, OSErr* err);
 // True while this process has a fork of the file open.
 bool IsOpenInProcess(const fs::path& file);
 // Notes a data fork written by this process, and writes the noted files below `root` (with their folders) to the

@@ -48,6 +48,9 @@ SInt16 allocateRefNum() {
     return 0;
 }
 
+// The file is opened (its data fork) or checked (its resource fork) and its sidecar read before the fork lock is
+// taken: what is opened may come from an outside folder, and nothing met there (a FIFO, a link, a device) may hold
+// up the other threads' forks or the program. Only a regular file, not a link to one, is opened.
 OSErr openFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool resource) {
     if (spec == nullptr || refNum == nullptr)
         return paramErr;
@@ -58,9 +61,9 @@ OSErr openFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool resour
     if (!r.exists || spec->name[0] == 0)
         return fnfErr;
     struct stat st {};
-    if (::stat(r.path.c_str(), &st) != 0)
+    if (::lstat(r.path.c_str(), &st) != 0)
         return files::ErrnoToOSErr(errno);
-    if (S_ISDIR(st.st_mode))
+    if (!S_ISREG(st.st_mode))
         return notAFileErr;
     if (OSErr fault = files::detail::CheckFault(files::Operation::Open, r.path))
         return fault;
@@ -72,38 +75,52 @@ OSErr openFork(const FSSpec* spec, SInt8 permission, SInt16* refNum, bool resour
         return errno == EROFS ? OSErr(wPrErr) : OSErr(afpAccessDenied);
     bool canWrite = wantWrite || (permission == fsCurPerm && mayWrite);
 
+    OpenFork fork;
+    fork.file = r.path;
+    fork.resource = resource;
+    fork.vRefNum = spec->vRefNum;
+    fork.parID = spec->parID;
+    OSErr openErr = noErr;
+    const int fd = files::detail::OpenRegularFile(r.path, canWrite && !resource ? O_RDWR : O_RDONLY, &openErr);
+    if (fd < 0)
+        return openErr;
+    if (resource) {
+        ::close(fd); // the file itself is only checked: the fork is its sidecar's
+        fork.bytes = files::ReadSidecar(r.path).resourceFork;
+    } else {
+        fork.fd = fd;
+    }
+    auto refuse = [&](OSErr err) {
+        if (fork.fd >= 0)
+            ::close(fork.fd);
+        return err;
+    };
+
     std::lock_guard guard(gForkLock);
     if (canWrite && permission != fsRdWrShPerm) {
         for (auto& [n, f] : gForks) {
             if (f.file == r.path && f.resource == resource && f.canWrite) {
                 if (wantWrite) {
                     *refNum = n;
-                    return opWrErr;
+                    return refuse(opWrErr);
                 }
                 canWrite = false;
             }
         }
     }
-    OpenFork fork;
-    fork.file = r.path;
-    fork.resource = resource;
+    if (!canWrite && fork.fd >= 0 && (::fcntl(fork.fd, F_GETFL) & O_ACCMODE) != O_RDONLY) {
+        // Another fork of the process writes the file already: this one reads only, as its access says.
+        const int readOnly = files::detail::OpenRegularFile(r.path, O_RDONLY, &openErr);
+        if (readOnly < 0)
+            return refuse(openErr);
+        ::close(fork.fd);
+        fork.fd = readOnly;
+    }
     fork.canWrite = canWrite;
     fork.sharedWrite = canWrite && permission == fsRdWrShPerm;
-    fork.vRefNum = spec->vRefNum;
-    fork.parID = spec->parID;
-    if (resource) {
-        fork.bytes = files::ReadSidecar(r.path).resourceFork;
-    } else {
-        fork.fd = ::open(r.path.c_str(), (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
-        if (fork.fd < 0)
-            return files::ErrnoToOSErr(errno);
-    }
     SInt16 n = allocateRefNum();
-    if (n == 0) {
-        if (fork.fd >= 0)
-            ::close(fork.fd);
-        return tmfoErr;
-    }
+    if (n == 0)
+        return refuse(tmfoErr);
     gForks[n] = std::move(fork);
     *refNum = n;
     return noErr;

@@ -10,12 +10,13 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/FilesInternal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -372,6 +373,10 @@ SInt16 resolveForOpen(const FSSpec* spec, files::detail::Resolved* r) {
     OSErr err = files::detail::ResolveSpec(*spec, r);
     if (err == noErr && (!r->exists || spec->name[0] == 0 || files::IsFolderPath(r->path)))
         err = fnfErr;
+    // Only a regular file has forks; a link, a FIFO or a device at the name is not opened.
+    struct stat st {};
+    if (err == noErr && (::lstat(r->path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+        err = notAFileErr;
     if (err == noErr)
         err = files::detail::CheckFault(files::Operation::Open, r->path);
     if (err != noErr) {
@@ -418,13 +423,18 @@ SInt16 FSpOpenDataForkResFile(const FSSpec* spec) {
     OSErr err = noErr;
     std::vector<UInt8> bytes;
     {
-        std::ifstream in(r.path, std::ios::binary);
-        if (!in) {
-            SetResError(ioErr);
+        const int fd = files::detail::OpenRegularFile(r.path, O_RDONLY, &err);
+        if (fd < 0) {
+            SetResError(err);
             return -1;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (in.bad()) {
+        UInt8 chunk[65536];
+        ssize_t n = 0;
+        while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR))
+            if (n > 0)
+                bytes.insert(bytes.end(), chunk, chunk + n);
+        ::close(fd);
+        if (n < 0) {
             SetResError(ioErr);
             return -1;
         }

@@ -57,6 +57,21 @@ std::string LastComponent(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the item at the job's path is still the one taken in (same device and inode). The spool folder may have
+// been moved aside and made again while the job printed, and another copy's job of the same name be at the path
+// now: an outcome acts only on the job's own file, and leaves anything else alone with a message.
+bool StillAtItsPath(const std::string& path, UInt64 device, UInt64 inode, MessageOwner* owner,
+                    const std::string& outcome) {
+    const std::optional<cocoa::NSFileAttributes> now = Files().attributesOfItemAtPath(path, false);
+    if (now && now->device == device && now->inode == inode)
+        return true;
+    const std::string text = "Job \"" + EscapedForLog(LastComponent(path)) + "\" is no longer at its path (" +
+                             (now ? "another file has its name" : "it is gone") + "): not " + outcome;
+    MessageLog::LogMessage(text);
+    SetErrorMessage(owner, text);
+    return false;
+}
+
 void ShowAlert(const std::string& title, const std::string& message) {
     cocoa::NSRunAlertPanel(title, message);
 }
@@ -93,6 +108,11 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
     // a device, which would wait for a writer for ever, is never waited on.
     std::unique_ptr<cocoa::NSFileHandle> file =
         attributes ? cocoa::NSFileHandle::fileHandleForReadingRegularFileAtPath(path) : nullptr;
+    // The item taken in, which the job's outcome acts on: the file opened, else what was at the path.
+    if (attributes) {
+        fDevice = attributes->device;
+        fInode = attributes->inode;
+    }
     if (const std::optional<cocoa::NSFileAttributes> opened = file ? file->attributes() : std::nullopt) {
         fDevice = opened->device;
         fInode = opened->inode;
@@ -268,6 +288,8 @@ int PrintJob::Compare(const PrintJob* other) const {
 // the job takes a free numbered name beside it. A failed move leaves the file where it is and is logged once, with
 // the reason; nothing claims it was moved.
 bool PrintJob::moveToOutcomeFolder(const char* folderName) {
+    if (!StillAtItsPath(fJobPath, fDevice, fInode, fOwner, std::string("moved to \"") + folderName + "\""))
+        return false;
     const std::string folder = SpoolSubfolder(folderName);
     std::string movedName;
     std::string reason;
@@ -291,6 +313,8 @@ void PrintJob::PrintingSucceeded() {
         return;
     }
     std::string reason;
+    if (!StillAtItsPath(fJobPath, fDevice, fInode, fOwner, "deleted"))
+        return;
     if (!Files().removeItemAtPath(fJobPath, &reason)) {
         const std::string text =
             "Could not delete printed job \"" + EscapedForLog(LastComponent(fJobPath)) + "\": " + EscapedForLog(reason);
@@ -317,7 +341,8 @@ void PrintJob::CanceledJob() {
     SetStatusMessage(fOwner, "Job Canceled by User");
     releaseImage();
     SetErrorMessage(fOwner, "Moving Job to Trash...");
-    moveFileToUserTrash(fJobPath);
+    if (StillAtItsPath(fJobPath, fDevice, fInode, fOwner, "moved to the Trash"))
+        moveFileToUserTrash(fJobPath);
 }
 
 short moveFileToUserTrash(const std::string& path) {

@@ -6,6 +6,8 @@
 #include "foundation/Volumes.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/files/AppleDouble.h"
+#include "platform/files/Files.h"
+#include "platform/posix/FileLock.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
@@ -15,11 +17,17 @@
 #include "processor/PrintInfo.h"
 #include "processor/output/OutputSettings.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace processor {
 
@@ -31,12 +39,25 @@ namespace {
 
 constexpr SInt16 kUnset = -9999;
 
-// The folder of that name inside the folder (volume, own id), made when missing; its own id, or 0.
-SInt32 folderInside(const char* name, SInt16 vRefNum, SInt32 dirID) {
+// A folder as its own volume and id: a folder that is a mount point is the root of its own volume, not a folder of
+// the volume it is mounted on.
+struct OwnFolder {
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+};
+
+// The folder of that name inside the folder (volume, own id), made when missing; its own volume and id, or none.
+std::optional<OwnFolder> folderInside(const char* name, SInt16 vRefNum, SInt32 dirID) {
     FSSpec folder{};
-    if (createNewFolder(CStr255_AC(name), vRefNum, dirID, &folder) != noErr)
-        return 0;
-    return folder.parID > 0 ? folder.parID : 0;
+    if (createNewFolder(CStr255_AC(name), vRefNum, dirID, &folder) != noErr || folder.parID <= 0)
+        return std::nullopt;
+    FSSpec item{};
+    const std::optional<std::filesystem::path> path =
+        FSMakeFSSpec(vRefNum, dirID, CStr255_AC(name), &item) == noErr ? files::SpecPath(item) : std::nullopt;
+    OwnFolder own;
+    if (!path || !files::FolderID(*path, &own.vRefNum, &own.dirID) || own.dirID <= 0)
+        return std::nullopt;
+    return own;
 }
 
 bool existingFolder(const tFolderFSSpec& folder) {
@@ -52,7 +73,7 @@ bool resolveOrMakeDefault(tFolderFSSpec& folder, const char* defaultName) {
         return true;
     if (folder.optionFlag1 == 0)
         return false;
-    if (folderInside(defaultName, appvRefNum, appDirID) == 0)
+    if (!folderInside(defaultName, appvRefNum, appDirID))
         return false;
     FSSpec spec{};
     if (FSMakeFSSpec(appvRefNum, appDirID, CStr255_AC(defaultName), &spec) != noErr)
@@ -84,25 +105,57 @@ OSErr createImageAndJobFolders() {
     const SInt16 volume = f.spoolVRefNum;
     const SInt32 spool = f.spoolDirID;
     OSErr result = noErr;
-    auto make = [&](const char* name, SInt32 current) {
-        const SInt32 id = folderInside(name, volume, spool);
-        if (id == 0 && result == noErr)
-            result = dirNFErr;
-        return id != 0 ? id : current;
+    // Each folder with its own volume: one of them may be a mount point of its own.
+    auto make = [&](const char* name, SInt16& vRefNum, SInt32& dirID) {
+        if (const std::optional<OwnFolder> own = folderInside(name, volume, spool)) {
+            vRefNum = own->vRefNum;
+            dirID = own->dirID;
+        } else {
+            vRefNum = volume;
+            if (result == noErr)
+                result = dirNFErr;
+        }
     };
-    f.imagesDirID = make(kProcessorImagesFolderName, f.imagesDirID);
-    f.printJobsDirID = make(kProcessorPrintJobsFolderName, f.printJobsDirID);
-    f.finishedJobsDirID = make(kProcessorFinishedJobsFolderName, f.finishedJobsDirID);
-    f.unknownJobsDirID = make(kProcessorUnknownJobsFolderName, f.unknownJobsDirID);
-    f.databaseDirID = make(kProcessorDatabaseFolderName, f.databaseDirID);
-    make(kProcessorGraphicsFolderName, 0);
-    f.imagesVRefNum = f.printJobsVRefNum = f.finishedJobsVRefNum = f.unknownJobsVRefNum = f.databaseVRefNum = volume;
+    make(kProcessorImagesFolderName, f.imagesVRefNum, f.imagesDirID);
+    make(kProcessorPrintJobsFolderName, f.printJobsVRefNum, f.printJobsDirID);
+    make(kProcessorFinishedJobsFolderName, f.finishedJobsVRefNum, f.finishedJobsDirID);
+    make(kProcessorUnknownJobsFolderName, f.unknownJobsVRefNum, f.unknownJobsDirID);
+    make(kProcessorDatabaseFolderName, f.databaseVRefNum, f.databaseDirID);
+    SInt16 graphicsVRefNum = 0;
+    SInt32 graphicsDirID = 0;
+    make(kProcessorGraphicsFolderName, graphicsVRefNum, graphicsDirID);
     return result;
 }
 
 bool SpoolFolderExists() {
     const tPrintServerPrefs& f = *getMyPrintServerPrefs();
     return f.spoolVRefNum != kUnset && IsExistingDirectory(f.spoolVRefNum, f.spoolDirID);
+}
+
+SpoolFolderLock LockSpoolFolder(std::string* why) {
+    static std::unique_ptr<posix::FileLock> held;
+    static std::pair<dev_t, ino_t> heldFolder{};
+    const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
+    const std::optional<std::filesystem::path> folder =
+        SpoolFolderExists() ? files::FolderPath(prefs.spoolVRefNum, prefs.spoolDirID) : std::nullopt;
+    struct stat st {};
+    if (!folder || ::stat(folder->c_str(), &st) != 0)
+        return SpoolFolderLock::kNoFolder;
+    if (held && heldFolder == std::pair{st.st_dev, st.st_ino} && held->IsStillAtPath())
+        return SpoolFolderLock::kLocked;
+    posix::FileError error;
+    bool heldElsewhere = false;
+    // A moment's wait: a program that only looks whether the folder is in use holds the lock for an instant.
+    std::unique_ptr<posix::FileLock> lock = posix::FileLock::TryLockFor(
+        *folder / kSpoolFolderLockFile, std::chrono::milliseconds(500), &error, &heldElsewhere);
+    if (!lock) {
+        if (why != nullptr)
+            *why = error.message;
+        return heldElsewhere ? SpoolFolderLock::kHeldElsewhere : SpoolFolderLock::kFailed;
+    }
+    held = std::move(lock);
+    heldFolder = {st.st_dev, st.st_ino};
+    return SpoolFolderLock::kLocked;
 }
 
 bool SetUpSpoolFolder() {
@@ -170,16 +223,17 @@ void SetUpPrintCenterFolders() {
     }
     if (folder.optionFlag1 == 0)
         return;
-    const SInt32 center = folderInside(kPrintCenterFolderName, appvRefNum, appDirID);
-    if (center == 0)
+    // The print center's folder may be a mount point: its folders are made on its own volume.
+    const std::optional<OwnFolder> center = folderInside(kPrintCenterFolderName, appvRefNum, appDirID);
+    if (!center)
         return;
     for (const char* name : kPrintCenterJobFolderNames)
-        folderInside(name, appvRefNum, center);
+        folderInside(name, center->vRefNum, center->dirID);
     FSSpec toBePrinted{};
-    if (FSMakeFSSpec(appvRefNum, center, CStr255_AC(kPrintCenterJobFolderNames[5]), &toBePrinted) != noErr)
+    if (FSMakeFSSpec(center->vRefNum, center->dirID, CStr255_AC(kPrintCenterJobFolderNames[5]), &toBePrinted) != noErr)
         return;
     std::memcpy(&folder, &toBePrinted, sizeof toBePrinted);
-    GetVolumeNameFromVRefNum(folder.volumeName, appvRefNum);
+    GetVolumeNameFromVRefNum(folder.volumeName, center->vRefNum);
     SaveFSSpecAsAliasHandle(folder);
     prefs->folder = folder;
 }

@@ -3,6 +3,8 @@
 // print-to-CD folders and the preferences folder. Names are Mac OS Roman; "\xC4" is the folder mark.
 #pragma once
 
+#include <string>
+
 #include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
@@ -61,5 +63,12 @@ bool SpoolFolderExists();
 // names keep the print center away for ever): removed. Run once the jobs that run handed on are finished. The
 // number removed.
 int RemoveLeftoverPrinterDataFiles();
+
+// The lock of the spool folder in use: a file in the folder whose lock one copy of the processor holds while it
+// works on the folder, whatever its user or runtime folder. Taken again only when the spool folder changed; the
+// lock of the folder used before goes once the new one is held.
+enum class SpoolFolderLock { kLocked, kHeldElsewhere, kFailed, kNoFolder };
+inline constexpr const char* kSpoolFolderLockFile = ".Nelv-Processor.lock";
+SpoolFolderLock LockSpoolFolder(std::string* why = nullptr);
 
 } // namespace processor

@@ -146,6 +146,8 @@ void TBackgroundPrintApp::DoInitialState() {
 }
 
 bool TBackgroundPrintApp::IsAnotherCopyRunning() {
+    // The user's lock is how other programs find the running copy: copies of other users or sessions (cron, ssh,
+    // su, a service) have their own or none, so what keeps a second copy off the jobs is the spool folder's lock.
     std::string error;
     bool heldElsewhere = false;
     if (processes::TakeInstanceLock(kProcessorProgramName, &error, &heldElsewhere))
@@ -153,6 +155,24 @@ bool TBackgroundPrintApp::IsAnotherCopyRunning() {
     if (!heldElsewhere)
         std::fprintf(stderr, "Nelv-Processor: the single-instance lock could not be taken (%s)\n", error.c_str());
     return heldElsewhere;
+}
+
+bool TBackgroundPrintApp::HoldsSpoolFolder() {
+    std::string why;
+    switch (processor::LockSpoolFolder(&why)) {
+    case processor::SpoolFolderLock::kLocked:
+    case processor::SpoolFolderLock::kNoFolder: // no jobs to take: nothing to guard
+        return true;
+    case processor::SpoolFolderLock::kHeldElsewhere:
+        DisplayNormalMessage(kAnotherCopyText);
+        return false;
+    case processor::SpoolFolderLock::kFailed:
+        break;
+    }
+    // A lock that cannot be taken never lets this copy work on the folder: another may be working on it.
+    std::fprintf(stderr, "Nelv-Processor: the spool folder's lock could not be taken (%s)\n", why.c_str());
+    DisplayNormalMessage("The spool folder could not be locked; the processor does not work on it");
+    return false;
 }
 
 void TBackgroundPrintApp::EndProcess() {
@@ -175,14 +195,18 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
         EndProcess();
         return;
     }
+    processor::ReadPreferences();
+    processor::FindApplicationFolder();
+    processor::SetUpSpoolFolder();
+    if (!HoldsSpoolFolder()) {
+        EndProcess();
+        return;
+    }
     // Commands of other programs, now that this is the one copy: a second copy never takes the socket.
     if (!fCommandSocket.empty()) {
         fCommands = std::make_unique<processor::TProcessorCommands>();
         fCommands->Start(fCommandSocket);
     }
-    processor::ReadPreferences();
-    processor::FindApplicationFolder();
-    processor::SetUpSpoolFolder();
     processor::SetUpPrintToFileFolder();
     processor::SetUpPrintCenterFolders();
     processor::SetUpPrintToFileSetFolders();
@@ -208,6 +232,10 @@ void TBackgroundPrintApp::IBackgroundPrintApp() {
 void TBackgroundPrintApp::ClosePreferencesWindow(bool ok) {
     if (ok) {
         processor::SavePreferences();
+        // A spool folder chosen in the window is worked on only under its lock: one another copy works on ends
+        // this copy, whose jobs that copy takes.
+        if (!HoldsSpoolFolder())
+            EndProcess();
         return;
     }
     // Cancel means cancel: a folder chosen in the window was only held; the settings are read again and the stored

@@ -87,6 +87,8 @@ public:
 protected:
     // The second copy refused (the single-instance lock); the test's process overrides it.
     virtual bool IsAnotherCopyRunning();
+    // Whether this copy holds the lock of the spool folder in use (or there is none), else says why not.
+    bool HoldsSpoolFolder();
     virtual void EndProcess();
     virtual UInt32 HeldModifiers();
 

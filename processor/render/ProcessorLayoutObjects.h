@@ -191,6 +191,9 @@ public:
 
     // The picture file in the print server's images folder.
     FSSpec PictureInImagesFolder() const;
+    // Whether that picture is a regular file: a link there (to a picture elsewhere, or to nothing), a FIFO or a
+    // folder is never read nor printed.
+    bool PictureIsAPlainFile() const;
     bool IsNoFile() const;
 
     // The keyed drawing: part e of the source scaled by the method into the frame's own size, keyed over what the

@@ -28,6 +28,7 @@ namespace {
 
 constexpr char kUnknownPrinterType[] = "TBGPrintView::ReadColorCorrectionValue: Unknown Printer Type";
 constexpr char kUnknownObject[] = "Unknown Object; object will be ignored\xC9";
+constexpr char kNoKnownObject[] = "The job holds no object of a known kind; it is not printed";
 
 UInt8 readByte(CStream_AC* s) {
     UInt8 b = 0;
@@ -338,10 +339,21 @@ SInt16 TBGPrintView::ReadObjectsFromBytes(const UInt8* bytes, size_t size) {
                 Clear();
                 return kJobUnreadable;
             }
+            if (fSubJobObjects.empty()) {
+                DisplayNormalMessage(kNoKnownObject);
+                Clear();
+                return kJobUnreadable;
+            }
         }
         const UInt32 count = readU32(s);
         if (!DoNewReadObjects(s, count, fPageObjects, 0) || count < 1) {
             std::fprintf(stderr, "Something BAD happened?? count of main job is [%i]\n", int(count));
+            Clear();
+            return kJobUnreadable;
+        }
+        // Objects only of kinds this processor does not know would print a blank page and count it as printed.
+        if (fPageObjects.empty()) {
+            DisplayNormalMessage(kNoKnownObject);
             Clear();
             return kJobUnreadable;
         }

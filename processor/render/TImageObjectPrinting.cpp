@@ -5,6 +5,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
 #include "foundation/Rotation.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CRect_AC.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TFile.h"
@@ -25,6 +26,8 @@
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/PerImageRecords.h"
 #include "station/layout/RotatedDrawing.h"
+
+#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -91,6 +94,12 @@ FSSpec TImageObject::PictureInImagesFolder() const {
     return file;
 }
 
+bool TImageObject::PictureIsAPlainFile() const {
+    const std::optional<std::filesystem::path> path = files::SpecPath(PictureInImagesFolder());
+    struct stat st {};
+    return path && ::lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool TImageObject::IsNoFile() const {
     return nameOf(fImageFile) == "No File";
 }
@@ -109,6 +118,8 @@ void TImageObject::ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) co
 
 GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead) {
     const FSSpec file = PictureInImagesFolder();
+    if (!PictureIsAPlainFile())
+        return nullptr;
     GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize);
     if (picture == nullptr) {
         TFile object(file);
@@ -387,6 +398,8 @@ GWorldPtr TImageObject::Draw4PrintingSpecial(SInt16, TBGPrintView* job) {
     job->SetCurrentImageName(nameOf(fImageFile));
     job->Host().SetStatus(kReadingImage);
     if (IsNoFile())
+        return nullptr;
+    if (!PictureIsAPlainFile())
         return nullptr;
     const FSSpec file = PictureInImagesFolder();
     TFile object(file);

@@ -1,6 +1,7 @@
 #include "processor/render/TSpoolerPrintView.h"
 
 #include "foundation/GrayScale.h"
+#include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/imaging/ColorHelpers.h"
@@ -13,6 +14,7 @@
 #include "processor/render/SpoolerPrintView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,7 +40,7 @@ std::vector<tPictureRequest> framePictures(const TBGPrintView& view, const Rect&
     const SInt16 resolution = SInt16(view.Header().resolution);
     for (const auto& object : view.PageObjects()) {
         const auto* frame = dynamic_cast<const TImageObject*>(object.get());
-        if (frame == nullptr || frame->IsNoFile())
+        if (frame == nullptr || frame->IsNoFile() || !frame->PictureIsAPlainFile())
             continue;
         auto copy = std::make_shared<const TImageObject>(*frame);
         pictures.push_back(tPictureRequest{frame->PictureInImagesFolder(),
@@ -60,9 +62,24 @@ TSpoolerPrintView::~TSpoolerPrintView() {
 SInt16 TSpoolerPrintView::CreateOffscreens() {
     fObjectCount = SInt16(PageObjects().size());
     fCurrentObject = 1;
+    // Each side is resolution × inches in single precision, truncated, as the station sizes its pages.
     const Float32 resolution = Float32(Header().resolution);
-    const Rect bounds{0, 0, SInt16(resolution * Header().heightInches), SInt16(resolution * Header().widthInches)};
+    const double width = std::trunc(double(resolution * Header().widthInches));
+    const double height = std::trunc(double(resolution * Header().heightInches));
     myDisposeGWorld(fPage, false);
+    // A page larger than any printer takes is refused before anything is allocated for it: its memory could
+    // exhaust the machine's, and past 32767 pixels a side it has no rectangle at all.
+    if (!(std::fabs(width) <= kMaxPageSide && std::fabs(height) <= kMaxPageSide &&
+          std::fabs(width * height) <= kMaxPagePixels)) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The page of %.0f x %.0f pixels is larger than any printer takes; the job is "
+                      "not printed",
+                      std::isfinite(width) ? width : -1.0, std::isfinite(height) ? height : -1.0);
+        DisplayNormalMessage(text);
+        return kJobUnreadable;
+    }
+    const Rect bounds{0, 0, SInt16(std::max(height, 0.0)), SInt16(std::max(width, 0.0))};
     // The pictures start decoding before the page is made and erased, so that the erasing runs beside them.
     StartPicturePrefetch(framePictures(*this, bounds));
     fPage = bounds.right > 0 && bounds.bottom > 0 ? myNewGWorld(&bounds) : nullptr;

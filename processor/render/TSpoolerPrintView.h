@@ -19,6 +19,11 @@ enum : SInt16 {
     kSystemPrinterFailed = 108,
 };
 
+// The largest page drawn, in pixels: the printers' largest media (long panoramas and large minilab prints, a few
+// thousand pixels a side at their resolutions) with a wide margin. A larger page is refused.
+constexpr double kMaxPageSide = 16384;
+constexpr double kMaxPagePixels = 16384.0 * 10240.0;
+
 class TSpoolerPrintView : public TBGPrintView {
 public:
     explicit TSpoolerPrintView(TJobPageHost* host);

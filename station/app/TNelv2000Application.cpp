@@ -6,10 +6,12 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
+#include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/SystemInfo.h"
 #include "platform/macapp/TCompositeWindow.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/posix/FileLock.h"
 #include "platform/quickdraw/Fonts.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/InputPrefs.h"
@@ -32,8 +34,11 @@
 #include "widgets/WindowLookup.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,16 +143,45 @@ void TNelv2000Application::INelv2000Application() {
     }
 }
 
+namespace {
+
+// In the application folder, the root of the station's folder tree.
+constexpr const char* kFolderTreeLockFile = ".Nelv-X.lock";
+
+// Held for the process's whole run once taken; false when another copy holds it or it cannot be taken at all.
+bool TakeFolderTreeLock() {
+    static std::unique_ptr<posix::FileLock> held;
+    if (held)
+        return true;
+    const std::filesystem::path file = cocoa::ApplicationFolder() / kFolderTreeLockFile;
+    posix::FileError error;
+    bool heldElsewhere = false;
+    held = posix::FileLock::TryLockFor(file, std::chrono::milliseconds(500), &error, &heldElsewhere);
+    if (held)
+        return true;
+    if (!heldElsewhere)
+        std::fprintf(stderr, "Nelv-X: the folder lock %s could not be taken (%s); the station does not start\n",
+                     file.c_str(), error.message.c_str());
+    return false;
+}
+
+} // namespace
+
 bool TNelv2000Application::IsAnotherCopyRunning() {
-    // Two copies started at the same instant: the lock lets exactly one of them run.
+    // Two copies started at the same instant: the lock lets exactly one of them run. The user's lock is how other
+    // programs find the running copy; it cannot be had without a runtime folder, and copies of other users or
+    // sessions (cron, ssh, su) each have their own.
     std::string error;
     bool heldElsewhere = false;
-    if (TakeStationInstanceLock(&error, &heldElsewhere))
-        return false;
-    if (!heldElsewhere)
+    if (!TakeStationInstanceLock(&error, &heldElsewhere)) {
+        if (heldElsewhere)
+            return true;
         std::fprintf(stderr, "Nelv-X: the single-instance lock could not be taken (%s); no other copy can be found\n",
                      error.c_str());
-    return heldElsewhere;
+    }
+    // What guards the sittings is the lock in the station's folder tree, which every copy that works on it meets
+    // whoever runs it: a copy that cannot take it does not run.
+    return !TakeFolderTreeLock();
 }
 
 void TNelv2000Application::EndProcess() {

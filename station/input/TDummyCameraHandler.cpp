@@ -79,25 +79,43 @@ struct FileFacts {
     std::int64_t modifiedNanos = 0;
 };
 
+// The facts of a regular file at the path; none for anything else, a link to a file included: the hot folder takes
+// no link's target.
 std::optional<FileFacts> FactsOf(const fs::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return FileFacts{std::uintmax_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+// Whether something other than a regular file (a link, a FIFO, a socket, a device) is at the path.
+bool IsOtherThanAFile(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// The bytes of the regular file at the path, never following a link nor waiting on what was put there since.
 bool ReadWhole(const fs::path& path, std::vector<UInt8>& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || std::uintmax_t(size) > kMaxPictureBytes)
-        return false;
-    in.seekg(0);
-    bytes.resize(std::size_t(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    return in.gcount() == size;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) <= kMaxPictureBytes;
+    if (ok) {
+        bytes.resize(std::size_t(st.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += std::size_t(n);
+        }
+        ok = done == bytes.size();
+    }
+    ::close(fd);
+    return ok;
 }
 
 // Whether the bytes are a picture the imaging layer reads to its end: decoded reduced (cheap for JPEGs, which the
@@ -417,9 +435,18 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
     file->GetFileSpec(spec);
     const std::optional<fs::path> path = files::SpecPath(spec);
     const std::optional<FileFacts> facts = path ? FactsOf(*path) : std::nullopt;
+    const UInt32 now = TickCount();
+    if (!facts && path && IsOtherThanAFile(*path)) {
+        // A link, FIFO or socket never becomes a picture: skipped, said once, and the rest of the folder taken.
+        Look& look = fLooks[path->string()];
+        if (!look.reported) {
+            look = Look{0, -1, now, true};
+            DisplayNormalMessage(CStr255_AC("Not a picture file (a link, FIFO or socket), skipped: "), spec.name);
+        }
+        return FileState::reported;
+    }
     if (!facts)
         return FileState::beingWritten;
-    const UInt32 now = TickCount();
     const std::string key = path->string();
     auto found = fLooks.find(key);
     if (found == fLooks.end() || found->second.size != facts->size || found->second.modified != facts->modifiedNanos) {

@@ -56,6 +56,13 @@ std::string nameOf(const FSSpec& file) {
     return std::string(reinterpret_cast<const char*>(file.name + 1), file.name[0]);
 }
 
+// The record's node file name into a reference's name: a length byte over what the name holds is cut to it, so that
+// the name never claims bytes it does not have when it is read or written back.
+void copyNodeFileName(StringPtr to, const Str63 from) {
+    to[0] = std::min<UInt8>(from[0], sizeof(Str63) - 1);
+    std::memcpy(to + 1, from + 1, to[0]);
+}
+
 bool sameName(const FSSpec& a, const FSSpec& b) {
     return a.name[0] == b.name[0] && std::memcmp(a.name + 1, b.name + 1, a.name[0]) == 0;
 }
@@ -237,7 +244,7 @@ void TNodeViewObject::DrawContentInto(GWorldPtr port, const Rect& rect, Float32 
 TNodeViewObject* TNodeViewObject::New(const CNodeDesc* record) {
     auto* object = new TNodeViewObject;
     FSSpec file{record->fileVRefNum, record->fileParID, {0}};
-    std::memcpy(file.name, record->fileName, std::min<size_t>(size_t(record->fileName[0]), 63) + 1);
+    copyNodeFileName(file.name, record->fileName);
     object->INodeViewObject(CLongRect_AC(record->info.left, record->info.top, record->info.right, record->info.bottom),
                             file, nullptr);
     object->Set(record);
@@ -273,7 +280,7 @@ void TNodeViewObject::Set(const CNodeDesc* record) {
     SetPositionFromLayoutInfo(record->info);
     fNodeFile.vRefNum = record->fileVRefNum;
     fNodeFile.parID = record->fileParID;
-    std::memcpy(fNodeFile.name, record->fileName, std::min<size_t>(size_t(record->fileName[0]), 63) + 1);
+    copyNodeFileName(fNodeFile.name, record->fileName);
     fNodeRotation = record->rotation;
     fImageNumber = record->imageNumber;
     fNodeMirror = record->mirror != 0;

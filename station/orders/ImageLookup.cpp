@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -19,15 +20,17 @@ constexpr SInt16 kDateTimeNumberNaming = 7;
 static_assert(kImageSearchStopped == kFolderWalkStopped);
 
 // The candidate read as decimal digits, as the platform's number conversion reads it: an optional sign, then the
-// digits up to the first other character; empty text reads as 0.
-long DecimalValue(std::string_view text) {
+// digits up to the first other character; empty text reads as 0. Digits past what a number holds carry no number
+// (nothing), never one wrapped around.
+std::optional<long> DecimalValue(std::string_view text) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+'))
         negative = text[i++] == '-';
     long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = value * 10 + (text[i] - '0');
+        if (__builtin_mul_overflow(value, 10L, &value) || __builtin_add_overflow(value, long(text[i] - '0'), &value))
+            return std::nullopt;
     return negative ? -value : value;
 }
 

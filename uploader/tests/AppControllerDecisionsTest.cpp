@@ -114,21 +114,41 @@ TEST(AppControllerDecisions, TheDescriptionAndTheEmailsSent) {
         EXPECT_EQ(uploadEmailsFrom(c.addresses), c.sent);
 }
 
+// A JPEG's segment: marker, big-endian length (with itself), body.
+std::string segment(unsigned char marker, const std::string& body) {
+    const std::size_t length = body.size() + 2;
+    return std::string{char(0xFF), char(marker), char(length >> 8), char(length & 0xFF)} + body;
+}
+
 TEST(AppControllerDecisions, APictureIsTakenOnlyWhenItIsWrittenWhole) {
     const std::string png = std::string("\x89PNG...") + std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+    // A camera's JPEG: its EXIF block holds a thumbnail, a whole JPEG of its own, so the block ends with FF D9.
+    const std::string thumbnail = "\xFF\xD8" + segment(0xDB, "q") + segment(0xDA, "s") + "\x12\x34\xFF\xD9";
+    const std::string soi = "\xFF\xD8";
+    const std::string front = soi + segment(0xE1, "Exif" + std::string(2, '\0') + thumbnail) + segment(0xDB, "tables") +
+                              segment(0xC0, "frame") + segment(0xC4, "huffman");
+    // Coded data with a stuffed FF 00 and a restart marker inside it, then a second scan as a progressive one has.
+    const std::string scans = segment(0xDA, "scan1") + std::string("\x01\xFF\x00\x02\xFF\xD0\x03", 7) +
+                              segment(0xC4, "more") + segment(0xDA, "scan2") + "\x04\x05";
+    const std::string whole = front + scans + "\xFF\xD9";
     const struct {
         const char* name;
-        std::string tail;
+        std::string bytes;
         bool ends;
-    } ends[] = {{"a.jpg", "\xFF\xD8...\xFF\xD9", true},
-                {"a.JPEG", std::string("\xFF\xD9\0\0", 4), true},
-                {"a.jpg", "\xFF\xD8...\xFF", false},
+    } ends[] = {{"a.jpg", whole, true},
+                {"a.JPEG", whole + std::string(4, '\0'), true}, // zero padding after the end
+                {"a.jpg", front, false},                        // stalled right after the EXIF block and tables
+                {"a.jpg", soi + segment(0xE1, "Exif" + std::string(2, '\0') + thumbnail), false},
+                {"a.jpg", front + scans, false},                              // the end marker not yet written
+                {"a.jpg", whole.substr(0, whole.size() - 9), false},          // cut in the last scan
+                {"a.jpg", soi + segment(0xDB, "tables") + "\xFF\xD9", false}, // an end before any image
+                {"a.jpg", std::string("...\xFF\xD9"), false},
                 {"a.jpg", "", false},
                 {"a.png", png, true},
                 {"a.png", png.substr(0, png.size() - 1), false},
                 {"a.tif", "", true}};
     for (const auto& c : ends)
-        EXPECT_EQ(hasPictureEndMarker(c.name, c.tail), c.ends) << c.name << " " << c.tail.size();
+        EXPECT_EQ(hasPictureEndMarker(c.name, c.bytes), c.ends) << c.name << " " << c.bytes.size();
 
     // Looks one after another (seconds, size, modification time, end marker) with a second between two looks and a
     // limit of 10 s.

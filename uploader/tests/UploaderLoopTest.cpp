@@ -679,24 +679,37 @@ TEST_F(UploaderCommandsTest, SettingsCommandsAcceptOnlyKnownWordsKeysAndValues) 
     EXPECT_FALSE(controller->wantsToHaltProcess());
 }
 
-TEST_F(UploaderCommandsTest, APasswordSentUnderAKeyInAnyLetterCaseIsNeverLoggedAndTheLogIsPrivate) {
+// A password under a key in any letter case, and any value refused (under a key that is not a setting, such as
+// "pwd", or not of its setting's kind), is never logged.
+TEST_F(UploaderCommandsTest, APasswordOrARefusedValueIsNeverLoggedAndTheLogIsPrivate) {
     const struct {
         const char* key;
         const char* reply;
     } cases[] = {
-        {"USERLOGINPASSWORD", "COMMAND FAILED\n"},  {"userloginpassword", "COMMAND FAILED\n"},
-        {"UserLoginPassword", "COMMAND FAILED\n"},  {"prefPasswd", "COMMAND FAILED\n"},
+        {"USERLOGINPASSWORD", "COMMAND FAILED\n"},
+        {"userloginpassword", "COMMAND FAILED\n"},
+        {"UserLoginPassword", "COMMAND FAILED\n"},
+        {"prefPasswd", "COMMAND FAILED\n"},
         {"userLoginPassword", "COMMAND SUCCESS\n"},
+        {"pwd", "COMMAND FAILED\n"},
+        {"apiToken", "COMMAND FAILED\n"},
+        {"prefSecondsBetweenScans", "COMMAND FAILED\n"},
+        {"prefAutoSynchronize", "COMMAND FAILED\n"},
     };
     int n = 0;
     for (const auto& c : cases) {
         const std::string secret = "Leak-" + std::to_string(++n) + "-Me";
         EXPECT_EQ(send("1234", {"setValue", c.key, secret}), c.reply) << c.key;
-        EXPECT_EQ(handle({"getValue", c.key, secret}), "COMMAND FAILED\n") << c.key;
+        // Only the scan time of these may be read out: its value was refused and is as it was.
+        const std::string kept = handle({"getValue", c.key, secret});
+        if (std::string(c.key) != "prefSecondsBetweenScans")
+            EXPECT_EQ(kept, "COMMAND FAILED\n") << c.key;
         EXPECT_EQ(consoleText().find(secret), std::string::npos) << c.key;
         EXPECT_EQ(readFile(root / "Log.txt").find(secret), std::string::npos) << c.key;
     }
-    EXPECT_NE(consoleText().find("[USERLOGINPASSWORD] and keyValue=[********]"), std::string::npos);
+    EXPECT_NE(consoleText().find("Unsupported keyname=[pwd]"), std::string::npos);
+    EXPECT_NE(consoleText().find("INVALID parameterValue for parameterName=[prefSecondsBetweenScans]"),
+              std::string::npos);
     struct stat st {};
     ASSERT_EQ(::stat((root / "Log.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);

@@ -4,8 +4,20 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/tests/FileTestSupport.h"
 
+#include "platform/carbon/Resources.h"
+#include "platform/files/ResourceHandles.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
 
 namespace {
 
@@ -827,3 +839,81 @@ TEST_F(FilesTest, ALinkIsToldWithoutFollowingIt) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs the open on a thread of its own: an open that waits (on a FIFO without a writer) is released by a writer
+// after a few seconds and fails the test instead of hanging it.
+OSErr openWithin(const fs::path& fifoToRelease, const std::function<OSErr()>& open) {
+    auto done = std::async(std::launch::async, open);
+    if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+        return done.get();
+    ADD_FAILURE() << "the open waited";
+    // A writer that comes and goes: the open returns, and a read after it ends at once.
+    const int writer = ::open(fifoToRelease.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0)
+        ::close(writer);
+    return done.get();
+}
+
+} // namespace
+
+// Items from outside that are not regular files (a FIFO, a socket, links to a file or to nothing) are refused by
+// every open at once, never waited on; a FIFO planted at a picture's sidecar name is not read as its fork.
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedAndNothingIsWaitedOn) {
+    const fs::path folder = tree();
+    writeFile(folder / "plain.jpg", "JPEG");
+    ASSERT_EQ(::mkfifo((folder / "fifo.jpg").c_str(), 0600), 0);
+    fs::create_symlink(folder / "plain.jpg", folder / "link.jpg");
+    fs::create_symlink(folder / "missing.jpg", folder / "dangling.jpg");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (folder / "socket.jpg").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const fs::path fifo = folder / "fifo.jpg";
+    struct Open {
+        const char* what;
+        std::function<OSErr(const FSSpec&)> open;
+    } opens[] = {
+        {"data fork to read",
+         [](const FSSpec& s) {
+             SInt16 n = 0;
+             return FSpOpenDF(&s, fsRdPerm, &n);
+         }},
+        {"data fork to write",
+         [](const FSSpec& s) {
+             SInt16 n = 0;
+             return FSpOpenDF(&s, fsRdWrPerm, &n);
+         }},
+        {"resource fork",
+         [](const FSSpec& s) {
+             SInt16 n = 0;
+             return FSpOpenRF(&s, fsRdPerm, &n);
+         }},
+        {"resource file",
+         [](const FSSpec& s) { return FSpOpenResFile(&s, fsRdPerm) == -1 ? ResError() : OSErr(noErr); }},
+        {"data fork resource file",
+         [](const FSSpec& s) { return FSpOpenDataForkResFile(&s) == -1 ? ResError() : OSErr(noErr); }},
+    };
+    for (const char* name : {"fifo.jpg", "socket.jpg", "link.jpg", "dangling.jpg"})
+        for (const Open& o : opens) {
+            SCOPED_TRACE(std::string(name) + ", " + o.what);
+            const FSSpec spec = specIn(folder, name);
+            EXPECT_NE(openWithin(fifo, [&] { return o.open(spec); }), noErr);
+        }
+    // The plain file opens; its sidecar's name holds a FIFO, which is no fork.
+    ASSERT_EQ(::mkfifo((folder / "._plain.jpg").c_str(), 0600), 0);
+    const FSSpec plain = specIn(folder, "plain.jpg");
+    SInt16 data = 0, resource = 0;
+    EXPECT_EQ(openWithin(folder / "._plain.jpg", [&] { return FSpOpenDF(&plain, fsRdPerm, &data); }), noErr);
+    EXPECT_EQ(openWithin(folder / "._plain.jpg", [&] { return FSpOpenRF(&plain, fsRdPerm, &resource); }), noErr);
+    long length = -1;
+    EXPECT_EQ(GetEOF(resource, &length), noErr);
+    EXPECT_EQ(length, 0);
+    FSClose(data);
+    FSClose(resource);
+    ::close(listener);
+}

@@ -11,6 +11,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -326,7 +328,8 @@ TEST_F(IntakeDispatchTest, OddEntriesInTheInboxAreSkippedAndToldOnce) {
 
 // A waiting job is printed only from the file intake took in. When "Jobs In Spool" holds something else under its
 // name by the time it prints (a link to another file, a FIFO, which would block the printing thread in its open
-// for ever, or another file), nothing is printed and what is there goes to "Jobs Not Valid", with the reason.
+// for ever, or another file: another copy's job of the same name), nothing is printed, and the job's outcome does
+// not act on what is there: it stays where it is, with the reason told; the job's own file is left alone too.
 TEST_F(IntakeDispatchTest, AJobSwappedWhileItWaitsIsNotPrinted) {
     MessageLog::InitLog();
     pctest::WriteJob(fRoot / "private.raw", JobSpec{.jobName = "private"});
@@ -351,19 +354,27 @@ TEST_F(IntakeDispatchTest, AJobSwappedWhileItWaitsIsNotPrinted) {
         c.swap(inSpool / c.name);
     }
     auto unit = addPrinter("Unit", 1);
+    const auto leftAlone = [](const Case& c) {
+        return std::string("Job \"") + c.name +
+               "\" is no longer at its path (another file has its name): not moved to \"Jobs Not Valid\"\n";
+    };
     EXPECT_TRUE(WaitFor(
         [&] {
             if (!delegate().isRunningWaitThread())
                 delegate().doIdle();
-            return Names(jobFolder("Jobs Not Valid")).size() == cases.size() && allIdle();
+            const std::string log = logFile();
+            return std::all_of(cases.begin(), cases.end(), [&](const Case& c) { return count(log, leftAlone(c)); }) &&
+                   allIdle();
         },
         60));
     EXPECT_TRUE(unit->printedPages().empty()) << "nothing printed under a job's name";
-    EXPECT_EQ(Names(inSpool), std::vector<std::string>{});
+    EXPECT_EQ(Names(inSpool), (std::vector<std::string>{"fifo", "linked", "replaced"})) << "what is there stays";
+    EXPECT_TRUE(Names(jobFolder("Jobs Not Valid")).empty());
     const std::string log = logFile();
     for (const Case& c : cases) {
-        EXPECT_TRUE(fs::is_symlink(jobFolder("Jobs Not Valid") / c.name) == (std::string(c.name) == "linked"));
         EXPECT_EQ(count(log, std::string("Job \"") + c.name + "\" is not valid: " + c.reason + "\n"), 1) << c.name;
+        EXPECT_EQ(count(log, leftAlone(c)), 1) << c.name;
+        EXPECT_TRUE(fs::exists(fRoot / c.name)) << c.name << ": the job's own file is left alone";
     }
     EXPECT_TRUE(fs::exists(fRoot / "private.raw")) << "the link's target is left alone";
 }

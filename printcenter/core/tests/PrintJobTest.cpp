@@ -271,6 +271,47 @@ TEST_F(PrintJobTest, OutcomesMoveTheFile) {
     }
 }
 
+// The spool folder moved aside and made again while a job printed: another copy's job of the same name is at the
+// job's path when the page ends. Every outcome leaves that file alone (and the job's own, moved aside, too) and
+// says why.
+TEST_F(PrintJobTest, OutcomesActOnlyOnTheFileThatWasTakenIn) {
+    struct Case {
+        const char* what;
+        int deleteMode;
+        void (PrintJob::*outcome)();
+    };
+    for (const Case& c : {Case{"printed, keep", 1, &PrintJob::PrintingSucceeded},
+                          Case{"printed, delete on print", 2, &PrintJob::PrintingSucceeded},
+                          Case{"failed", 2, &PrintJob::PrintingFailed}, Case{"not valid", 2, &PrintJob::BadJobFile},
+                          Case{"cancelled", 2, &PrintJob::CanceledJob}}) {
+        SCOPED_TRACE(c.what);
+        setDefault("deleteJobMode", c.deleteMode);
+        MessageLog::InitLog();
+        WriteJob(inSpool("same.raw"), JobSpec{.fill = 1});
+        {
+            PrintJob job(inSpool("same.raw"), &fDelegate);
+            ASSERT_NE(job.GetmageBuffer(), nullptr);
+            std::filesystem::rename(spoolFolder(), spoolFolder().string() + " aside");
+            makeJobFolders();
+            WriteJob(inSpool("same.raw"), JobSpec{.fill = 2});
+            (job.*c.outcome)();
+        }
+        EXPECT_EQ(pctest::ReadFile(inSpool("same.raw")), pctest::MakeJobFile(JobSpec{.fill = 2}));
+        EXPECT_EQ(pctest::ReadFile(spoolFolder().string() + " aside/Jobs In Spool/same.raw"),
+                  pctest::MakeJobFile(JobSpec{.fill = 1}));
+        for (const char* folder : {"Jobs Printed", "Jobs Not Printed", "Jobs Not Valid"})
+            EXPECT_TRUE(Names(jobFolder(folder)).empty()) << folder;
+        EXPECT_TRUE(Names(trashFiles()).empty());
+        MessageLog::CloseLog();
+        EXPECT_NE(pctest::ReadFile(MessageLog::LogFilePath())
+                      .find("Job \"same.raw\" is no longer at its path (another file has its name): not "),
+                  std::string::npos);
+        std::filesystem::remove_all(spoolFolder());
+        std::filesystem::remove_all(spoolFolder().string() + " aside");
+        makeJobFolders();
+    }
+}
+
 // A move that fails leaves the job where it is and says so once, with the folder and the reason; the log never
 // claims the move. Here "Jobs Printed" and "Jobs Not Printed" are files, so nothing can go into them.
 TEST_F(PrintJobTest, AFailedMoveIsToldAndNotClaimed) {

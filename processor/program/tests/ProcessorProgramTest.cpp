@@ -16,8 +16,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -56,14 +58,57 @@ protected:
     fs::path unknown() const { return spool() / ("UNKNOWN JOBS FOLDER " + kMark); }
     fs::path finished() const { return spool() / ("FINISHED JOBS FOLDER " + kMark); }
 
+    // How a copy is started: whose runtime folder it has (none when empty; the test's own when not given) and, when
+    // set, another user's folders and identity.
+    struct Who {
+        std::optional<std::string> runtime;
+        uid_t user = uid_t(-1);
+    };
+
     // Starts a copy, headless, its output appended to `log`.
-    pid_t Start(const fs::path& log) {
-        const pid_t pid =
-            programruns::Spawn({(fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()},
-                               programruns::UserEnvironment(fTemp.path()), log);
-        if (pid > 0)
-            fRunning.push_back(pid);
-        return pid;
+    pid_t Start(const fs::path& log) { return Start(log, Who{}); }
+    pid_t Start(const fs::path& log, const Who& who) {
+        const fs::path own = who.user == uid_t(-1) ? fTemp.path() : fTemp.path() / "other";
+        std::vector<std::string> env = {"HOME=" + (own / "home").string(),
+                                        "XDG_CONFIG_HOME=" + (own / "config").string(),
+                                        "XDG_DATA_HOME=" + (own / "data").string(),
+                                        "XDG_STATE_HOME=" + (own / "state").string(),
+                                        "NELV_FOLDER_REGISTRY=" + (fTemp.path() / "folder-ids").string(),
+                                        "NELV_PRESENTER=headless",
+                                        "PATH=/usr/bin:/bin"};
+        const std::string runtime = who.runtime.value_or((fTemp.path() / "run").string());
+        if (!runtime.empty())
+            env.push_back("XDG_RUNTIME_DIR=" + runtime);
+        std::vector<char*> envp;
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        const std::string program = (fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string();
+        std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
+        pid_t pid = -1;
+        if (who.user != uid_t(-1)) {
+            // Another user: its own process and identity.
+            pid = fork();
+            if (pid == 0) {
+                const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+                dup2(out, 1);
+                dup2(out, 2);
+                if (setgid(who.user) != 0 || setuid(who.user) != 0)
+                    _exit(126);
+                execve(program.c_str(), argv.data(), envp.data());
+                _exit(127);
+            }
+        } else {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+            const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawn_file_actions_destroy(&actions);
+            EXPECT_EQ(started, 0) << program;
+        }
+        fRunning.push_back(pid);
+        return pid > 0 ? pid : -1;
     }
 
     // The status it ended with (-1 when it had not ended within the time).
@@ -145,6 +190,54 @@ TEST_F(ProcessorProgram, ASecondCopyEndsAtOnceAndLeavesTheFirstRunning) {
               std::string::npos)
         << ReadAll(fTemp.path() / "second.log");
     EXPECT_EQ(WaitFor(first, 200ms), -1) << "the first copy ended";
+    kill(first, SIGTERM);
+    EXPECT_EQ(WaitFor(first), 0);
+}
+
+// Copies that do not share the user's runtime folder (a service, cron, ssh, su) or its user meet the lock in the
+// spool folder: the second ends at once and takes no job, the first runs on and takes them all once.
+TEST_F(ProcessorProgram, ASecondCopyWithAnotherOrNoRuntimeFolderOrAnotherUserDoesNotRun) {
+    const fs::path other = fTemp.path() / "run-other";
+    fs::create_directories(other);
+    chmod(other.c_str(), 0700);
+    struct Case {
+        const char* what;
+        Who who;
+    } cases[] = {{"another runtime folder", {other.string()}},
+                 {"no runtime folder", {std::string()}},
+                 {"another user", {std::string(), 65534}}};
+    const pid_t first = Start(fTemp.path() / "first.log");
+    ASSERT_TRUE(WaitUntil([&] { return fs::is_directory(allFiles()); })) << ReadAll(fTemp.path() / "first.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.who.user != uid_t(-1)) {
+            if (geteuid() != 0) {
+                std::printf("(another user needs root: not run)\n");
+                continue;
+            }
+            // The other user may write everything the first copy works on, and has folders of its own.
+            for (const char* folder : {"other/home", "other/config", "other/data", "other/state"})
+                fs::create_directories(fTemp.path() / folder);
+            fs::permissions(fTemp.path(), fs::perms::all, fs::perm_options::add);
+            for (const auto& entry : fs::recursive_directory_iterator(fTemp.path()))
+                if (!entry.is_symlink())
+                    fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666),
+                                    fs::perm_options::add);
+        }
+        const fs::path log = fTemp.path() / (std::string(c.what) + ".log");
+        const pid_t second = Start(log, c.who);
+        ASSERT_GT(second, 0);
+        EXPECT_GE(WaitFor(second), 0) << "the second copy runs too: " << ReadAll(log);
+        // Refused as a second copy, or (another user, who cannot open the first copy's lock) by a lock it cannot take.
+        const std::string said = ReadAll(log);
+        EXPECT_TRUE(said.find("Another version of Nelv-Processor is already running") != std::string::npos ||
+                    said.find("The spool folder could not be locked") != std::string::npos)
+            << said;
+        EXPECT_EQ(ReadAll(log).find("EnableBackgroundPrinting"), std::string::npos) << ReadAll(log);
+        EXPECT_EQ(WaitFor(first, 200ms), -1) << "the first copy ended";
+    }
+    DropJob("after the second copies");
+    EXPECT_TRUE(WaitUntil([&] { return Files(unknown()) == std::vector<std::string>{"after the second copies"}; }));
     kill(first, SIGTERM);
     EXPECT_EQ(WaitFor(first), 0);
 }

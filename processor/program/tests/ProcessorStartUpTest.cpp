@@ -13,6 +13,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/files/MountedVolumes.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
@@ -186,6 +187,39 @@ TEST_F(ProcessorStartUp, AProcessedJobsFolderChosenElsewhereIsKept) {
     StartUp();
     EXPECT_FALSE(fs::exists(fApplications / "Nelv-PrintCenter Folder"));
     EXPECT_EQ(CStr255_AC(ConstStr255Param(getMyProcessedJobsPrefs()->folder.name)).ToString(), "Outbox");
+}
+
+// The print center's folder (and the images folder) on a volume of its own, mounted there: each is found as that
+// folder, and its folders are made inside it, not at the root of the volume the applications are on.
+TEST_F(ProcessorStartUp, FoldersThatAreMountPointsAreFoundAsThemselves) {
+    const fs::path center = fApplications / "Nelv-PrintCenter Folder";
+    const fs::path images = spool() / ("IMAGES FOLDER " + kFolderMarkUTF8);
+    fs::create_directories(center);
+    fs::create_directories(images);
+    const auto volume = [](const fs::path& mountPoint) {
+        files::MountedVolume v;
+        v.mountPoint = fs::canonical(mountPoint);
+        v.name = mountPoint.filename().string();
+        v.device = "/dev/test-" + v.name;
+        v.fileSystem = "ext4";
+        v.identity = v.name;
+        return v;
+    };
+    const std::shared_ptr<files::VolumeSource> previous =
+        files::SetVolumeSource(std::make_shared<files::StaticVolumeSource>(std::vector<files::MountedVolume>{
+            volume(fs::path("/")), volume(fTemp.path()), volume(center), volume(images)}));
+    StartUp();
+    for (const char* name : {"Jobs In Spool", "Jobs Not Printed", "Jobs Printed", "Jobs To Be Printed"}) {
+        EXPECT_TRUE(fs::is_directory(center / name)) << name;
+        EXPECT_FALSE(fs::exists(fTemp.path() / name)) << name << " at the root of the applications' volume";
+    }
+    const tFolderFSSpec& processed = getMyProcessedJobsPrefs()->folder;
+    FSSpec toBePrinted{};
+    std::memcpy(&toBePrinted, &processed, sizeof toBePrinted);
+    EXPECT_EQ(files::SpecPath(toBePrinted), fs::canonical(center / "Jobs To Be Printed"));
+    const tPrintServerPrefs& server = *getMyPrintServerPrefs();
+    EXPECT_EQ(files::FolderPath(server.imagesVRefNum, server.imagesDirID), fs::canonical(images));
+    files::SetVolumeSource(previous);
 }
 
 TEST_F(ProcessorStartUp, AFolderChosenAndCancelledLeavesThePreviousOneInUseAfterARestart) {

@@ -133,6 +133,26 @@ TEST_F(ImageFrameTest, UnknownResizeMethodsDrawNothingAndTheJobGoesOn) {
     }
 }
 
+// A job's picture that is a link in the images folder, to a picture elsewhere or to nothing, is neither read nor
+// printed: the frame fails, the page stays white, and nothing outside the folder is marked to be deleted.
+TEST_F(ImageFrameTest, APictureThatIsALinkIsNotPrinted) {
+    picture("IMG_0001.PNG", 300, 200);
+    std::filesystem::rename(tree() / "Spool/Images/IMG_0001.PNG", tree() / "Pictures/IMG_0001.PNG");
+    std::filesystem::create_symlink(tree() / "Pictures/IMG_0001.PNG", tree() / "Spool/Images/IMG_0001.PNG");
+    std::filesystem::create_symlink(tree() / "Pictures/missing.PNG", tree() / "Spool/Images/IMG_0002.PNG");
+    for (const char* name : {"IMG_0001.PNG", "IMG_0002.PNG"}) {
+        SCOPED_TRACE(name);
+        processor::DisposeCurrentImageGWorldPtr();
+        TSpoolerPrintView view(&fHost);
+        const auto steps = render(view, job(settingsHeader(1, 1, 1), {frame(name, 36, 36, 144, 144)}));
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_NE(steps.back(), processor::kPageComplete);
+        EXPECT_EQ(countColored(view.Page(), 300, 0, 1800), 0);
+        EXPECT_TRUE(fHost.deleted.empty());
+    }
+    EXPECT_TRUE(std::filesystem::exists(tree() / "Pictures/IMG_0001.PNG"));
+}
+
 // One picture in two frames is read once; the same picture turned by 90 degrees is read again.
 TEST_F(ImageFrameTest, CurrentPictureCacheReadsEachPictureOnce) {
     picture("IMG_0001.PNG", 300, 200);

@@ -258,6 +258,49 @@ TEST_F(JobReaderTest, ObjectCountsThatCannotBeAJobsAreRefused) {
     EXPECT_EQ(read(view, job.build()), 101);
 }
 
+// A job file in the jobs folder that is a link (to a job elsewhere) or a FIFO is not read, and reading never waits.
+TEST_F(JobReaderTest, AJobFileThatIsALinkOrAFifoIsNotRead) {
+    JobBytes job;
+    job.entries = {imageEntry("IMG_0001.PNG")};
+    const Bytes bytes = job.build();
+    filetest::writeFile(tree() / "Pictures/job", std::string(bytes.begin(), bytes.end()));
+    filetest::writeFile(tree() / "Spool/Jobs/plain", std::string(bytes.begin(), bytes.end()));
+    std::filesystem::create_symlink(tree() / "Pictures/job", tree() / "Spool/Jobs/link");
+    ASSERT_EQ(::mkfifo((tree() / "Spool/Jobs/fifo").c_str(), 0600), 0);
+    for (const auto& [name, result] : {std::pair{"plain", 0}, {"link", 101}, {"fifo", 101}}) {
+        SCOPED_TRACE(name);
+        TBGPrintView view(&fHost);
+        EXPECT_EQ(view.ReadObjects(specIn(tree() / "Spool/Jobs", name)), result);
+    }
+}
+
+// A page or a sub-job whose every object is of an unknown kind would print blank: the job is refused (and so goes
+// to the unknown jobs folder) with a message.
+TEST_F(JobReaderTest, AJobOfUnknownObjectsOnlyIsRefusedWithAMessage) {
+    const Bytes unknown = framed(FOUR_CHAR_CODE("zzzz"), Bytes(40, 0x77));
+    struct Case {
+        const char* what;
+        bool subJob;
+        std::vector<Bytes> subEntries, entries;
+    } cases[] = {
+        {"page", false, {}, {unknown, unknown}},
+        {"sub-job", true, {unknown}, {imageEntry("IMG_0001.PNG")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JobBytes job;
+        job.subJob = c.subJob;
+        job.subEntries = c.subEntries;
+        job.entries = c.entries;
+        TBGPrintView view(&fHost);
+        EXPECT_EQ(read(view, job.build()), 101);
+        EXPECT_TRUE(view.PageObjects().empty());
+        const std::vector<std::string> shown = messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), "The job holds no object of a known kind; it is not printed");
+    }
+}
+
 // Entries: an unknown type is skipped whole with its messages; a record larger than its kind's is read up to the
 // kind's size and the rest skipped; a size past the file's end refuses the job; a keyed frame's settings block is
 // read with the keyer's own codec, so the text after it is read correctly.

@@ -190,6 +190,23 @@ Bytes rgbOf(GWorldPtr page) {
     return rgb;
 }
 
+// A job of one "No File" frame on a page of the given inches at 300 dpi.
+Bytes noFileFrameJob(tJobHeader h, Float32 widthInches, Float32 heightInches) {
+    CBufferStream_AC stream;
+    h.widthInches = widthInches;
+    h.heightInches = heightInches;
+    h.resolution = 300;
+    WriteJobHeader(&stream, h);
+    WriteNoSubJob(&stream);
+    WriteJobObjectCount(&stream, 1);
+    ::TImageObject* frame = frameAt(0, 0, 72, 72);
+    filetest::setName(frame->fImageFile, "No File");
+    frame->WriteToNew(&stream);
+    delete frame;
+    WriteJobTrailer(&stream, "", h.specialPrintToFile, {});
+    return stream.GetBuffer();
+}
+
 } // namespace
 
 // Each kind of job the station writes, with the resize method the station's foreground composition uses (a
@@ -634,21 +651,9 @@ TEST_F(PageRenderTest, PageSizeIsTruncatedFromInches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         fContext.header = settingsHeader(1, 1, 1);
-        CBufferStream_AC stream;
-        tJobHeader h = fContext.header;
-        h.widthInches = c.width;
-        h.heightInches = c.height;
-        h.resolution = 300;
-        WriteJobHeader(&stream, h);
-        WriteNoSubJob(&stream);
-        WriteJobObjectCount(&stream, 1);
-        ::TImageObject* frame = frameAt(0, 0, 72, 72);
-        filetest::setName(frame->fImageFile, "No File");
-        frame->WriteToNew(&stream);
-        delete frame;
-        WriteJobTrailer(&stream, "", h.specialPrintToFile, {});
+        const Bytes job = noFileFrameJob(fContext.header, c.width, c.height);
         TSpoolerPrintView spooler(&fHost);
-        ASSERT_EQ(spooler.ReadObjectsFromBytes(stream.GetBuffer().data(), stream.GetBuffer().size()), 0);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
         ASSERT_EQ(spooler.CreateOffscreens(), 0);
         const Rect r = boundsOf(spooler.Page());
         EXPECT_EQ(r.right, c.right);
@@ -657,6 +662,30 @@ TEST_F(PageRenderTest, PageSizeIsTruncatedFromInches) {
         EXPECT_EQ(spooler.DrawNextObject(), processor::kPageComplete);
         EXPECT_TRUE(isWhite(pixelAt(spooler.Page(), 10, 10)));
         EXPECT_TRUE(fHost.deleted.empty());
+    }
+}
+
+// A page past what any printer takes is refused before its offscreen is made; the largest allowed is made.
+TEST_F(PageRenderTest, APageLargerThanAnyPrinterTakesIsRefusedBeforeItIsMade) {
+    struct Case {
+        Float32 width, height;
+        SInt16 result;
+    } cases[] = {{100.0f, 66.6f, 101}, // 30000 x 19980 pixels at 300 dpi
+                 {333.4f, 10.0f, 101}, // 100020 pixels: no rectangle holds it
+                 {60.0f, 4.0f, 101},   // 18000 pixels: longer than the longest side
+                 {50.0f, 40.0f, 101},  // sides allowed, 180 million pixels not
+                 {-1e30f, 4.0f, 101},  // a negative page as large
+                 {54.0f, 4.0f, 0}};    // 16200 x 1200
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        fContext.header = settingsHeader(1, 1, 1);
+        const Bytes job = noFileFrameJob(fContext.header, c.width, c.height);
+        TSpoolerPrintView spooler(&fHost);
+        ASSERT_EQ(spooler.ReadObjectsFromBytes(job.data(), job.size()), 0);
+        const size_t shownBefore = alerts->count();
+        EXPECT_EQ(spooler.CreateOffscreens(), c.result);
+        EXPECT_EQ(spooler.Page() != nullptr, c.result == 0);
+        EXPECT_EQ(alerts->count() - shownBefore, c.result == 0 ? 0u : 1u);
     }
 }
 

@@ -15,8 +15,11 @@
 #include "widgets/TMyProgressIndicator.h"
 
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -380,6 +383,41 @@ TEST_F(HotFolderTest, ACardPollTakesOnlyTheNewPicturesAndTheirNumbersFollowOn) {
     std::snprintf(next, sizeof next, "Card_%04d.JPG", std::stoi(number) + 1);
     EXPECT_EQ(names(sittingFolder).back(), next) << testing::PrintToString(first);
     EXPECT_EQ(hot.GetNumberOfFiles(), 4);
+}
+
+// Items that are no files sort first: a FIFO, a socket, a link to nothing and a link to a picture outside. Each is
+// skipped with one message, no link's target is copied, and the picture after them is taken.
+TEST_F(HotFolderTest, ItemsThatAreNoFilesAreSkippedWithOneMessageAndStopNothing) {
+    const std::vector<UInt8> outside = Picture(24);
+    WriteFile(folder("outside") / "secret.jpg", outside);
+    MakeOld(folder("outside") / "secret.jpg");
+    ASSERT_EQ(::mkfifo((hotFolder / "A_fifo.jpg").c_str(), 0600), 0);
+    fs::create_symlink(hotFolder / "missing.jpg", hotFolder / "B_dangling.jpg");
+    fs::create_symlink(folder("outside") / "secret.jpg", hotFolder / "C_link.jpg");
+    // The socket is bound by its name in the folder: the whole path is longer than a socket address holds.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, "D_socket.jpg");
+    const fs::path working = fs::current_path();
+    fs::current_path(hotFolder);
+    const int bound = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fs::current_path(working);
+    ASSERT_EQ(bound, 0);
+    const std::vector<UInt8> bytes = Picture(40);
+    WriteFile(hotFolder / "IMG_0001.JPG", bytes);
+    MakeOld(hotFolder / "IMG_0001.JPG");
+    hot.Check4NewFiles();
+    hot.Check4NewFiles();
+    EXPECT_EQ(names(sittingFolder), std::vector<std::string>{"IMG_0001.JPG"});
+    EXPECT_EQ(ReadFile(sittingFolder / "IMG_0001.JPG"), bytes);
+    EXPECT_EQ(hotListNames(), std::vector<std::string>{"IMG_0001.JPG"});
+    std::vector<std::string> skipped;
+    for (const std::string& text : alertTexts())
+        if (text.find("skipped") != std::string::npos)
+            skipped.push_back(text);
+    EXPECT_EQ(skipped.size(), 4u) << testing::PrintToString(alertTexts());
+    ::close(listener);
 }
 
 TEST_F(HotFolderTest, DeleteAfterCopyDeletesOnlyTheOriginalsWhoseCopyWasAdded) {

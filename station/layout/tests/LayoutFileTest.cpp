@@ -6,6 +6,7 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "station/layout/LayoutRecords.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TEditTextObject.h"
@@ -421,6 +422,31 @@ TEST_F(LayoutFile, DamagedFilesAreRefusedWholeOrReadWhole) {
         ASSERT_EQ(readList(writeLayout(page, read.list), again), kLayoutFileRead) << round;
         ASSERT_EQ(again.list.GetSize(), read.list.GetSize()) << round;
     }
+}
+
+TEST_F(LayoutFile, ANodeFileNameLongerThanItsFieldIsCutToTheFieldAndWrittenBackWithinIt) {
+    // The name's length byte says 200; the field holds 63 characters and the rotation follows it.
+    StoredBytes node(sizeof(CNodeDesc));
+    node.be(8, 4, 30 * kPoint).be(12, 4, 20 * kPoint);
+    node.pascal(offsetof(CNodeDesc, fileName), std::string(63, 'n'));
+    node.be(offsetof(CNodeDesc, fileName), 1, 200);
+    node.be(offsetof(CNodeDesc, rotation), 2, 4).be(offsetof(CNodeDesc, imageNumber), 2, 2);
+    ObjectList read;
+    ASSERT_EQ(readList(concat(headerOf(1103, 1).bytes, framed(1101, "node", node.bytes)), read), kLayoutFileRead);
+    ASSERT_EQ(read.list.GetSize(), 1);
+    const auto* object = static_cast<TNodeViewObject*>(read.at(1));
+    EXPECT_EQ(object->fNodeFile.name[0], 63);
+    const std::vector<UInt8> written = writeLayout(page, read.list);
+    const size_t record = written.size() - sizeof(CNodeDesc);
+    EXPECT_EQ(written[record + offsetof(CNodeDesc, fileName)], 63);
+    ObjectList again;
+    ASSERT_EQ(readList(written, again), kLayoutFileRead);
+    ASSERT_EQ(again.list.GetSize(), 1);
+    const auto* back = static_cast<TNodeViewObject*>(again.at(1));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->fNodeFile.name + 1), back->fNodeFile.name[0]),
+              std::string(63, 'n'));
+    EXPECT_EQ(back->fNodeRotation, 4);
+    EXPECT_EQ(back->fImageNumber, 2);
 }
 
 } // namespace

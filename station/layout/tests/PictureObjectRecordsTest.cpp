@@ -373,8 +373,8 @@ TEST(PictureObjectRecords, TheFuzzSeedsOfTheLayoutFileReadAndWriteBackWithEveryP
         ++count;
     }
     EXPECT_GE(count, 5);
-    EXPECT_EQ(kinds,
-              (std::set<OSType>{kImageObjectType, kFileOverlayObjectType, kGroupPhotoObjectType, kTextObjectType}));
+    EXPECT_EQ(kinds, (std::set<OSType>{kImageObjectType, kFileOverlayObjectType, kGroupPhotoObjectType, kTextObjectType,
+                                       kNodeObjectType}));
 }
 
 } // namespace picturerecords

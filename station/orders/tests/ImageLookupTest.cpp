@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class ImageNumbers : public ::testing::Test {
@@ -53,6 +55,11 @@ TEST_F(ImageNumbers, TheCurrentSchemeDecidesWhichNumberANameCarries) {
         {7, 4, "ABC0012", 12, false},
         {7, 4, "012.jpg", 12, false},
         {7, 6, "x000042.tif", 42, true},
+        // More digits than a number holds carry no number: 2^64 + 1 is not read as 1, nor 2^63 as a negative one.
+        {1, 4, "IMG_18446744073709551617.jpg", 1, false},
+        {1, 4, "18446744073709551617.jpg", 1, false},
+        {1, 4, "IMG_9223372036854775808.jpg", std::numeric_limits<long>::min(), false},
+        {1, 4, "IMG_9223372036854775807.jpg", std::numeric_limits<long>::max(), true},
     };
     for (const Case& c : cases) {
         naming(c.mode, c.width);

@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -55,31 +57,56 @@ protected:
             }
     }
 
+    // How a copy is started: whose runtime folder it has (none when empty; the test's own when not given) and, when
+    // set, another user's folders and identity.
+    struct Who {
+        std::optional<std::string> runtime;
+        uid_t user = uid_t(-1);
+    };
+
     // Starts a copy, headless, its output in `log`.
-    pid_t Start(const fs::path& log) {
-        std::vector<std::string> env = {"HOME=" + (fTemp.path() / "home").string(),
-                                        "XDG_CONFIG_HOME=" + (fTemp.path() / "config").string(),
-                                        "XDG_DATA_HOME=" + (fTemp.path() / "data").string(),
-                                        "XDG_RUNTIME_DIR=" + (fTemp.path() / "run").string(),
-                                        "NELV_FOLDER_REGISTRY=" + (fTemp.path() / "folder-ids").string(),
+    pid_t Start(const fs::path& log) { return Start(log, Who{}); }
+    pid_t Start(const fs::path& log, const Who& who) {
+        const fs::path own = who.user == uid_t(-1) ? fTemp.path() : fTemp.path() / "other";
+        std::vector<std::string> env = {"HOME=" + (own / "home").string(),
+                                        "XDG_CONFIG_HOME=" + (own / "config").string(),
+                                        "XDG_DATA_HOME=" + (own / "data").string(),
+                                        "NELV_FOLDER_REGISTRY=" + (own / "folder-ids").string(),
                                         "NELV_PRESENTER=headless",
                                         "PATH=/usr/bin:/bin"};
+        const std::string runtime = who.runtime.value_or((fTemp.path() / "run").string());
+        if (!runtime.empty())
+            env.push_back("XDG_RUNTIME_DIR=" + runtime);
         std::vector<char*> envp;
         for (std::string& entry : env)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         const std::string program = (fApplications / "Nelv-X.app/Contents/MacOS/Nelv-X").string();
         std::vector<char*> argv = {const_cast<char*>(program.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
         pid_t pid = -1;
-        const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(started, 0) << program;
+        if (who.user != uid_t(-1)) {
+            // Another user: its own process, identity and log.
+            pid = fork();
+            if (pid == 0) {
+                const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                dup2(out, 1);
+                dup2(out, 2);
+                if (setgid(who.user) != 0 || setuid(who.user) != 0)
+                    _exit(126);
+                execve(program.c_str(), argv.data(), envp.data());
+                _exit(127);
+            }
+        } else {
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+            const int started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawn_file_actions_destroy(&actions);
+            EXPECT_EQ(started, 0) << program;
+        }
         fRunning.push_back(pid);
-        return started == 0 ? pid : -1;
+        return pid > 0 ? pid : -1;
     }
     // Waits up to `wait` for the copy to end: its exit status, or -1 while it runs.
     int Ended(pid_t pid, std::chrono::steady_clock::duration wait) {
@@ -141,6 +168,52 @@ TEST_F(StationProgram, OfTwoCopiesStartedAtOnceExactlyOneRunsAndServesItsCommand
         ASSERT_EQ(kill(copies[running], SIGTERM), 0);
         ASSERT_EQ(Ended(copies[running], 60s), 0) << ReadAll(logs[running]);
     }
+}
+
+// Copies that do not share the user's runtime folder (a service, cron, ssh, su) or its user meet the lock in the
+// station's folder tree: the second ends before it takes a picture, the first runs on.
+TEST_F(StationProgram, ASecondCopyWithAnotherOrNoRuntimeFolderOrAnotherUserDoesNotRun) {
+    const fs::path other = fTemp.path() / "run-other";
+    fs::create_directories(other);
+    chmod(other.c_str(), 0700);
+    struct Case {
+        const char* what;
+        Who who;
+    } cases[] = {{"another runtime folder", {other.string()}},
+                 {"no runtime folder", {std::string()}},
+                 {"another user", {std::string(), 65534}}};
+    const pid_t first = Start(fTemp.path() / "first.log");
+    ASSERT_GT(first, 0);
+    const fs::path main = fApplications / "MAIN IMAGES FOLDER \xC6\x92";
+    for (auto until = std::chrono::steady_clock::now() + 60s;
+         !fs::is_directory(main) && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::is_directory(main)) << ReadAll(fTemp.path() / "first.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.who.user != uid_t(-1)) {
+            if (geteuid() != 0) {
+                std::printf("(another user needs root: not run)\n");
+                continue;
+            }
+            // The other user may write everything the first copy works on, and has folders of its own.
+            for (const char* folder : {"other/home", "other/config", "other/data"})
+                fs::create_directories(fTemp.path() / folder);
+            fs::permissions(fTemp.path(), fs::perms::all, fs::perm_options::add);
+            for (const auto& entry : fs::recursive_directory_iterator(fTemp.path()))
+                if (!entry.is_symlink())
+                    fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666),
+                                    fs::perm_options::add);
+        }
+        const fs::path log = fTemp.path() / (std::string(c.what) + ".log");
+        const pid_t second = Start(log, c.who);
+        ASSERT_GT(second, 0);
+        EXPECT_GE(Ended(second, 60s), 0) << "the second copy runs too: " << ReadAll(log);
+        EXPECT_NE(ReadAll(log).find("Another version of NELV-X is already running"), std::string::npos) << ReadAll(log);
+        EXPECT_EQ(Ended(first, 200ms), -1) << "the first copy ended";
+    }
+    ASSERT_EQ(kill(first, SIGTERM), 0);
+    EXPECT_EQ(Ended(first, 60s), 0);
 }
 
 // A helper's quit over the command interface ends the running station without questions, with status 0, and its

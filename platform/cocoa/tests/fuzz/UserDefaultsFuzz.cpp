@@ -26,6 +26,11 @@ std::filesystem::path Folder() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // What an earlier input left: a damaged file is kept aside under a dated name, a hundred to a second at the
+    // most, and a folder full of them (as no station ever gets) is no longer the world of one file from outside.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder(), ec))
+        std::filesystem::remove(entry.path(), ec);
     const std::filesystem::path file = Folder() / "fuzz.plist";
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
