@@ -118,8 +118,11 @@ void TImageObject::ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) co
 
 GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead) {
     const FSSpec file = PictureInImagesFolder();
-    if (!PictureIsAPlainFile())
+    // A link (or anything else that is not a plain file) is never read; it is reported as a missing picture is.
+    if (!PictureIsAPlainFile()) {
+        ReportUnreadPicture(job, file);
         return nullptr;
+    }
     GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize);
     if (picture == nullptr) {
         TFile object(file);
