@@ -24,9 +24,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace processor {
