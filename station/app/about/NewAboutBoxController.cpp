@@ -6,6 +6,8 @@
 #include "platform/appkit/windows/NSImageView.h"
 #include "platform/appkit/windows/NSTextField.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
 #include "prefs/SettingsFiles.h"
 #include "station/app/AboutBoxTexts.h"
 
@@ -18,6 +20,15 @@ constexpr const char* kLogoKey = "NelvAboutLogo";
 constexpr const char* kSupportPageKey = "NelvSupportURL";
 constexpr long kProductInfoTag = 887;
 constexpr const char* kEmailFormFile = "registerEmailForm.plist";
+
+class TReleaseAboutBoxCommand : public TCommand {
+public:
+    explicit TReleaseAboutBoxCommand(std::shared_ptr<NewAboutBoxController> about) : fAbout(std::move(about)) {}
+    void DoIt() override { fAbout.reset(); }
+
+private:
+    std::shared_ptr<NewAboutBoxController> fAbout;
+};
 
 std::function<bool(const std::string&)>& openURLForTests() {
     static std::function<bool(const std::string&)> open;
@@ -188,6 +199,10 @@ bool NewAboutBoxController::beginSheetModalForWindow() {
 void NewAboutBoxController::dismisserHit() {
     std::shared_ptr<NewAboutBoxController> keep = std::move(fHold);
     fWindowController.window().close();
+    // The button that dismissed it lies in the window the controller owns and is still reporting its click:
+    // within the framework's loop the controller goes on the next command pass.
+    if (gApplication != nullptr && keep != nullptr)
+        gApplication->PostCommand(new TReleaseAboutBoxCommand(std::move(keep)));
 }
 
 void NewAboutBoxController::SetOpenURLForTests(std::function<bool(const std::string&)> open) {
