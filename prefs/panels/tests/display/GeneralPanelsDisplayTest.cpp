@@ -20,21 +20,6 @@ namespace {
 
 using namespace paneldisplay;
 
-SInt16 rowOf(const char* text) {
-    for (SInt16 row = 1; row < 80; ++row) {
-        Str255 item;
-        GetIndString(item, 4000, row);
-        if (CStr255_AC(item) == CStr255_AC(text))
-            return row;
-    }
-    return 0;
-}
-
-IDType idOf(const char* text) {
-    return IDType(UInt8(text[0])) << 24 | IDType(UInt8(text[1])) << 16 | IDType(UInt8(text[2])) << 8 |
-           IDType(UInt8(text[3]));
-}
-
 bool isOn(TView* view) {
     if (auto* box = dynamic_cast<TCheckBox*>(view))
         return box->IsOn();
@@ -107,7 +92,7 @@ TEST_F(GeneralPanelsDisplayTest, EachPanelIsChangedWithRealInputStoredAndReopene
     };
     for (const PanelRow& row : rows) {
         SCOPED_TRACE(row.item);
-        const SInt16 position = rowOf(row.item);
+        const SInt16 position = RowOf(row.item);
         ASSERT_GT(position, 0) << "no row in the list";
         TPreferencesWindow* window = ShownPreferencesWindow(position);
         ASSERT_NE(window, nullptr) << "the window was not shown";
@@ -120,7 +105,7 @@ TEST_F(GeneralPanelsDisplayTest, EachPanelIsChangedWithRealInputStoredAndReopene
             window->Close();
             continue;
         }
-        TView* control = panel->FindSubView(idOf(row.control));
+        TView* control = panel->FindSubView(IdOf(row.control));
         ASSERT_NE(control, nullptr);
         if (row.popupItem != nullptr) {
             auto* popup = dynamic_cast<TPopup*>(control);
@@ -148,7 +133,7 @@ TEST_F(GeneralPanelsDisplayTest, EachPanelIsChangedWithRealInputStoredAndReopene
         ASSERT_NE(window, nullptr) << "the window was not shown again";
         panel = window->GetList()->GetShownPanel();
         ASSERT_NE(panel, nullptr);
-        control = panel->FindSubView(idOf(row.control));
+        control = panel->FindSubView(IdOf(row.control));
         if (auto* popup = dynamic_cast<TPopup*>(control)) {
             EXPECT_EQ(ItemText(popup, popup->GetCurrentItem()), row.popupItem);
         } else {
@@ -162,7 +147,7 @@ TEST_F(GeneralPanelsDisplayTest, EachPanelIsChangedWithRealInputStoredAndReopene
 
 // The general panel's Revert, clicked: the radio the operator chose goes back and Revert is disabled again.
 TEST_F(GeneralPanelsDisplayTest, RevertClickedPutsTheGeneralChoiceBack) {
-    TPreferencesWindow* window = ShownPreferencesWindow(rowOf("General Options"));
+    TPreferencesWindow* window = ShownPreferencesWindow(RowOf("General Options"));
     ASSERT_NE(window, nullptr);
     TView* panel = window->GetList()->GetShownPanel();
     ASSERT_NE(panel, nullptr);
