@@ -15,10 +15,10 @@ set(window_libraries platform_appkit_windows platform_appkit_windows_testsupport
 set(window_folders platform/appkit/windows/ platform/navigation/qt/ platform/qt/)
 # The libraries that open windows through them: the print center's application (and its demonstration's world,
 # which runs it), the uploader, the station's application (its file dialogs, and the station's demonstration, which
-# runs the station's start-up), the station's colour panel, and the programs' start-ups above them (the processor's
-# installs the open and save panels on the display).
-set(window_users printcenter_app printcenter_demo processor_program station_app station_demo station_preview_colour
-    station_program uploader uploader_program)
+# runs the station's start-up), the station's colour panel and about window, and the programs' start-ups above them
+# (the processor's installs the open and save panels on the display).
+set(window_users printcenter_app printcenter_demo processor_program station_app station_app_about station_demo
+    station_preview_colour station_program uploader uploader_program)
 
 set(failures "")
 

@@ -101,10 +101,14 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
     setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
     setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
-    // FIXME: the general, advanced, slide-show, external-monitor, prompt-for-images and customer-order records and
-    // the Nikon and Kodak 760 camera settings get their factory values with their settings panels and camera
-    // handlers, which are not built; until then a reset leaves them as they are, and only the stored values and the
-    // factory file change them.
+    setMyGeneralPrefToFactoryDefaults(getMyGeneralPrefs());
+    setMyAdvancedPrefToFactoryDefaults(getMyAdvancedPrefs());
+    setMySelectImagePrefToFactoryDefaults(getMySelectImagePrefs());
+    setMyCustomerOrderPrefToFactoryDefaults(getMyCustomerOrderPrefs());
+    setMyFloppyWritePrefToFactoryDefaults(getMyFloppyWritePrefs());
+    // FIXME: the slide-show and external-monitor records and the Nikon and Kodak 760 camera settings get their
+    // factory values with their settings windows and camera handlers, which are not built; until then a reset leaves
+    // them as they are, and only the stored values and the factory file change them.
     // The Mitsubishi settings of model index 2 and the Shinko CHC-S2145 settings are never reset.
 }
 

@@ -111,10 +111,13 @@ void swapWordsToStored(void* p, size_t count) {
     {                                                                                                                  \
         id, name, long(sizeof(*accessor())), [] { return live(accessor()); }, sizeof(*accessor()), nullptr, nullptr    \
     }
-// FIXME: a converted record whose fields are not built yet (the customer-order and flash-write records, whose
-// fields come with their settings panels): without its field list its bytes stay in the file's (big-endian) order
-// in the image, so it survives a read and a write unchanged but is not usable by its owner.
-#define CONVERTED_IMAGE_ENTRY(id, name, accessor) IMAGE_ENTRY(id, name, accessor)
+// A record kept as its image whose numbers the file holds big-endian, swapped by its field list.
+#define LAYOUT_ENTRY(id, name, accessor, layout)                                                                       \
+    {                                                                                                                  \
+        id, name, long(sizeof(*accessor())), [] { return live(accessor()); }, sizeof(*accessor()),                     \
+            [](void* p) { SwapRecordFieldsToHost(p, layout(), true); },                                                \
+            [](void* p) { SwapRecordFieldsFromHost(p, layout(), true); }                                               \
+    }
 #define CARRIED_ENTRY(id, name, length)                                                                                \
     { id, name, length, nullptr, 0, nullptr, nullptr }
 
@@ -212,7 +215,7 @@ const Entry kEntries[] = {
          validateCDWritePrefs(static_cast<tCDWritePrefs*>(p));
      },
      [](void* p) { SwapRecordFieldsFromHost(p, CDWritePrefsLayout(), true); }},
-    CONVERTED_IMAGE_ENTRY(5050, "Customer Order Prefs", getMyCustomerOrderPrefs),
+    LAYOUT_ENTRY(5050, "Customer Order Prefs", getMyCustomerOrderPrefs, CustomerOrderPrefLayout),
     // Its first 12 bytes are converted as a colour adjustment, the rest stays as it lies in memory.
     {5051, "Sepiatone Prefs", 140, [] { return live(getMySepiatonePrefs()); }, sizeof(tSepiatonePrefs),
      [](void* p) { swapMyImageColorAdjustInfo(*static_cast<myImageColorAdjustInfo*>(p), true); },
@@ -234,7 +237,7 @@ const Entry kEntries[] = {
     SET_ENTRY(5059, "Print To File Set 3 Pref", 27),
     SET_ENTRY(5060, "Print To File Set 4 Prefs", 28),
     MEDIA_ENTRY(5061, "Kodak 8500 Media Prefs", 29),
-    CONVERTED_IMAGE_ENTRY(5066, "Floppy Write Prefs", getMyFloppyWritePrefs),
+    LAYOUT_ENTRY(5066, "Floppy Write Prefs", getMyFloppyWritePrefs, FloppyWritePrefsLayout),
     MEDIA_ENTRY(5068, "UPDR150 Prefs", 9),
     MEDIA_ENTRY(5069, "Mitsubishi 9000 Prefs", 11),
     MEDIA_ENTRY(5070, "CHC-S1245 Prefs", 15),

@@ -215,10 +215,10 @@ void TPrintServerPrefObject::ReadFrom(CStream_AC& stream) {
     validatePrintServerPrefs(getMyPrintServerPrefs());
 }
 void TFloppyWritePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyFloppyWritePrefs());
+    WriteRecordFields(stream, getMyFloppyWritePrefs(), FloppyWritePrefsLayout());
 }
 void TFloppyWritePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyFloppyWritePrefs());
+    ReadRecordFields(stream, getMyFloppyWritePrefs(), FloppyWritePrefsLayout());
 }
 void TExternalVideoPrefObject::WriteTo(CStream_AC& stream) const {
     WriteImage(stream, *getMyExternalVideoPref());
@@ -233,16 +233,22 @@ void TSlideShowPrefObject::ReadFrom(CStream_AC& stream) {
     ReadImage(stream, *getMySlideShowPrefs());
 }
 void TSelectImagePrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMySelectImagePrefs());
+    const tSelectImagePrefStruct& r = *getMySelectImagePrefs();
+    for (SInt16 field : {r.picturesPerPage, r.allFolders, r.previewAfterPrompt, r.thirdCheckBox})
+        stream.WriteInteger(field);
+    stream.WriteBytes(r.reserved, long(sizeof r.reserved));
 }
 void TSelectImagePrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMySelectImagePrefs());
+    tSelectImagePrefStruct& r = *getMySelectImagePrefs();
+    for (SInt16* field : {&r.picturesPerPage, &r.allFolders, &r.previewAfterPrompt, &r.thirdCheckBox})
+        *field = stream.ReadInteger();
+    stream.ReadBytes(r.reserved, long(sizeof r.reserved));
 }
 void TCustomerOrderPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyCustomerOrderPrefs());
+    WriteRecordFields(stream, getMyCustomerOrderPrefs(), CustomerOrderPrefLayout());
 }
 void TCustomerOrderPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyCustomerOrderPrefs());
+    ReadRecordFields(stream, getMyCustomerOrderPrefs(), CustomerOrderPrefLayout());
 }
 
 bool tMyMediaWriteClass::SetPrinter(tPrinterType kind) {

@@ -3,8 +3,8 @@
 // store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
 // destinations and the records whose stored value the store composes itself are here too.
 //
-// FIXME: the general-options, flash-write, prompt-for-images, customer-order, slide-show and external-monitor
-// records and the Nikon and Kodak 760 camera settings are byte images of their stored size here; their fields,
+// FIXME: the slide-show and external-monitor records and the Nikon and Kodak 760 camera settings are byte images of
+// their stored size here; their fields,
 // factory values, validations and byte-order conversions come with the settings panels, windows and camera handlers
 // that own them, and their stream objects then write their fields in order instead of the image. The Canon camera
 // settings stay an image: the camera side reads their fields by offset.
@@ -26,6 +26,7 @@
 #include "prefs/DatabasePrefs.h"
 #include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
+#include "prefs/GeneralPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/LogFilePrefs.h"
@@ -60,12 +61,11 @@ struct tResizePrefStruct {
 
 struct tNikonCameraSettings : tStoredImage<264> {};
 struct tCanonCameraSettings : tStoredImage<280> {};
+// The flash-write table and the customer-order record stay images; their fields are reached as GeneralPrefs.h says.
 struct tFloppyWritePrefs : tStoredImage<13786> {};
 struct tExternalVideoPrefStruct : tStoredImage<2442> {};
 struct tSlideShowPrefStruct : tStoredImage<1050> {};
-struct tSelectImagePrefStruct : tStoredImage<136> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
-struct tGeneralPrefs : tStoredImage<2> {};
 struct tFindPrefs : tStoredImage<172> {};
 struct tKodak760Settings : tStoredImage<160> {};
 
@@ -84,7 +84,6 @@ static_assert(sizeof(tCanonCameraSettings) == 280);
 static_assert(sizeof(tFloppyWritePrefs) == 13786);
 static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
 static_assert(sizeof(tSlideShowPrefStruct) == 1050);
-static_assert(sizeof(tSelectImagePrefStruct) == 136);
 static_assert(sizeof(tCustomerOrderPref) == 336);
 
 // Accessors: one global record each, never null.

@@ -74,6 +74,7 @@ const CStr255_AC gPreferenceStringList[kPreferenceAreaCount] = {
     "EndOfList",
     "Advanced Prefs 2",
     "Combine Sitting Prefs",
+    "Advanced Prefs",
 };
 
 const char* const gPreferencesKeyList[kPreferenceAreaCount] = {
@@ -130,7 +131,8 @@ const char* const gPreferencesKeyList[kPreferenceAreaCount] = {
     "kPrefKeyEndOfString",
     nullptr,
     "advanced2Prefs",
-    // The combine-sitting record has no user-defaults value of its own.
+    // The combine-sitting record has no user-defaults value of its own, nor has the advanced one.
+    "kPrefKeyDummyKey",
     "kPrefKeyDummyKey",
 };
 

@@ -6,13 +6,22 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStr255_AC.h"
 
-// Areas 0 to 53; the panel of area i is view description kFirstPreferencePanelView + i. The fixed table ends at
-// "EndOfList" (51); the second advanced area (52) and the combine-sitting area (53) follow it, so that their panels
-// can be listed without moving any area a stored position or a lock refers to.
-constexpr SInt16 kPreferenceAreaCount = 54;
+// Areas 0 to 54; the panel of area i is view description kFirstPreferencePanelView + i (PreferencePanelView). The
+// fixed table ends at "EndOfList" (51); the second advanced area (52), the combine-sitting area (53) and the
+// advanced layout options (54) follow it, so that their panels can be listed without moving any area a stored
+// position or a lock refers to.
+constexpr SInt16 kPreferenceAreaCount = 55;
 constexpr SInt16 kAdvanced2PrefsArea = 52;
 constexpr SInt16 kCombineSittingPrefsArea = 53;
+constexpr SInt16 kAdvancedPrefsArea = 54;
 constexpr SInt16 kFirstPreferencePanelView = 1040;
+// The advanced area's panel: 1094, where the rule would put it, is the group-photo confirmation window.
+constexpr SInt16 kAdvancedPrefsPanelView = 1096;
+
+// The view description of an area's panel.
+constexpr SInt16 PreferencePanelView(SInt16 area) {
+    return area == kAdvancedPrefsArea ? kAdvancedPrefsPanelView : SInt16(kFirstPreferencePanelView + area);
+}
 
 // The area names, Mac OS Roman. Names beginning with two blanks are sub-areas of the one above.
 extern const CStr255_AC gPreferenceStringList[kPreferenceAreaCount];

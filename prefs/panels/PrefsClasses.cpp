@@ -46,6 +46,12 @@ MA_DECLARE_CLASS(TOlmecOP800PrinterPrefs)
 MA_DECLARE_CLASS(TOldTimePhotoPrefs)
 MA_DECLARE_CLASS(TDNPPrinterPrefs)
 MA_DECLARE_CLASS(TAdvanced2Preferences)
+MA_DECLARE_CLASS(TGeneralPreferences)
+MA_DECLARE_CLASS(TCustomerOrderPrefs)
+MA_DECLARE_CLASS(TResizePreferences)
+MA_DECLARE_CLASS(TSelectImagePrefs)
+MA_DECLARE_CLASS(TPredefinedTextPrefs)
+MA_DECLARE_CLASS(TAdvancedPreferences)
 MA_DECLARE_CLASS(TPreferencesWindow)
 MA_DECLARE_CLASS(TPreferencesListView)
 MA_DECLARE_CLASS(TArrowsControl)
@@ -105,6 +111,12 @@ void RegisterPrefsClasses() {
     RegisterClass_TOldTimePhotoPrefs();
     RegisterClass_TDNPPrinterPrefs();
     RegisterClass_TAdvanced2Preferences();
+    RegisterClass_TGeneralPreferences();
+    RegisterClass_TCustomerOrderPrefs();
+    RegisterClass_TResizePreferences();
+    RegisterClass_TSelectImagePrefs();
+    RegisterClass_TPredefinedTextPrefs();
+    RegisterClass_TAdvancedPreferences();
     RegisterClass_TPreferencesWindow();
     RegisterClass_TPreferencesListView();
     RegisterClass_TArrowsControl();

@@ -192,7 +192,7 @@ void TPreferencesListView::PrepareView(SInt16 index) {
     TView* container = FindWindowView(kPanelContainer);
     if (container != nullptr) {
         // An area whose panel this version does not have shows the panel of area 0, with nothing to reset.
-        SInt16 viewID = SInt16(kFirstPreferencePanelView + index);
+        SInt16 viewID = PreferencePanelView(index);
         const bool hasPanel = GetResourcePlist(TViewServer::kViewDescriptionType, viewID).has_value();
         if (!hasPanel)
             viewID = kFirstPreferencePanelView;

@@ -185,8 +185,8 @@ TEST_F(LegacyFile, AnOlderVersionsFileConvertsFromASidecarAndFromABareResourceFo
 
         EXPECT_EQ(getMyResizePrefs()->fields[0], 3);
         EXPECT_EQ(getMyResizePrefs()->fields[1], 700);
-        EXPECT_EQ(getMyGeneralPrefs()->bytes[0], 0x34);
-        EXPECT_EQ(getMyGeneralPrefs()->bytes[1], 0x12);
+        EXPECT_EQ(getMyGeneralPrefs()->speedChoice, 0x34);
+        EXPECT_EQ(getMyGeneralPrefs()->spare, 0x12);
         EXPECT_EQ(getMyPrinterType(), 29);
         EXPECT_EQ(getMyCanvasSize(), 3);
         EXPECT_EQ(gSonyLamination, 1);

@@ -80,14 +80,14 @@ OneKeyCase Case(const char* key, long initial, bool quiet, void (*write)(bool), 
 // LogFileRecordTest.cpp, the one-up and preview-window records' (one cleared before it is read, one keeping what was
 // read) in PreviewRecordsTest.cpp, the printing, DNP and second advanced records' in
 // PrintingSettingsRecordsTest.cpp, and the database, print-to-file, CD-write, flash-card folder and barcode records'
-// in OutputRecordsTest.cpp, the print-server record's in PrintServerPrefsTest.cpp.
+// in OutputRecordsTest.cpp, the print-server record's in PrintServerPrefsTest.cpp, and the customer-order and
+// flash-write records' in GeneralRecordsTest.cpp.
 std::vector<OneKeyCase> OneKeyCases() {
     return {
         Case("resizePrefs", 4, false, myWriteResizePref, myReadResizePref, getMyResizePrefs),
         Case("colorsyncPrefs", 47550, false, myWriteColorSyncPref, myReadColorSyncPref, getMyColorSyncPrefs),
         Case("Nikon Camera Prefs", 264, false, myWriteNikonCameraPref, myReadNikonCameraPref, getMyNikonCameraSettings),
         Case("CanonCameraPrefs", 280, false, myWriteCanonCameraPref, myReadCanonCameraPref, getMyCanonCameraSettings),
-        Case("floppyWritePrefs", 13786, false, myWriteFloppyWritePref, myReadFloppyWritePrefs, getMyFloppyWritePrefs),
         Case("NoritsuNetOrderPrefs", 634, false, myWriteNoritsuPrinterPref, myReadNoritsuPrinterPref,
              getMyNoritsuPrinterPrefs),
         Case("OlmecOP800Prefs", 634, false, myWriteOlmecOP800PrinterPref, myReadOlmecOP800PrinterPref,
@@ -100,8 +100,6 @@ std::vector<OneKeyCase> OneKeyCases() {
              getMySelectImagePrefs),
         Case("graphicsPref", 166, false, myWriteSelectGraphicPref, myReadSelectGraphicPref,
              getMySelectOverlayfolderPrefs),
-        Case("customerOrderPrefs", 336, false, myWriteCustomerOrderPref, myReadCustomerOrderPref,
-             getMyCustomerOrderPrefs),
     };
 }
 

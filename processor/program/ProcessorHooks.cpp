@@ -21,6 +21,7 @@
 #include "prefs/OperatorPassword.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
+#include "prefs/panels/TGeneralPreferences.h"
 #include "prefs/panels/TGraphicsPrefs.h"
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "processor/app/ProcessedJobsPrefs.h"
@@ -131,6 +132,15 @@ void InstallAnswersOfPartsNotInTheProcessor() {
     // The graphics panel's categories are those of the processor's graphics folder; it has no picture list to tell
     // of a new sepia tone.
     SetGraphicsPanelHooks({[] { return processor::GetProcessorGraphicsFolder(); }, [] {}});
+    // The station's general and customer-order panels, which the processor's list does not show: no operator
+    // password to change, and no overlay graphic chosen.
+    GeneralPanelHooks general;
+    general.changePassword = [] { return SInt16(0); };
+    general.overlayFolder = [] { return processor::GetProcessorGraphicsFolder(); };
+    general.showCacheFiles = [](const FSSpec&, bool) {};
+    general.chooseOverlayFile = [](FSSpec*) { return OSErr(userCanceledErr); };
+    general.validOverlayFile = [](const FSSpec&) { return false; };
+    SetGeneralPanelHooks(std::move(general));
     // The keyer the renderer shares with the station brings the station's progress indicator and its resize hooks;
     // the processor's own resizes do not use them.
     InstallResizeProgressHooks();

@@ -776,3 +776,15 @@ void InstallShellFileDialogs() {
     InstallShellDialogs(dialogs);
     nav::InstallQtNavigationPresenterIfDisplay();
 }
+
+bool validateFSSpec(const FSSpec& file, const FSSpec& graphicsFolder) {
+    Str255 folderName;
+    getFolderName(FSSpec{file.vRefNum, file.parID, {}}, folderName);
+    if (folderName[0] != 0 && findFolder(graphicsFolder, folderName) != -1)
+        return true;
+    CStr255_AC message("Please select a file from a folder in the '");
+    message += "NELV GRAPHICS FOLDER \xC4";
+    message += "'";
+    DisplayNormalMessagePascal(message);
+    return false;
+}

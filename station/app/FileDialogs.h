@@ -61,6 +61,10 @@ OSErr MyChooseNodeFile(FSSpec* file, OSType type, SInt16 prompt);
 OSErr MyChooseImageFileWithReply(FSSpec* file, NavReplyRecord* reply);
 OSErr MyOpenFile(FSSpec* file, OSType type, SInt16 prompt, const CStr255_AC& message);
 OSErr myChooseOverlayFile(FSSpec* file, SInt16 prompt);
+// Whether a chosen overlay graphic lies in a folder of the graphics folder: the name of the folder holding it
+// (compared without case or diacritics) names an item directly inside `graphicsFolder`; only the name counts, not
+// where the folder is. Otherwise the operator is told which folder to choose from, and the answer is false.
+bool validateFSSpec(const FSSpec& file, const FSSpec& graphicsFolder);
 OSErr myChooseImportFile(FSSpec* file, OSType type, const CStr255_AC& message);
 // The file to write in the chosen folder; an existing file of that name stays until the caller replaces it.
 OSErr mySaveImportFile(FSSpec* file, const CStr255_AC& name, OSType type, const CStr255_AC& title);

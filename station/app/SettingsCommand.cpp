@@ -8,18 +8,24 @@
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
+#include "prefs/panels/TGeneralPreferences.h"
 #include "prefs/panels/TPreferencesWindow.h"
+#include "station/app/FileDialogs.h"
 #include "station/app/OperatorPasswordDialogs.h"
+#include "station/app/StationFolderTree.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/OverlayCategory.h"
+#include "station/layout/TOverlayObject.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
 namespace {
 
 constexpr IDType kCancelButton = ID("canc");
+// Prompt 32 of the choose-file prompts: the customer-order panel's overlay graphic.
+constexpr SInt16 kChooseOverlayFilePrompt = 32;
 
 CHandlerRef_AC<TWindow>& startWindow() {
     static CHandlerRef_AC<TWindow> window;
@@ -45,6 +51,15 @@ void InstallPreferencesWindowHooks() {
     };
     hooks.askOperatorPassword = [] { return getValidPassword() == 1; };
     SetPreferencesWindowHooks(std::move(hooks));
+    // The general panel's password change and the customer-order panel's overlay graphic, chosen in the graphics
+    // folder with its cache files hidden.
+    GeneralPanelHooks general;
+    general.changePassword = [] { return changePassword(); };
+    general.overlayFolder = [] { return gOverlayFilesFSSpec; };
+    general.showCacheFiles = [](const FSSpec& folder, bool show) { showHideCacheFilesInFolder(folder, show); };
+    general.chooseOverlayFile = [](FSSpec* file) { return myChooseOverlayFile(file, kChooseOverlayFilePrompt); };
+    general.validOverlayFile = [](const FSSpec& file) { return validateFSSpec(file, gOverlayFilesFSSpec); };
+    SetGeneralPanelHooks(std::move(general));
     // An old preference file read makes its overlay folder the current category, as the settings window's OK does.
     SetLegacyOverlayCategoryCall([](ConstStr255Param name) { setCurrentCategory(name); });
 }

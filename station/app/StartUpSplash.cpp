@@ -1,5 +1,7 @@
 #include "station/app/StartUpSplash.h"
 
+#include "foundation/ReaderSlots.h"
+
 #include "platform/appkit/NSWorkspace.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
@@ -141,9 +143,26 @@ OSErr MyStartupSplashWindowDestroy(TWindow* window) {
     return 0;
 }
 
+namespace {
+
+std::function<bool()>& aboutBoxCall() {
+    static std::function<bool()> call;
+    return call;
+}
+[[maybe_unused]] const bool kAboutBoxCallRegistered = RegisterHookCall("AboutBoxCall", aboutBoxCall());
+
+} // namespace
+
+void SetAboutBoxCall(std::function<bool()> show) {
+    aboutBoxCall() = std::move(show);
+}
+
 void showAboutBox() {
-    // FIXME: the Cocoa about window (the about-window controller of the widgets, shown as a sheet without a parent)
-    // is not built; until it is, the about command shows the classic about window, which holds the same texts.
+    // The about window's own alerts say why it did not come up; nothing else is shown then.
+    if (HookHolds(aboutBoxCall())) {
+        aboutBoxCall()();
+        return;
+    }
     TWindow* window = nullptr;
     try {
         window = gViewServer->NewTemplateWindow(kAboutWindowID, nullptr);

@@ -2,6 +2,8 @@
 // of a web address in the desktop's browser.
 #pragma once
 
+#include <functional>
+
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStr255_AC.h"
@@ -41,6 +43,9 @@ std::string FixedBuildText();
 
 // The about command and the start window's about button: shows the about window.
 void showAboutBox();
+// The about window of the window library, which only the station's program links; its start-up installs it. A
+// program without it (a test of the shell alone) shows the classic about window, which holds the same texts.
+void SetAboutBoxCall(std::function<bool()> show);
 // Opens the address (at most 255 characters) in the desktop's browser; false when it could not.
 bool GotoURL(const CStr255_AC& address);
 // The same for a text of the Cocoa side (UTF-8, no length limit; the about window's links): nothing for none.

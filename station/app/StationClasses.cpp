@@ -4,6 +4,7 @@
 #include "platform/macapp/TApplication.h"
 #include "prefs/panels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
+#include "station/app/ShellClasses.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TEndLogFileWindow.h"
 #include "station/app/TMainWindow.h"
@@ -50,5 +51,6 @@ void RegisterMacAppClasses() {
     RegisterClass_TExternalFilePicture();
     RegisterClass_TAboutWindow();
     RegisterClass_TEndLogFileWindow();
+    RegisterClass_TLeadingZerosAdorner();
     InitUFields();
 }

@@ -27,8 +27,10 @@
 #include "station/app/SettingsCommand.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/SittingStart.h"
+#include "station/app/StartUpSplash.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/app/about/NewAboutBoxController.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/composition/TDropPreviewImage.h"
@@ -408,6 +410,8 @@ void InstallStationHooks() {
     // The preview window's menus in the menu bar while it shows.
     preview.workingFileMenu = [](bool install) { install ? InstallNewFileMenu() : UnInstallNewFileMenu(); };
     preview.menu = [](SInt16 menuID, bool install) { install ? InstallNewMenu(menuID) : UnInstallNewMenu(menuID); };
+    // The about command's window.
+    SetAboutBoxCall(ShowNewAboutBox);
     // The colour panel over a picture, a window of its own.
     preview.openColorPanel = [](const FSSpec& file) { return OpenColorPanelForFile(file); };
     preview.openInImageEditor = [](const FSSpec& picture) { myJumpToImageEditorWithFile(picture); };

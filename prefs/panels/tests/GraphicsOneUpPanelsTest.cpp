@@ -269,8 +269,8 @@ TEST_F(GraphicsOneUpPanels, ThePreviewImagesPanelShowsOneExplanation) {
 }
 
 // The freeze-frame and prompt buttons go to their own areas' list positions: with a list that holds them, to
-// those rows; with the shipped list, which holds neither, nowhere (not to the panel that happens to stand at row 24,
-// nor to an empty one).
+// those rows; with the shipped list, which holds the prompt's area (row 36) but not the freeze-frame one, the
+// freeze-frame button goes nowhere (not to the panel that happens to stand at row 24, nor to an empty one).
 TEST_F(GraphicsOneUpPanels, ThePreviewImagesButtonsGoToTheirOwnAreas) {
     const fs::path lists = tree() / "lists";
     fs::create_directories(lists / "STR#");
@@ -287,7 +287,7 @@ TEST_F(GraphicsOneUpPanels, ThePreviewImagesButtonsGoToTheirOwnAreas) {
         {"freeze frame, listed", true, ID("buta"), 3},
         {"prompt, listed", true, ID("butb"), 2},
         {"freeze frame, shipped list", false, ID("buta"), 0},
-        {"prompt, shipped list", false, ID("butb"), 0},
+        {"prompt, shipped list", false, ID("butb"), 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

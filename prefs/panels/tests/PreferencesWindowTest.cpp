@@ -19,15 +19,20 @@
 #include "prefs/panels/TAdvanced2Preferences.h"
 #include "prefs/panels/TColorSyncPreferences.h"
 #include "prefs/panels/TCombineSittingPrefs.h"
+#include "prefs/panels/TGeneralPreferences.h"
 #include "prefs/panels/TOutputPreferences.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "prefs/panels/TPrintCountPrefs.h"
+#include "prefs/panels/TResizePreferences.h"
+#include "widgets/FieldFormatting.h"
 
 #include "foundation/OffscreenImages.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TScrollBar.h"
 #include "platform/macapp/TScroller.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
@@ -469,6 +474,8 @@ TEST_F(PreferencesWindow, TheBundlesFactoryValueIsTakenUnderTheKeyOfTheShownArea
 class ShippedPreferencesWindow : public PreferencesWindow {
 protected:
     ShippedPreferencesWindow() : PreferencesWindow(false) {
+        // The number fields of the customer-order and barcode panels, as the station's start-up sets them up.
+        InitUFields();
         // The shell found no templates folder in this test (the canvas panel asks for it).
         StationFolderReaders folders;
         folders.templatesFolder = [] { return FSSpec{}; };
@@ -499,8 +506,36 @@ TEST_F(ShippedPreferencesWindow, TheListNamesItsAreasAndOneWithoutItsPanelShowsA
     EXPECT_NE(dynamic_cast<TColorSyncPreferences*>(panel()), nullptr);
 }
 
-// The print-count, second advanced and combine-sitting areas are listed and show their own panels.
-TEST_F(ShippedPreferencesWindow, ThePrintCountSecondAdvancedAndCombineSittingPanelsCanBeReached) {
+// Every row of the shipped list shows a panel of its own area's description, never area 0's stand-in.
+TEST_F(ShippedPreferencesWindow, EveryRowOfTheListOpensItsOwnPanel) {
+    // The chroma-key panel looks for its templates.
+    StationFolderReaders folders;
+    folders.templatesFolder = [] { return FSSpec{}; };
+    folders.oneUpTemplatesFolder = [] { return FSSpec{}; };
+    folders.oneUpTemplateFolderName = [] { return CStr255_AC("CK Templates"); };
+    InstallStationFolderReaders(folders);
+    openWindow();
+    const SInt16 rows = SInt16(list()->GetNumberOfItems());
+    for (SInt16 row = 1; row <= rows; ++row) {
+        CStr255_AC text;
+        list()->GetItemText(row, text);
+        SCOPED_TRACE(text.ToString());
+        const SInt16 area = list()->GetPrefFromItemText(text);
+        ASSERT_NE(area, 0);
+        EXPECT_TRUE(GetResourcePlist(TViewServer::kViewDescriptionType, PreferencePanelView(area)).has_value());
+        // The window opens on the row last selected, scrolled to it.
+        closeWindow();
+        gLastSelectedPreference = row;
+        openWindow();
+        EXPECT_EQ(title(), text.ToString());
+        ASSERT_NE(panel(), nullptr);
+        EXPECT_NE(std::string(panel()->GetClassName()), "TPreferencesView") << "the area-0 stand-in is shown";
+    }
+}
+
+// The print-count, second advanced, combine-sitting, general, customer-order, resizing, prompt, editable-text and
+// advanced areas are listed and show their own panels.
+TEST_F(ShippedPreferencesWindow, TheAreasListedLastShowTheirOwnPanels) {
     openWindow();
     struct Case {
         const char* name;
@@ -512,6 +547,13 @@ TEST_F(ShippedPreferencesWindow, ThePrintCountSecondAdvancedAndCombineSittingPan
          [](TView* v) { return dynamic_cast<TAdvanced2Preferences*>(v) != nullptr; }},
         {"Combine Sitting Prefs", kCombineSittingPrefsArea,
          [](TView* v) { return dynamic_cast<TCombineSittingPrefs*>(v) != nullptr; }},
+        {"General Options", 15, [](TView* v) { return dynamic_cast<TGeneralPreferences*>(v) != nullptr; }},
+        {"Customer Order Prefs", 34, [](TView* v) { return dynamic_cast<TCustomerOrderPrefs*>(v) != nullptr; }},
+        {"Resizing", 7, [](TView* v) { return dynamic_cast<TResizePreferences*>(v) != nullptr; }},
+        {"  Prompt For Images", 23, [](TView* v) { return dynamic_cast<TSelectImagePrefs*>(v) != nullptr; }},
+        {"  Editable Text", 6, [](TView* v) { return dynamic_cast<TPredefinedTextPrefs*>(v) != nullptr; }},
+        {"Advanced Prefs", kAdvancedPrefsArea,
+         [](TView* v) { return dynamic_cast<TAdvancedPreferences*>(v) != nullptr; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

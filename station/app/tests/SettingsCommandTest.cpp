@@ -25,9 +25,11 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/panels/PreferenceAreas.h"
 #include "prefs/panels/PreferencesWindowHooks.h"
+#include "prefs/panels/TGeneralPreferences.h"
 #include "prefs/panels/TPreferencesWindow.h"
 #include "station/app/OperatorPasswordDialogs.h"
 #include "station/app/StationClasses.h"
+#include "station/app/StationFolderTree.h"
 #include "station/layout/OverlayCategory.h"
 #include "widgets/WindowLookup.h"
 
@@ -265,3 +267,41 @@ TEST_F(SettingsCommand, AnOldPreferenceFilesOverlayCategoryBecomesCurrent) {
 }
 
 } // namespace
+
+// The customer-order panel's overlay graphic, as the shell answers it: a file in a folder of the graphics folder is
+// taken; one in a folder of another name is refused with the message naming the graphics folder; the chooser starts
+// in the graphics folder with prompt 32 and the cache files are hidden meanwhile.
+TEST_F(SettingsCommand, TheCustomerOrderPanelTakesOverlayGraphicsOnlyFromAFolderOfTheGraphicsFolder) {
+    const fs::path graphics = fTemp.path() / "graphics";
+    fs::create_directories(graphics / "Weddings");
+    fs::create_directories(fTemp.path() / "Elsewhere");
+    auto folderSpec = [](const fs::path& path) {
+        FSSpec spec{};
+        SInt32 id = 0;
+        EXPECT_TRUE(files::FolderID(path, &spec.vRefNum, &id));
+        spec.parID = id;
+        return spec;
+    };
+    auto fileIn = [&](const fs::path& folder) {
+        FSSpec spec = folderSpec(folder);
+        spec.name[0] = 8;
+        std::memcpy(spec.name + 1, "logo.png", 8);
+        return spec;
+    };
+    const FSSpec before = gOverlayFilesFSSpec;
+    gOverlayFilesFSSpec = folderSpec(graphics);
+    const GeneralPanelHooks hooks = SetGeneralPanelHooks({});
+    SetGeneralPanelHooks(hooks);
+    ASSERT_TRUE(HookHolds(hooks.validOverlayFile) && HookHolds(hooks.overlayFolder) &&
+                HookHolds(hooks.chooseOverlayFile) && HookHolds(hooks.showCacheFiles) &&
+                HookHolds(hooks.changePassword));
+    EXPECT_EQ(hooks.overlayFolder().parID, gOverlayFilesFSSpec.parID);
+    EXPECT_TRUE(hooks.validOverlayFile(fileIn(graphics / "Weddings")));
+    EXPECT_TRUE(fAlerts->requests().empty());
+    EXPECT_FALSE(hooks.validOverlayFile(fileIn(fTemp.path() / "Elsewhere")));
+    ASSERT_EQ(fAlerts->requests().size(), 1u);
+    EXPECT_NE(fAlerts->requests()[0].message.find("Please select a file from a folder in the 'NELV GRAPHICS FOLDER"),
+              std::string::npos)
+        << fAlerts->requests()[0].message;
+    gOverlayFilesFSSpec = before;
+}

@@ -6,6 +6,7 @@
 #include "platform/macapp/TCommand.h"
 #include "platform/processes/Processes.h"
 #include "station/input/PerImageRecords.h"
+#include "widgets/WindowLookup.h"
 
 #include <system_error>
 
@@ -106,8 +107,11 @@ void DialogController::dismisserHit(long tag) {
 
 void DialogController::doCancelHit() {
     RestoreDefaults();
-    mySendAppleEventWithDataStringNoReply(kColorsChangedReceiver, kSelfEventClass, kSelfEventID, kColorsChangedCommand,
-                                          kCancelTimeoutTicks);
+    // The station takes the command as the point of sale cancelling its order: its only effect is on the window that
+    // waits for that order, and without one the operator would only be told of an order cancelled that never was.
+    if (FindWindowWithIdentifier(kAuthorizationWindowIdentifier) != nullptr)
+        mySendAppleEventWithDataStringNoReply(kColorsChangedReceiver, kSelfEventClass, kSelfEventID,
+                                              kColorsChangedCommand, kCancelTimeoutTicks);
 }
 
 bool mySendAppleEventWithDataStringNoReply(OSType signature, OSType eventClass, OSType eventID, const char* text,

@@ -7,6 +7,7 @@
 
 #include "platform/appkit/windows/NSWindowController.h"
 #include "platform/carbon/MacTypes.h"
+#include "platform/macapp/MacAppTypes.h"
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,8 @@ constexpr OSType kColorsChangedReceiver = FOUR_CHAR_CODE("HVKz");
 constexpr OSType kSelfEventClass = FOUR_CHAR_CODE("SELF");
 constexpr OSType kSelfEventID = FOUR_CHAR_CODE("SELF");
 constexpr const char* kColorsChangedCommand = "CancelOrder";
+// The window that waits for the point-of-sale order; Cancel sends the command only while it is open.
+constexpr IDType kAuthorizationWindowIdentifier = FOUR_CHAR_CODE("auth");
 
 // Sends the program of the signature an event of that class and id, with the text (when there is one) as its
 // direct object, and waits at most `timeoutTicks` for the answer, which is not looked at. False when the program

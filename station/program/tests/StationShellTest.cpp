@@ -1,5 +1,6 @@
 // The station's start window and utilities window, the return to the start window and the ways out, the idle work
 // and the commands the helper programs send over the command interface (only a peer of the same user is served).
+#include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
@@ -260,15 +261,35 @@ TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
     hit(gUtilitiesWindow, "dels");
     EXPECT_TRUE(listed) << "'dels' did not pose window 1016";
     EXPECT_EQ(fApp->GetWindows().size(), windows);
+    // The about command goes to the about window of the window library, which cannot be made without windows here
+    // (its alert says so): no classic window stands in.
     fStation->DoMenuCommand(cAboutNelv);
-    EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "the about window has its own number";
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    EXPECT_EQ(fApp->GetWindows().size(), windows);
 }
 
 // The start window's about button is a plain button: its press shows the about window.
+// The about button goes to the about window of the window library, not the classic one: with no windows here its
+// controller cannot be made, and its alert says so.
 TEST_F(StationShell, TheAboutButtonOfTheStartWindowShowsTheAboutWindow) {
-    ASSERT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    struct Recording : cocoa::NSAlertPresenter {
+        cocoa::NSModalResponse runModal(const cocoa::NSAlertRequest& request) override {
+            shown.push_back(request.messageText + " " + request.informativeText);
+            return cocoa::NSAlertFirstButtonReturn;
+        }
+        void beginSheet(const cocoa::NSAlertRequest& request, const cocoa::NSWindow*,
+                        std::function<void(cocoa::NSModalResponse)> done) override {
+            done(runModal(request));
+        }
+        std::vector<std::string> shown;
+    };
+    auto alerts = std::make_shared<Recording>();
+    const std::shared_ptr<cocoa::NSAlertPresenter> before = cocoa::SetAlertPanelPresenter(alerts);
     hit(start(), "abou");
-    EXPECT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    cocoa::SetAlertPanelPresenter(before);
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "not the classic about window";
+    EXPECT_EQ(alerts->shown,
+              std::vector<std::string>{"Unable to Find The Required Nib File: NewAboutBoxController.nib"});
 }
 
 // Formatting a card needs the Kodak camera as the input: another input asks alert 1020 first; agreeing switches

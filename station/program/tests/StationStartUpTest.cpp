@@ -268,9 +268,12 @@ TEST_F(StationStartUp, MenuCommandsReachTheApplicationThroughTheTargetChain) {
     fStation->fCommands.clear();
     fStation->DispatchMenuCommand(cAboutNelv);
     EXPECT_EQ(fStation->fCommands, std::vector<CommandNumber>{cAboutNelv});
-    TWindow* about = FindWindowWithIdentifier(FOUR_CHAR_CODE("abou"));
-    ASSERT_NE(dynamic_cast<TAboutWindow*>(about), nullptr);
-    about->Close();
+    // It goes to the about window of the window library (none can be made without windows here, and its alert
+    // says so), not the classic.
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Unable to Find The Required Nib File:\nNewAboutBoxController.nib");
+    fAlerts->clear();
     // The start window's commands are enabled by the application once the window exists.
     fStation->SetupTheMenus();
     for (CommandNumber command :

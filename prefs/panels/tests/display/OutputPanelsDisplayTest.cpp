@@ -18,22 +18,6 @@ namespace {
 
 using namespace paneldisplay;
 
-// The list position of an item text: the rows follow string list 4000, whatever came before.
-SInt16 rowOf(const char* text) {
-    for (SInt16 row = 1; row < 60; ++row) {
-        Str255 item;
-        GetIndString(item, 4000, row);
-        if (CStr255_AC(item) == CStr255_AC(text))
-            return row;
-    }
-    return 0;
-}
-
-IDType idOf(const char* text) {
-    return IDType(UInt8(text[0])) << 24 | IDType(UInt8(text[1])) << 16 | IDType(UInt8(text[2])) << 8 |
-           IDType(UInt8(text[3]));
-}
-
 class OutputPanelsDisplayTest : public PanelDisplayFixture {};
 
 TEST_F(OutputPanelsDisplayTest, EachPanelIsShownAndItsSwitchWorksWithRealClicks) {
@@ -66,7 +50,7 @@ TEST_F(OutputPanelsDisplayTest, EachPanelIsShownAndItsSwitchWorksWithRealClicks)
     setMyBarcodeAppPrefToFactoryDefaults(getMyBarcodeAppPrefs());
     for (const PanelRow& row : rows) {
         SCOPED_TRACE(row.item);
-        const SInt16 position = rowOf(row.item);
+        const SInt16 position = RowOf(row.item);
         ASSERT_GT(position, 0) << "no row in the list";
         TPreferencesWindow* window = ShownPreferencesWindow(position);
         ASSERT_NE(window, nullptr) << "the window was not shown";
@@ -75,10 +59,10 @@ TEST_F(OutputPanelsDisplayTest, EachPanelIsShownAndItsSwitchWorksWithRealClicks)
         EXPECT_EQ(panel->GetClassName(), std::string(row.className));
         EXPECT_TRUE(Screenshot((std::string(row.screenshot) + ".png").c_str()));
         if (row.box != nullptr) {
-            auto* box = dynamic_cast<TCheckBox*>(panel->FindSubView(idOf(row.box)));
+            auto* box = dynamic_cast<TCheckBox*>(panel->FindSubView(IdOf(row.box)));
             ASSERT_NE(box, nullptr);
             EXPECT_FALSE(box->IsOn());
-            TView* follower = row.follow != nullptr ? panel->FindSubView(idOf(row.follow)) : nullptr;
+            TView* follower = row.follow != nullptr ? panel->FindSubView(IdOf(row.follow)) : nullptr;
             if (follower != nullptr) {
                 EXPECT_TRUE(follower->IsDimmed());
             }

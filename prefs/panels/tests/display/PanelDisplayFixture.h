@@ -68,6 +68,23 @@ namespace paneldisplay {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The list position of an item text: the rows follow string list 4000, whatever came before.
+inline SInt16 RowOf(const char* text) {
+    for (SInt16 row = 1; row < 80; ++row) {
+        Str255 item;
+        GetIndString(item, 4000, row);
+        if (CStr255_AC(item) == CStr255_AC(text))
+            return row;
+    }
+    return 0;
+}
+
+// The identifier of four characters.
+inline IDType IdOf(const char* text) {
+    return IDType(UInt8(text[0])) << 24 | IDType(UInt8(text[1])) << 16 | IDType(UInt8(text[2])) << 8 |
+           IDType(UInt8(text[3]));
+}
+
 inline const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 using displaytest::ClickAt;
 

@@ -106,11 +106,17 @@ TEST_F(PreviewWindowPanelDisplayTest, TheListScrollsToEveryRowAboveTheLock) {
     EXPECT_TRUE(kDriver.ServeUntil([&] { return scroller->GetTranslation().v == 0; })) << "the list did not scroll";
     EXPECT_EQ(bar->GetValue(), 0);
     EXPECT_TRUE(Screenshot("settings-list-top.png"));
-    const CLongRect_AC thumb = bar->GetThumbRect();
-    const long below = (thumb.bottom + bar->GetSize().v - 16) / 2;
-    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(bar->LocalToGlobal(CLongPoint_AC(8, below)).ToPoint()))));
-    EXPECT_TRUE(kDriver.ServeUntil([&] { return scroller->GetTranslation().v == limit; }))
-        << "the list did not scroll back";
+    // A page down at a time, below the thumb where it now is, until the list's end shows.
+    for (int page = 0; page < 6 && scroller->GetTranslation().v < limit; ++page) {
+        const long before = scroller->GetTranslation().v;
+        const CLongRect_AC thumb = bar->GetThumbRect();
+        const long below = (thumb.bottom + bar->GetSize().v - 16) / 2;
+        ASSERT_TRUE(
+            kDriver.RunXdotool(ClickAt(fPresenter->ToQt(bar->LocalToGlobal(CLongPoint_AC(8, below)).ToPoint()))));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return scroller->GetTranslation().v > before; }))
+            << "the list did not page down";
+    }
+    EXPECT_EQ(scroller->GetTranslation().v, limit) << "the list did not scroll back";
 
     // The row before the last, then the last row, clicked where they show.
     ASSERT_TRUE(kDriver.RunXdotool(ClickAt(rowOnScreen(last - 1))));

@@ -12,6 +12,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/imaging/ImageFilter.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/testsupport/QDTestSupport.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/ScriptedAlerts.h"
@@ -259,7 +260,38 @@ TEST_F(ColorPanel, CancelRestoresTheOpeningValuesAndOKKeepsTheNewOnes) {
         } else {
             EXPECT_EQ(myContrast, 0.6);
             EXPECT_EQ(mySaturation, 0.5);
-            EXPECT_EQ(notices(station, before + 1), before + 1);
+            EXPECT_EQ(notices(station, before), before) << "no order waits: the station is not told of a cancel";
+        }
+        fPanel.reset();
+    }
+}
+
+// With the window that waits for the point-of-sale order open, Cancel tells the station, which cancels that order.
+TEST_F(ColorPanel, CancelTellsTheStationOnlyWhileAnOrderWaits) {
+    SimulatedHelper station("Nelv-X");
+    ASSERT_TRUE(station.running()) << station.failure();
+    TApplication application;
+    for (bool orderWaits : {false, true}) {
+        SCOPED_TRACE(orderWaits);
+        TWindow* authorization = nullptr;
+        if (orderWaits) {
+            authorization = new TWindow;
+            authorization->SetIdentifier(kAuthorizationWindowIdentifier);
+            authorization->Open();
+        }
+        GenericUtilityController& panel = open();
+        const std::size_t before = station.countOf("SELF", "SELF");
+        QMetaObject::invokeMethod(widget("cancelButton"), "click");
+        EXPECT_FALSE(panel.isSheetUp());
+        const std::size_t after = orderWaits ? before + 1 : before;
+        EXPECT_EQ(notices(station, after), after);
+        if (orderWaits) {
+            const std::vector<ipc::AppleEvent> events = station.events();
+            ASSERT_FALSE(events.empty());
+            ASSERT_TRUE(events.back().directObject.has_value());
+            EXPECT_EQ(events.back().directObject->text, "CancelOrder");
+            authorization->SetFreeOnClosing(true);
+            authorization->Close();
         }
         fPanel.reset();
     }

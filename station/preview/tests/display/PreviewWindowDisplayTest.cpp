@@ -12,6 +12,7 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
@@ -26,6 +27,7 @@
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
+#include "station/preview/TTestWindowBarView.h"
 #include "station/preview/TThumbNailWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "station/preview/tests/display/PreviewDisplayFixture.h"
@@ -724,5 +726,62 @@ TEST_F(PreviewWindowDisplayTest, AThumbnailsPopUpTurnsItsPicture) {
     window->UpdateWindow();
     kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-popup-second-turned.png"));
+    window->Close();
+}
+
+// The mode bar across the window's top: as wide as its window, and its mode pop-up, clicked with the mouse and an
+// item chosen from the menu the display shows, switches the window's mode; the bar follows (the page pop-up shows in
+// drag and drop only).
+TEST_F(PreviewWindowDisplayTest, TheModeBarsPopupSwitchesTheModeWithRealClicks) {
+    addSamplePictures(2, 640);
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* bar = dynamic_cast<TTestWindowBarView*>(window->GetTestWindowBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetMasterWindow(), window);
+    EXPECT_EQ(bar->GetSize().h, window->GetSize().h) << "the bar is as wide as its window";
+    auto* modes = dynamic_cast<TPopup*>(bar->FindSubView(FOUR_CHAR_CODE("pmod")));
+    ASSERT_NE(modes, nullptr);
+
+    struct Step {
+        const char* item;
+        SInt16 mode;
+        bool pagesShown;
+        const char* screenshot;
+    } steps[] = {{"Drag and Drop", kPreviewModeDragAndDrop, true, "mode-bar-1-drag-and-drop.png"},
+                 {"Side by Side", kPreviewModeSideBySide, false, "mode-bar-2-side-by-side.png"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.item);
+        // The menu the click opens is watched from Qt's loop; its item is clicked where the display shows it.
+        pid_t clicker = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (clicker >= 0 || menu == nullptr || !menu->isVisible())
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text() == QString::fromLatin1(step.item))
+                    clicker = displaytest::SpawnXdotool(
+                        displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+        });
+        watch.start();
+        CLongRect_AC extent;
+        modes->GetExtent(extent);
+        const QPoint centre = fPresenter->ToQt(
+            modes->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(centre)));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return window->GetMode() == step.mode; })) << "the mode did not change";
+        watch.stop();
+        if (clicker > 0)
+            waitpid(clicker, nullptr, 0);
+        EXPECT_EQ(modes->GetCurrentItem(), step.mode);
+        EXPECT_EQ(bar->GetDoShowRSET(), step.pagesShown);
+        EXPECT_EQ(bar->GetSize().h, window->GetSize().h);
+        window->UpdateWindow();
+        kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / step.screenshot));
+    }
     window->Close();
 }

@@ -38,6 +38,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QWindow>
 
@@ -101,6 +102,11 @@ protected:
         fs::create_directories(applications / "Nelv-X.app/Contents/MacOS");
         fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X/Info.plist",
                       applications / "Nelv-X.app/Contents/Info.plist");
+        // The about window's description and logo, as the bundle holds them.
+        fs::create_directories(applications / "Nelv-X.app/Contents/Resources");
+        for (const char* file : {"NewAboutBoxController.ui", "aboutLogo.png"})
+            fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X" / file,
+                          applications / "Nelv-X.app/Contents/Resources" / file);
         cocoa::SetExecutablePath(applications / "Nelv-X.app/Contents/MacOS/Nelv-X");
         SetResourcesFolders(
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
@@ -225,14 +231,23 @@ TEST_F(StationOnTheDisplay, ShowsItsSplashStartWindowMenuBarAndAboutWindowAndQui
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "station-3-menu.png"));
     ASSERT_TRUE(ClickItem(about));
-    TWindow* aboutWindow = nullptr;
+    QPointer<QWidget> aboutWindow;
     ASSERT_TRUE(kDriver.ServeUntil([&] {
-        aboutWindow = FindWindowWithIdentifier(FOUR_CHAR_CODE("abou"));
-        return aboutWindow != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*aboutWindow));
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "NewAboutBoxController" && displaytest::ShownOnDisplay(widget))
+                aboutWindow = widget;
+        return aboutWindow != nullptr;
     })) << "the about window was not shown";
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr) << "the classic about window came up";
+    EXPECT_EQ(aboutWindow->windowTitle().toStdString(), "About NELV-X (14.0)");
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "station-4-about.png"));
-    aboutWindow->Close();
+    // Its OK button, clicked, closes it.
+    auto* ok = aboutWindow->findChild<QWidget*>("dismissButton");
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(ok->mapToGlobal(ok->rect().center()))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return aboutWindow.isNull() || !aboutWindow->isVisible(); }))
+        << "OK did not close the about window";
 
     // Quit from the menu bar: alert 1000 asks, Return takes its default button, Quit.
     QAction* quit = OpenMenuItem("NELV-X", "Quit NELV-X");

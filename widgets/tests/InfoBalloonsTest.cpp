@@ -1,0 +1,84 @@
+// The info balloons' behaviours: each gives its control its text as the help balloon on the continuing idle phase
+// while the control exists and is shown; a hidden control gets none; a control gone since leaves the behaviour
+// idle; the texts come from a string list entry or from the text given, and the behaviours idle every 30 ticks.
+#include "widgets/InfoBalloons.h"
+
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/TApplication.h"
+#include "widgets/tests/WidgetTestSupport.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+class InfoBalloons : public WidgetTest {
+protected:
+    InfoBalloons() {
+        SetResourcesFolders(
+            {std::filesystem::path(NELV_TEST_DATA_DIR), std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X"});
+        fWindow = OpenWindow(205);
+    }
+    ~InfoBalloons() override { SetResourcesFolders({}); }
+    TView* view(const char (&id)[5]) { return fWindow->FindSubView(ID(id)); }
+    TWindow* fWindow = nullptr;
+};
+
+TEST_F(InfoBalloons, AShownControlGetsItsTextAsItsHelpBalloon) {
+    Str255 entry;
+    GetIndString(entry, 4113, 2);
+    ASSERT_GT(entry[0], 0);
+    TView* control = view("dst1");
+    ASSERT_NE(control, nullptr);
+    auto* balloon = new TIconShowBalloonBehavior(control, 4113, 2, 9);
+    EXPECT_EQ(balloon->GetIdleFreq(), 30);
+    EXPECT_EQ(balloon->GetIdentifier(), ID("blbh"));
+    EXPECT_EQ(balloon->GetView(), control);
+    gApplication->AddBehavior(balloon);
+    balloon->DoIdle(idleBegin);
+    EXPECT_EQ(control->GetHelpText().Length(), 0) << "only the continuing phase";
+    balloon->DoIdle(idleContinue);
+    EXPECT_EQ(control->GetHelpText(), CStr255_AC(entry));
+
+    // A hidden control gets no balloon.
+    TView* hidden = view("dst2");
+    auto* none = new TShowBCImageBalloonBehavior(hidden, 9, CStr255_AC("IMG_0042.JPG"));
+    gApplication->AddBehavior(none);
+    hidden->Show(false, false);
+    none->DoIdle(idleContinue);
+    EXPECT_EQ(hidden->GetHelpText().Length(), 0);
+    hidden->Show(true, false);
+    none->DoIdle(idleContinue);
+    EXPECT_EQ(hidden->GetHelpText(), CStr255_AC("IMG_0042.JPG"));
+
+    // The window removes and frees its behaviours itself; a control gone before leaves the behaviour idle.
+    gApplication->RemoveBehavior(none);
+    delete none;
+    fWindow->Close();
+    fWindow = nullptr;
+    EXPECT_EQ(balloon->GetView(), nullptr);
+    balloon->DoIdle(idleContinue);
+    gApplication->RemoveBehavior(balloon);
+    delete balloon;
+}
+
+TEST_F(InfoBalloons, EachKindTakesItsTextFromWhereItsWindowSays) {
+    TView* control = view("src ");
+    ASSERT_NE(control, nullptr);
+    const std::unique_ptr<TShowBalloonBehavior> overlay(
+        new TOverlayShowBalloonBehavior(control, CStr255_AC("Wedding Frame.png"), 9));
+    EXPECT_EQ(overlay->GetInfoString(), CStr255_AC("Wedding Frame.png"));
+    const std::unique_ptr<TShowBalloonBehavior> barcode(
+        new TShowBCImageBalloonBehavior(control, 9, CStr255_AC("Student 7")));
+    EXPECT_EQ(barcode->GetInfoString(), CStr255_AC("Student 7"));
+    EXPECT_EQ(barcode->GetPlacement(), 9);
+    Str255 entry;
+    GetIndString(entry, 4113, 1);
+    EXPECT_EQ(TShowBalloonBehavior(control, 4113, 1, 9).GetInfoString(), CStr255_AC(entry));
+    // The plain balloon gives its string-list entry too.
+    TShowBalloonBehavior plain(control, 4113, 1, 9);
+    plain.DoIdle(idleContinue);
+    EXPECT_EQ(control->GetHelpText(), CStr255_AC(entry));
+}
+
+} // namespace
