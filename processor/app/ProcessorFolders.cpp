@@ -105,25 +105,37 @@ OSErr createImageAndJobFolders() {
     const SInt16 volume = f.spoolVRefNum;
     const SInt32 spool = f.spoolDirID;
     OSErr result = noErr;
-    // Each folder with its own volume: one of them may be a mount point of its own.
-    auto make = [&](const char* name, SInt16& vRefNum, SInt32& dirID) {
-        if (const std::optional<OwnFolder> own = folderInside(name, volume, spool)) {
-            vRefNum = own->vRefNum;
-            dirID = own->dirID;
-        } else {
-            vRefNum = volume;
-            if (result == noErr)
-                result = dirNFErr;
-        }
+    // Each folder with its own volume: one of them may be a mount point of its own. The record is packed (its
+    // directory IDs lie at odd offsets), so the place found is handed back by value and stored member by member,
+    // never through a reference into the record. A folder not found keeps its stored directory ID.
+    auto make = [&](const char* name) {
+        if (const std::optional<OwnFolder> own = folderInside(name, volume, spool))
+            return std::pair<SInt16, SInt32>(own->vRefNum, own->dirID);
+        if (result == noErr)
+            result = dirNFErr;
+        return std::pair<SInt16, SInt32>(volume, 0);
     };
-    make(kProcessorImagesFolderName, f.imagesVRefNum, f.imagesDirID);
-    make(kProcessorPrintJobsFolderName, f.printJobsVRefNum, f.printJobsDirID);
-    make(kProcessorFinishedJobsFolderName, f.finishedJobsVRefNum, f.finishedJobsDirID);
-    make(kProcessorUnknownJobsFolderName, f.unknownJobsVRefNum, f.unknownJobsDirID);
-    make(kProcessorDatabaseFolderName, f.databaseVRefNum, f.databaseDirID);
-    SInt16 graphicsVRefNum = 0;
-    SInt32 graphicsDirID = 0;
-    make(kProcessorGraphicsFolderName, graphicsVRefNum, graphicsDirID);
+    std::pair<SInt16, SInt32> found = make(kProcessorImagesFolderName);
+    f.imagesVRefNum = found.first;
+    if (found.second != 0)
+        f.imagesDirID = found.second;
+    found = make(kProcessorPrintJobsFolderName);
+    f.printJobsVRefNum = found.first;
+    if (found.second != 0)
+        f.printJobsDirID = found.second;
+    found = make(kProcessorFinishedJobsFolderName);
+    f.finishedJobsVRefNum = found.first;
+    if (found.second != 0)
+        f.finishedJobsDirID = found.second;
+    found = make(kProcessorUnknownJobsFolderName);
+    f.unknownJobsVRefNum = found.first;
+    if (found.second != 0)
+        f.unknownJobsDirID = found.second;
+    found = make(kProcessorDatabaseFolderName);
+    f.databaseVRefNum = found.first;
+    if (found.second != 0)
+        f.databaseDirID = found.second;
+    make(kProcessorGraphicsFolderName);
     return result;
 }
 
