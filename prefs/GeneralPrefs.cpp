@@ -22,7 +22,7 @@ template <class T> T readAt(const UInt8* bytes, size_t offset) {
     std::memcpy(&value, bytes + offset, sizeof value);
     return value;
 }
-template <class T> void writeAt(UInt8* bytes, size_t offset, const T& value) {
+template <class T> void writeAt(UInt8* bytes, size_t offset, T value) {
     std::memcpy(bytes + offset, &value, sizeof value);
 }
 
