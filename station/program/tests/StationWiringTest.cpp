@@ -57,7 +57,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
         {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
         {"PreviewWindowCalls.markProcessed", "the production-station web client [SC4]"},
-        {"PreviewWindowCalls.newSchoolSitting", "the student identification window [SC1]"},
         {"PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]"},
         {"PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]"},
         {"PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]"},
@@ -66,9 +65,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
         {"PrintToolbarCalls.enterEmail", "the customer e-mail entry [SC4]"},
         {"PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]"},
-        {"PrintToolbarCalls.readStudentOrder", "the student order files [SC1]"},
-        {"PrintToolbarCalls.studentOrderExists", "the student order files [SC1]"},
-        {"PrintToolbarCalls.writeStudentOrder", "the student order files [SC1]"},
         {"ThumbnailToolsCalls.selectImages", "the select-images window [SC4]"},
     };
     std::map<std::string, std::string> listed;
