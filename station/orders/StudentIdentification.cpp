@@ -119,12 +119,6 @@ bool ParseRangeText(const std::string& text, UInt32& seconds) {
 
 } // namespace
 
-bool isInSearchTimeRange(UInt32 created) {
-    if (!gDoNewSearchByTime)
-        return true;
-    return created >= gBegDate && created <= gEndDate;
-}
-
 // The collector
 
 bool TKeyEventBehavior::PassesOn(const TToolboxEvent& event) {
@@ -372,10 +366,25 @@ IDType AskInStudentWindow(CStr255_AC& id) {
 
 } // namespace
 
+namespace {
+
+// The camera side takes a school sitting's files by their creation time while the search is chosen and a range
+// was accepted (the last one when the new one was refused).
+void TellCameraTheDateWindow() {
+    SchoolDateWindow window;
+    window.on = gDoNewSearchByTime && gBegDate != 0 && gEndDate != 0;
+    window.begin = gBegDate;
+    window.end = gEndDate;
+    setSchoolDateWindow(window);
+}
+
+} // namespace
+
 bool setCurrentStudent(const CStr255_AC& id) {
     gDoNewSearchByTime = false;
     CStr255_AC student = id;
     const IDType answer = student.IsEmpty() ? AskInStudentWindow(student) : kOK;
+    TellCameraTheDateWindow();
     if (answer == kOK) {
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->SetCurrentStudent(student);

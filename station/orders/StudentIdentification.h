@@ -27,12 +27,9 @@ extern bool gPromptForStartingNumber;
 // The operator chose to take the sitting's pictures by their creation time within the last accepted range.
 extern bool gDoNewSearchByTime;
 // The last accepted range, in seconds since 1904 local time as the platform clock counts them; both 0 until a range
-// was accepted.
+// was accepted. setCurrentStudent hands it to the camera side's school date window while the search is chosen.
 extern UInt32 gBegDate;
 extern UInt32 gEndDate;
-// Whether a file created at that time (seconds since 1904) is taken by the time-range search: always while the
-// search is off; else within the accepted range, both ends included.
-bool isInSearchTimeRange(UInt32 created);
 
 // The keystroke collector. A barcode scanner types like a keyboard and ends each code with Return; keys that come
 // less than the time-out (120 ticks) apart are collected, a longer pause starts a new collection, and a Return

@@ -6,6 +6,7 @@
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/testing/ScriptedAlerts.h"
@@ -34,6 +35,10 @@ protected:
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         makeTree("nelv-school-view");
         fs::create_directories(sitting());
+        // The packages live in settings of the test's own.
+        cocoa::SetUserDefaultsFolder(tree() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.schoolview");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
         savedOrderPrefs = *getMyCustomerOrderPrefs();
         savedSchool = InputHandlerSettings().schoolPhotography;
         InputHandlerSettings().schoolPhotography = false;
@@ -78,6 +83,12 @@ protected:
         *getMyCustomerOrderPrefs() = savedOrderPrefs;
         SetSchoolViewCalls({});
         input::SetModifiers(0);
+        while (GetNumberOfPackages() > 0)
+            DeletePackage(GetNumberOfPackages());
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
         removeTree();
     }
     static void setMark(bool on) {

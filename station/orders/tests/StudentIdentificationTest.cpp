@@ -8,6 +8,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/VirtualClock.h"
+#include "station/camera/base/TCameraHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -272,12 +273,11 @@ TEST_F(RangeWindow, ARangeIsCheckedAndKeptOnlyWhenValid) {
     EXPECT_EQ(begin.hour, 13);
     EXPECT_EQ(begin.minute, 30);
     EXPECT_EQ(gEndDate - gBegDate, 3600u);
-    // The search takes files made within it, while it is chosen.
-    gDoNewSearchByTime = true;
-    EXPECT_TRUE(isInSearchTimeRange(gBegDate + 10));
-    EXPECT_FALSE(isInSearchTimeRange(gEndDate + 1));
-    gDoNewSearchByTime = false;
-    EXPECT_TRUE(isInSearchTimeRange(gEndDate + 1));
+    // A student given by name turns the camera side's date window off.
+    setSchoolDateWindow({true, 1, 2});
+    EXPECT_TRUE(setCurrentStudent(CStr255_AC("ANY_ID")));
+    EXPECT_FALSE(getSchoolDateWindow().on);
+    EXPECT_FALSE(gDoNewSearchByTime);
     EXPECT_EQ(validateTimeRangeInfo(nullptr), -1);
     EXPECT_EQ(setupTimeRangeInfo(nullptr), -1);
 }
