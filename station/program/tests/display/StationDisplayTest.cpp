@@ -716,8 +716,10 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
             keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
     });
     erase.start();
-    // The question about the sitting's pictures opens under the school palette, which steps aside for it.
+    // The question about the sitting's pictures opens under the school palette, which steps aside for it; the
+    // camera's copy in the hot folder is gone, as a camera's card is taken out.
     schoolWindow->Show(false, true);
+    fs::remove(hotFolder / "IMG_0001.JPG");
     preview->Select();
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr; }))
