@@ -5,13 +5,11 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CClassRegistration_AC.h"
-#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
-#include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/Fonts.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -22,6 +20,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TEditTextObject.h"
+#include "station/orders/OrderWindows.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/TOffscreenPicture.h"
@@ -92,19 +91,6 @@ SInt16 PackageOfButton(IDType id) {
 
 bool OptionKeyDown() {
     return (GetCurrentKeyModifiers() & optionKey) != 0;
-}
-
-TWindow* MakeWindow(short view) {
-    try {
-        return gViewServer != nullptr ? gViewServer->NewTemplateWindow(view, nullptr) : nullptr;
-    } catch (const CException_AC&) {
-        return nullptr;
-    }
-}
-
-void CloseAndFree(TWindow* window) {
-    window->SetFreeOnClosing(true);
-    window->Close();
 }
 
 // The text shortened in the middle with "…" until it is narrower than the field in the field's font.
@@ -512,13 +498,13 @@ void TPackageButtonView::DoEvent(EventNumber eventNumber, TEventHandler* source,
         bool print = true;
         const tPreviewPrefStruct* prefs = getMyPreviewPrefs();
         if (prefs != nullptr && prefs->confirmPackagePrint != 0)
-            if (TWindow* confirm = MakeWindow(kConfirmPackagePrintWindowView)) {
+            if (TWindow* confirm = MakeOrderWindow(kConfirmPackagePrintWindowView)) {
                 CHandlerRef_AC<TWindow> ref(confirm);
                 if (TView* name = confirm->FindSubView(FOUR_CHAR_CODE("pack")))
                     SetTitle(name, PackageName(package), false);
                 print = confirm->PoseModally() == kOK;
                 if (ref.Get() != nullptr)
-                    CloseAndFree(confirm);
+                    CloseAndFreeOrderWindow(confirm);
             }
         if (print && calls().printPackage)
             calls().printPackage(package, BackgroundPrinting());
@@ -540,7 +526,7 @@ TSchoolPhotographyWindow* openSchoolPhotographyWindow() {
     if (auto* open = dynamic_cast<TSchoolPhotographyWindow*>(
             FindWindowWithIdentifier(TSchoolPhotographyView::kWindowIdentifier)))
         return open;
-    auto* window = dynamic_cast<TSchoolPhotographyWindow*>(MakeWindow(kSchoolPhotographyWindowView));
+    auto* window = dynamic_cast<TSchoolPhotographyWindow*>(MakeOrderWindow(kSchoolPhotographyWindowView));
     if (window == nullptr)
         return nullptr;
     if (auto* view = dynamic_cast<TSchoolPhotographyView*>(window->FindSubView(TSchoolPhotographyView::kIdentifier)))
@@ -554,7 +540,7 @@ namespace {
 // Window 1245 posed with the student, the picture's name and the order given; the quantities confirmed with OK.
 bool PoseQuantityWindow(GWorldPtr picture, const CStr255_AC& student, const CStr255_AC* fileName,
                         const tStudentOrderStruct* order, tStudentOrderStruct& confirmed) {
-    auto* window = dynamic_cast<TPackageQuantityWindow*>(MakeWindow(kPackageQuantityWindowView));
+    auto* window = dynamic_cast<TPackageQuantityWindow*>(MakeOrderWindow(kPackageQuantityWindowView));
     if (window == nullptr)
         return false;
     CHandlerRef_AC<TWindow> ref(window);
@@ -580,7 +566,7 @@ bool PoseQuantityWindow(GWorldPtr picture, const CStr255_AC& student, const CStr
     }
     if (auto* shown = dynamic_cast<TOffscreenPicture*>(window->FindSubView(FOUR_CHAR_CODE("pict"))))
         shown->SetOffscreen(nullptr);
-    CloseAndFree(window);
+    CloseAndFreeOrderWindow(window);
     return answer == kOK && quantities != nullptr;
 }
 

@@ -5,14 +5,13 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CClassRegistration_AC.h"
-#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TToolboxEvent.h"
-#include "platform/macapp/TViewServer.h"
 #include "prefs/BarcodeAppPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/OrderWindows.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "widgets/TPostMenuCommand.h"
 
@@ -34,19 +33,6 @@ constexpr IDType kRangeRefused = FOUR_CHAR_CODE("ERR1");
 constexpr IDType kBarcodeField = FOUR_CHAR_CODE("barc");
 constexpr IDType kPromptBox = FOUR_CHAR_CODE("prom");
 constexpr UInt32 kDeferredCommandNumber = 180;
-
-TWindow* MakeWindow(short view) {
-    try {
-        return gViewServer != nullptr ? gViewServer->NewTemplateWindow(view, nullptr) : nullptr;
-    } catch (const CException_AC&) {
-        return nullptr;
-    }
-}
-
-void CloseAndFree(TWindow* window) {
-    window->SetFreeOnClosing(true);
-    window->Close();
-}
 
 // The text or number of a window item; whether the window has it.
 bool ItemText(TWindow* window, IDType id, std::string& text) {
@@ -293,10 +279,11 @@ int validateTimeRangeInfo(TWindow* window) {
     return error;
 }
 
-bool askStudentName(CStr255_AC& name) {
-    TWindow* window = MakeWindow(kStudentIDWindow);
-    if (window == nullptr)
-        return false;
+namespace {
+
+// Poses window 1240 until its answer holds no "_" or it is left otherwise: the dismisser, with the text of 'barc' for
+// 'ok  ' (and 'prom' kept as the starting-number prompt). 'canc' when the window went away while posed.
+IDType PoseForName(TWindow* window, CStr255_AC& name) {
     CHandlerRef_AC<TWindow> ref(window);
     if (auto* prompt = dynamic_cast<TCheckBox*>(window->FindSubView(kPromptBox)))
         prompt->SetState(gPromptForStartingNumber, false);
@@ -304,7 +291,7 @@ bool askStudentName(CStr255_AC& name) {
     for (;;) {
         answer = window->PoseModally();
         if (ref.Get() == nullptr)
-            return false;
+            return FOUR_CHAR_CODE("canc");
         if (answer != kOK)
             break;
         if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kBarcodeField)))
@@ -316,7 +303,19 @@ bool askStudentName(CStr255_AC& name) {
     if (answer == kOK)
         if (auto* prompt = dynamic_cast<TCheckBox*>(window->FindSubView(kPromptBox)))
             gPromptForStartingNumber = prompt->IsOn();
-    CloseAndFree(window);
+    return answer;
+}
+
+} // namespace
+
+bool askStudentName(CStr255_AC& name) {
+    TWindow* window = MakeOrderWindow(kStudentIDWindow);
+    if (window == nullptr)
+        return false;
+    CHandlerRef_AC<TWindow> ref(window);
+    const IDType answer = PoseForName(window, name);
+    if (ref.Get() != nullptr)
+        CloseAndFreeOrderWindow(window);
     return answer == kOK;
 }
 
@@ -325,12 +324,10 @@ namespace {
 // Window 1240 for a student not given: the answer ('ok  ' with the ID, 'srch', 'ERR1' for a refused range, or the
 // cancel).
 IDType AskInStudentWindow(CStr255_AC& id) {
-    TWindow* window = MakeWindow(kStudentIDWindow);
+    TWindow* window = MakeOrderWindow(kStudentIDWindow);
     if (window == nullptr)
         return FOUR_CHAR_CODE("canc");
     CHandlerRef_AC<TWindow> ref(window);
-    if (auto* prompt = dynamic_cast<TCheckBox*>(window->FindSubView(kPromptBox)))
-        prompt->SetState(gPromptForStartingNumber, false);
     const TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler != nullptr && handler->IsStartSitting() && getMyBarcodeAppPrefs()->idFromTimeAndDate != 0)
         if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kBarcodeField))) {
@@ -339,28 +336,15 @@ IDType AskInStudentWindow(CStr255_AC& id) {
             field->SetText(timeBasedStudentID(now), false);
         }
     setupTimeRangeInfo(window);
-    IDType answer = kOK;
-    for (;;) {
-        answer = window->PoseModally();
-        if (ref.Get() == nullptr)
-            return FOUR_CHAR_CODE("canc");
-        if (answer != kOK)
-            break;
-        if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kBarcodeField)))
-            id = field->GetText();
-        if (id.Pos("_") == 0)
-            break;
-        DisplayNormalMessage("You can not use an underscore '_' sign in the customer name");
-    }
-    if (answer == kOK) {
-        if (auto* prompt = dynamic_cast<TCheckBox*>(window->FindSubView(kPromptBox)))
-            gPromptForStartingNumber = prompt->IsOn();
-    } else if (answer == kSearch) {
+    IDType answer = PoseForName(window, id);
+    if (ref.Get() == nullptr)
+        return answer;
+    if (answer == kSearch) {
         gDoNewSearchByTime = true;
         if (validateTimeRangeInfo(window) != 0)
             answer = kRangeRefused;
     }
-    CloseAndFree(window);
+    CloseAndFreeOrderWindow(window);
     return answer;
 }
 

@@ -205,6 +205,30 @@ protected:
                 waitpid(pid, nullptr, 0);
         return asked && ended;
     }
+    // The hot-folder input (made anew) on that folder, copying into a sitting folder named by `customer` without
+    // asking; null when the handler is not the hot folder's.
+    TDummyCameraHandler* HotFolderInput(const fs::path& hotFolder, const std::string& customer) {
+        getMyInputPrefs()->inputType = 14;
+        getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+        fStation->DoMenuCommand(cCreateInputHandler);
+        auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+        fs::create_directories(hotFolder);
+        FSSpec hotSpec{};
+        SInt32 dirID = 0;
+        if (hot == nullptr || !files::FolderID(hotFolder, &hotSpec.vRefNum, &dirID))
+            return nullptr;
+        hotSpec.parID = dirID;
+        hot->SetHotFolderFSSpec(hotSpec);
+        InputHandlerSettings().copyIntoSittingFolder = true;
+        InputHandlerSettings().sourceIsHotFolder = true;
+        tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+        sitting.sittingFolderMode = 3;
+        sitting.folderNameMode = 0;
+        sitting.dontPromptForNames = 1;
+        sitting.customerNameText[0] = UInt8(customer.size());
+        std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
+        return hot;
+    }
     bool ClickItem(QAction* item) {
         QMenu* menu = qobject_cast<QMenu*>(item->parent());
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
@@ -343,27 +367,9 @@ TEST_F(StationOnTheDisplay, TheSittingButtonStartsASittingInThePreviewAndCommand
     ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
         << "the start window or the input handler is missing";
     TWindow* start = GetStartWindow();
-    getMyInputPrefs()->inputType = 14;
-    getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
-    fStation->DoMenuCommand(cCreateInputHandler);
-    auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
-    ASSERT_NE(hot, nullptr);
-    const fs::path hotFolder = fTemp.path() / "hot";
-    fs::create_directories(hotFolder);
-    FSSpec hotSpec{};
-    SInt32 dirID = 0;
-    ASSERT_TRUE(files::FolderID(hotFolder, &hotSpec.vRefNum, &dirID));
-    hotSpec.parID = dirID;
-    hot->SetHotFolderFSSpec(hotSpec);
-    InputHandlerSettings().copyIntoSittingFolder = true;
-    InputHandlerSettings().sourceIsHotFolder = true;
-    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
-    sitting.sittingFolderMode = 3;
-    sitting.folderNameMode = 0;
-    sitting.dontPromptForNames = 1;
     const std::string customer = "Lee Park";
-    sitting.customerNameText[0] = UInt8(customer.size());
-    std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
+    TDummyCameraHandler* hot = HotFolderInput(fTemp.path() / "hot", customer);
+    ASSERT_NE(hot, nullptr);
     kDriver.ServeUntil([] { return false; }, 300ms);
 
     ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
@@ -477,30 +483,13 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
         << "the start window or the input handler is missing";
     TWindow* start = GetStartWindow();
-    getMyInputPrefs()->inputType = 14;
-    getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
     getMyInputPrefs()->schoolPhotography = 1;
     getMyInputPrefs()->askPackageQuantity = 0;
     getMyInputPrefs()->autoPreview = 1;
-    fStation->DoMenuCommand(cCreateInputHandler);
-    auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
-    ASSERT_NE(hot, nullptr);
     const fs::path hotFolder = fTemp.path() / "hot";
-    fs::create_directories(hotFolder);
-    FSSpec hotSpec{};
-    SInt32 dirID = 0;
-    ASSERT_TRUE(files::FolderID(hotFolder, &hotSpec.vRefNum, &dirID));
-    hotSpec.parID = dirID;
-    hot->SetHotFolderFSSpec(hotSpec);
-    InputHandlerSettings().copyIntoSittingFolder = true;
-    InputHandlerSettings().sourceIsHotFolder = true;
-    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
-    sitting.sittingFolderMode = 3;
-    sitting.folderNameMode = 0;
-    sitting.dontPromptForNames = 1;
     const std::string school = "Lincoln School";
-    sitting.customerNameText[0] = UInt8(school.size());
-    std::copy(school.begin(), school.end(), sitting.customerNameText + 1);
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, school);
+    ASSERT_NE(hot, nullptr);
 
     // Two packages of one print each on a dye-sublimation printer, printed in the background into a spool folder.
     const char* templateName = "Portrait template";
