@@ -74,15 +74,23 @@ OSErr WriteBytes(SInt16 refNum, const tCustOrder& record) {
     return err;
 }
 
+// The read's result; a file that cannot be opened answers its error (after the message), so that no caller takes
+// the cleared record for the customer's and writes it back over the file.
 OSErr ReadExisting(const FSSpec& file, tCustOrder* record) {
     SInt16 refNum = 0;
-    if (OpenCustomerFile(file, false, refNum) != noErr)
-        return noErr; // the message was shown; the caller gets the cleared record
+    if (const OSErr err = OpenCustomerFile(file, false, refNum); err != noErr)
+        return err;
     FileBytes bytes{};
     long count = long(bytes.size());
     const OSErr err = FSRead(refNum, &count, bytes.data());
     FSClose(refNum);
     Decode(bytes, *record);
+    if (err == eofErr) {
+        CStr255_AC message("The customer info file \"");
+        message += CStr255_AC(ConstStr255Param(file.name));
+        message += "\" is cut short\xC9";
+        DisplayNormalMessagePascal(message.Ptr());
+    }
     return err;
 }
 
@@ -216,10 +224,11 @@ OSErr writeCustomerInfo(const FSSpec& file, const tCustOrder* record) {
     if (record == nullptr)
         return paramErr;
     SInt16 refNum = 0;
-    if (OpenCustomerFile(file, false, refNum) != noErr)
-        return noErr;
-    const OSErr err = WriteBytes(refNum, *record);
-    FSClose(refNum);
+    if (const OSErr err = OpenCustomerFile(file, false, refNum); err != noErr)
+        return err;
+    OSErr err = WriteBytes(refNum, *record);
+    if (const OSErr closed = FSClose(refNum); err == noErr)
+        err = closed;
     return err;
 }
 
@@ -306,10 +315,11 @@ OSErr updateDateOrdered(const CStr255_AC& customer, const FSSpec& folder) {
     UInt32 now = 0;
     GetDateTime(&now);
     tCustOrder record;
-    const OSErr read = readCustomerInfo(file, &record);
+    // A record that did not read whole is not written back: it would put zeros over what could not be read.
+    if (readCustomerInfo(file, &record) != noErr)
+        return -1;
     record.dateOrdered = now;
-    writeCustomerInfo(file, &record);
-    return read == noErr ? OSErr(noErr) : OSErr(-1);
+    return writeCustomerInfo(file, &record);
 }
 
 CStr255_AC getYearbookPhotoFileName(const FSSpec& picture) {
@@ -333,10 +343,10 @@ OSErr setYearbookPhotoFileName(const FSSpec& picture, const CStr255_AC& photo) {
     if (!PictureCustomerFile(picture, file))
         return -1;
     tCustOrder record;
-    const OSErr read = readCustomerInfo(file, &record);
+    if (readCustomerInfo(file, &record) != noErr)
+        return -1;
     setCustomerField(record.yearbookPhotoName, sizeof record.yearbookPhotoName, photo);
-    writeCustomerInfo(file, &record);
-    return read == noErr ? OSErr(noErr) : OSErr(-1);
+    return writeCustomerInfo(file, &record);
 }
 
 CStr255_AC getNextCustomerFromInfoFile(const CStr255_AC& current, const FSSpec& folder) {
@@ -374,9 +384,11 @@ std::vector<FSSpec> findCustomerAndPutInList(const FSSpec& folder, const CStr255
     std::vector<ListedFile> kept;
     const std::string_view wanted = customer.View();
     for (const ListedFile& file : files) {
+        // The customer's own pictures: those whose customer name is this one, so SMITHSON_0002.jpg is not SMITH's.
         const std::string_view name = file.listedName.View();
-        if (name.size() >= wanted.size() && CompareNames(name.substr(0, wanted.size()), wanted) == 0 &&
-            !name.ends_with("info") && !name.ends_with(".i"))
+        if (name.size() >= wanted.size() &&
+            CompareNames(getCustomerNameFromFileName(file.listedName).View(), wanted) == 0 && !name.ends_with("info") &&
+            !name.ends_with(".i"))
             kept.push_back(file);
     }
     // The order of the station's name-sorted file lists.

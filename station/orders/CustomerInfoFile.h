@@ -57,11 +57,13 @@ bool isUsableCustomerName(const CStr255_AC& name);
 OSErr makeCustomerInfoFileSpec(SInt16 vRefNum, SInt32 dirID, const CStr255_AC& customer, FSSpec& spec);
 
 // Reads the file into the record (cleared first). A missing file is created with a new record (version 7000, date
-// ordered now) and 0 is answered with it; a file shorter than the record gives eofErr with what was there.
+// ordered now) and 0 is answered with it; a file shorter than the record gives eofErr with what was there (and a
+// message); a file that cannot be opened, its error (after the message).
 OSErr readCustomerInfo(const FSSpec& file, tCustOrder* record);
 // As readCustomerInfo, but a missing file answers -1 and nothing is created.
 OSErr readCustomerInfoDoNotCreate(const FSSpec& file, tCustOrder* record);
-// Writes the record at the start of the file (created when missing); the caller's record is not changed.
+// Writes the record at the start of the file (created when missing); the caller's record is not changed. The
+// error of the open (after its message) or of the write.
 OSErr writeCustomerInfo(const FSSpec& file, const tCustOrder* record);
 
 // One customer's file. The forms that take only a customer name work in the current folder of the current input
@@ -75,8 +77,8 @@ OSErr GetValidCustomerInfoFileFSSpec(const CStr255_AC& customer, const FSSpec& f
 OSErr markAsProcessed(const CStr255_AC& customer, bool processed);
 // True when the customer has no file, false when it cannot be read, else the processed flag.
 bool wasCustomerProcessed(const CStr255_AC& customer);
-// Sets the date ordered to now, also over a record that read short; the lookup's error, -1 when the read reported
-// one, else 0.
+// Sets the date ordered to now: the lookup's error, -1 when the read reported one (nothing is then written, so a
+// damaged file is not rewritten with zeros), else the write's result.
 OSErr updateDateOrdered(const CStr255_AC& customer);
 OSErr updateDateOrdered(const CStr255_AC& customer, const FSSpec& folder);
 // The yearbook photo recorded for the picture's customer, in the picture's own folder (the file is created when
@@ -85,7 +87,7 @@ CStr255_AC getYearbookPhotoFileName(const FSSpec& picture);
 // The yearbook photo of the named customer in the current folder; nothing is created, empty on any error.
 CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer);
 // Records `photo` as the yearbook photo of the picture's customer, in the picture's own folder (created when
-// missing), also over a record that read short: -1 when the read reported an error, else 0.
+// missing): -1 when the read reported an error (nothing is then written), else the write's result.
 OSErr setYearbookPhotoFileName(const FSSpec& picture, const CStr255_AC& photo);
 
 // The walks over a folder's customer files (the folder given by its volume and its own ID in parID). Only visible
@@ -99,6 +101,6 @@ CStr255_AC getNextCustomerFromInfoFileWithModDate(const CStr255_AC& current, con
 CStr255_AC getPreviousCustomerFromInfoFile(const CStr255_AC& current, const FSSpec& folder);
 // The folder's customer files, in the order of the folder listing.
 std::vector<FSSpec> getAllCustomerInfoFiles(const FSSpec& folder);
-// The folder's files whose names begin with the customer name, sorted by name, without names ending in "info" or
-// ".i" (the customer file itself and student order files).
+// The folder's files of that customer (their customer name, getCustomerNameFromFileName, is the name), sorted by
+// name, without names ending in "info" or ".i" (the customer file itself and student order files).
 std::vector<FSSpec> findCustomerAndPutInList(const FSSpec& folder, const CStr255_AC& customer);

@@ -4,13 +4,14 @@
 #include "foundation/Messages.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/Endian.h"
+#include "platform/macapp/TFile.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/SettingsRecords.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/orders/CustomerInfoFile.h"
 
 #include <algorithm>
-
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -45,17 +46,67 @@ bool CurrentNameIsCustomerFile(const FSSpec& picture) {
     return !customer.IsEmpty() && customer.View() == full.View();
 }
 
-constexpr OSType kOrderFileType = FOUR_CHAR_CODE("TEXT");
-constexpr OSType kOrderFileCreator = FOUR_CHAR_CODE("HVKz");
-
-// The file created when missing, as a text file of the station (the camera handlers' scans pass such files over).
+// The file made ready through a file object of the station's own (created when missing); false when the folder
+// could not be read or the file not made, after createFileObject's message.
 bool EnsureFile(const FSSpec& file) {
-    if (Exists(file))
-        return true;
-    return FSpCreate(&file, kOrderFileCreator, kOrderFileType, 0) == noErr;
+    FSSpec spec = file;
+    std::unique_ptr<TFile> object(createFileObject(spec));
+    return object != nullptr;
+}
+
+// Reads the order file's bytes; the number read in `count`. False when the file does not open, the read fails or
+// the file cannot be an order: empty, or ending inside an entry (a cut-short or damaged file is refused with a
+// message and never taken as an empty order). A file shorter than 200 bytes that holds whole entries is read.
+bool ReadOrderBytes(const FSSpec& file, unsigned char (&bytes)[sizeof(tStudentOrderStruct)], long& count) {
+    SInt16 refNum = 0;
+    if (FSpOpenDF(&file, fsRdPerm, &refNum) != noErr)
+        return false;
+    count = long(sizeof bytes);
+    const OSErr err = FSRead(refNum, &count, bytes);
+    FSClose(refNum);
+    if (err != noErr && err != eofErr)
+        return false;
+    if (count == 0 || count % 4 != 0) {
+        CStr255_AC message("The student order file \"");
+        message += CStr255_AC(ConstStr255Param(file.name));
+        message += "\" is damaged and was not read\xC9";
+        DisplayNormalMessagePascal(message.Ptr());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
+
+TFile* createFileObject(FSSpec& file, OSErr* error) {
+    OSErr err = noErr;
+    FInfo info{};
+    const OSErr found = FSpGetFInfo(&file, &info);
+    if (found == fnfErr)
+        err = FSpCreate(&file, kStationFileCreator, kStationFileType, smSystemScript);
+    else if (found != noErr)
+        err = found;
+    if (err != noErr) {
+        // A folder that cannot be read or a file that cannot be made: the caller stops instead of writing blind.
+        DisplayNormalMessage("WHAT THE HECK!!!");
+        if (error != nullptr)
+            *error = err;
+        return nullptr;
+    }
+    TFile* object = NewFile(kStationFileType, kStationFileCreator, true, false);
+    const OSErr specified = object->SpecifyWithTrio(file.vRefNum, file.parID, file.name);
+    if (specified != noErr) {
+        delete object;
+        if (error != nullptr)
+            *error = specified;
+        return nullptr;
+    }
+    object->SetPermissions(fsRdWrPerm);
+    object->GetFileSpec(file);
+    if (error != nullptr)
+        *error = noErr;
+    return object;
+}
 
 bool isStudentOrderFileName(const CStr255_AC& name) {
     const std::string_view text = name.View();
@@ -106,13 +157,10 @@ bool readStudentOrderFile(const FSSpec& picture, tStudentOrderStruct* record) {
     FSSpec file = picture;
     if (!doesStudentOrderFileExistNew(file))
         return false;
-    SInt16 refNum = 0;
-    if (FSpOpenDF(&file, fsRdPerm, &refNum) != noErr)
-        return false;
     unsigned char bytes[sizeof(tStudentOrderStruct)] = {};
-    long count = long(sizeof bytes);
-    FSRead(refNum, &count, bytes);
-    FSClose(refNum);
+    long count = 0;
+    if (!ReadOrderBytes(file, bytes, count))
+        return false;
     // The entries the file supplied; the others keep their preset.
     for (long k = 0; k < kOrderEntries && 4 * k + 4 <= count; ++k) {
         record->entries[k].package = LoadSInt16BE(&bytes[4 * k]);
@@ -143,9 +191,9 @@ bool openStudentOrderFile(const FSSpec& file, SInt16& refNum) {
     return false;
 }
 
-void writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* record) {
+bool writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* record) {
     if (record == nullptr)
-        return;
+        return false;
     unsigned char bytes[sizeof(tStudentOrderStruct)];
     for (int k = 0; k < kOrderEntries; ++k) {
         StoreSInt16BE(&bytes[4 * k], record->entries[k].package);
@@ -158,11 +206,13 @@ void writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* rec
     // written over).
     FSSpec old = picture;
     const bool named = exists || formStudentOrderFileNameOld(old);
+    bool written = false;
     if (named && (exists ? openStudentOrderFile(file, refNum) : createStudentOrderFile(old, refNum))) {
         long count = long(sizeof bytes);
-        if (SetFPos(refNum, fsFromStart, 0) == noErr)
-            FSWrite(refNum, &count, bytes);
-        FSClose(refNum);
+        OSErr err = SetFPos(refNum, fsFromStart, 0);
+        if (err == noErr)
+            err = FSWrite(refNum, &count, bytes);
+        written = FSClose(refNum) == noErr && err == noErr && count == long(sizeof bytes);
     }
     CStr255_AC full = GetFullFileName(picture);
     if (full.IsEmpty())
@@ -173,17 +223,16 @@ void writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* rec
     CStr255_AC customer = getCustomerNameFromFileName(full);
     myUpperString(customer.Ptr());
     updateDateOrdered(customer, folder);
+    return written;
 }
 
 bool doesStudentHaveOrders(const FSSpec& picture) {
     FSSpec file = picture;
-    SInt16 refNum = 0;
-    if (!doesStudentOrderFileExistNew(file) || FSpOpenDF(&file, fsRdPerm, &refNum) != noErr)
-        return false;
+    // The entries the file does not hold stay zero: they hold no order.
     unsigned char bytes[sizeof(tStudentOrderStruct)] = {};
-    long count = long(sizeof bytes);
-    FSRead(refNum, &count, bytes);
-    FSClose(refNum);
+    long count = 0;
+    if (!doesStudentOrderFileExistNew(file) || !ReadOrderBytes(file, bytes, count))
+        return false;
     const long packages = std::clamp<long>(GetNumberOfPackages(), 1, kOrderEntries);
     for (long k = 0; k < packages && 4 * k + 4 <= count; ++k)
         if (LoadSInt16BE(&bytes[4 * k + 2]) >= 1)

@@ -7,6 +7,16 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "station/orders/StudentOrders.h"
 
+class TFile;
+
+// The station's own text files (order, customer and point-of-sale files): type 'TEXT', creator 'HVKz'.
+constexpr OSType kStationFileType = FOUR_CHAR_CODE("TEXT");
+constexpr OSType kStationFileCreator = FOUR_CHAR_CODE("HVKz");
+// A file object (the caller's) for the file, which is created when missing, for reading and writing; the
+// reference is left naming the file as the file system holds it. Null when the folder cannot be read or the file
+// not made, after a message; the error in `error`.
+TFile* createFileObject(FSSpec& file, OSErr* error = nullptr);
+
 // True when the name ends in ".i" or ".info" (the folder listings leave such files out of image lists).
 bool isStudentOrderFileName(const CStr255_AC& name);
 
@@ -23,7 +33,8 @@ bool doesStudentOrderFileExist(FSSpec spec);
 // `orderFile` as it was, when the picture has none.
 bool findStudentOrderFile(const FSSpec& picture, FSSpec& orderFile);
 // Reads the picture's order file over the record, preset to package k, quantity 0 for entry k; false when there is
-// no order file or it does not open.
+// no order file, it does not open or read, or it is damaged (empty, or cut inside an entry: refused with a
+// message). A file that holds fewer whole entries than 50 gives those entries.
 bool readStudentOrderFile(const FSSpec& picture, tStudentOrderStruct* record);
 
 // Open the order file itself for reading and writing (type 'TEXT', creator 'HVKz' when it is created), its data
@@ -34,7 +45,8 @@ bool openStudentOrderFile(const FSSpec& file, SInt16& refNum);
 // Writes the record as the picture's order file: over the first 200 bytes of the file found under either name (a
 // longer file keeps its tail), else into a new file under the old name. Then, whether or not that worked, the date
 // ordered of the picture's customer in the picture's folder is set (updateDateOrdered). A null record does nothing.
-void writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* record);
+// True when the 200 bytes were written.
+bool writeStudentOrderFile(const FSSpec& picture, const tStudentOrderStruct* record);
 // True when the picture's order file holds a quantity of at least 1 for one of the defined packages (at most 50;
 // with none defined, the first entry alone is looked at). An entry the file does not hold has no order.
 bool doesStudentHaveOrders(const FSSpec& picture);

@@ -5,8 +5,8 @@
 
 constexpr int kOrderEntries = 50;
 
-// FIXME: the order windows that fill it (the school photography view's package rows, the package quantity
-// window) are not built; the student order files read and write it and the order printing reads it.
+// The school photography view and the package quantity window fill it, the student order files read and write it
+// and the order printing reads it.
 struct tStudentOrderEntry {
     SInt16 package;
     SInt16 quantity; // an entry of 0 or less is skipped

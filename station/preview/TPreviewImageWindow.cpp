@@ -22,6 +22,8 @@
 #include "prefs/PrintPackages.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/SchoolPhotographyView.h"
+#include "station/orders/StudentIdentification.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
@@ -352,8 +354,9 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
 
     fMode = kPreviewModeOneUpOverlay;
     DoModeChange(getMyPreviewPrefs()->defaultPreviewMode, true);
-    // FIXME: the school photography window (view 1242, with the school photography view's Setup) is not built; with
-    // the input settings' customer-order option on it is made and opened here once it is.
+    // In school photography the floating school window shows the student and the picture's order.
+    if (IsSchoolPhotographyMode())
+        openSchoolPhotographyWindow();
     const bool packageModeAtOpen = getMyPreviewPrefs()->packageModeAtOpen == 2;
     if (TSmallTabbedView* tabs = toolbarTabs(fPrintToolbar); packageModeAtOpen && tabs && tabs->GetCurrentTab() == 1)
         tabs->SetValue(2, true);
@@ -406,6 +409,7 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     fThumbnailWindow = nullptr;
     closeWindow(FOUR_CHAR_CODE("swmd"), true);
     fPrintToolbar = nullptr;
+    closeWindow(TSchoolPhotographyView::kWindowIdentifier, true);
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler != nullptr)
         handler->UnInstallMenu();
@@ -903,4 +907,7 @@ void RegisterPreviewClasses() {
     RegisterShiftAndZoomWindowClass();
     RegisterThumbnailToolsClasses();
     RegisterCIFilterColorAdjustViewClass();
+    // The school picture day's windows, which the preview window opens.
+    RegisterStudentIdentificationClasses();
+    RegisterSchoolPhotographyClasses();
 }

@@ -257,6 +257,8 @@ void TPreviewImageWindow::SetBarcodeMode(bool on) {
     if (fBarcodeBehavior == nullptr) {
         auto* behavior = new TKeyEventBehavior(FOUR_CHAR_CODE("keye"));
         behavior->SetOwnersView(this);
+        // A scanned ID starts the student's sitting.
+        behavior->SetIDReceiver([this](const CStr255_AC& id) { NewSchoolPhotographySitting(id); });
         AddBehavior(behavior);
         fBarcodeBehavior = behavior;
     }
@@ -499,6 +501,9 @@ bool TPreviewImageWindow::DoCustomerMenuCommand(CommandNumber command) {
         return true;
     case 1318:
         SaveCurrentWithNewName();
+        return true;
+    case 1221:
+        markOrderedImages();
         return true;
     default:
         return false;

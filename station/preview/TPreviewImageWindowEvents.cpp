@@ -30,6 +30,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerDatabase.h"
+#include "station/orders/SchoolPhotographyView.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -392,8 +393,9 @@ void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
         if (const SInt16 package = PackageOfFunctionKey(keyCode); package > 0)
             handled = PrintPackageKey(package) || handled;
     if (isKeyDown && keyCode == kKeypadEnterKeyCode && !sittingActive() && getMyInputPrefs()->schoolPhotography != 0) {
-        // FIXME: the school photography view's order print (PrintOrder) is not built; the Enter key prints the
-        // student's order here once it is.
+        if (TSchoolPhotographyView* school = openSchoolPhotographyView())
+            school->PrintOrder();
+        handled = true;
     }
     if (!handled)
         TWindow::DoKeyEvent(event);

@@ -14,12 +14,14 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPreviewPageView.h"
+#include "widgets/TPostMenuCommand.h"
 
 #include <cstdio>
 
@@ -285,8 +287,9 @@ void TPreviewImageWindow::SetNumberOfFiles(SInt16 count) {
             const SInt16 shown = prefs->startAtLastImage != 0 ? handler->GetNumberOfFiles() : SInt16(1);
             list->Changed(kShowImage, handler->ImageAt(shown));
         }
-    // FIXME: marking the ordered pictures (command 1221) and the customer-order settings' automatic option are not
-    // built; in school photography the command is posted here once they are.
+    // The pictures of students with orders are marked as the list comes, when the customer-order settings say so.
+    if (IsSchoolPhotographyMode() && markOrderedPicturesAutomatically() && gApplication != nullptr)
+        gApplication->PostCommand(new TPostWindowMenuCommand(this, 1221, 0));
 }
 
 void TPreviewImageWindow::ShowTwoSideBySide(bool highResolution) {

@@ -376,6 +376,10 @@ SInt16 TPrintToolbarSchoolWindow::DoFKeyEvent(SInt16 key) {
 }
 
 void TPrintToolbarSchoolWindow::EndPreview(const FSSpec& picture) {
+    // An order file that was there but could not be read is left as it is: the fields do not hold its order.
+    if (fHasUnreadableOrder && picture.vRefNum == fUnreadableOrder.vRefNum && picture.parID == fUnreadableOrder.parID &&
+        std::equal(picture.name, picture.name + 1 + picture.name[0], fUnreadableOrder.name))
+        return;
     tStudentOrderStruct order{};
     for (SInt16 k = 0; k < kOrderEntries; ++k) {
         order.entries[k].package = SInt16(k + 1);
@@ -391,8 +395,11 @@ void TPrintToolbarSchoolWindow::EndPreview(const FSSpec& picture) {
 void TPrintToolbarSchoolWindow::BeginPreview(const FSSpec& picture) {
     const PrintToolbarCalls& call = calls();
     tStudentOrderStruct order{};
-    if (!call.studentOrderExists || !call.studentOrderExists(picture) || !call.readStudentOrder ||
-        !call.readStudentOrder(picture, order)) {
+    fHasUnreadableOrder = false;
+    const bool exists = call.studentOrderExists && call.studentOrderExists(picture);
+    if (!exists || !call.readStudentOrder || !call.readStudentOrder(picture, order)) {
+        fHasUnreadableOrder = exists;
+        fUnreadableOrder = picture;
         Reset();
         return;
     }

@@ -116,13 +116,17 @@ public:
     SInt16 DoFKeyEvent(SInt16 key) override;
     // Every shown field to 0.
     void Reset() override;
-    // The picture's order into the fields (Reset without one).
+    // The picture's order into the fields (Reset without one, or when it cannot be read).
     void BeginPreview(const FSSpec& picture) override;
-    // The fields as the picture's order.
+    // The fields as the picture's order, unless its order file could not be read when it was entered.
     void EndPreview(const FSSpec& picture) override;
 
 private:
     SInt16 PackagesShown() const;
+
+    // The picture whose order file exists but could not be read when it was entered: not written over.
+    FSSpec fUnreadableOrder{};
+    bool fHasUnreadableOrder = false;
 };
 
 // The identifiers of package i's button and field ('pck0' + i, 'qnt0' + i, the code read as a number).

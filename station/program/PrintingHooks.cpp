@@ -21,6 +21,8 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutSources.h"
 #include "station/layout/keying/ComposedPageRendering.h"
+#include "station/orders/SchoolPhotographyView.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "station/orders/StudentOrders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
@@ -277,10 +279,41 @@ void InstallPrintToolbarCalls() {
     InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
     InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
     InstallStandIn("PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]");
-    for (const char* slot : {"PrintToolbarCalls.studentOrderExists", "PrintToolbarCalls.readStudentOrder",
-                             "PrintToolbarCalls.writeStudentOrder"})
-        InstallStandIn(slot, "the student order files [SC1]");
+    // The school toolbar's quantities are the picture's student order file.
+    toolbar.studentOrderExists = [](const FSSpec& picture) { return doesStudentOrderFileExist(picture); };
+    toolbar.readStudentOrder = [](const FSSpec& picture, tStudentOrderStruct& order) {
+        return readStudentOrderFile(picture, &order);
+    };
+    toolbar.writeStudentOrder = [](const FSSpec& picture, const tStudentOrderStruct& order) {
+        writeStudentOrderFile(picture, &order);
+    };
     SetPrintToolbarCalls(std::move(toolbar));
+}
+
+// The school photography views print the student's order and single packages through the print dispatcher, and
+// show the production station's customer.
+void InstallSchoolViewCalls() {
+    SchoolViewCalls school;
+    school.printOrder = [](const tStudentOrderStruct& order, bool background) {
+        tStudentOrderStruct printed = order;
+        TGeneralPrintHandler handler;
+        handler.PrintWhat(cPrint_Order, background, false);
+        handler.SetPrintOrderData(&printed);
+        BeginLayoutPrint();
+        return handler.Print();
+    };
+    school.printPackage = [](SInt16 package, bool background) {
+        if (TPreviewImageWindow* preview = PreviewWindow()) {
+            preview->SaveCurrentImageSettings();
+            preview->PrintPackage(package, background, false, false);
+        }
+    };
+    school.productionStationCustomer = [](CStr255_AC& first, CStr255_AC& last) {
+        first = gCustomerFirstName;
+        last = gCustomerLastName;
+        return !first.IsEmpty();
+    };
+    SetSchoolViewCalls(std::move(school));
 }
 
 } // namespace
@@ -326,6 +359,7 @@ void InstallPrintingHooks() {
         return handler.Print();
     };
     preview.composePrintPage = ComposePreviewPage;
+    InstallSchoolViewCalls();
     preview.printPageToFile = PrintPreviewPageToFile;
     SetPreviewWindowCalls(std::move(preview));
     // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in

@@ -176,7 +176,6 @@ void InstallStandInsOfPartsNotBuilt() {
     // composition asks it through this slot once template printing hands the print view over.
     InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
     // The school picture day.
-    InstallStandIn("PreviewWindowCalls.newSchoolSitting", "the student identification window [SC1]");
     InstallStandIn("LayoutSources.findInDatabase", "the customer database window [SC2]");
     InstallStandIn("PreviewWindowCalls.markProcessed", "the production-station web client [SC4]");
     InstallStandIn("PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]");
@@ -240,6 +239,11 @@ void InstallPreviewSideCalls() {
     // The preview window's own answers from the print-server settings and the system.
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.backgroundPrinting = [] { return getMyPrintServerPrefs()->backgroundPrinting != 0; };
+    // The trigger board's barcode step starts the school sitting in the preview window, which asks for the student.
+    preview.newSchoolSitting = [](const CStr255_AC& id) {
+        auto* window = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+        return window != nullptr && window->NewSchoolPhotographySitting(id) != 0;
+    };
     preview.beep = [] { SysBeep(1); };
     preview.wait = [](UInt32 ticks) { Delay(ticks, nullptr); };
     SetPreviewWindowCalls(std::move(preview));

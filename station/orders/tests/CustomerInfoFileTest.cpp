@@ -4,7 +4,11 @@
 #include "station/orders/CustomerInfoFile.h"
 #include "station/orders/StudentOrderFiles.h"
 
+#include "cmake/TestPaths.h"
 #include "platform/carbon/DateTime.h"
+#include "platform/carbon/Resources.h"
+#include "platform/macapp/TFile.h"
+#include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFileTree.h"
 #include "prefs/PrintPackages.h"
 #include "station/input/TAllFilesHandler.h"
@@ -12,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -20,6 +26,9 @@ namespace fs = std::filesystem;
 class CustomerFiles : public ::testing::Test, protected filetest::TempFileTree {
 protected:
     void SetUp() override {
+        // The message alert that reports a damaged or unreadable file.
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         makeTree("nelv-customers");
         fs::create_directories(tree() / "sitting");
         SInt16 v = 0;
@@ -129,15 +138,58 @@ TEST_F(CustomerFiles, TheDateWalkSkipsCustomersNotChangedSinceTheCutOff) {
     EXPECT_EQ(getNextCustomerFromInfoFileWithModDate(CStr255_AC("BAKER"), folder, now - 3600).ToString(), "");
 }
 
-TEST_F(CustomerFiles, ACustomersPicturesLeaveOutItsCustomerAndOrderFiles) {
-    for (const char* name :
-         {"SMITH_0002.jpg", "SMITH_0001.jpg", "SMITHSON_0002.jpg", "SMITH.info", "SMITH_0001.jpg.i", "JONES_0001.jpg"})
+TEST_F(CustomerFiles, ACustomersPicturesAreHisAloneWithoutItsCustomerAndOrderFiles) {
+    for (const char* name : {"SMITH_0002.jpg", "SMITH_0001.jpg", "SMITHSON_0002.jpg", "SMITH.info", "SMITH_0001.jpg.i",
+                             "JONES_0001.jpg", "SMITH.jpg", "smith_0003.jpg"})
         touch(name);
     std::vector<std::string> names;
     for (const FSSpec& spec : findCustomerAndPutInList(folder, CStr255_AC("SMITH")))
         names.push_back(filetest::nameOf(spec));
-    // In the order of the station's name-sorted lists, where "S" comes before "_".
-    EXPECT_EQ(names, (std::vector<std::string>{"SMITHSON_0002.jpg", "SMITH_0001.jpg", "SMITH_0002.jpg"}));
+    // SMITHSON_0002.jpg belongs to SMITHSON; names compare without regard to case, in the name-sorted lists' order.
+    EXPECT_EQ(names, (std::vector<std::string>{"SMITH.jpg", "SMITH_0001.jpg", "SMITH_0002.jpg", "smith_0003.jpg"}));
+}
+
+// A customer file that is there but damaged or unreadable is reported and never rewritten from a cleared record.
+TEST_F(CustomerFiles, AnUnreadableOrCutShortCustomerFileIsReportedAndLeftAsItIs) {
+    TAllFilesHandler handler;
+    TNELVFileHandler* previous = setCurrentInputHandler(&handler);
+    touch("ANN_001.JPG");
+    handler.SetCurrentFile(fileIn("ANN_001.JPG"));
+    const std::string shortFile = std::string("\x00\x00\x1B\x58", 4) + std::string(96, 'K');
+    struct Row {
+        const char* what;
+        std::function<OSErr()> operation;
+    };
+    const Row rows[] = {
+        {"the date ordered", [] { return updateDateOrdered(CStr255_AC("ANN")); }},
+        {"the yearbook photo",
+         [&] { return setYearbookPhotoFileName(fileIn("ANN_001.JPG"), CStr255_AC("ANN_001.JPG")); }},
+        {"the processed mark", [] { return markAsProcessed(CStr255_AC("ANN"), true); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        touch("ANN.info", shortFile);
+        ScopedScriptedAlerts alerts;
+        EXPECT_EQ(row.operation(), -1);
+        EXPECT_EQ(filetest::readFile(sitting() / "ANN.info"), shortFile) << "not rewritten at full size with zeros";
+        ASSERT_EQ(alerts->count(), 1u);
+        EXPECT_NE(alerts->requests()[0].message.find("ANN.info"), std::string::npos);
+    }
+
+    // A file that cannot be opened answers its error, for reading and for writing.
+    touch("ANN.info", std::string(6504, 'K'));
+    files::SetFaultHook([](files::Operation operation, const fs::path& path) -> OSErr {
+        return operation == files::Operation::Open && path.filename() == "ANN.info" ? OSErr(ioErr) : OSErr(noErr);
+    });
+    ScopedScriptedAlerts alerts;
+    tCustOrder record;
+    EXPECT_EQ(readCustomerInfo(fileIn("ANN.info"), &record), ioErr);
+    EXPECT_EQ(writeCustomerInfo(fileIn("ANN.info"), &record), ioErr);
+    EXPECT_EQ(updateDateOrdered(CStr255_AC("ANN")), -1);
+    files::SetFaultHook(nullptr);
+    EXPECT_EQ(filetest::readFile(sitting() / "ANN.info"), std::string(6504, 'K'));
+    EXPECT_EQ(alerts->count(), 3u) << "each failed open says so";
+    setCurrentInputHandler(previous);
 }
 
 TEST_F(CustomerFiles, OnlyOnePlainNameBecomesACustomerFile) {
@@ -279,6 +331,78 @@ TEST_F(CustomerFiles, WritingAnOrderSetsTheCustomersDateOrderedAlsoWithoutQuanti
     EXPECT_TRUE(fs::exists(sitting() / "ROE_001.JPG.i"));
 }
 
+// An order file that is cut inside an entry or empty is refused with a message, never read as an empty order; one
+// that reads or opens with an error is no order either.
+TEST_F(CustomerFiles, ADamagedOrderFileIsRefusedWithAMessage) {
+    std::string entry1 = std::string("\x00\x01\x00\x03", 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool read;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"whole.jpg", entry1 + std::string(196, '\0'), true, 0},        {"entries.jpg", entry1 + entry1, true, 0},
+        {"cut.jpg", entry1 + std::string("\x00\x02\x00", 3), false, 1}, {"empty.jpg", "", false, 1},
+        {"long.jpg", entry1 + std::string(300, '\0'), true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        touch(c.name);
+        touch(std::string(c.name) + ".i", c.bytes);
+        ScopedScriptedAlerts alerts;
+        tStudentOrderStruct record;
+        EXPECT_EQ(readStudentOrderFile(fileIn(c.name), &record), c.read);
+        if (c.read) {
+            EXPECT_EQ(record.entries[0].quantity, 3);
+        }
+        EXPECT_EQ(doesStudentHaveOrders(fileIn(c.name)), c.read);
+        EXPECT_EQ(alerts->count(), 2 * c.messages);
+    }
+    // A failing read is no order.
+    touch("fails.jpg");
+    touch("fails.jpg.i", entry1 + std::string(196, '\0'));
+    files::SetFaultHook([](files::Operation operation, const fs::path& path) -> OSErr {
+        return operation == files::Operation::Read && path.filename() == "fails.jpg.i" ? OSErr(ioErr) : OSErr(noErr);
+    });
+    tStudentOrderStruct record;
+    EXPECT_FALSE(readStudentOrderFile(fileIn("fails.jpg"), &record));
+    EXPECT_FALSE(doesStudentHaveOrders(fileIn("fails.jpg")));
+    files::SetFaultHook(nullptr);
+}
+
+// A folder that cannot be read is reported and stops the caller: no file object, no order file.
+TEST_F(CustomerFiles, ACatalogErrorStopsTheFileObjectAndTheOrderWriter) {
+    touch("IMG_9.JPG");
+    files::SetFaultHook([](files::Operation operation, const fs::path& path) -> OSErr {
+        return operation == files::Operation::Lookup && path.filename() == "IMG_9.JPG.i" ? OSErr(ioErr) : OSErr(noErr);
+    });
+    ScopedScriptedAlerts alerts;
+    FSSpec file = fileIn("IMG_9.JPG");
+    file.name[0] = 0;
+    const std::string name = "IMG_9.JPG.i";
+    file.name[0] = UInt8(name.size());
+    std::memcpy(file.name + 1, name.data(), name.size());
+    OSErr err = noErr;
+    EXPECT_EQ(createFileObject(file, &err), nullptr);
+    EXPECT_EQ(err, ioErr);
+    const tStudentOrderStruct record = {};
+    EXPECT_FALSE(writeStudentOrderFile(fileIn("IMG_9.JPG"), &record));
+    files::SetFaultHook(nullptr);
+    EXPECT_FALSE(fs::exists(sitting() / "IMG_9.JPG.i"));
+    ASSERT_GE(alerts->count(), 1u);
+    EXPECT_EQ(alerts->requests()[0].message, "WHAT THE HECK!!!");
+
+    // Without the fault the object is made for a new file, which it creates as the station's text file.
+    std::unique_ptr<TFile> object(createFileObject(file, &err));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(err, noErr);
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&file, &info), noErr);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("TEXT"));
+    EXPECT_EQ(info.fdCreator, FOUR_CHAR_CODE("HVKz"));
+}
+
 TEST_F(CustomerFiles, AStudentHasOrdersWhenADefinedPackageHasAQuantity) {
     ASSERT_EQ(GetNumberOfPackages(), 0) << "no packages are defined here: entry 1 alone is looked at";
     struct Case {
@@ -293,6 +417,7 @@ TEST_F(CustomerFiles, AStudentHasOrdersWhenADefinedPackageHasAQuantity) {
         {"negative.jpg", std::string("\x00\x01\xFF\xFE", 4) + std::string(196, '\0'), false},
         {"second.jpg", std::string("\x00\x01\x00\x00\x00\x02\x00\x05", 8) + std::string(192, '\0'), false},
         {"short.jpg", std::string("\x00\x01", 2), false},
+        {"quarter.jpg", std::string("\x00\x01\x00\x02", 4), true},
     };
     for (const Case& c : cases) {
         touch(c.name);

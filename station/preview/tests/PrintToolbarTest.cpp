@@ -36,6 +36,9 @@ namespace toolbartest {
 
 namespace fs = std::filesystem;
 
+// The name length of the test's picture whose order file cannot be read.
+constexpr UInt8 kUnreadable = 3;
+
 class OneDisplay : public WindowPresenter {
 public:
     std::vector<DisplayInfo> GetDisplays() override { return {DisplayInfo{Rect{0, 0, 1024, 1280}, true}}; }
@@ -96,7 +99,7 @@ protected:
         toolbar.studentOrderExists = [this](const FSSpec& picture) { return orders.count(picture.name[0]) != 0; };
         toolbar.readStudentOrder = [this](const FSSpec& picture, tStudentOrderStruct& order) {
             order = orders.at(picture.name[0]);
-            return true;
+            return picture.name[0] != kUnreadable;
         };
         toolbar.writeStudentOrder = [this](const FSSpec& picture, const tStudentOrderStruct& order) {
             orders[picture.name[0]] = order;
@@ -318,6 +321,14 @@ TEST_F(PrintToolbarTest, TheSchoolToolbarHasAQuantityPerPackage) {
     school->BeginPreview(first);
     EXPECT_EQ(field(school, 1)->GetValue(), 4);
     EXPECT_EQ(field(school, 12)->GetValue(), 7);
+
+    // An order file that is there but cannot be read shows no quantities and is not written over on the way out.
+    const FSSpec damaged{0, 0, {kUnreadable, 'd', 'd', 'd'}};
+    orders[kUnreadable].entries[0].quantity = 9;
+    school->BeginPreview(damaged);
+    EXPECT_EQ(field(school, 1)->GetValue(), 0) << "not the first picture's 4";
+    school->EndPreview(damaged);
+    EXPECT_EQ(orders[kUnreadable].entries[0].quantity, 9);
     school->Close();
     preview->Close();
 }

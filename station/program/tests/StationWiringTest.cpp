@@ -7,6 +7,9 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/TImageFileObject.h"
+#include "station/orders/SchoolPhotographyView.h"
+#include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/TPrintToolbarWindow.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
 
@@ -57,7 +60,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
         {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
         {"PreviewWindowCalls.markProcessed", "the production-station web client [SC4]"},
-        {"PreviewWindowCalls.newSchoolSitting", "the student identification window [SC1]"},
         {"PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]"},
         {"PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]"},
         {"PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]"},
@@ -66,9 +68,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
         {"PrintToolbarCalls.enterEmail", "the customer e-mail entry [SC4]"},
         {"PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]"},
-        {"PrintToolbarCalls.readStudentOrder", "the student order files [SC1]"},
-        {"PrintToolbarCalls.studentOrderExists", "the student order files [SC1]"},
-        {"PrintToolbarCalls.writeStudentOrder", "the student order files [SC1]"},
         {"ThumbnailToolsCalls.selectImages", "the select-images window [SC4]"},
     };
     std::map<std::string, std::string> listed;
@@ -175,3 +174,35 @@ TEST_F(StationWithPictures, ThePopupReadersFollowTheInputSettingsTheSittingAndTh
 }
 
 } // namespace
+
+// The school toolbar's order calls reach the picture's student order file, and the trigger board's barcode step
+// reaches the preview window's school sitting (none without a preview window).
+TEST_F(StationWithPictures, TheSchoolOrderCallsAreThePicturesStudentOrderFile) {
+    TNELVFileHandler* handler = StartWithPictures(1);
+    ASSERT_NE(handler, nullptr);
+    FSSpec picture{};
+    handler->ImageAt(1)->GetFile()->GetFileSpec(picture);
+    PrintToolbarCalls toolbar = SetPrintToolbarCalls({});
+    SetPrintToolbarCalls(toolbar);
+    ASSERT_TRUE(toolbar.studentOrderExists && toolbar.readStudentOrder && toolbar.writeStudentOrder);
+    EXPECT_FALSE(toolbar.studentOrderExists(picture));
+    tStudentOrderStruct order{};
+    for (SInt16 k = 0; k < kOrderEntries; ++k)
+        order.entries[k] = {SInt16(k + 1), SInt16(k == 1 ? 3 : 0)};
+    toolbar.writeStudentOrder(picture, order);
+    EXPECT_TRUE(toolbar.studentOrderExists(picture));
+    EXPECT_TRUE(fs::exists(fTemp.path() / "pictures" / "IMG_0001.JPG.i"));
+    tStudentOrderStruct read{};
+    ASSERT_TRUE(toolbar.readStudentOrder(picture, read));
+    EXPECT_EQ(read.entries[1].quantity, 3);
+
+    PreviewWindowCalls preview = SetPreviewWindowCalls({});
+    SetPreviewWindowCalls(preview);
+    ASSERT_TRUE(HookHolds(preview.newSchoolSitting));
+    EXPECT_FALSE(preview.newSchoolSitting(CStr255_AC("1234567"))) << "no preview window, no sitting";
+
+    SchoolViewCalls school = SetSchoolViewCalls({});
+    SetSchoolViewCalls(school);
+    EXPECT_TRUE(HookHolds(school.printOrder) && HookHolds(school.printPackage) &&
+                HookHolds(school.productionStationCustomer));
+}

@@ -19,6 +19,7 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "station/preview/tests/display/PreviewDisplayFixture.h"
+#include "widgets/PaletteReaders.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
@@ -72,6 +73,10 @@ protected:
         getMyDatabasePrefs()->useDatabase = 0;
         setCurrentCameraHandler(&fCamera);
         setCurrentInputHandler(&fStudents);
+        // School photography opens the school window, which places itself under the thumbnails.
+        PaletteReaders readers = SetPaletteReaders({});
+        readers.thumbNailWindowHeight = [] { return kFactoryThumbnailWindowHeight; };
+        SetPaletteReaders(readers);
     }
     void TearDown() override {
         if (onDisplay()) {

@@ -10,6 +10,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtMenus.h"
@@ -19,6 +20,10 @@
 #include "platform/testing/TempFolder.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/PrintPackages.h"
+#include "prefs/PrintServerPrefs.h"
+#include "prefs/PrinterKinds.h"
+#include "prefs/PrintingPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/SettingsCommand.h"
@@ -26,12 +31,20 @@
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
+#include "station/camera/base/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
+#include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TImageObject.h"
+#include "station/orders/SchoolPhotographyView.h"
+#include "station/printing/PrintServerFolders.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TOffscreenPicture.h"
+#include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
 #include <QApplication>
@@ -51,6 +64,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -196,6 +210,30 @@ protected:
             if (pid > 0)
                 waitpid(pid, nullptr, 0);
         return asked && ended;
+    }
+    // The hot-folder input (made anew) on that folder, copying into a sitting folder named by `customer` without
+    // asking; null when the handler is not the hot folder's.
+    TDummyCameraHandler* HotFolderInput(const fs::path& hotFolder, const std::string& customer) {
+        getMyInputPrefs()->inputType = 14;
+        getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
+        fStation->DoMenuCommand(cCreateInputHandler);
+        auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
+        fs::create_directories(hotFolder);
+        FSSpec hotSpec{};
+        SInt32 dirID = 0;
+        if (hot == nullptr || !files::FolderID(hotFolder, &hotSpec.vRefNum, &dirID))
+            return nullptr;
+        hotSpec.parID = dirID;
+        hot->SetHotFolderFSSpec(hotSpec);
+        InputHandlerSettings().copyIntoSittingFolder = true;
+        InputHandlerSettings().sourceIsHotFolder = true;
+        tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
+        sitting.sittingFolderMode = 3;
+        sitting.folderNameMode = 0;
+        sitting.dontPromptForNames = 1;
+        sitting.customerNameText[0] = UInt8(customer.size());
+        std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
+        return hot;
     }
     bool ClickItem(QAction* item) {
         QMenu* menu = qobject_cast<QMenu*>(item->parent());
@@ -344,27 +382,9 @@ TEST_F(StationOnTheDisplay, TheSittingButtonStartsASittingInThePreviewAndCommand
     ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
         << "the start window or the input handler is missing";
     TWindow* start = GetStartWindow();
-    getMyInputPrefs()->inputType = 14;
-    getMyInputPrefs()->sourceKind = FOUR_CHAR_CODE("came");
-    fStation->DoMenuCommand(cCreateInputHandler);
-    auto* hot = dynamic_cast<TDummyCameraHandler*>(getCurrentInputHandler());
-    ASSERT_NE(hot, nullptr);
-    const fs::path hotFolder = fTemp.path() / "hot";
-    fs::create_directories(hotFolder);
-    FSSpec hotSpec{};
-    SInt32 dirID = 0;
-    ASSERT_TRUE(files::FolderID(hotFolder, &hotSpec.vRefNum, &dirID));
-    hotSpec.parID = dirID;
-    hot->SetHotFolderFSSpec(hotSpec);
-    InputHandlerSettings().copyIntoSittingFolder = true;
-    InputHandlerSettings().sourceIsHotFolder = true;
-    tStartSittingPrefStruct& sitting = *getMyStartSittingPrefs();
-    sitting.sittingFolderMode = 3;
-    sitting.folderNameMode = 0;
-    sitting.dontPromptForNames = 1;
     const std::string customer = "Lee Park";
-    sitting.customerNameText[0] = UInt8(customer.size());
-    std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
+    TDummyCameraHandler* hot = HotFolderInput(fTemp.path() / "hot", customer);
+    ASSERT_NE(hot, nullptr);
     kDriver.ServeUntil([] { return false; }, 300ms);
 
     ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
@@ -466,6 +486,253 @@ TEST_F(StationOnTheDisplay, TheFileMenuSavesTheListsPicturesIntoTheImagesFolder)
         waitpid(keep, nullptr, 0);
     EXPECT_TRUE(fs::exists(pictures / "p1.jpg")) << "kept";
     *folders = saved;
+}
+
+// A school picture day from the scan to the print: in school photography a sitting's preview window shows the
+// school window; a barcode scanner (xdotool typing the ID at 5 ms a key, then Return) names the student, whose
+// picture from the hot folder takes the student's ID; a quantity typed into the school window's package field
+// shows in the order list, the order prints through the processor's spool folder as a background job, and ending
+// the sitting leaves the picture's order file with that quantity.
+TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedOrder) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    getMyInputPrefs()->schoolPhotography = 1;
+    getMyInputPrefs()->askPackageQuantity = 0;
+    getMyInputPrefs()->autoPreview = 1;
+    const fs::path hotFolder = fTemp.path() / "hot";
+    const std::string school = "Lincoln School";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, school);
+    ASSERT_NE(hot, nullptr);
+
+    // Two packages of one print each on a dye-sublimation printer, printed in the background into a spool folder.
+    const char* templateName = "Portrait template";
+    {
+        CList_AC objects;
+        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
+        tLayoutPage page;
+        page.pageWidth = 300;
+        page.pageHeight = 432;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream out(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) /
+                              templateName,
+                          std::ios::binary);
+        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
+    }
+    tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
+    ASSERT_NE(canvases, nullptr);
+    initializeCanvasStruct(&canvases[0]);
+    canvases[0].inUse = 1;
+    canvases[0].resolution = 300;
+    canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
+    std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
+    ASSERT_TRUE(SpecifyPackageFile());
+    for (const char* name : {"Portrait", "Class Photo"}) {
+        tPrintPackage package{};
+        package.name[0] = UInt8(std::strlen(name));
+        std::memcpy(package.name + 1, name, package.name[0]);
+        package.itemCount = 1;
+        package.items[0] = {1, 1, 1};
+        ASSERT_TRUE(writePackage(package, SInt16(GetNumberOfPackages() + 1), true));
+    }
+    const fs::path spool = fTemp.path() / "spool";
+    fs::create_directories(spool);
+    FSSpec spoolSpec{};
+    SInt32 spoolID = 0;
+    ASSERT_TRUE(files::FolderID(spool, &spoolSpec.vRefNum, &spoolID));
+    tPrintServerPrefs* server = getMyPrintServerPrefs();
+    server->spoolVRefNum = spoolSpec.vRefNum;
+    server->spoolDirID = spoolID;
+    server->backgroundPrinting = 1;
+    server->autoLaunchProcessor = 0;
+    ASSERT_EQ(createImageAndJobFolders(), noErr);
+    getMyPrintingPrefs()->askQuantity = 0;
+    getMyPrintingPrefs()->askPackageNumber = 0;
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    // The sitting opens the preview window with the school window beside it and asks for the student in the
+    // student ID window, whose field has the focus: the scanner's run (5 ms a key, then Return) lands there and
+    // Return accepts it.
+    TCameraHandler* camera = getCurrentCameraHandler();
+    ASSERT_NE(camera, nullptr);
+    pid_t scanner = -1;
+    std::optional<std::chrono::steady_clock::time_point> askedAt;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("stid"));
+        if (scanner >= 0 || !Shown(ask))
+            return;
+        if (!askedAt) {
+            askedAt = std::chrono::steady_clock::now();
+            return;
+        }
+        if (std::chrono::steady_clock::now() - *askedAt < 500ms)
+            return;
+        displaytest::SaveScreenshot(kOutput / "school-1-student-id-window.png");
+        std::vector<std::string> args = ClickView(*ask, "barc");
+        const std::vector<std::string> typed = displaytest::TypeArgs("1234567", 5);
+        args.insert(args.end(), typed.begin(), typed.end());
+        scanner = displaytest::SpawnXdotool(args);
+    });
+    // The scanner's Return ends its run (a run of xdotool of its own: "type" takes every argument after it).
+    pid_t scannerReturn = -1;
+    QTimer returnAfterScan;
+    returnAfterScan.setInterval(5);
+    QObject::connect(&returnAfterScan, &QTimer::timeout, [&] {
+        if (scanner > 0 && scannerReturn < 0 && waitpid(scanner, nullptr, WNOHANG) == scanner)
+            scannerReturn = displaytest::SpawnXdotool(displaytest::KeyArgs("Return"));
+    });
+    returnAfterScan.start();
+    watch.start();
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
+    TWindow* preview = nullptr;
+    const bool named = kDriver.ServeUntil([&] {
+        preview = FindWindowWithIdentifier(FOUR_CHAR_CODE("prev"));
+        return Shown(preview) && Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("spho"))) &&
+               FindWindowWithIdentifier(FOUR_CHAR_CODE("stid")) == nullptr &&
+               camera->GetCurrentStudent().ToString() == "1234567";
+    });
+    watch.stop();
+    returnAfterScan.stop();
+    if (scannerReturn > 0)
+        waitpid(scannerReturn, nullptr, 0);
+    else if (scanner > 0)
+        waitpid(scanner, nullptr, 0);
+    ASSERT_GT(scanner, 0) << "the student ID window was not shown";
+    ASSERT_TRUE(named) << "the scan did not name the student: " << camera->GetCurrentStudent().ToString();
+    TWindow* schoolWindow = FindWindowWithIdentifier(FOUR_CHAR_CODE("spho"));
+    auto* schoolView = dynamic_cast<TSchoolPhotographyView*>(schoolWindow->FindSubView(FOUR_CHAR_CODE("scho")));
+    ASSERT_NE(schoolView, nullptr);
+    EXPECT_EQ(schoolView->GetCurrentCustomer().ToString(), "1234567");
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-2-student-named.png"));
+
+    // The camera's picture arrives in the hot folder and goes to the student.
+    testing_support::WriteBytes(hotFolder / "IMG_0001.JPG", testing_support::EncodeGrayJPEG(300, 432));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return hot->GetNumberOfFiles() == 1 && schoolView->GetCurrentPicture() != nullptr;
+    })) << "the picture did not reach the student's sitting";
+    const std::string pictureName = hot->ImageAt(1)->GetFileName().ToString();
+    EXPECT_EQ(pictureName.rfind("1234567_", 0), 0u) << pictureName;
+
+    // The operator types a quantity of 2 for the second package into the school window, at a person's pace.
+    auto* field = dynamic_cast<TNumberText*>(schoolView->FindSubView(PackageItemID(kPackageQuantityFamily, 2)));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->IsShown());
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*schoolWindow, "qnt2")));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+a")));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("2", 120)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return schoolView->GetCurrentOrder().entries[1].quantity == 2; }))
+        << "the typed quantity did not reach the order: " << field->GetText().ToString();
+    EXPECT_EQ(camera->GetCurrentStudent().ToString(), "1234567") << "typing in a field is no scan";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-3-quantity.png"));
+
+    // The order prints: a background job for the processor in the spool folder's print-jobs folder.
+    const fs::path jobs = spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    const auto jobCount = [&] {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(jobs, error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0)
+                ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(jobCount(), 0);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*schoolWindow, "prpa")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return jobCount() == 1; })) << "the order is one job: " << jobCount();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-4-order-printed.png"));
+
+    // The next student's card, scanned with the preview window in front, starts that student's sitting; the
+    // picture left has its order file with the quantity.
+    preview->Select();
+    kDriver.ServeUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs("7654321", 5)));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Return")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return camera->GetCurrentStudent().ToString() == "7654321"; }))
+        << "the scan into the preview window did not name the next student";
+    EXPECT_EQ(hot->GetNumberOfFiles(), 0) << "the next student has no pictures yet";
+    const fs::path sittingFolder = fTemp.path() / "Applications" / "MAIN IMAGES FOLDER \xC6\x92" / school;
+    std::ifstream order(sittingFolder / (pictureName + ".i"), std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(order), {});
+    ASSERT_EQ(bytes.size(), 200u) << "the picture's order file";
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x00\x02\x00\x02", 4)) << "package 2, quantity 2";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-5-next-student-scanned.png"));
+
+    // The student ID window's time-range search: the pictures made in the last hour, whoever's they are.
+    pid_t searcher = -1;
+    pid_t typedEnd = -1;
+    askedAt.reset();
+    QTimer search;
+    search.setInterval(50);
+    QObject::connect(&search, &QTimer::timeout, [&] {
+        TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("stid"));
+        if (searcher >= 0 || !Shown(ask))
+            return;
+        if (!askedAt) {
+            askedAt = std::chrono::steady_clock::now();
+            return;
+        }
+        if (std::chrono::steady_clock::now() - *askedAt < 500ms)
+            return;
+        // The proposed range ends at this minute; the picture was made within it: the end moves to the hour's
+        // last minute, typed into its field, and then the search is chosen.
+        if (typedEnd < 0) {
+            displaytest::SaveScreenshot(kOutput / "school-6-time-range.png");
+            std::vector<std::string> args = ClickView(*ask, "mmm2");
+            for (const std::string& arg : displaytest::KeyArgs("ctrl+a"))
+                args.push_back(arg);
+            for (const std::string& arg : displaytest::TypeArgs("59", 80))
+                args.push_back(arg);
+            typedEnd = displaytest::SpawnXdotool(args);
+        } else if (waitpid(typedEnd, nullptr, WNOHANG) == typedEnd) {
+            searcher = displaytest::SpawnXdotool(ClickView(*ask, "srch"));
+        }
+    });
+    search.start();
+    gApplication->PostCommand(new TPostWindowMenuCommand(preview, 1197, 0));
+    const bool searched = kDriver.ServeUntil([&] {
+        return searcher > 0 && FindWindowWithIdentifier(FOUR_CHAR_CODE("stid")) == nullptr &&
+               hot->GetNumberOfFiles() == 1;
+    });
+    search.stop();
+    if (searcher > 0)
+        waitpid(searcher, nullptr, 0);
+    EXPECT_TRUE(searched) << "the search by time did not list the picture made in the last hour";
+    EXPECT_TRUE(getSchoolDateWindow().on);
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-7-found-by-time.png"));
+
+    // Ending the sitting closes the school window with the preview window.
+    pid_t keep = -1;
+    QTimer erase;
+    erase.setInterval(50);
+    QObject::connect(&erase, &QTimer::timeout, [&] {
+        if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
+            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
+    });
+    erase.start();
+    // The question about the sitting's pictures opens under the school palette, which steps aside for it; the
+    // camera's copy in the hot folder is gone, as a camera's card is taken out.
+    schoolWindow->Show(false, true);
+    fs::remove(hotFolder / "IMG_0001.JPG");
+    preview->Select();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr; }))
+        << "Command-0 did not end the sitting";
+    erase.stop();
+    if (keep > 0)
+        waitpid(keep, nullptr, 0);
+    setSchoolDateWindow({});
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("spho")), nullptr) << "the school window closes with the sitting";
 }
 
 } // namespace
