@@ -212,8 +212,7 @@ void setCurrentCameraHandler(TCameraHandler* handler);
 
 // The school date window: while it is on, a school sitting's list takes only the files created within it, both
 // ends included (seconds since 1904). The customer part sets it when the operator picks a student's pictures by
-// their time.
-// FIXME: the student ID window's time-range search ('srch') is not built, so nothing turns the window on yet.
+// their time (the student ID window's time-range search, 'srch').
 struct SchoolDateWindow {
     bool on = false;
     UInt32 begin = 0;
