@@ -15,6 +15,7 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/SettingsRecords.h"
+#include "station/app/AccessIOHandler.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/ScriptCommands.h"
 #include "station/app/SettingsCommand.h"
@@ -89,6 +90,8 @@ TNelv2000Application::TNelv2000Application() {
     GetSoftwareVersion(version);
     fVersion = CStr255_AC(version);
     gNelvApplication = this;
+    fAccessIOHandler = std::make_unique<AccessIOHandler>();
+    SetPreviewTriggerBoard(fAccessIOHandler.get());
     // The idle work runs ten times a second.
     SetIdleFreq(kApplicationIdleTicks);
     // The menu bar, from the bundle's menus (none without them, as in tests that bring no resources).
@@ -116,6 +119,8 @@ TNelv2000Application::~TNelv2000Application() {
         SetFloatWindowHandler(nullptr);
     if (gNelvApplication == this)
         gNelvApplication = nullptr;
+    if (PreviewTriggerBoard* board = SetPreviewTriggerBoard(nullptr); board != fAccessIOHandler.get())
+        SetPreviewTriggerBoard(board);
 }
 
 void TNelv2000Application::DoInitialState() {

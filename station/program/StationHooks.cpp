@@ -8,6 +8,8 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TFile.h"
 #include "platform/navigation/qt/QtNavigation.h"
+#include "platform/usb/AccessIO.h"
+#include "platform/usb/LibusbBus.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/InputPrefs.h"
@@ -447,6 +449,8 @@ void InstallStationHooks() {
     InstallDropViewNeighbours();
     // The input handler's idle frequency; the poll itself comes with the display choice (InstallStationDisplayPanels).
     InstallInputIdleFrequency();
+    // The trigger board's layer watches the machine's USB bus for boards coming and going.
+    AccessIO_UseBus(MakeLibusbBus());
     InstallStandInsOfPartsNotBuilt();
     HookStartUpDone();
 }
