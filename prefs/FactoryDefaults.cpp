@@ -101,7 +101,9 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs());
     setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs());
     setMyFlashCardWritePrefsToFactoryDefaults(getMyFlashCardWritePrefs());
-    // FIXME: the general, advanced, slide-show, external-monitor, prompt-for-images and customer-order records and
+    setMyExternalVideoPrefToFactoryDefaults(getMyExternalVideoPref());
+    setMySlideShowPrefToFactoryDefaults(getMySlideShowPrefs());
+    // FIXME: the general, advanced, prompt-for-images and customer-order records and
     // the Nikon and Kodak 760 camera settings get their factory values with their settings panels and camera
     // handlers, which are not built; until then a reset leaves them as they are, and only the stored values and the
     // factory file change them.

@@ -34,6 +34,7 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerDatabase.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -393,8 +394,12 @@ void TNelv2000Application::OpenStartWindow() {
     // FIXME: the slide-show behaviour of the preview is not built; a plain behaviour with its identifier stands in,
     // so that commands 1186 and 1218 find it.
     AddBehavior(new TBehavior(kSlideShowBehaviorID));
-    // FIXME: the external-monitor server is not built; it is made here when the external-monitor record's use
-    // flag is on, once both exist.
+    // The external monitors cover their displays when their use flag is on now (once: the server lives on).
+    if (getMyExternalVideoPref()->useExternalMonitors != 0) {
+        if (getTExternalVideoWindowServer() == nullptr)
+            new TExternalVideoWindowServer;
+        getTExternalVideoWindowServer()->DoInit();
+    }
     getTMyProgressIndicator();
     // A templates folder without a chroma-key folder gets the default one.
     setupNewCKFolder();

@@ -28,6 +28,7 @@
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/printing/TPrintCountWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
@@ -108,6 +109,8 @@ TNelv2000Application::TNelv2000Application() {
 
 TNelv2000Application::~TNelv2000Application() {
     DestroyApplicationSplashScreen();
+    // The monitor windows go with their server, before the other windows.
+    delete getTExternalVideoWindowServer();
     CloseAllWindows();
     for (SInt16 id : kStationMenuBar)
         if (MenuHandle menu = GetMenuHandle(id))

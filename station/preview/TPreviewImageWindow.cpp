@@ -22,6 +22,7 @@
 #include "prefs/PrintPackages.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
@@ -899,6 +900,7 @@ void RegisterPreviewClasses() {
     RegisterThumbnailClasses();
     RegisterThumbnailWindowClasses();
     RegisterPrintPreviewWindowClass();
+    RegisterExternalMonitorClasses();
     RegisterPrintToolbarClasses();
     RegisterShiftAndZoomWindowClass();
     RegisterThumbnailToolsClasses();

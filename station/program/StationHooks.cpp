@@ -52,6 +52,7 @@
 #include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/ProductionStation.h"
@@ -158,7 +159,6 @@ void InstallStandInsOfPartsNotBuilt() {
         InstallStandIn(slot, "the overlay browsers and overlay view [ED3]");
     // The print preview's slide window and the slide show.
     InstallStandIn("DropPreviewKeyingCalls.showPrintPreview", "the full-screen print preview [PV1]");
-    InstallStandIn("PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]");
     InstallStandIn("PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]", [] {
         // Until then the preview's own window shows the zoomed and side-by-side pictures.
         PreviewWindowCalls preview = SetPreviewWindowCalls({});
@@ -449,6 +449,17 @@ void InstallStationHooks() {
     InstallDropViewNeighbours();
     // The input handler's idle frequency; the poll itself comes with the display choice (InstallStationDisplayPanels).
     InstallInputIdleFrequency();
+    // The monitors' stamps show the sitting's date, time and folder.
+    ExternalMonitorCalls monitors = SetExternalMonitorCalls({});
+    monitors.sittingStrings = [](CStr255_AC& date, CStr255_AC& time, CStr255_AC& folder) {
+        GetStartSittingFolderCreationStrings(date, time, folder, 0);
+    };
+    monitors.showMessage = [](const CStr255_AC& message) { DisplayNormalMessagePascal(message); };
+    SetExternalMonitorCalls(std::move(monitors));
+    // The slide show's marked-pictures option.
+    PreviewWindowCalls slides = SetPreviewWindowCalls({});
+    slides.slideShowMarkedOnly = [] { return getMySlideShowPrefs()->markedOnly != 0; };
+    SetPreviewWindowCalls(std::move(slides));
     // The trigger board's layer watches the machine's USB bus for boards coming and going.
     AccessIO_UseBus(MakeLibusbBus());
     InstallStandInsOfPartsNotBuilt();

@@ -4,9 +4,13 @@
 #include "foundation/ReaderSlots.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/PrintPackages.h"
+#include "station/app/AccessIOHandler.h"
+#include "station/app/SittingFolder.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/TImageFileObject.h"
+#include "station/preview/ExternalMonitors.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
 
@@ -60,7 +64,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.newSchoolSitting", "the student identification window [SC1]"},
         {"PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]"},
         {"PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]"},
-        {"PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]"},
         {"PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
@@ -175,3 +178,38 @@ TEST_F(StationWithPictures, ThePopupReadersFollowTheInputSettingsTheSittingAndTh
 }
 
 } // namespace
+
+// The slide show's marked-pictures option is the slide-show record's; the start window made the monitor server
+// (headless there is no extra display) whose picture records carry the sitting's strings; the trigger board is the
+// application's handler.
+TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheWiring) {
+    TNELVFileHandler* handler = StartWithPictures(1);
+    ASSERT_NE(handler, nullptr);
+    getMySlideShowPrefs()->markedOnly = 1;
+    EXPECT_TRUE(SlideShowMarkedOnly());
+    getMySlideShowPrefs()->markedOnly = 0;
+    EXPECT_FALSE(SlideShowMarkedOnly());
+
+    TExternalVideoWindowServer* monitors = getTExternalVideoWindowServer();
+    ASSERT_NE(monitors, nullptr) << "the factory settings use the monitors";
+    EXPECT_EQ(monitors->GetNumberOfExternalDevices(), 0);
+    EXPECT_FALSE(useExternalVideoMonitors());
+    const Rect bounds{0, 0, 8, 8};
+    GWorldPtr picture = nullptr;
+    ASSERT_EQ(NewGWorld(&picture, 32, &bounds, nullptr, nullptr, 0), noErr);
+    handler->SetPackageName(CStr255_AC("Package 7"));
+    TExternalWindowInfo* info = CreateDisplayImageInfo(picture, handler->ImageAt(1));
+    ASSERT_NE(info, nullptr);
+    CStr255_AC date, time, folder;
+    GetStartSittingFolderCreationStrings(date, time, folder, 0);
+    EXPECT_EQ(CStr255_AC(info->strings[kStampDate]).ToString(), date.ToString());
+    EXPECT_EQ(CStr255_AC(info->strings[kStampFileName]).ToString(), "IMG_0001.JPG");
+    EXPECT_EQ(CStr255_AC(info->strings[kStampFolderName]).ToString(), "pictures");
+    EXPECT_EQ(CStr255_AC(info->strings[kStampPackageName]).ToString(), "Package 7");
+    EXPECT_EQ(monitors->DisplayImage(info), 0) << "no display: the record is freed";
+    DisposeGWorld(picture);
+
+    PreviewTriggerBoard* board = SetPreviewTriggerBoard(nullptr);
+    EXPECT_NE(dynamic_cast<AccessIOHandler*>(board), nullptr);
+    SetPreviewTriggerBoard(board);
+}
