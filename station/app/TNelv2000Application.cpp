@@ -29,6 +29,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/ExternalMonitors.h"
+#include "station/preview/SlideShow.h"
 #include "station/printing/TPrintCountWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
@@ -332,15 +333,19 @@ bool TNelv2000Application::DoIdle(IdlePhase phase) {
             handler->CheckIfNeedToPrint();
         }
     }
-    // FIXME: the slide show's automatic start over the active preview window (its record's auto-start flag and
-    // idle time, isSlideShowActive, startSlideShow) waits for the preview window's slide show; the mouse timer it
-    // reads is kept here.
+    // The slide show starts by itself over the active preview window once the mouse has rested for the idle time.
     TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
     if (preview != nullptr && GetActiveWindow(false) == preview) {
         const Point mouse = CurrentMouse();
         if (mouse.h != fLastMouse.h || mouse.v != fLastMouse.v) {
             fLastMouse = mouse;
             fLastMouseMove = TickCount();
+        }
+        const tSlideShowPrefStruct* slides = getMySlideShowPrefs();
+        if (slides->startWhenIdle != 0 && !isSlideShowActive() &&
+            TickCount() - fLastMouseMove > UInt32(slides->idleTime) * 60) {
+            fLastMouseMove = TickCount();
+            startSlideShow(true);
         }
     }
     fIdleRunning = false;

@@ -25,6 +25,7 @@
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/SlideShow.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -901,6 +902,7 @@ void RegisterPreviewClasses() {
     RegisterThumbnailWindowClasses();
     RegisterPrintPreviewWindowClass();
     RegisterExternalMonitorClasses();
+    RegisterSlideShowClasses();
     RegisterPrintToolbarClasses();
     RegisterShiftAndZoomWindowClass();
     RegisterThumbnailToolsClasses();

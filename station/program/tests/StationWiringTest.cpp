@@ -35,7 +35,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"DropPreviewKeyingCalls.allToolsInSetupMode",
          "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropPreviewKeyingCalls.setOwnerView", "the keying tool palettes and the full-screen keying window [KW1]"},
-        {"DropPreviewKeyingCalls.showPrintPreview", "the full-screen print preview [PV1]"},
         {"DropViewNeighbourCalls.doubleClickZoom", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.overlayOf", "the overlay browsers and overlay view [ED3]"},
         {"DropViewNeighbourCalls.paletteTool", "the keying tool palettes and the full-screen keying window [KW1]"},
@@ -47,7 +46,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"InputHandlerCalls.runBackup", "the backup command [OUT1]"},
-        {"InputPreviewCalls.doPrintPreviewNew", "the one-to-one preview window [PV1]"},
         {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
         {"LayoutSources.findInDatabase", "the customer database window [SC2]"},
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
@@ -62,7 +60,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
         {"PreviewWindowCalls.markProcessed", "the production-station web client [SC4]"},
         {"PreviewWindowCalls.newSchoolSitting", "the student identification window [SC1]"},
-        {"PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]"},
         {"PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]"},
         {"PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
@@ -186,9 +183,9 @@ TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheW
     TNELVFileHandler* handler = StartWithPictures(1);
     ASSERT_NE(handler, nullptr);
     getMySlideShowPrefs()->markedOnly = 1;
-    EXPECT_TRUE(SlideShowMarkedOnly());
+    EXPECT_TRUE(previewwindow::SlideShowMarkedOnly());
     getMySlideShowPrefs()->markedOnly = 0;
-    EXPECT_FALSE(SlideShowMarkedOnly());
+    EXPECT_FALSE(previewwindow::SlideShowMarkedOnly());
 
     TExternalVideoWindowServer* monitors = getTExternalVideoWindowServer();
     ASSERT_NE(monitors, nullptr) << "the factory settings use the monitors";
