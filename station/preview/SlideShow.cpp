@@ -63,6 +63,13 @@ Rect ExtentOf(const TView& view) {
     return view.ViewToQD(extent);
 }
 
+// The view's own extent from (0, 0), as a cell lies on the page image before its frame's offset.
+Rect LocalExtent(const TView& view) {
+    CLongRect_AC extent;
+    view.GetExtent(extent);
+    return Rect{0, 0, SInt16(extent.GetHeight()), SInt16(extent.GetWidth())};
+}
+
 Rect Moved(Rect r, const Rect& origin) {
     OffsetRect(&r, origin.left, origin.top);
     return r;
@@ -260,6 +267,8 @@ SInt16 TSlideShowMainView::NextPage() {
             break;
     }
     gCreatingPage = false;
+    // The whole page is drawn again with the next update.
+    ForceRedraw();
     if (gMouseClicked && gSlideShowView != nullptr)
         gSlideShowView->CloseAndJumpToImageNumber();
     if (TSlideShowBehavior* behaviour = GetSlideShowBehavior())
@@ -364,7 +373,7 @@ Rect TSlideShowView::DrawImage(GWorldPtr picture, GWorldPtr page) {
         return frame;
     }
     const tSlideShowPrefStruct* settings = getMySlideShowPrefs();
-    const Rect area = ExtentOf(*this);
+    const Rect area = LocalExtent(*this);
     Rect whole = myGetPortRect(picture);
     OffsetRect(&whole, SInt16(-whole.left), SInt16(-whole.top));
     Rect source = whole, destination = area;
@@ -404,9 +413,9 @@ void TSlideShowView::DrawStamp(const tMonitorStamp* stamp, const Rect& picture, 
     if (stamp == nullptr || text.Length() == 0)
         return;
     const Rect frame = FrameOf(*this);
-    const Rect extent = ExtentOf(*this);
+    const Rect extent = LocalExtent(*this);
     Rect shown = CalculateMaximumRect(extent, picture, true);
-    OffsetRect(&shown, SInt16(frame.left + extent.left), SInt16(frame.top + extent.top));
+    OffsetRect(&shown, frame.left, frame.top);
     Rect whole = extent;
     OffsetRect(&whole, frame.left, frame.top);
     DrawStampInPort(*stamp, whole, shown, text);
@@ -438,14 +447,15 @@ void TSlideShowView::CloseAndJumpToImageNumber() {
 void TSlideControlWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     TAlignWindow::DoEvent(eventNumber, source, event);
     const auto* view = dynamic_cast<TView*>(source);
-    if (view == nullptr || eventNumber != mButtonHit)
+    if (view == nullptr || (eventNumber != mButtonHit && eventNumber != mControlHit))
         return;
     const IDType id = view->GetIdentifier();
     TPreviewImageWindow* preview = PreviewWindow();
     TSlideShowBehavior* behaviour = GetSlideShowBehavior();
     const bool expert = GetIdentifier() == kSlideExpertControlWindowID;
+    const bool previewOpen = FindWindowWithIdentifier(kPreviewWindowID) != nullptr;
     if (id == FOUR_CHAR_CODE("star")) {
-        if (preview != nullptr)
+        if (previewOpen)
             startSlideShow(true);
     } else if (id == FOUR_CHAR_CODE("stop")) {
         if (behaviour != nullptr)
@@ -453,7 +463,7 @@ void TSlideControlWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
     } else if (id == FOUR_CHAR_CODE("clos")) {
         PostClose(this);
     } else if (id == FOUR_CHAR_CODE("sett")) {
-        if (preview != nullptr && isSlideShowActive())
+        if (previewOpen && isSlideShowActive())
             startSlideShow(true);
         if (gApplication != nullptr) {
             gLastSelectedPreference = getItemNumberFromConstant(kSlideShowPanelConstant);
@@ -478,7 +488,9 @@ void TSlideControlWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
 void TShowPreviewWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
     Rect display{};
-    GetMaxIntersectedDevice(display);
+    // A window placed off every display takes the main one.
+    if (GetMaxIntersectedDevice(display) == nullptr || EmptyRect(&display))
+        display = GetDisplayBounds(GetMainScreenDevice());
     SetFrame(CLongRect_AC(display.left, display.top, display.right, display.bottom), false);
     if (TView* buttons = FindSubView(kButtons)) {
         CLongRect_AC group;
@@ -567,8 +579,8 @@ void TSlideShowBehavior::SetWindowList() {
                 fWindows.push_back(server->GetWindow(n));
     } else if (gViewServer != nullptr) {
         if (TWindow* window = gViewServer->NewTemplateWindow(kSlideShowWindowView, nullptr)) {
-            Rect display{};
-            window->GetMaxIntersectedDevice(display);
+            // The whole main display.
+            const Rect display = GetDisplayBounds(GetMainScreenDevice());
             window->SetFrame(CLongRect_AC(display.left, display.top, display.right, display.bottom), false);
             fWindows.push_back(window);
         }

@@ -4,16 +4,20 @@
 // the stamps lie in the bands the settings give, the operator picks the display in the prompt with the mouse, and a
 // display plugged in and another pulled out are taken in and dropped. Screenshots of every display in
 // build/test-output/station_preview_display_tests/external-*.png.
+#include "foundation/ColorProfiles.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
 #include "platform/testing/XvfbDisplay.h"
 #include "station/preview/ExternalMonitors.h"
+#include "station/preview/SlideShow.h"
 #include "station/preview/tests/display/PreviewDisplayFixture.h"
+#include "widgets/WindowLookup.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -84,10 +88,7 @@ protected:
         }
         PreviewDisplayTest::TearDown();
     }
-    void registerClasses() override {
-        RegisterPreviewClasses();
-        RegisterExternalMonitorClasses();
-    }
+    void registerClasses() override { RegisterPreviewClasses(); }
 
     bool displaysAre(size_t count) {
         const bool seen = kDriver.ServeUntil([&] { return QGuiApplication::screens().size() == int(count); }, 20s);
@@ -263,6 +264,138 @@ TEST_F(ExternalMonitorsDisplayTest, ADisplayPluggedInIsTakenInAndOnePulledOutDro
     ASSERT_TRUE(displaytest::DeleteMonitor("D"));
     ASSERT_TRUE(displaytest::SetMonitor("C", kDisplayC, false));
     ASSERT_TRUE(displaysAre(3));
+}
+
+// The slide show and the print preview on the same displays.
+class SlideShowDisplayTest : public ExternalMonitorsDisplayTest {
+protected:
+    void SetUp() override {
+        ExternalMonitorsDisplayTest::SetUp();
+        if (!onDisplay())
+            return;
+        fSavedSlides = *getMySlideShowPrefs();
+        setMySlideShowPrefToFactoryDefaults(getMySlideShowPrefs());
+        getMySlideShowPrefs()->expertMode = 1;
+        getMySlideShowPrefs()->rows = 2;
+        getMySlideShowPrefs()->columns = 2;
+        getMySlideShowPrefs()->delay = 20;
+        getMySlideShowPrefs()->pictureSize = 0;     // the pictures themselves
+        getMySlideShowPrefs()->stamps[3].inUse = 1; // the file name at the bottom of each picture
+        getMySlideShowPrefs()->stamps[3].style.red = 0xFFFF;
+        getMySlideShowPrefs()->stamps[3].style.green = 0xFFFF;
+        getMySlideShowPrefs()->stamps[3].relativeToWindow = 0;
+        addSamplePictures(4);
+        fBehaviour = new TSlideShowBehavior;
+        gApplication->AddBehavior(fBehaviour);
+        fColorSync.colorSyncPrefs = [this] { return fColorSyncRecord.data(); };
+        fColorSync.printerType = [] { return SInt16(17); };
+        fColorSync.status = [](ConstStr255Param) {};
+        InstallColorSyncReaders(fColorSync);
+        fControl = gViewServer->NewTemplateWindow(1249, nullptr);
+        fControl->SetFrame(CLongRect_AC(40, 100, 460, 210), false);
+        fControl->Open();
+    }
+    void TearDown() override {
+        if (onDisplay()) {
+            if (isSlideShowActive())
+                startSlideShow(false);
+            ResetColorSyncReaders();
+            *getMySlideShowPrefs() = fSavedSlides;
+        }
+        ExternalMonitorsDisplayTest::TearDown();
+    }
+    QPoint centreOf(const TWindow& window, TView* view) const {
+        CLongRect_AC frame;
+        view->GetFrame(frame);
+        const CLongPoint_AC inWindow = view->LocalToWindow(CLongPoint_AC(frame.GetWidth() / 2, frame.GetHeight() / 2));
+        const CLongRect_AC content = window.GetContentBounds();
+        return fPresenter->ToQt(Point{SInt16(content.top), SInt16(content.left)}) +
+               QPoint(int(inWindow.h), int(inWindow.v));
+    }
+
+    tSlideShowPrefStruct fSavedSlides{};
+    TSlideShowBehavior* fBehaviour = nullptr;
+    TWindow* fControl = nullptr;
+    ColorSyncReaders fColorSync;
+    std::vector<UInt8> fColorSyncRecord = std::vector<UInt8>(4096, 0);
+};
+
+TEST_F(SlideShowDisplayTest, TheShowRunsFullScreenPagesAndStopsOnAClick) {
+    // The control window's Start works while the preview window is there (a plain window stands for it).
+    TWindow* preview = gViewServer->NewTemplateWindow(kSlideShowWindowView, nullptr);
+    preview->SetIdentifier(FOUR_CHAR_CODE("prev"));
+    preview->SetFrame(CLongRect_AC(0, 400, 300, 600), false);
+    preview->Open();
+    fControl->Select();
+    ASSERT_NE(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")), nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*fControl)); }));
+    TView* star = fControl->FindSubView(FOUR_CHAR_CODE("star"));
+    ASSERT_NE(star, nullptr);
+    // Pages of three of the four pictures: 1 to 3, then 4, 1, 2.
+    getMySlideShowPrefs()->rows = 1;
+    getMySlideShowPrefs()->columns = 3;
+    settle();
+    screenshots("slide-show-control");
+    EXPECT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(centreOf(*fControl, star), {"click", "1"})));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return isSlideShowActive(); }));
+    ASSERT_EQ(fBehaviour->GetWindowList().size(), 1u);
+    TWindow* slides = fBehaviour->GetWindowList()[0];
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return fBehaviour->GetIndex() == 3; })) << "a page of three pictures";
+    settle();
+    screenshots("slide-show-page");
+    QWidget* widget = fPresenter->GetWidget(*slides);
+    EXPECT_TRUE(widget != nullptr && widget->isFullScreen() && widget->screen()->geometry() == kDisplayA);
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fBehaviour->GetIndex() == 2; })) << "the next page";
+    screenshots("slide-show-next-page");
+    // A click into the show stops it and closes its window.
+    EXPECT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(QPoint(200, 150))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !isSlideShowActive(); }));
+    settle();
+    screenshots("slide-show-stopped");
+}
+
+TEST_F(SlideShowDisplayTest, OnTheMonitorsThePagesMoveAlong) {
+    getMySlideShowPrefs()->onExternalDisplays = 1;
+    getMySlideShowPrefs()->rows = 1;
+    getMySlideShowPrefs()->columns = 1;
+    startSlideShow(true);
+    ASSERT_TRUE(isSlideShowActive());
+    EXPECT_EQ(fBehaviour->GetWindowList().size(), 2u);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return fBehaviour->GetIndex() >= 3; }));
+    fBehaviour->Activate(false); // paused: the pages stay
+    settle();
+    screenshots("slide-show-on-monitors");
+    EXPECT_NE(fServer->GetWindow(1)->FindSubView(kSlideShowMainViewID), nullptr);
+    EXPECT_NE(fServer->GetWindow(2)->FindSubView(kSlideShowMainViewID), nullptr);
+    const QImage onB = grab(kDisplayB), onC = grab(kDisplayC);
+    EXPECT_NE(onB.pixel(320, 240), onC.pixel(240, 320)) << "two different pictures";
+    startSlideShow(false);
+}
+
+TEST_F(SlideShowDisplayTest, ThePrintPreviewShowsThePagesFullScreenAndReturns) {
+    GWorldPtr page = picture(850, 1100, kBlue);
+    fPictures.pop_back(); // the preview takes it over
+    QTimer::singleShot(1500, qApp, [this] { screenshots("print-preview"); });
+    std::vector<std::string> ok{"sleep", "2.5", "key", "Return"};
+    pid_t key = displaytest::SpawnXdotool(ok);
+    EXPECT_EQ(DoPrintPreviewWithSlideWindow(page, nullptr, 1, 1, nullptr, nullptr), 0);
+    EXPECT_TRUE(kDriver.FinishXdotool(key, ok));
+
+    std::vector<std::string> kill{"sleep", "2", "key", "Escape"};
+    key = displaytest::SpawnXdotool(kill);
+    GWorldPtr killed = picture(850, 1100, kRed);
+    fPictures.pop_back();
+    EXPECT_EQ(DoPrintPreviewWithSlideWindow(killed, nullptr, 1, 1, nullptr, nullptr), 102) << "killed";
+    EXPECT_TRUE(kDriver.FinishXdotool(key, kill));
+
+    // Two pages side by side in the slide window.
+    GWorldPtr left = picture(850, 1100, kGreen), right = picture(850, 1100, kYellow);
+    fPictures.pop_back();
+    fPictures.pop_back();
+    QTimer::singleShot(1500, qApp, [this] { screenshots("print-preview-two-pages"); });
+    key = displaytest::SpawnXdotool(ok);
+    EXPECT_EQ(DoPrintPreviewWithSlideWindow(left, right, 1, 2, nullptr, nullptr), 0);
+    EXPECT_TRUE(kDriver.FinishXdotool(key, ok));
 }
 
 } // namespace
