@@ -205,14 +205,24 @@ SInt8 AccessIO_DIO_WriteAll(SInt8 device, const UInt8* data) {
     return Request(*record, 0x40, 0x10, const_cast<UInt8*>(data));
 }
 
-SInt8 AccessIO_DIO_Read8(SInt8 device, UInt8 byteIndex, UInt8* value) {
-    DeviceRecord* record = nullptr;
+namespace {
+
+// The checks of a one-byte transfer, then all the board's bytes read into `all`.
+SInt8 ReadAllForByte(SInt8 device, UInt8 byteIndex, DeviceRecord*& record, std::vector<UInt8>& all) {
     if (const SInt8 checked = CheckedRecord(device, record); checked != kAccessIOSuccess)
         return checked;
     if (byteIndex >= record->ports)
         return kAccessIOInvalidByteIndex;
-    std::vector<UInt8> all(record->ports);
-    if (const SInt8 read = Request(*record, 0xC0, 0x11, all.data()); read != kAccessIOSuccess)
+    all.assign(record->ports, 0);
+    return Request(*record, 0xC0, 0x11, all.data());
+}
+
+} // namespace
+
+SInt8 AccessIO_DIO_Read8(SInt8 device, UInt8 byteIndex, UInt8* value) {
+    DeviceRecord* record = nullptr;
+    std::vector<UInt8> all;
+    if (const SInt8 read = ReadAllForByte(device, byteIndex, record, all); read != kAccessIOSuccess)
         return read;
     *value = all[byteIndex];
     return kAccessIOSuccess;
@@ -220,12 +230,8 @@ SInt8 AccessIO_DIO_Read8(SInt8 device, UInt8 byteIndex, UInt8* value) {
 
 SInt8 AccessIO_DIO_Write8(SInt8 device, UInt8 byteIndex, const UInt8* value) {
     DeviceRecord* record = nullptr;
-    if (const SInt8 checked = CheckedRecord(device, record); checked != kAccessIOSuccess)
-        return checked;
-    if (byteIndex >= record->ports)
-        return kAccessIOInvalidByteIndex;
-    std::vector<UInt8> all(record->ports);
-    if (const SInt8 read = Request(*record, 0xC0, 0x11, all.data()); read != kAccessIOSuccess)
+    std::vector<UInt8> all;
+    if (const SInt8 read = ReadAllForByte(device, byteIndex, record, all); read != kAccessIOSuccess)
         return read;
     all[byteIndex] = *value;
     return Request(*record, 0x40, 0x10, all.data());

@@ -53,10 +53,6 @@ constexpr CommandNumber kSettingsCommand = 1014;
 constexpr long kSlideShowPanelConstant = 22;
 constexpr SInt16 kNotPrinted = 102;
 
-void CopyText(Str255& to, const CStr255_AC& text) {
-    std::memcpy(to, static_cast<ConstStringPtr>(text), size_t(text.Length()) + 1);
-}
-
 Rect ExtentOf(const TView& view) {
     CLongRect_AC extent;
     view.GetExtent(extent);

@@ -394,9 +394,11 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
 
 TPreviewImageWindow::~TPreviewImageWindow() {
     fTriggerActive = false;
-    // FIXME: the system print handler's save of its print settings, the stop of the slide show and the removal of
-    // the camera menus 8, 15 and 16 come here once the system-printer printing, the slide show and those menus are
-    // built.
+    // The slide show of this window's pictures ends with it.
+    if (isSlideShowActive())
+        startSlideShow(false);
+    // FIXME: the system print handler's save of its print settings and the removal of the camera menus 8, 15 and 16
+    // come here once the system-printer printing and those menus are built.
     if (IsSchoolPhotographyMode())
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->SetCurrentStudent(CStr255_AC("????"));
