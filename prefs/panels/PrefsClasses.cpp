@@ -32,6 +32,7 @@ MA_DECLARE_CLASS(TMyChasingArrows)
 MA_DECLARE_CLASS(TSelectOverlayfolderPrefs)
 MA_DECLARE_CLASS(TSepiatonePrefs)
 MA_DECLARE_CLASS(TNewOneUpPrefs)
+MA_DECLARE_CLASS(TSlideShowPrefs)
 MA_DECLARE_CLASS(TPreviewImagePrefs)
 MA_DECLARE_CLASS(TCanvasPrefs)
 MA_DECLARE_CLASS(TChooserPreferences)
@@ -91,6 +92,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TSelectOverlayfolderPrefs();
     RegisterClass_TSepiatonePrefs();
     RegisterClass_TNewOneUpPrefs();
+    RegisterClass_TSlideShowPrefs();
     RegisterClass_TPreviewImagePrefs();
     RegisterClass_TCanvasPrefs();
     RegisterClass_TChooserPreferences();
