@@ -33,6 +33,8 @@ MA_DECLARE_CLASS(TSelectOverlayfolderPrefs)
 MA_DECLARE_CLASS(TSepiatonePrefs)
 MA_DECLARE_CLASS(TNewOneUpPrefs)
 MA_DECLARE_CLASS(TSlideShowPrefs)
+MA_DECLARE_CLASS(TExternalVideoPrefs)
+MA_DECLARE_CLASS(TVideoMonitorStampWindow)
 MA_DECLARE_CLASS(TPreviewImagePrefs)
 MA_DECLARE_CLASS(TCanvasPrefs)
 MA_DECLARE_CLASS(TChooserPreferences)
@@ -93,6 +95,8 @@ void RegisterPrefsClasses() {
     RegisterClass_TSepiatonePrefs();
     RegisterClass_TNewOneUpPrefs();
     RegisterClass_TSlideShowPrefs();
+    RegisterClass_TExternalVideoPrefs();
+    RegisterClass_TVideoMonitorStampWindow();
     RegisterClass_TPreviewImagePrefs();
     RegisterClass_TCanvasPrefs();
     RegisterClass_TChooserPreferences();
