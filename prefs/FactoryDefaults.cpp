@@ -106,9 +106,11 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMySelectImagePrefToFactoryDefaults(getMySelectImagePrefs());
     setMyCustomerOrderPrefToFactoryDefaults(getMyCustomerOrderPrefs());
     setMyFloppyWritePrefToFactoryDefaults(getMyFloppyWritePrefs());
-    // FIXME: the slide-show and external-monitor records and the Nikon and Kodak 760 camera settings get their
-    // factory values with their settings windows and camera handlers, which are not built; until then a reset leaves
-    // them as they are, and only the stored values and the factory file change them.
+    setMyExternalVideoPrefToFactoryDefaults(getMyExternalVideoPref());
+    setMySlideShowPrefToFactoryDefaults(getMySlideShowPrefs());
+    // FIXME: the Nikon and Kodak 760 camera settings get their factory values with their camera handlers' settings
+    // windows, which are not built; until then a reset leaves them as they are, and only the stored values and the
+    // factory file change them.
     // The Mitsubishi settings of model index 2 and the Shinko CHC-S2145 settings are never reset.
 }
 

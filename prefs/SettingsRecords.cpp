@@ -31,8 +31,6 @@ tCanonCameraSettings gCanonCameraSettings{};
 tFloppyWritePrefs gFloppyWritePrefs{};
 tNoritsuPrinterSettings gNoritsuPrinterPrefs{};
 tOlmecOP800PrinterSettings gOlmecOP800PrinterPrefs{};
-tExternalVideoPrefStruct gExternalVideoPref{};
-tSlideShowPrefStruct gSlideShowPrefs{};
 tSelectImagePrefStruct gSelectImagePrefs{};
 tCustomerOrderPref gCustomerOrderPrefs{};
 tAdvanced2Prefs gAdvanced2Prefs{};
@@ -86,12 +84,6 @@ tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs() {
 }
 tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs() {
     return &gOlmecOP800PrinterPrefs;
-}
-tExternalVideoPrefStruct* getMyExternalVideoPref() {
-    return &gExternalVideoPref;
-}
-tSlideShowPrefStruct* getMySlideShowPrefs() {
-    return &gSlideShowPrefs;
 }
 tSelectImagePrefStruct* getMySelectImagePrefs() {
     return &gSelectImagePrefs;
@@ -219,18 +211,6 @@ void TFloppyWritePrefObject::WriteTo(CStream_AC& stream) const {
 }
 void TFloppyWritePrefObject::ReadFrom(CStream_AC& stream) {
     ReadRecordFields(stream, getMyFloppyWritePrefs(), FloppyWritePrefsLayout());
-}
-void TExternalVideoPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMyExternalVideoPref());
-}
-void TExternalVideoPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMyExternalVideoPref());
-}
-void TSlideShowPrefObject::WriteTo(CStream_AC& stream) const {
-    WriteImage(stream, *getMySlideShowPrefs());
-}
-void TSlideShowPrefObject::ReadFrom(CStream_AC& stream) {
-    ReadImage(stream, *getMySlideShowPrefs());
 }
 void TSelectImagePrefObject::WriteTo(CStream_AC& stream) const {
     const tSelectImagePrefStruct& r = *getMySelectImagePrefs();

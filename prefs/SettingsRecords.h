@@ -3,10 +3,9 @@
 // store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
 // destinations and the records whose stored value the store composes itself are here too.
 //
-// FIXME: the slide-show and external-monitor records and the Nikon and Kodak 760 camera settings are byte images of
-// their stored size here; their fields,
-// factory values, validations and byte-order conversions come with the settings panels, windows and camera handlers
-// that own them, and their stream objects then write their fields in order instead of the image. The Canon camera
+// FIXME: the Nikon and Kodak 760 camera settings are byte images of their stored size here; their fields, factory
+// values, validations and byte-order conversions come with the camera handlers that own them, and their stream
+// objects then write their fields in order instead of the image. The Canon camera
 // settings stay an image: the camera side reads their fields by offset.
 #pragma once
 
@@ -31,6 +30,7 @@
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/LogFilePrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
+#include "prefs/MonitorPrefs.h"
 #include "prefs/NoritsuOlmecPrinterPrefs.h"
 #include "prefs/OldTimePhotoPrefs.h"
 #include "prefs/OneUpPrefs.h"
@@ -63,8 +63,6 @@ struct tNikonCameraSettings : tStoredImage<264> {};
 struct tCanonCameraSettings : tStoredImage<280> {};
 // The flash-write table and the customer-order record stay images; their fields are reached as GeneralPrefs.h says.
 struct tFloppyWritePrefs : tStoredImage<13786> {};
-struct tExternalVideoPrefStruct : tStoredImage<2442> {};
-struct tSlideShowPrefStruct : tStoredImage<1050> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
 struct tFindPrefs : tStoredImage<172> {};
 struct tKodak760Settings : tStoredImage<160> {};
@@ -82,8 +80,6 @@ static_assert(sizeof(tResizePrefStruct) == 4 && sizeof(tPrintCountPrefs) == 132)
 static_assert(sizeof(tNikonCameraSettings) == 264);
 static_assert(sizeof(tCanonCameraSettings) == 280);
 static_assert(sizeof(tFloppyWritePrefs) == 13786);
-static_assert(sizeof(tExternalVideoPrefStruct) == 2442);
-static_assert(sizeof(tSlideShowPrefStruct) == 1050);
 static_assert(sizeof(tCustomerOrderPref) == 336);
 
 // Accessors: one global record each, never null.
@@ -96,8 +92,6 @@ tCanonCameraSettings* getMyCanonCameraSettings();
 tFloppyWritePrefs* getMyFloppyWritePrefs();
 tNoritsuPrinterSettings* getMyNoritsuPrinterPrefs();
 tOlmecOP800PrinterSettings* getMyOlmecOP800PrinterPrefs();
-tExternalVideoPrefStruct* getMyExternalVideoPref();
-tSlideShowPrefStruct* getMySlideShowPrefs();
 tSelectImagePrefStruct* getMySelectImagePrefs();
 tCustomerOrderPref* getMyCustomerOrderPrefs();
 tPrintCountPrefs* getMyPrintCountPrefs();
@@ -160,16 +154,6 @@ public:
     virtual void ReadFrom(CStream_AC& stream);
 };
 class TFloppyWritePrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TExternalVideoPrefObject : public MStreamable_AC {
-public:
-    void WriteTo(CStream_AC& stream) const;
-    virtual void ReadFrom(CStream_AC& stream);
-};
-class TSlideShowPrefObject : public MStreamable_AC {
 public:
     void WriteTo(CStream_AC& stream) const;
     virtual void ReadFrom(CStream_AC& stream);

@@ -121,8 +121,12 @@ std::vector<UInt8> StringDescriptor(const std::string& text) {
 
 } // namespace
 
+UInt64 NextSimulatedRegistryID() {
+    return ++gNextRegistryID;
+}
+
 SimulatedUSBPrinter::SimulatedUSBPrinter(Identity identity)
-    : fIdentity(std::move(identity)), fRegistryID(++gNextRegistryID) {}
+    : fIdentity(std::move(identity)), fRegistryID(NextSimulatedRegistryID()) {}
 
 void SimulatedUSBPrinter::queueReply(std::vector<UInt8> bytes) {
     std::lock_guard lock(fLock);
@@ -353,7 +357,7 @@ IOReturn SimulatedUSBPrinter::request(IOUSBDevRequest& request) {
 // The bus
 
 bool SimulatedUSBBus::Start(DeviceAdded added, DeviceTerminated terminated) {
-    std::vector<std::shared_ptr<SimulatedUSBPrinter>> attached;
+    std::vector<std::shared_ptr<SimulatedUSBUnit>> attached;
     {
         std::lock_guard lock(fLock);
         fAdded = std::move(added);
@@ -370,7 +374,7 @@ void SimulatedUSBBus::Stop() {
     fRunning->store(false);
 }
 
-void SimulatedUSBBus::plugIn(std::shared_ptr<SimulatedUSBPrinter> printer) {
+void SimulatedUSBBus::plugIn(std::shared_ptr<SimulatedUSBUnit> printer) {
     std::weak_ptr<SimulatedUSBBus> bus = weak_from_this();
     const UInt64 id = printer->registryEntryID();
     printer->setVanishHandler([bus, id] {
@@ -385,7 +389,7 @@ void SimulatedUSBBus::plugIn(std::shared_ptr<SimulatedUSBPrinter> printer) {
         postAdded(printer);
 }
 
-void SimulatedUSBBus::pullOut(const std::shared_ptr<SimulatedUSBPrinter>& printer) {
+void SimulatedUSBBus::pullOut(const std::shared_ptr<SimulatedUSBUnit>& printer) {
     {
         std::lock_guard lock(fLock);
         std::erase(fPrinters, printer);
@@ -393,7 +397,7 @@ void SimulatedUSBBus::pullOut(const std::shared_ptr<SimulatedUSBPrinter>& printe
     printer->vanish();
 }
 
-void SimulatedUSBBus::postAdded(const std::shared_ptr<SimulatedUSBPrinter>& printer) {
+void SimulatedUSBBus::postAdded(const std::shared_ptr<SimulatedUSBUnit>& printer) {
     std::shared_ptr<std::atomic<bool>> running = fRunning;
     std::shared_ptr<SimulatedUSBBus> self = shared_from_this();
     cocoa::NSRunLoop::mainRunLoop().performOnMainThread(

@@ -13,7 +13,22 @@
 #include <functional>
 #include <mutex>
 
-class SimulatedUSBPrinter : public std::enable_shared_from_this<SimulatedUSBPrinter> {
+// What a simulated bus asks of the units plugged into it (printers, trigger boards).
+class SimulatedUSBUnit {
+public:
+    virtual ~SimulatedUSBUnit() = default;
+    // The interfaces, as the bus hands them to the layer above.
+    virtual std::unique_ptr<IOUSBDeviceInterface> makeDeviceInterface() = 0;
+    virtual UInt64 registryEntryID() const = 0;
+    // Called once when the unit vanishes.
+    virtual void setVanishHandler(std::function<void()> handler) = 0;
+    // The unit vanishes now: every later call fails with kIOReturnNoDevice.
+    virtual void vanish() = 0;
+};
+// A registry entry id no other simulated unit of the run has.
+UInt64 NextSimulatedRegistryID();
+
+class SimulatedUSBPrinter : public SimulatedUSBUnit, public std::enable_shared_from_this<SimulatedUSBPrinter> {
 public:
     struct Identity {
         std::string product; // the registry name and product string
@@ -56,7 +71,7 @@ public:
     // bus it is plugged into reports its removal.
     void vanishAfterBytes(std::size_t bytes);
     // The unit vanishes now.
-    void vanish();
+    void vanish() override;
 
     // What happened
     std::vector<UInt8> written() const;
@@ -64,7 +79,7 @@ public:
     bool gone() const;
 
     // The interfaces, as the bus hands them to the layer above.
-    std::unique_ptr<IOUSBDeviceInterface> makeDeviceInterface();
+    std::unique_ptr<IOUSBDeviceInterface> makeDeviceInterface() override;
 
     // Used by the interfaces
     IOReturn open();
@@ -72,8 +87,8 @@ public:
     IOReturn read(void* buffer, UInt32& size, UInt32 timeoutMs, const USBStopRequest& stop);
     IOReturn request(IOUSBDevRequest& request);
     IOReturn clearStall();
-    void setVanishHandler(std::function<void()> handler);
-    UInt64 registryEntryID() const { return fRegistryID; }
+    void setVanishHandler(std::function<void()> handler) override;
+    UInt64 registryEntryID() const override { return fRegistryID; }
 
 private:
     // Waits until `done` answers true, the time-out passes or the stop request is raised.
@@ -100,24 +115,24 @@ private:
     std::function<bool(const std::vector<UInt8>&)> fRefuses;
 };
 
-// The bus of simulated printers: plugging one in or pulling it out is reported on the main run loop, as the real
+// The bus of simulated units: plugging one in or pulling it out is reported on the main run loop, as the real
 // bus does.
 class SimulatedUSBBus : public IOUSBBus, public std::enable_shared_from_this<SimulatedUSBBus> {
 public:
     bool Start(DeviceAdded added, DeviceTerminated terminated) override;
     void Stop() override;
 
-    // Plugs the printer in; reported at once when the bus has started, else at Start.
-    void plugIn(std::shared_ptr<SimulatedUSBPrinter> printer);
-    // Pulls the printer out (it fails every later call) and reports it.
-    void pullOut(const std::shared_ptr<SimulatedUSBPrinter>& printer);
+    // Plugs the unit in; reported at once when the bus has started, else at Start.
+    void plugIn(std::shared_ptr<SimulatedUSBUnit> unit);
+    // Pulls the unit out (it fails every later call) and reports it.
+    void pullOut(const std::shared_ptr<SimulatedUSBUnit>& unit);
 
 private:
-    void postAdded(const std::shared_ptr<SimulatedUSBPrinter>& printer);
+    void postAdded(const std::shared_ptr<SimulatedUSBUnit>& unit);
     void postTerminated(UInt64 registryID);
 
     std::mutex fLock;
-    std::vector<std::shared_ptr<SimulatedUSBPrinter>> fPrinters;
+    std::vector<std::shared_ptr<SimulatedUSBUnit>> fPrinters;
     DeviceAdded fAdded;
     DeviceTerminated fTerminated;
     std::shared_ptr<std::atomic<bool>> fRunning = std::make_shared<std::atomic<bool>>(false);

@@ -32,6 +32,9 @@ MA_DECLARE_CLASS(TMyChasingArrows)
 MA_DECLARE_CLASS(TSelectOverlayfolderPrefs)
 MA_DECLARE_CLASS(TSepiatonePrefs)
 MA_DECLARE_CLASS(TNewOneUpPrefs)
+MA_DECLARE_CLASS(TSlideShowPrefs)
+MA_DECLARE_CLASS(TExternalVideoPrefs)
+MA_DECLARE_CLASS(TVideoMonitorStampWindow)
 MA_DECLARE_CLASS(TPreviewImagePrefs)
 MA_DECLARE_CLASS(TCanvasPrefs)
 MA_DECLARE_CLASS(TChooserPreferences)
@@ -97,6 +100,9 @@ void RegisterPrefsClasses() {
     RegisterClass_TSelectOverlayfolderPrefs();
     RegisterClass_TSepiatonePrefs();
     RegisterClass_TNewOneUpPrefs();
+    RegisterClass_TSlideShowPrefs();
+    RegisterClass_TExternalVideoPrefs();
+    RegisterClass_TVideoMonitorStampWindow();
     RegisterClass_TPreviewImagePrefs();
     RegisterClass_TCanvasPrefs();
     RegisterClass_TChooserPreferences();

@@ -34,6 +34,8 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerDatabase.h"
+#include "station/preview/ExternalMonitors.h"
+#include "station/preview/SlideShow.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -390,11 +392,15 @@ void TNelv2000Application::OpenStartWindow() {
     SetStartWindow(start);
     start->Open();
     UpdateAllWindows();
-    // FIXME: the slide-show behaviour of the preview is not built; a plain behaviour with its identifier stands in,
-    // so that commands 1186 and 1218 find it.
-    AddBehavior(new TBehavior(kSlideShowBehaviorID));
-    // FIXME: the external-monitor server is not built; it is made here when the external-monitor record's use
-    // flag is on, once both exist.
+    // The slide show's behaviour, which commands 1186 and 1218 find (made once).
+    if (GetBehaviorWithIdentifier(kSlideShowBehaviorID) == nullptr)
+        AddBehavior(new TSlideShowBehavior(kSlideShowBehaviorID));
+    // The external monitors cover their displays when their use flag is on now (once: the server lives on).
+    if (getMyExternalVideoPref()->useExternalMonitors != 0) {
+        if (getTExternalVideoWindowServer() == nullptr)
+            new TExternalVideoWindowServer;
+        getTExternalVideoWindowServer()->DoInit();
+    }
     getTMyProgressIndicator();
     // A templates folder without a chroma-key folder gets the default one.
     setupNewCKFolder();

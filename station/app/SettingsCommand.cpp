@@ -18,6 +18,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/OverlayCategory.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/preview/ExternalMonitors.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
@@ -103,8 +104,11 @@ IDType DoNelvSettingsMenuItem() {
     TMyProgressIndicator* progress = getTMyProgressIndicator();
     progress->Start(-1, kSavingPreferencesProgressView, CStr255_AC("Saving Preferences"), 0);
     SavePreferences();
-    // FIXME: the external-monitor server is not built; once it is, it takes the external-monitor record's use flag
-    // and is initialised again here.
+    // The external monitors follow the use flag as it now stands, and cover the displays when none are yet.
+    if (TExternalVideoWindowServer* monitors = getTExternalVideoWindowServer()) {
+        monitors->SetDoUseExternalWindows(getMyExternalVideoPref()->useExternalMonitors != 0);
+        monitors->DoInit();
+    }
     setCurrentCategory(getMySelectOverlayfolderPrefs()->categoryName);
     progress->Stop();
     return dismisser;

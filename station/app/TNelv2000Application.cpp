@@ -17,6 +17,7 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceDocument.h"
 #include "prefs/SettingsRecords.h"
+#include "station/app/AccessIOHandler.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/ScriptCommands.h"
 #include "station/app/SettingsCommand.h"
@@ -29,6 +30,8 @@
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/ExternalMonitors.h"
+#include "station/preview/SlideShow.h"
 #include "station/printing/TPrintCountWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
@@ -94,6 +97,8 @@ TNelv2000Application::TNelv2000Application() {
     GetSoftwareVersion(version);
     fVersion = CStr255_AC(version);
     gNelvApplication = this;
+    fAccessIOHandler = std::make_unique<AccessIOHandler>();
+    SetPreviewTriggerBoard(fAccessIOHandler.get());
     // The idle work runs ten times a second.
     SetIdleFreq(kApplicationIdleTicks);
     // The menu bar, from the bundle's menus (none without them, as in tests that bring no resources).
@@ -110,6 +115,8 @@ TNelv2000Application::TNelv2000Application() {
 
 TNelv2000Application::~TNelv2000Application() {
     DestroyApplicationSplashScreen();
+    // The monitor windows go with their server, before the other windows.
+    delete getTExternalVideoWindowServer();
     CloseAllWindows();
     for (SInt16 id : kStationMenuBar)
         if (MenuHandle menu = GetMenuHandle(id))
@@ -121,6 +128,8 @@ TNelv2000Application::~TNelv2000Application() {
         SetFloatWindowHandler(nullptr);
     if (gNelvApplication == this)
         gNelvApplication = nullptr;
+    if (PreviewTriggerBoard* board = SetPreviewTriggerBoard(nullptr); board != fAccessIOHandler.get())
+        SetPreviewTriggerBoard(board);
 }
 
 void TNelv2000Application::DoInitialState() {
@@ -358,15 +367,19 @@ bool TNelv2000Application::DoIdle(IdlePhase phase) {
             handler->CheckIfNeedToPrint();
         }
     }
-    // FIXME: the slide show's automatic start over the active preview window (its record's auto-start flag and
-    // idle time, isSlideShowActive, startSlideShow) waits for the preview window's slide show; the mouse timer it
-    // reads is kept here.
+    // The slide show starts by itself over the active preview window once the mouse has rested for the idle time.
     TWindow* preview = FindWindowWithIdentifier(kPreviewWindowIdentifier);
     if (preview != nullptr && GetActiveWindow(false) == preview) {
         const Point mouse = CurrentMouse();
         if (mouse.h != fLastMouse.h || mouse.v != fLastMouse.v) {
             fLastMouse = mouse;
             fLastMouseMove = TickCount();
+        }
+        const tSlideShowPrefStruct* slides = getMySlideShowPrefs();
+        if (slides->startWhenIdle != 0 && !isSlideShowActive() &&
+            TickCount() - fLastMouseMove > UInt32(slides->idleTime) * 60) {
+            fLastMouseMove = TickCount();
+            startSlideShow(true);
         }
     }
     fIdleRunning = false;

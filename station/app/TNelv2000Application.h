@@ -13,6 +13,7 @@
 namespace ipc {
 struct AppleEvent;
 }
+class AccessIOHandler;
 class TFloatWindowHandler;
 class TNELVFileHandler;
 class TWindow;
@@ -209,6 +210,8 @@ private:
     CStr255_AC fSittingTime;
     TWindow* fPreviewWindow = nullptr;
     std::unique_ptr<TFloatWindowHandler> fFloatWindowHandler;
+    // The trigger board's handler, the preview window's board while the application lives.
+    std::unique_ptr<AccessIOHandler> fAccessIOHandler;
     TWindow* fSplashWindow = nullptr;
     Point fLastMouse{0, 0};
     UInt32 fLastMouseMove = 0;

@@ -24,8 +24,10 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/SlideShow.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -395,9 +397,11 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
 
 TPreviewImageWindow::~TPreviewImageWindow() {
     fTriggerActive = false;
-    // FIXME: the system print handler's save of its print settings, the stop of the slide show and the removal of
-    // the camera menus 8, 15 and 16 come here once the system-printer printing, the slide show and those menus are
-    // built.
+    // The slide show of this window's pictures ends with it.
+    if (isSlideShowActive())
+        startSlideShow(false);
+    // FIXME: the system print handler's save of its print settings and the removal of the camera menus 8, 15 and 16
+    // come here once the system-printer printing and those menus are built.
     if (IsSchoolPhotographyMode())
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->SetCurrentStudent(CStr255_AC("????"));
@@ -903,6 +907,8 @@ void RegisterPreviewClasses() {
     RegisterThumbnailClasses();
     RegisterThumbnailWindowClasses();
     RegisterPrintPreviewWindowClass();
+    RegisterExternalMonitorClasses();
+    RegisterSlideShowClasses();
     RegisterPrintToolbarClasses();
     RegisterShiftAndZoomWindowClass();
     RegisterThumbnailToolsClasses();

@@ -220,6 +220,7 @@ public:
     const FSSpec& GetTemplateSpec() const { return fTemplateSpec; }
     void SetTemplateSpec(const FSSpec& spec) { fTemplateSpec = spec; }
     SInt16 GetSlideShowImage() const { return fSlideShowImage; }
+    void SetSlideShowImage(SInt16 position) { fSlideShowImage = position; }
     // The floating windows hidden by ShowFloatWindows, none while nothing is remembered.
     bool HasHiddenFloatWindows() const { return fHiddenFloatWindows != nullptr; }
     TWindow* GetThumbnailWindow() const { return fThumbnailWindow; }

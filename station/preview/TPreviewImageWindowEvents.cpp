@@ -32,6 +32,7 @@
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/SlideShow.h"
 #include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
@@ -325,7 +326,8 @@ bool TPreviewImageWindow::PrintPackageKey(SInt16 package) {
 }
 
 void TPreviewImageWindow::DoKeyEvent(TToolboxEvent* event) {
-    if (gApplication != nullptr && gApplication->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("ssbh")) != nullptr) {
+    // While the slide show runs its behaviour takes the keys.
+    if (isSlideShowActive()) {
         TWindow::DoKeyEvent(event);
         return;
     }

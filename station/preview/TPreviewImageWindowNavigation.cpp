@@ -43,6 +43,11 @@ enum : long {
 };
 constexpr UInt8 kStartInput = 1;
 constexpr UInt8 kGrabInput = 2;
+// The board's inputs are active low: an input that is on (a button held, a light barrier broken) reads 0, and a
+// board at rest reads every input bit set.
+bool inputOn(UInt8 input, UInt8 mask) {
+    return (input & mask) == 0;
+}
 constexpr long kTriggerIdleTicks = 15;
 constexpr long kNoIdle = 0x7FFFFFFF;
 
@@ -355,7 +360,7 @@ bool TPreviewImageWindow::DoIdle(IdlePhase phase) {
         case kAccessIOStateStart:
             if (doReadInputPortLoop(input) != 0)
                 break;
-            if ((input & kStartInput) == 0) {
+            if (!inputOn(input, kStartInput)) {
                 announce(kTriggerWaitStart);
                 break;
             }
@@ -373,7 +378,7 @@ bool TPreviewImageWindow::DoIdle(IdlePhase phase) {
             announce(kTriggerWaitFirst);
             break;
         case kAccessIOStateWait1stGrab:
-            if (doReadInputPortLoop(input) == 0 && (input & kGrabInput) != 0) {
+            if (doReadInputPortLoop(input) == 0 && inputOn(input, kGrabInput)) {
                 if (TCameraHandler* camera = getCurrentCameraHandler()) {
                     waitSeconds(delays->firstGrabDelay);
                     camera->GrabImage();
@@ -389,7 +394,7 @@ bool TPreviewImageWindow::DoIdle(IdlePhase phase) {
             }
             break;
         case kAccessIOStateWait2ndGrab:
-            if (doReadInputPortLoop(input) == 0 && (input & kGrabInput) != 0) {
+            if (doReadInputPortLoop(input) == 0 && inputOn(input, kGrabInput)) {
                 if (TCameraHandler* camera = getCurrentCameraHandler()) {
                     waitSeconds(delays->secondGrabDelay);
                     if (camera->GrabImage() != 0) {
@@ -412,7 +417,7 @@ bool TPreviewImageWindow::DoIdle(IdlePhase phase) {
             gTriggerBoard->WriteOutputPort(UInt8(1), UInt8(0));
             if (doReadInputPortLoop(input) != 0)
                 break;
-            if ((input & kStartInput) == 0) {
+            if (!inputOn(input, kStartInput)) {
                 gAccessIOState = kAccessIOStateStart;
                 announce(kTriggerWaitStart);
             } else {

@@ -42,7 +42,7 @@ void RegisterPrintPreviewWindowClass();
 
 // Shows a page, or two pages side by side, in a print-preview window over the main screen, titled by the first
 // picture's file name, and takes the pages over; always 0 (the window is not posed, so it cannot report a kill).
-// FIXME: least form of the print-preview display (the slide window, the external monitors, the modal preview and its
-// kill button) until that display is built.
+// The station's print previews go through the full-screen display of SlideShow.h; this plain window is kept for
+// the callers that want a preview that does not wait.
 SInt16 ShowPagesInPrintPreviewWindow(GWorldPtr first, GWorldPtr second, TImageFileObject* firstImage,
                                      TImageFileObject* secondImage);

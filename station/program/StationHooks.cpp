@@ -3,11 +3,14 @@
 #include "foundation/FileLookup.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
 #include "foundation/Volumes.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TFile.h"
 #include "platform/navigation/qt/QtNavigation.h"
+#include "platform/usb/AccessIO.h"
+#include "platform/usb/LibusbBus.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/InputPrefs.h"
@@ -52,9 +55,11 @@
 #include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/ProductionStation.h"
+#include "station/preview/SlideShow.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintPreviewWindow.h"
 #include "station/preview/TRGBValuesWindow.h"
@@ -136,10 +141,6 @@ void InstallInputAnswers() {
 // The parts of the station that are not built yet: each slot is marked with what replaces it, and either answers
 // the least form given here or leaves the reader's own answer for a missing part.
 void InstallStandInsOfPartsNotBuilt() {
-    InstallStandIn("InputPreviewCalls.doPrintPreviewNew", "the one-to-one preview window [PV1]", [] {
-        // The picture asked for is not shown (and is disposed of).
-        InstallInputPreviewCalls({nullptr, [](GWorldPtr, SInt16, const CStr255_AC&) { return false; }});
-    });
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
     InstallStandIn("EmailBufferLoader", "the customer e-mail entry's loader [SC4]",
@@ -156,18 +157,6 @@ void InstallStandInsOfPartsNotBuilt() {
          {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
           "DropViewNeighbourCalls.pickOverlay", "OverlayViewCalls.create", "OverlayViewCalls.setOffscreen"})
         InstallStandIn(slot, "the overlay browsers and overlay view [ED3]");
-    // The print preview's slide window and the slide show.
-    InstallStandIn("DropPreviewKeyingCalls.showPrintPreview", "the full-screen print preview [PV1]");
-    InstallStandIn("PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]");
-    InstallStandIn("PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]", [] {
-        // Until then the preview's own window shows the zoomed and side-by-side pictures.
-        PreviewWindowCalls preview = SetPreviewWindowCalls({});
-        preview.printPreviewWithSlideWindow = [](GWorldPtr first, GWorldPtr second, SInt16, SInt16,
-                                                 TImageFileObject* firstImage, TImageFileObject* secondImage) {
-            return ShowPagesInPrintPreviewWindow(first, second, firstImage, secondImage);
-        };
-        SetPreviewWindowCalls(std::move(preview));
-    });
     // The N-up chroma-key window and the page attributes of the N-up template view; the node-file choice.
     InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
@@ -430,12 +419,16 @@ void InstallStationHooks() {
     ImageFileReaders imageFiles;
     imageFiles.thumbnailSize = [] { return Point(getThumbnailSize()); };
     InstallImageFileReaders(imageFiles);
-    // The print-preview window shows a picture of the list with its file name (and takes the picture over).
+    // The print-preview window shows a picture of the list with its file name (and takes the picture over); the
+    // one-to-one preview shows it full screen.
     InstallInputPreviewCalls({[](GWorldPtr picture, const CStr255_AC& name, TImageFileObject* image) {
                                   DoPrintPreview(picture, false, name, image);
                                   return true;
                               },
-                              nullptr});
+                              [](GWorldPtr picture, SInt16 viewID, const CStr255_AC& title) {
+                                  DoPrintPreviewNew(picture, viewID, false, title);
+                                  return true;
+                              }});
     // The graphics panel's overlay folder, and the sepia panel's Apply told to the pictures of the current list.
     SetGraphicsPanelHooks({[] { return gOverlayFilesFSSpec; },
                            [] {
@@ -455,6 +448,27 @@ void InstallStationHooks() {
     InstallDropViewNeighbours();
     // The input handler's idle frequency; the poll itself comes with the display choice (InstallStationDisplayPanels).
     InstallInputIdleFrequency();
+    // The monitors' stamps show the sitting's date, time and folder.
+    ExternalMonitorCalls monitors = SetExternalMonitorCalls({});
+    monitors.sittingStrings = [](CStr255_AC& date, CStr255_AC& time, CStr255_AC& folder) {
+        GetStartSittingFolderCreationStrings(date, time, folder, 0);
+    };
+    monitors.showMessage = [](const CStr255_AC& message) { DisplayNormalMessagePascal(message); };
+    SetExternalMonitorCalls(std::move(monitors));
+    // The slide show's marked-pictures option, and the full-screen print preview of pages side by side.
+    PreviewWindowCalls slides = SetPreviewWindowCalls({});
+    slides.slideShowMarkedOnly = [] { return getMySlideShowPrefs()->markedOnly != 0; };
+    slides.printPreviewWithSlideWindow = DoPrintPreviewWithSlideWindow;
+    SetPreviewWindowCalls(std::move(slides));
+    // The drop page's keyed page in the print preview, which takes a copy over (the caller keeps its page).
+    DropPreviewKeyingCalls keying = GetDropPreviewKeyingCalls();
+    keying.showPrintPreview = [](GWorldPtr page, const FSSpec&) {
+        if (GWorldPtr copy = page != nullptr ? myDuplicateGWorld(page) : nullptr)
+            DoPrintPreviewNew(copy, 0, false, CStr255_AC());
+    };
+    InstallDropPreviewKeyingCalls(std::move(keying));
+    // The trigger board's layer watches the machine's USB bus for boards coming and going.
+    AccessIO_UseBus(MakeLibusbBus());
     InstallStandInsOfPartsNotBuilt();
     HookStartUpDone();
 }

@@ -1315,8 +1315,8 @@ TEST_F(PreviewEventsTest, TheMenuItemsOfTheMode) {
     DisposeMenu(menu);
 }
 
-// The trigger against a simulated board: the board's input byte at each idle call, what the camera answers, and
-// the state, announcements and lamps that follow.
+// The trigger against a simulated board: the inputs that are on at each idle call (the board reads them active
+// low), what the camera answers, and the state, announcements and lamps that follow.
 constexpr UInt8 kStartInputBit = 1, kGrabInputBit = 2;
 
 class SimulatedBoard : public PreviewTriggerBoard {
@@ -1423,7 +1423,7 @@ TEST_F(PreviewEventsTest, TheTriggerStartsASittingAndTakesTwoPictures) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         heard.codes.clear();
-        board.input = s.input;
+        board.input = UInt8(~s.input); // active low
         beeps = 0;
         window->DoIdle(idleContinue);
         EXPECT_EQ(gAccessIOState, s.state);
@@ -1461,7 +1461,7 @@ TEST_F(PreviewEventsTest, WithoutACameraTheTriggerEndsInItsErrorState) {
     TPreviewImageWindow* window = open(kPreviewModeSingleImage);
     ASSERT_NE(window, nullptr);
     window->SetTriggerActive(true);
-    board.input = kStartInputBit | kGrabInputBit;
+    board.input = UInt8(~(kStartInputBit | kGrabInputBit));
     for (int i = 0; i < 4; ++i)
         window->DoIdle(idleContinue);
     EXPECT_EQ(gAccessIOState, kAccessIOStateHasERROR);

@@ -4,10 +4,14 @@
 #include "foundation/ReaderSlots.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/PrintPackages.h"
+#include "station/app/AccessIOHandler.h"
+#include "station/app/SittingFolder.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/TImageFileObject.h"
 #include "station/orders/SchoolPhotographyView.h"
+#include "station/preview/ExternalMonitors.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/program/tests/StationTestFixture.h"
@@ -34,7 +38,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"DropPreviewKeyingCalls.allToolsInSetupMode",
          "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropPreviewKeyingCalls.setOwnerView", "the keying tool palettes and the full-screen keying window [KW1]"},
-        {"DropPreviewKeyingCalls.showPrintPreview", "the full-screen print preview [PV1]"},
         {"DropViewNeighbourCalls.doubleClickZoom", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.overlayOf", "the overlay browsers and overlay view [ED3]"},
         {"DropViewNeighbourCalls.paletteTool", "the keying tool palettes and the full-screen keying window [KW1]"},
@@ -46,7 +49,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"InputHandlerCalls.runBackup", "the backup command [OUT1]"},
-        {"InputPreviewCalls.doPrintPreviewNew", "the one-to-one preview window [PV1]"},
         {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
         {"LayoutSources.findInDatabase", "the customer database window [SC2]"},
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
@@ -60,9 +62,7 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
         {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
         {"PreviewWindowCalls.markProcessed", "the production-station web client [SC4]"},
-        {"PreviewWindowCalls.printPreviewWithSlideWindow", "the full-screen print preview [PV1]"},
         {"PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]"},
-        {"PreviewWindowCalls.slideShowMarkedOnly", "the slide-show settings [PV1]"},
         {"PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
@@ -205,4 +205,39 @@ TEST_F(StationWithPictures, TheSchoolOrderCallsAreThePicturesStudentOrderFile) {
     SetSchoolViewCalls(school);
     EXPECT_TRUE(HookHolds(school.printOrder) && HookHolds(school.printPackage) &&
                 HookHolds(school.productionStationCustomer));
+}
+
+// The slide show's marked-pictures option is the slide-show record's; the start window made the monitor server
+// (headless there is no extra display) whose picture records carry the sitting's strings; the trigger board is the
+// application's handler.
+TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheWiring) {
+    TNELVFileHandler* handler = StartWithPictures(1);
+    ASSERT_NE(handler, nullptr);
+    getMySlideShowPrefs()->markedOnly = 1;
+    EXPECT_TRUE(previewwindow::SlideShowMarkedOnly());
+    getMySlideShowPrefs()->markedOnly = 0;
+    EXPECT_FALSE(previewwindow::SlideShowMarkedOnly());
+
+    TExternalVideoWindowServer* monitors = getTExternalVideoWindowServer();
+    ASSERT_NE(monitors, nullptr) << "the factory settings use the monitors";
+    EXPECT_EQ(monitors->GetNumberOfExternalDevices(), 0);
+    EXPECT_FALSE(useExternalVideoMonitors());
+    const Rect bounds{0, 0, 8, 8};
+    GWorldPtr picture = nullptr;
+    ASSERT_EQ(NewGWorld(&picture, 32, &bounds, nullptr, nullptr, 0), noErr);
+    handler->SetPackageName(CStr255_AC("Package 7"));
+    TExternalWindowInfo* info = CreateDisplayImageInfo(picture, handler->ImageAt(1));
+    ASSERT_NE(info, nullptr);
+    CStr255_AC date, time, folder;
+    GetStartSittingFolderCreationStrings(date, time, folder, 0);
+    EXPECT_EQ(CStr255_AC(info->strings[kStampDate]).ToString(), date.ToString());
+    EXPECT_EQ(CStr255_AC(info->strings[kStampFileName]).ToString(), "IMG_0001.JPG");
+    EXPECT_EQ(CStr255_AC(info->strings[kStampFolderName]).ToString(), "pictures");
+    EXPECT_EQ(CStr255_AC(info->strings[kStampPackageName]).ToString(), "Package 7");
+    EXPECT_EQ(monitors->DisplayImage(info), 0) << "no display: the record is freed";
+    DisposeGWorld(picture);
+
+    PreviewTriggerBoard* board = SetPreviewTriggerBoard(nullptr);
+    EXPECT_NE(dynamic_cast<AccessIOHandler*>(board), nullptr);
+    SetPreviewTriggerBoard(board);
 }
