@@ -69,7 +69,7 @@ OSErr LookUpItem(DragRef drag, DragItemRef ref, Item*& found) {
     if (drag == nullptr)
         return badDragRefErr;
     found = FindItem(drag, ref);
-    return found != nullptr ? noErr : badDragItemErr;
+    return found != nullptr ? OSErr(noErr) : OSErr(badDragItemErr);
 }
 
 OSErr LookUp(DragRef drag, DragItemRef ref, FlavorType type, Flavor*& found) {
@@ -77,7 +77,7 @@ OSErr LookUp(DragRef drag, DragItemRef ref, FlavorType type, Flavor*& found) {
     if (OSErr err = LookUpItem(drag, ref, item); err != noErr)
         return err;
     found = FindFlavor(*item, type);
-    return found != nullptr ? noErr : badDragFlavorErr;
+    return found != nullptr ? OSErr(noErr) : OSErr(badDragFlavorErr);
 }
 
 // A drop of files no view takes: handed to the application on the next pass, as files handed over by the Finder.

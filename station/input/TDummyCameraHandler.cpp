@@ -447,20 +447,21 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
     }
     if (!facts)
         return FileState::beingWritten;
+    const FileFacts known = *facts;
     const std::string key = path->string();
     auto found = fLooks.find(key);
-    if (found == fLooks.end() || found->second.size != facts->size || found->second.modified != facts->modifiedNanos) {
-        Look look{facts->size, facts->modifiedNanos, now, false};
+    if (found == fLooks.end() || found->second.size != known.size || found->second.modified != known.modifiedNanos) {
+        Look look{known.size, known.modifiedNanos, now, false};
         // A file last changed more than the settling time ago (by the system's clock) was written before it was
         // first looked at; any other is given the settling time from now.
         const auto wall = std::chrono::system_clock::now().time_since_epoch();
         const std::int64_t ageNanos =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count() - facts->modifiedNanos;
+            std::chrono::duration_cast<std::chrono::nanoseconds>(wall).count() - known.modifiedNanos;
         const bool settled = found == fLooks.end() && ageNanos >= std::int64_t(kFileSettleTicks) * 1000000000 / 60;
         if (settled)
             look.since = now - kFileSettleTicks;
         fLooks[key] = look;
-        if (!settled && !StillOverAShortLook(file, *path, facts->size, facts->modifiedNanos))
+        if (!settled && !StillOverAShortLook(file, *path, known.size, known.modifiedNanos))
             return FileState::beingWritten;
         found = fLooks.find(key);
         // Unchanged over the short look: the writer is done with it. A picture is still taken only when it
@@ -477,7 +478,7 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
     if (!IsValidImageFile(file) || IsCameraRawName(file->GetName()))
         return FileState::ready;
     std::vector<UInt8> bytes;
-    if (ReadWhole(*path, bytes) && bytes.size() == facts->size && IsWholePicture(bytes, *path))
+    if (ReadWhole(*path, bytes) && bytes.size() == known.size && IsWholePicture(bytes, *path))
         return FileState::ready;
     if (now - look.since < kIncompleteGiveUpTicks)
         return FileState::notWhole;
@@ -676,7 +677,7 @@ bool TDummyCameraHandler::TakePicture(TFile* file, SInt16& added, TMyProgressInd
     return true;
 }
 
-SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, bool rescan) {
+SInt16 TDummyCameraHandler::AddFilesToList4(bool add, bool progress, [[maybe_unused]] bool rescan) {
     TMyProgressIndicator* shown = progress ? gProgressIndicator : nullptr;
     const SInt16 vRefNum = fHotFolderSpec.vRefNum;
     const SInt32 dirID = fHotFolderSpec.parID;

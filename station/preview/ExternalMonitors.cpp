@@ -303,7 +303,7 @@ void TExternalVideoWindow::DrawString(const Rect& picture, const tExternalVideoP
         const tMonitorStamp& stamp = settings->stamps[n];
         if (stamp.inUse == 0)
             continue;
-        const SInt16 kind = stamp.kind < 1 ? kStampFileName : stamp.kind;
+        const SInt16 kind = stamp.kind < 1 ? SInt16(kStampFileName) : SInt16(stamp.kind);
         if (kind > kStampPackageName)
             continue;
         DrawStamp(&stamp, picture, CStr255_AC(fInfo.strings[kind]));

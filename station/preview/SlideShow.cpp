@@ -396,7 +396,7 @@ Rect TSlideShowView::DrawImage(GWorldPtr picture, GWorldPtr page) {
         const tMonitorStamp& stamp = settings->stamps[n];
         if (stamp.inUse == 0)
             continue;
-        const SInt16 kind = stamp.kind < 1 ? kStampFileName : stamp.kind;
+        const SInt16 kind = stamp.kind < 1 ? SInt16(kStampFileName) : SInt16(stamp.kind);
         if (kind <= kStampPackageName)
             DrawStamp(&stamp, destination, CStr255_AC(fInfo.strings[kind]));
     }

@@ -702,8 +702,9 @@ TEST_F(UploaderCommandsTest, APasswordOrARefusedValueIsNeverLoggedAndTheLogIsPri
         EXPECT_EQ(send("1234", {"setValue", c.key, secret}), c.reply) << c.key;
         // Only the scan time of these may be read out: its value was refused and is as it was.
         const std::string kept = handle({"getValue", c.key, secret});
-        if (std::string(c.key) != "prefSecondsBetweenScans")
+        if (std::string(c.key) != "prefSecondsBetweenScans") {
             EXPECT_EQ(kept, "COMMAND FAILED\n") << c.key;
+        }
         EXPECT_EQ(consoleText().find(secret), std::string::npos) << c.key;
         EXPECT_EQ(readFile(root / "Log.txt").find(secret), std::string::npos) << c.key;
     }

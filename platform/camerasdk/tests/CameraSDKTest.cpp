@@ -434,8 +434,9 @@ TEST_F(GPhotoBackend, APassingPollErrorIsAskedAgainAndOnlyACameraThatIsGoneClose
             EXPECT_EQ(downloaded(), picture) << "never handed out empty";
         }
         EXPECT_LE(download.states.size(), 1u) << "one shut-down, then none";
-        if (c.passToShutDown != 0 && c.passToPicture != 0)
+        if (c.passToShutDown != 0 && c.passToPicture != 0) {
             EXPECT_EQ(download.picturesBeforeState, 1u) << "the picture went out before the shut-down";
+        }
     }
 }
 
@@ -468,8 +469,9 @@ TEST_F(GPhotoBackend, OnlyAPictureTakenIntoTheCamerasMemoryForTheComputerIsDelet
         ASSERT_EQ(download.events.size(), 1u);
         EXPECT_EQ(download.result == EDS_ERR_OK, !c.cancel);
         EXPECT_EQ(camera->deleted().size(), before + (c.deleted ? 1 : 0));
-        if (!c.deleted)
+        if (!c.deleted) {
             EXPECT_FALSE(camera->folderOf("IMG_0002.JPG").empty()) << "still on the camera";
+        }
     }
 }
 

@@ -687,8 +687,9 @@ TEST_F(FilesTest, AReplacedFileKeepsWhatItsReplacementDoesNotGive) {
 
         FSSpec replacement = specIn(tree(), "TempFile-2");
         FSpDelete(&replacement);
-        if (c.newType != 0)
+        if (c.newType != 0) {
             ASSERT_EQ(FSpCreate(&replacement, FOUR_CHAR_CODE("NELV"), c.newType, smSystemScript), noErr);
+        }
         writeFile(tree() / "TempFile-2", "new");
         if (c.newResources) {
             files::AppleDoubleContents given = files::ReadSidecar(tree() / "TempFile-2");

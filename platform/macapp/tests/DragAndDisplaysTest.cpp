@@ -61,8 +61,9 @@ TEST(DragManager, ItemsKeepTheirFlavoursInOrderAndAnswerTheirErrors) {
         char buffer[100] = {};
         Size size = r.ask;
         EXPECT_EQ(GetFlavorData(drag, r.item, r.type, buffer, &size, r.offset), r.result) << r.bytes;
-        if (r.result == noErr)
+        if (r.result == noErr) {
             EXPECT_EQ(std::string(buffer, size_t(size)), r.bytes);
+        }
     }
     FlavorFlags flags = 0;
     EXPECT_EQ(GetFlavorFlags(drag, 40, kPictureNumberFlavor, &flags), noErr);

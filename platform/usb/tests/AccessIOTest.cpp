@@ -44,7 +44,11 @@ TEST_F(AccessIOTest, BoardsAreTakenModelByModelWithTheirBytesAndCounters) {
     plug(0x8016);
     plug(0x8020);
     plug(0x8001);
-    auto other = std::make_shared<SimulatedUSBPrinter>(SimulatedUSBPrinter::Identity{"a printer", 0x04a9, 0x8001});
+    SimulatedUSBPrinter::Identity printer;
+    printer.product = "a printer";
+    printer.vendor = 0x04a9;
+    printer.productID = 0x8001;
+    auto other = std::make_shared<SimulatedUSBPrinter>(printer);
     fBus->plugIn(other);
     pump();
     ASSERT_EQ(AccessIO_queryDevices(), 3) << "another vendor's unit is not a board";

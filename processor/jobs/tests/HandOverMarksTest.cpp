@@ -90,8 +90,9 @@ TEST_F(HandOverMarksTest, EachMarkARunLeavesFinishesOrKeepsItsJob) {
         EXPECT_EQ(fs::exists(job), !c.jobFinished);
         EXPECT_EQ(counts, c.counted ? std::vector<tHandOverCount>{prints} : std::vector<tHandOverCount>{});
         EXPECT_EQ(fs::exists(pending()), c.temporaryLeft);
-        if (c.page == kBothNames || c.page == kOnlyFinal)
+        if (c.page == kBothNames || c.page == kOnlyFinal) {
             EXPECT_TRUE(fs::exists(named())) << "the page the print center has stays";
+        }
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(allFiles()))
             left.push_back(entry.path().filename().string());

@@ -123,7 +123,9 @@ TEST_F(StationWithPictures, APackageOfMarkedPicturesFollowsTheMarkingInTheImageL
     package.name[0] = 1;
     package.name[1] = 'M';
     package.itemCount = 1;
-    package.items[0] = {5, 1, 1};
+    package.items[0].kind = 5;
+    package.items[0].slot = 1;
+    package.items[0].quantity = 1;
     ASSERT_TRUE(writePackage(package, 1, true));
 
     fAlerts->clear();

@@ -354,8 +354,8 @@ TEST_F(ComposedPage, EachPrintOfATemplatePageShowsItsOwnPictures) {
     BeginLayoutPrint();
     EXPECT_EQ(GetCurrentImageGWorldPtr(2, 0, 0), held);
     // No page composed: nothing drawn.
-    InstallFramePreviewCalls(
-        FramePreviewCalls{GetFramePreviewCalls().previewMode, nullptr, nullptr, nullptr, nullptr, nullptr});
+    InstallFramePreviewCalls(FramePreviewCalls{GetFramePreviewCalls().previewMode, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, nullptr, nullptr});
     BeginLayoutPrint();
     DisposeCurrentImageGWorldPtr();
     GWorldPtr page = Filled(200, 200, ARGBPixel(0, 255, 255, 255));

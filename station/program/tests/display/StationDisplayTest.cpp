@@ -535,7 +535,9 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
         package.name[0] = UInt8(std::strlen(name));
         std::memcpy(package.name + 1, name, package.name[0]);
         package.itemCount = 1;
-        package.items[0] = {1, 1, 1};
+        package.items[0].kind = 1;
+        package.items[0].slot = 1;
+        package.items[0].quantity = 1;
         ASSERT_TRUE(writePackage(package, SInt16(GetNumberOfPackages() + 1), true));
     }
     const fs::path spool = fTemp.path() / "spool";
