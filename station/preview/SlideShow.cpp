@@ -500,8 +500,6 @@ void TShowPreviewWindow::DoPostCreate(TDocument* itsDocument) {
 
 TSlideShowBehavior::TSlideShowBehavior(IDType identifier) : TBehavior(identifier) {
     SetIdleFreq(kNever);
-    if (gViewServer != nullptr)
-        fSecondControl = gViewServer->NewTemplateWindow(kSlideSecondControlView, nullptr);
 }
 
 TSlideShowBehavior::TSlideShowBehavior(const TSlideShowBehavior& other)
@@ -684,9 +682,16 @@ void TSlideShowBehavior::DoKeyEvent(TToolboxEvent* event) {
         TBehavior::DoKeyEvent(event);
         return;
     }
-    if (event->GetCharacter() == chEnter && fSecondControl != nullptr && fIdling && !fUseMonitors &&
+    if (event->GetCharacter() == chEnter && fIdling && !fUseMonitors &&
         getMySlideShowPrefs()->onExternalDisplays != 0) {
-        if (fSecondControl->IsShown() && gApplication != nullptr && gApplication->GetFrontWindow() == fSecondControl) {
+        // The second control window is made the first time the operator asks for it, not with the behaviour: a
+        // station that never shows it holds no window for it.
+        if (fSecondControl == nullptr && gViewServer != nullptr)
+            fSecondControl = gViewServer->NewTemplateWindow(kSlideSecondControlView, nullptr);
+        if (fSecondControl == nullptr) {
+            // Nothing to show.
+        } else if (fSecondControl->IsShown() && gApplication != nullptr &&
+                   gApplication->GetFrontWindow() == fSecondControl) {
             fSecondControl->Show(false, true);
         } else {
             fSecondControl->Open();

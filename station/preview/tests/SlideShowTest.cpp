@@ -12,6 +12,7 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/VirtualClock.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -219,7 +220,7 @@ TEST_F(SlideShowTest, OnTheMonitorsTheWindowListFollowsTheShiftDirection) {
 
 TEST_F(SlideShowTest, ThePrintPreviewIsRefusedDuringTheShowAndReportsItsKill) {
     // Colour management off: the pages are shown as composed.
-    std::vector<UInt8> colorSyncRecord(4096, 0);
+    std::vector<UInt8> colorSyncRecord(sizeof(tColorSyncPrefs), 0);
     ColorSyncReaders colorSync;
     colorSync.colorSyncPrefs = [&] { return colorSyncRecord.data(); };
     colorSync.printerType = [] { return SInt16(17); };

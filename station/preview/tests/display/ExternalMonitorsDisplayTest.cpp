@@ -8,6 +8,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
 #include "platform/testing/XvfbDisplay.h"
+#include "prefs/ColorSyncPrefs.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/SlideShow.h"
 #include "station/preview/tests/display/PreviewDisplayFixture.h"
@@ -317,7 +318,7 @@ protected:
     TSlideShowBehavior* fBehaviour = nullptr;
     TWindow* fControl = nullptr;
     ColorSyncReaders fColorSync;
-    std::vector<UInt8> fColorSyncRecord = std::vector<UInt8>(4096, 0);
+    std::vector<UInt8> fColorSyncRecord = std::vector<UInt8>(sizeof(tColorSyncPrefs), 0);
 };
 
 TEST_F(SlideShowDisplayTest, TheShowRunsFullScreenPagesAndStopsOnAClick) {
