@@ -502,14 +502,6 @@ TSlideShowBehavior::TSlideShowBehavior(IDType identifier) : TBehavior(identifier
     SetIdleFreq(kNever);
 }
 
-TSlideShowBehavior::~TSlideShowBehavior() {
-    // The full-screen window the show made for itself (kept for the next show) goes with the behaviour.
-    if (fOwnWindow != nullptr) {
-        fOwnWindow->SetFreeOnClosing(true);
-        fOwnWindow->Close();
-    }
-}
-
 TSlideShowBehavior::TSlideShowBehavior(const TSlideShowBehavior& other)
     : TBehavior(other), fIndex(other.fIndex), fRows(other.fRows), fColumns(other.fColumns), fDelay(other.fDelay) {}
 
@@ -570,7 +562,6 @@ void TSlideShowBehavior::Activate(bool on) {
 }
 
 void TSlideShowBehavior::SetWindowList() {
-    fWindows.clear();
     TExternalVideoWindowServer* server = getTExternalVideoWindowServer();
     if (fUseMonitors && server != nullptr) {
         const SInt16 count = server->GetNumberOfExternalDevices();
@@ -581,14 +572,11 @@ void TSlideShowBehavior::SetWindowList() {
             for (SInt16 n = count; n >= 1; --n)
                 fWindows.push_back(server->GetWindow(n));
     } else if (gViewServer != nullptr) {
-        TWindow* window =
-            fOwnWindow != nullptr ? fOwnWindow : gViewServer->NewTemplateWindow(kSlideShowWindowView, nullptr);
-        if (window != nullptr) {
+        if (TWindow* window = gViewServer->NewTemplateWindow(kSlideShowWindowView, nullptr)) {
             // The whole main display.
             const Rect display = GetDisplayBounds(GetMainScreenDevice());
             window->SetFrame(CLongRect_AC(display.left, display.top, display.right, display.bottom), false);
             fWindows.push_back(window);
-            fOwnWindow = window;
         }
     }
     fWindowCount = SInt16(fWindows.size());

@@ -137,7 +137,6 @@ class TSlideShowBehavior : public TBehavior {
 public:
     explicit TSlideShowBehavior(IDType identifier = kSlideShowBehaviorIdentifier);
     TSlideShowBehavior(const TSlideShowBehavior& other);
-    ~TSlideShowBehavior() override;
     TSlideShowBehavior* Clone() const override { return new TSlideShowBehavior(*this); }
 
     bool DoIdle(IdlePhase phase) override;
@@ -172,8 +171,6 @@ private:
     UInt32 fLastStep = 0;
     SInt16 fIndex = 0;
     TWindow* fSecondControl = nullptr;
-    // The full-screen window the show made for itself (none on the monitors), kept for the next show.
-    TWindow* fOwnWindow = nullptr;
     bool fIdling = false;
     bool fUseMonitors = false;
     bool fExpert = false;
