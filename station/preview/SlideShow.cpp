@@ -502,6 +502,19 @@ TSlideShowBehavior::TSlideShowBehavior(IDType identifier) : TBehavior(identifier
     SetIdleFreq(kNever);
 }
 
+TSlideShowBehavior::~TSlideShowBehavior() {
+    FreeUnopenedWindow();
+}
+
+void TSlideShowBehavior::FreeUnopenedWindow() {
+    // The window the show made stays on the display once a page opened it (a click on it closes it); one a show
+    // never opened, as in the ordinary mode that pages through the preview window, is in no window list and would
+    // be lost.
+    if (fMadeWindow != nullptr && !fMadeWindow->IsOpen())
+        delete fMadeWindow;
+    fMadeWindow = nullptr;
+}
+
 TSlideShowBehavior::TSlideShowBehavior(const TSlideShowBehavior& other)
     : TBehavior(other), fIndex(other.fIndex), fRows(other.fRows), fColumns(other.fColumns), fDelay(other.fDelay) {}
 
@@ -544,6 +557,7 @@ void TSlideShowBehavior::StartSlideShow(bool start) {
             star->SetTitle(CStr255_AC("Stop"), true);
         control->Open();
     } else {
+        FreeUnopenedWindow();
         fWindows.clear();
         ShowMenuBar();
         if (fSecondControl != nullptr)
@@ -562,6 +576,8 @@ void TSlideShowBehavior::Activate(bool on) {
 }
 
 void TSlideShowBehavior::SetWindowList() {
+    FreeUnopenedWindow();
+    fWindows.clear();
     TExternalVideoWindowServer* server = getTExternalVideoWindowServer();
     if (fUseMonitors && server != nullptr) {
         const SInt16 count = server->GetNumberOfExternalDevices();
@@ -577,6 +593,7 @@ void TSlideShowBehavior::SetWindowList() {
             const Rect display = GetDisplayBounds(GetMainScreenDevice());
             window->SetFrame(CLongRect_AC(display.left, display.top, display.right, display.bottom), false);
             fWindows.push_back(window);
+            fMadeWindow = window;
         }
     }
     fWindowCount = SInt16(fWindows.size());

@@ -137,6 +137,7 @@ class TSlideShowBehavior : public TBehavior {
 public:
     explicit TSlideShowBehavior(IDType identifier = kSlideShowBehaviorIdentifier);
     TSlideShowBehavior(const TSlideShowBehavior& other);
+    ~TSlideShowBehavior() override;
     TSlideShowBehavior* Clone() const override { return new TSlideShowBehavior(*this); }
 
     bool DoIdle(IdlePhase phase) override;
@@ -165,12 +166,16 @@ public:
     void SetStatus(const CStr255_AC& text);
 
 private:
+    void FreeUnopenedWindow();
+
     bool fActive = false;
     SInt16 fWindowCount = 0;
     std::vector<TWindow*> fWindows;
     UInt32 fLastStep = 0;
     SInt16 fIndex = 0;
     TWindow* fSecondControl = nullptr;
+    // The full-screen window the running show made for itself (none on the monitors).
+    TWindow* fMadeWindow = nullptr;
     bool fIdling = false;
     bool fUseMonitors = false;
     bool fExpert = false;

@@ -57,6 +57,10 @@ protected:
         gApplication->AddBehavior(fBehaviour = new TSlideShowBehavior);
     }
     void TearDown() override {
+        // The pages' windows were never opened; a stopped show leaves its own windows standing, as on the station.
+        for (TWindow* window : fWindows)
+            delete window;
+        gApplication->CloseAllWindows();
         *getMySlideShowPrefs() = fSavedSlides;
         *getMyExternalVideoPref() = fSavedMonitors;
         removePreviewTree();
@@ -174,8 +178,6 @@ TEST_F(SlideShowTest, TheShowStartsOnlyWithItsControlWindowAndStepsOnTheDelay) {
     star->GetTitle(title);
     EXPECT_EQ(title.ToString(), "Start");
     EXPECT_TRUE(fBehaviour->GetWindowList().empty());
-    slides->SetFreeOnClosing(true);
-    slides->Close();
 }
 
 TEST_F(SlideShowTest, OnTheMonitorsTheWindowListFollowsTheShiftDirection) {
