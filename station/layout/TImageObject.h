@@ -6,8 +6,8 @@
 
 #include "foundation/StoredRecords.h"
 #include "platform/files/Files.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/ChromaKeySettingsRecord.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
 #include <array>

@@ -24,7 +24,7 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
-#include "processor/SittingBlock.h"
+#include "records/SittingBlock.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/ImageListChanges.h"

@@ -1,4 +1,4 @@
-#include "processor/SittingBlock.h"
+#include "records/SittingBlock.h"
 
 #include "platform/cocoa/NSKeyedArchiver.h"
 

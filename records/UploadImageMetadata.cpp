@@ -1,6 +1,6 @@
 // The upload metadata codec. The property list goes through the Foundation side's property-list writer and
 // reader, the EXIF user comment through the picture-metadata layer.
-#include "processor/UploadImageMetadata.h"
+#include "records/UploadImageMetadata.h"
 
 #include "platform/carbon/TextEncoding.h"
 #include "platform/imagemetadata/ImageMetadata.h"

@@ -86,6 +86,20 @@ tJobInfo MakeJobInfo(bool current, UInt16 pageNumber, UInt16 pageTotal);
 
 // Writes the header; a record of the wrong size raises paramErr (nothing of a wrong length reaches the file).
 void WriteJobHeader(CStream_AC* stream, const tJobHeader& header);
+// Reads the header (fields 1 to 38) back in the writer's order; the byte records stay in their stored order.
+// Raises (CException_AC) when the stream ends first. Answers false, having read only the version word, when that
+// word is not the job version.
+bool ReadJobHeader(CStream_AC* stream, tJobHeader& header);
+
+// The fields as the writer puts them, read one at a time (the processor's reader of the object lists that follow
+// the header); each raises (CException_AC) when the stream ends first.
+UInt8 ReadJobByte(CStream_AC* stream);
+UInt16 ReadJobU16(CStream_AC* stream);
+UInt32 ReadJobU32(CStream_AC* stream);
+Float32 ReadJobF32(CStream_AC* stream);
+// A length byte and that many characters, kept cut to the field's capacity so the stream stays in step.
+std::string ReadJobString(CStream_AC* stream, size_t capacity);
+std::vector<UInt8> ReadJobBytes(CStream_AC* stream, long count);
 
 struct tSubJobHeader {
     Float32 widthInches = 0;

@@ -1,6 +1,6 @@
 // The web-upload metadata codec: the XML property list in a JPEG's EXIF user comment (read back by exiftool, an
 // outside reader, when it is installed) and in the PNG block, and the readers' refusals.
-#include "processor/UploadImageMetadata.h"
+#include "records/UploadImageMetadata.h"
 
 #include "platform/imagemetadata/ImageMetadata.h"
 #include "platform/testing/SamplePictures.h"

@@ -1,10 +1,10 @@
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 
 #include "platform/carbon/Endian.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/ChromaKeySettingsRecord.h"
+#include "records/LayoutRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -328,4 +328,89 @@ SInt16 ReadJobFileLayout(const UInt8* bytes, size_t size, tJobFileSummary* out) 
     if (out)
         *out = std::move(summary);
     return kJobFileRead;
+}
+
+// The header read back, field by field in the writer's order.
+
+UInt8 ReadJobByte(CStream_AC* s) {
+    UInt8 b = 0;
+    s->ReadBytes(&b, 1);
+    return b;
+}
+UInt16 ReadJobU16(CStream_AC* s) {
+    UInt8 b[2];
+    s->ReadBytes(b, 2);
+    return LoadUInt16BE(b);
+}
+UInt32 ReadJobU32(CStream_AC* s) {
+    UInt8 b[4];
+    s->ReadBytes(b, 4);
+    return LoadUInt32BE(b);
+}
+Float32 ReadJobF32(CStream_AC* s) {
+    const UInt32 bits = ReadJobU32(s);
+    Float32 value;
+    std::memcpy(&value, &bits, 4);
+    return value;
+}
+std::string ReadJobString(CStream_AC* s, size_t capacity) {
+    const UInt8 n = ReadJobByte(s);
+    std::string text(n, '\0');
+    s->ReadBytes(text.data(), n);
+    if (text.size() > capacity)
+        text.resize(capacity);
+    return text;
+}
+std::vector<UInt8> ReadJobBytes(CStream_AC* s, long count) {
+    std::vector<UInt8> bytes(size_t(count), 0);
+    s->ReadBytes(bytes.data(), count);
+    return bytes;
+}
+
+bool ReadJobHeader(CStream_AC* s, tJobHeader& h) {
+    if (ReadJobU16(s) != kJobFileVersionWord)
+        return false;
+    h.printerKind = ReadJobU16(s);
+    h.canvasNumber = ReadJobU16(s);
+    h.printingOption = ReadJobU16(s);
+    h.printOptionByte = ReadJobByte(s);
+    const tKindRecordSizes sizes = JobRecordSizesForKind(h.printerKind);
+    h.colorCorrection = ReadJobBytes(s, sizes.colorCorrection);
+    h.media = ReadJobBytes(s, sizes.media);
+    h.quantity = ReadJobU16(s);
+    h.canvasName = ReadJobString(s, 31);
+    h.pageHeight = SInt32(ReadJobU32(s));
+    h.pageWidth = SInt32(ReadJobU32(s));
+    h.widthInches = ReadJobF32(s);
+    h.heightInches = ReadJobF32(s);
+    h.resolution = ReadJobU16(s);
+    h.mirror = ReadJobByte(s);
+    h.color = ReadJobByte(s);
+    h.resizeOption1 = ReadJobU16(s);
+    h.resizeOption2 = ReadJobU16(s);
+    h.colorSyncPrefs = ReadJobBytes(s, kColorSyncPrefsSize);
+    h.packageName = ReadJobString(s, 31);
+    h.specialPrintToFile = ReadJobBytes(s, kSpecialPrintToFileSize);
+    h.databaseLabels.clear();
+    h.databaseValues.clear();
+    if (JobDatabaseFlag(h.specialPrintToFile)) {
+        h.databaseLabels = ReadJobBytes(s, kRecordStructSize);
+        h.databaseValues = ReadJobBytes(s, kRecordStructSize);
+    }
+    s->ReadBytes(&h.jobInfo, sizeof h.jobInfo);
+    h.matchRotation = ReadJobU16(s);
+    h.rotationForPrint = ReadJobU16(s);
+    h.cropWhere = ReadJobU16(s);
+    h.previewMode = ReadJobU16(s);
+    h.cropMode = ReadJobU16(s);
+    h.cropWidth = ReadJobF32(s);
+    h.cropHeight = ReadJobF32(s);
+    h.finalCropWhere = ReadJobU16(s);
+    h.tone = ReadJobU16(s);
+    s->ReadBytes(h.sepiaColor.data(), long(h.sepiaColor.size()));
+    h.printToFileFlag = ReadJobU16(s);
+    h.outputOption = ReadJobU16(s);
+    h.graphicsName = ReadJobString(s, 255);
+    h.oldTimePhoto = ReadJobBytes(s, kOldTimePhotoSize);
+    return true;
 }

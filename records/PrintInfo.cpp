@@ -1,7 +1,7 @@
 // The byte order of the printer-data header: the fields that are stored big-endian and the few stored low byte
 // first, by their offsets in the header. Reading and writing walk the same tables, so a header written and read
 // again is the header that was written, byte for byte.
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include "foundation/ByteOrder.h"
 #include "platform/carbon/Endian.h"

@@ -1,6 +1,6 @@
 // The job file's sitting block: the archive from the first byte, its length big-endian at 4092, a dictionary too
 // large to fit left out whole, and the keyed archive read back by Python's plistlib, an outside reader.
-#include "processor/SittingBlock.h"
+#include "records/SittingBlock.h"
 
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 
 #include "foundation/ByteOrder.h"
 #include "platform/carbon/Endian.h"

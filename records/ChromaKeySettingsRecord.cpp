@@ -1,4 +1,4 @@
-#include "station/layout/ChromaKeySettingsRecord.h"
+#include "records/ChromaKeySettingsRecord.h"
 
 #include "platform/carbon/Endian.h"
 #include "platform/macapp/CException_AC.h"

@@ -3,7 +3,7 @@
 // the file) or refuses it; it never reads outside the bytes. Its seeds (seeds/JobFileFuzz/) are jobs the writer
 // made: a page of an image frame and a background colour, the same with the database blocks, a keyed frame of a
 // printer kind with a media record, and a node whose file holds nodes nested three deep.
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The printer-data header byte for byte: a stored header built from the offsets reads into the right fields, every
 // byte outside the turned fields is copied as it is, and writing gives back the stored bytes.
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include "platform/carbon/Endian.h"
 

@@ -1,6 +1,6 @@
 // Fuzz target: printer-data headers from outside. Every stored header reads, writes back byte for byte, and
 // states the image bytes its page needs without overflow.
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <algorithm>
 #include <cstddef>
