@@ -33,7 +33,7 @@
 #include "processor/program/OutputHooks.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/ValidInputFiles.h"
 #include "station/printing/PrintCountFiles.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"

@@ -13,7 +13,6 @@
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 #include "records/PrintInfo.h"
-#include "station/input/ImageFileOutput.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutSources.h"
@@ -23,6 +22,7 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/picturefiles/ImageFileOutput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Image file output: the program's own TIFF (its 242-byte header byte for byte, read by libtiff's tiffinfo and
 // ImageMagick's identify when they are installed) and raw writers, the save-as types, names of copies, and writers
 // that answer false when nothing could be written.
-#include "station/input/ImageFileOutput.h"
+#include "station/picturefiles/ImageFileOutput.h"
 
 #include "foundation/NamingSettings.h"
 #include "foundation/OffscreenImages.h"

@@ -1,7 +1,7 @@
 // The per-image records: the three 'Pref' resources stored big-endian in the picture's resource fork (its
 // AppleDouble sidecar, never the data fork), their gates, validation and short resources, and the chroma-key
 // template file stored little-endian. Expected bytes are built from offset tables written out here.
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include "platform/cocoa/NSUserDefaults.h"
 #include "prefs/OneUpPrefs.h"

@@ -10,10 +10,10 @@
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/InputHandlerReaders.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/SepiaToning.h"
 #include "widgets/TMyProgressIndicator.h"
 

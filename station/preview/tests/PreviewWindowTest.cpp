@@ -33,7 +33,7 @@
 #include "prefs/panels/PrefsClasses.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/PreviewPaletteReaders.h"

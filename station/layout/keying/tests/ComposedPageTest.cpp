@@ -16,12 +16,12 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/orders/StudentOrderFiles.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/TPrintView.h"
 

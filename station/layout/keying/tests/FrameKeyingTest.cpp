@@ -16,9 +16,9 @@
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
-#include "station/input/PerImageRecords.h"
 #include "station/keyer/KeyerMemory.h"
 #include "station/keyer/testsupport/SyntheticKeyPicture.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <gtest/gtest.h>
 

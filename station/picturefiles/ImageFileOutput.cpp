@@ -1,4 +1,4 @@
-#include "station/input/ImageFileOutput.h"
+#include "station/picturefiles/ImageFileOutput.h"
 
 #include "foundation/FileLookup.h"
 #include "foundation/ImageFileNames.h"

@@ -1,4 +1,4 @@
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/ValidInputFiles.h"
 
 #include "foundation/ImageFileNames.h"
 

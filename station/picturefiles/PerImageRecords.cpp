@@ -1,4 +1,4 @@
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Resources.h"
@@ -8,7 +8,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/ResourceRecords.h"
-#include "station/chromakey/KeyerByteOrder.h"
+#include "station/keyer/KeyerByteOrder.h"
 
 #include <algorithm>
 #include <bit>

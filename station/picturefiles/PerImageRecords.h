@@ -10,7 +10,7 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/SettingsRecords.h"
-#include "station/chromakey/KeyerCore.h"
+#include "station/keyer/KeyerCore.h"
 
 #include <cstddef>
 
