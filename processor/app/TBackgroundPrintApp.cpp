@@ -33,7 +33,7 @@
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -34,7 +34,7 @@
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "station/picturefiles/ValidInputFiles.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 #include "widgets/PaletteReaders.h"
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/TMyProgressIndicator.h"

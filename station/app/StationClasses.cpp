@@ -18,7 +18,7 @@
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 

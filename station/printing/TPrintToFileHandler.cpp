@@ -14,7 +14,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/picturefiles/ImageFileOutput.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
 #include "widgets/EventPollHooks.h"
 #include "widgets/TMyProgressIndicator.h"

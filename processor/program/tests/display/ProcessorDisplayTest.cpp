@@ -42,7 +42,7 @@
 #include "processor/jobs/TSortedFileList.h"
 #include "processor/program/ProcessorHooks.h"
 #include "processor/render/tests/RenderTestSupport.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 #include "widgets/TDateTimeText.h"
 #include "widgets/TProgressWindow.h"
 

@@ -1,12 +1,12 @@
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 
 #include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TEditText.h"
 #include "prefs/PrintPackages.h"
-#include "station/printing/ModalWindows.h"
-#include "station/printing/PrintCountReport.h"
+#include "station/printcount/ModalWindows.h"
+#include "station/printcount/PrintCountReport.h"
 #include "widgets/TDateTimeText.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "station/printing/ModalWindows.h"
+#include "station/printcount/ModalWindows.h"
 
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"

@@ -4,7 +4,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStr255_AC.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "station/printing/PrintCountReport.h"
+#include "station/printcount/PrintCountReport.h"
 
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/files/Files.h"
 #include "platform/navigation/Navigation.h"
-#include "station/printing/PrintLog.h"
+#include "station/printcount/PrintLog.h"
 
 #include <cstring>
 #include <filesystem>

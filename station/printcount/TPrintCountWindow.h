@@ -10,7 +10,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TWindow.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 
 constexpr SInt16 kStationPrintCountWindowView = 1097;
 constexpr SInt16 kPrintCountRangeWindowView = 2155;

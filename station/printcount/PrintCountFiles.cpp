@@ -1,10 +1,10 @@
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 
 #include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/posix/AtomicFile.h"
 #include "platform/posix/FileLock.h"
-#include "station/printing/PrintServerFolders.h"
+#include "prefs/PrintServerPrefs.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "station/printing/PrintLog.h"
+#include "station/printcount/PrintLog.h"
 
 #include "foundation/Messages.h"
 #include "foundation/TimeStrings.h"
