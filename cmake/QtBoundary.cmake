@@ -97,7 +97,7 @@ endforeach()
 
 # Headers
 set(sources "")
-foreach(folder platform foundation prefs widgets station processor printcenter uploader bench cmake)
+foreach(folder platform foundation records prefs widgets prefspanels station processor printcenter uploader bench cmake)
   file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   list(APPEND sources ${found})
 endforeach()

@@ -16,7 +16,7 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "processor/app/ImageLibraryCheck.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/ColorProfiles.h"
 #include "platform/macapp/TApplication.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
 #include "station/app/ShellClasses.h"
 #include "station/app/StartUpSplash.h"

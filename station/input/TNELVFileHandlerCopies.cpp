@@ -19,7 +19,7 @@
 #include "prefs/CustomFolderName.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SettingsRecords.h"
-#include "prefs/panels/StoredFolderChoice.h"
+#include "prefspanels/StoredFolderChoice.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputProgress.h"

@@ -19,7 +19,7 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
-#include "prefs/panels/TPreviewWindowPrefs.h"
+#include "prefspanels/TPreviewWindowPrefs.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/TImageFileList.h"

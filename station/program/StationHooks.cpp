@@ -17,7 +17,7 @@
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
-#include "prefs/panels/TGraphicsPrefs.h"
+#include "prefspanels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/AppleScripts.h"
 #include "station/app/CardCleanUp.h"

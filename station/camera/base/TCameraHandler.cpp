@@ -18,7 +18,7 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/SettingsRecords.h"
 #include "prefs/StartSittingPrefs.h"
-#include "prefs/panels/PreferenceWidgets.h"
+#include "prefspanels/PreferenceWidgets.h"
 
 #include <algorithm>
 #include <cctype>

@@ -30,7 +30,7 @@
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/picturefiles/PerImageRecords.h"
