@@ -20,7 +20,7 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutSources.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/orders/StudentOrders.h"

@@ -11,7 +11,7 @@
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
-#include "station/layout/keying/FrameKeying.h"
+#include "station/layoutkeying/FrameKeying.h"
 
 #include <algorithm>
 #include <array>

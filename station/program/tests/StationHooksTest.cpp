@@ -13,7 +13,7 @@
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"

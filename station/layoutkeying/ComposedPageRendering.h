@@ -7,7 +7,7 @@
 #include "foundation/ReaderSlots.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TImageObject.h"
-#include "station/layout/keying/FrameKeying.h"
+#include "station/layoutkeying/FrameKeying.h"
 
 // The preview window's modes the renderings tell apart.
 enum : SInt16 {

@@ -1,7 +1,7 @@
 // Keying a frame's picture onto the page behind it: the keyed picture lands in the frame's place and the page
 // around it is untouched, a keyer that fails leaves the unkeyed picture there, and no copy of the customer's
 // picture is written anywhere, also while the Option key is held.
-#include "station/layout/keying/FrameKeying.h"
+#include "station/layoutkeying/FrameKeying.h"
 #include "cmake/TestPaths.h"
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"

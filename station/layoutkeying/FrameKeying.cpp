@@ -1,4 +1,4 @@
-#include "station/layout/keying/FrameKeying.h"
+#include "station/layoutkeying/FrameKeying.h"
 
 #include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
@@ -12,7 +12,7 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TOverlayObject.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/SepiaToning.h"
 #include "widgets/TMyProgressIndicator.h"

@@ -1,4 +1,4 @@
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 
 #include "foundation/HighQualityResize.h"
 #include "foundation/OffscreenImages.h"
@@ -15,7 +15,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
-#include "station/layout/keying/OverlayDisplay.h"
+#include "station/layoutkeying/OverlayDisplay.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/SepiaToning.h"
 #include "station/printing/TPrintView.h"

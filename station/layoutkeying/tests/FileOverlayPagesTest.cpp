@@ -12,9 +12,9 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
-#include "station/layout/keying/ComposedPageRendering.h"
-#include "station/layout/keying/OverlayDisplay.h"
 #include "station/layout/tests/PicturePage.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
+#include "station/layoutkeying/OverlayDisplay.h"
 #include "station/printing/TPrintView.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "station/input/tests/InputHandlerTestSupport.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/SepiaToning.h"

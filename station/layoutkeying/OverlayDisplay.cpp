@@ -1,4 +1,4 @@
-#include "station/layout/keying/OverlayDisplay.h"
+#include "station/layoutkeying/OverlayDisplay.h"
 
 #include "foundation/Masks.h"
 #include "foundation/Messages.h"

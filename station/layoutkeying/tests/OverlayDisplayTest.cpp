@@ -1,6 +1,6 @@
 // The file overlays' display copies: reduced (or enlarged) into the display limit with their alpha, kept in a cache
 // file named after the graphic while its dates stay, rebuilt when it is touched; and the preview drawing.
-#include "station/layout/keying/OverlayDisplay.h"
+#include "station/layoutkeying/OverlayDisplay.h"
 #include "foundation/tests/FoundationTestSupport.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/Presenter.h"
