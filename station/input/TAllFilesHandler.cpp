@@ -7,7 +7,7 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/CImageFile.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputProgress.h"

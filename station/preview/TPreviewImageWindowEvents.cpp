@@ -23,7 +23,7 @@
 #include "prefs/PrinterKinds.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/camera/TNikonCameraControlWindow.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"

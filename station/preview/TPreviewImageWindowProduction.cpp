@@ -25,7 +25,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "records/SittingBlock.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"

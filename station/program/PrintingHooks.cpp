@@ -14,7 +14,7 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropView.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"

@@ -31,7 +31,7 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefspanels/PrefsClasses.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewGeometry.h"

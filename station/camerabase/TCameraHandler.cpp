@@ -1,4 +1,4 @@
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/FileCopying.h"
