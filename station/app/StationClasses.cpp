@@ -2,7 +2,7 @@
 
 #include "foundation/ColorProfiles.h"
 #include "platform/macapp/TApplication.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
 #include "station/app/ShellClasses.h"
 #include "station/app/StartUpSplash.h"
@@ -18,7 +18,7 @@
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 

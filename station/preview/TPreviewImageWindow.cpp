@@ -20,7 +20,7 @@
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentIdentification.h"

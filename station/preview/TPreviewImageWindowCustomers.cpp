@@ -18,7 +18,7 @@
 #include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"

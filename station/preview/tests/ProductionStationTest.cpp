@@ -12,7 +12,7 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
-#include "processor/SittingBlock.h"
+#include "records/SittingBlock.h"
 #include "station/orders/brevolaXmlParser.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/PreviewWindowInternals.h"

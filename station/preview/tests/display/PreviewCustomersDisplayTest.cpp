@@ -14,7 +14,7 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/InputPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
