@@ -166,8 +166,6 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
     // The school picture day.
     InstallStandIn("LayoutSources.findInDatabase", "the customer database window [SC2]");
-    InstallStandIn("PreviewWindowCalls.markProcessed", "the production-station web client [SC4]");
-    InstallStandIn("PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]");
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
     // The system printer's print dialog.

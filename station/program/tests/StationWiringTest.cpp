@@ -61,8 +61,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.attachPrintHandlers", "system-printer printing [OUT1]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
         {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
-        {"PreviewWindowCalls.markProcessed", "the production-station web client [SC4]"},
-        {"PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]"},
         {"PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
