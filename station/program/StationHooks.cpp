@@ -143,8 +143,6 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    InstallStandIn("EmailBufferLoader", "the customer e-mail entry's loader [SC4]",
-                   [] { SetEmailBufferLoader([](const char*, size_t) {}); });
     // The backup command of a sitting start's backup entries.
     InstallStandIn("InputHandlerCalls.runBackup", "the backup command [OUT1]");
     // The keying windows and tool palettes.
@@ -388,6 +386,8 @@ void InstallStationHooks() {
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
     InstallOrderInputCalls();
+    // A picture's customer e-mail file fills the e-mail table before the entry shows it.
+    SetEmailBufferLoader(Buffer2EmailStruct);
     InstallInputHandlerCalls();
     InstallInputCopyCalls();
     // The input handlers' print counts and the print-server folders' launching of the processor.

@@ -44,7 +44,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"DropViewNeighbourCalls.pickOverlay", "the overlay browsers and overlay view [ED3]"},
         {"DropViewNeighbourCalls.setDropView", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.updateRelativeGraphics", "the overlay browsers and overlay view [ED3]"},
-        {"EmailBufferLoader", "the customer e-mail entry's loader [SC4]"},
         {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
         {"FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
@@ -64,7 +63,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
-        {"PrintToolbarCalls.enterEmail", "the customer e-mail entry [SC4]"},
         {"PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]"},
         {"ThumbnailToolsCalls.selectImages", "the select-images window [SC4]"},
     };
