@@ -8,6 +8,7 @@
 #include "foundation/ImageFileNames.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
+#include "platform/carbon/Menus.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
@@ -412,10 +413,11 @@ void TPreviewImageWindow::GotoEnterEmailWindow() {
     FSSpec picture{};
     handler->GetCurrentFile(&picture);
     checkIfFileIsAlreadSaved(picture);
+    // The entry window takes the copy over and frees it.
     GWorldPtr copy = view->GetOffscreen() != nullptr ? myDuplicateGWorld(view->GetOffscreen()) : nullptr;
+    HideMenuBar();
     const OSType answer = EnterEmailAddress(copy);
-    if (copy != nullptr)
-        myDisposeGWorld(copy, false);
+    ShowMenuBar();
     if (answer == kOK) {
         UpdateWindow();
         // The upload copy (SaveToInternetUploadFolder) is an empty operation, as it always was; the addresses stay

@@ -275,7 +275,11 @@ void InstallPrintToolbarCalls() {
         const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
         return canvas != nullptr ? CanvasTemplateFile(*canvas) : FSSpec{};
     };
-    InstallStandIn("PrintToolbarCalls.enterEmail", "the customer e-mail entry [SC4]");
+    // The customer's e-mail addresses for the picture on screen.
+    toolbar.enterEmail = [] {
+        if (TPreviewImageWindow* preview = PreviewWindow())
+            preview->GotoEnterEmailWindow();
+    };
     InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
     InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
     InstallStandIn("PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]");
