@@ -6,6 +6,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPicture.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
@@ -24,7 +25,6 @@
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "widgets/TDataDragger.h"
-#include "widgets/TFloatText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -439,10 +439,8 @@ void TLayoutView::DropImageObject() {
         grid->Open();
         const IDType answer = grid->PoseModally();
         auto count = [&](IDType id) {
-            double value = 1;
-            if (auto* field = dynamic_cast<TFloatText*>(grid->FindSubView(id)))
-                field->GetValue(value);
-            return std::max(1L, std::lround(value));
+            auto* field = dynamic_cast<TNumberText*>(grid->FindSubView(id));
+            return field != nullptr ? std::max(1L, field->GetValue()) : 1L;
         };
         rows = count(ID("rows"));
         columns = count(ID("cols"));

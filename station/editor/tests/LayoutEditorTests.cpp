@@ -463,6 +463,50 @@ TEST_F(LayoutEditor, TheChromaKeySaveDialogNeverOverwritesAFile) {
     CloseUnchanged(window);
 }
 
+TEST_F(LayoutEditor, ATypedChromaKeyTemplateNameIsOneFileInItsCategory) {
+    struct Case {
+        const char* typed;
+        const char* file; // in the category's folder; empty: nothing is written
+    };
+    const Case cases[] = {{"a/b", "a:b"}, {"..", ""}, {".", ""}};
+    for (const Case& c : cases) {
+        TDesignWindow* window = NewEditor(kTmp2, 720, 576);
+        TLayoutView& view = ViewOf(window);
+        view.AddObject(TImageObject::New(Points(10, 10, 100, 100)));
+        fApp->PostCommand(new TWhileModal(
+            [&] {
+                TWindow* dialog = gApplication->GetModalWindow();
+                if (dialog == nullptr || dialog->GetIdentifier() != ID("cksv"))
+                    return false;
+                dynamic_cast<TEditText*>(dialog->FindSubView(ID("name")))->SetText(CStr255_AC(c.typed), false);
+                dialog->Dismiss(ID("ok  "));
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        fAlerts->clear();
+        try {
+            view.SaveChanges(false, false);
+        } catch (const CException_AC&) {
+            // A name that is no file name fails the save, which the framework's error alert reports.
+        }
+        // The data forks written (a file's other fork, its thumbnail, lies beside it as "._" and its name).
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(fTemp.path() / "CK Templates" / "Studio")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("._", 0) != 0)
+                written.push_back(name);
+            fs::remove(entry.path());
+        }
+        if (*c.file != 0) {
+            EXPECT_EQ(written, std::vector<std::string>{c.file}) << c.typed;
+        } else {
+            EXPECT_TRUE(written.empty()) << c.typed;
+        }
+        EXPECT_TRUE(fs::is_directory(fTemp.path() / "CK Templates" / "Studio")) << c.typed;
+        CloseUnchanged(window);
+    }
+}
+
 TEST_F(LayoutEditor, ClosingANodeEditorThatSavedMakesItsTemplateReadAgain) {
     WriteLayout(fTemp.path() / "Nodes" / "Portrait", 360, 504, {TImageObject::New(Points(10, 10, 100, 100))});
     auto* node = new TNodeViewObject;
