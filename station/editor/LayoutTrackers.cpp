@@ -3,6 +3,7 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TTracker.h"
+#include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/editor/ArrangementCommands.h"
 #include "station/editor/TLayoutView.h"
@@ -36,11 +37,16 @@ void FrameWithAnts(TLayoutView& view, const CLongRect_AC& viewRect, const Patter
     RGBForeColor(&ink);
     PenMode(kFeedbackPenMode);
     PenPat(&pattern);
-    const CRect_AC rect = view.ViewToQD(Normalised(viewRect));
+    const CLongRect_AC outline = Normalised(viewRect);
+    const CRect_AC rect = view.ViewToQD(outline);
     FrameRect(&rect);
     Pattern black;
     PenPat(GetQDGlobalsBlack(&black));
     SetPenState(&saved);
+    // Drawn outside an update: the window is told, so that the tracking loop shows it at once.
+    if (TWindow* window = view.GetWindow())
+        window->NoteDrawnArea(CLongRect_AC(view.LocalToWindow(outline.GetTopLeft()) - CLongPoint_AC(1, 1),
+                                           view.LocalToWindow(outline.GetBotRight()) + CLongPoint_AC(1, 1)));
 }
 
 CLongRect_AC ViewBounds(const TLayoutView& view, const TLayoutObject& object) {
@@ -63,6 +69,15 @@ public:
 
 protected:
     TLayoutView* LayoutView() const { return dynamic_cast<TLayoutView*>(GetView()); }
+
+    // The coordinates window follows the mouse while it is held (drawn now: no update comes meanwhile); the view is
+    // focused again for the feedback.
+    void ShowCoordinates(TLayoutView& view, const CLongRect_AC& bounds, const CLongPoint_AC& delta) {
+        view.SetInfoWindowCoordinates(bounds, delta);
+        if (TWindow* window = view.GetCoordinatesWindow(); window != nullptr && window->IsShown())
+            window->Update();
+        view.Focus();
+    }
 
     // With the mouse at rest, every few ticks the patterns advance and the walk pattern is drawn over the outline
     // (which then shows the advanced pattern, so that the next exclusive-or with it takes it away).
@@ -152,8 +167,7 @@ public:
             const CLongPoint_AC offset = GetRealOffset();
             CLongRect_AC bounds = fGroupReal;
             bounds.Offset(offset);
-            view->SetInfoWindowCoordinates(bounds, offset);
-            view->Focus();
+            ShowCoordinates(*view, bounds, offset);
         }
     }
     void OffsetSelection(const CLongPoint_AC& delta) {
@@ -213,8 +227,7 @@ public:
         CLongPoint_AC from = anchor, to = next;
         view->View2RealPt(from);
         view->View2RealPt(to);
-        view->SetInfoWindowCoordinates(CLongRect_AC(from.h, from.v, to.h, to.v), to - from);
-        view->Focus();
+        ShowCoordinates(*view, CLongRect_AC(from.h, from.v, to.h, to.v), to - from);
     }
     void DoIt() override {
         TLayoutView* view = LayoutView();
@@ -277,8 +290,7 @@ public:
             view->View2RealRect(real);
             CLongPoint_AC delta(dragged.right - fStartView.right, dragged.bottom - fStartView.bottom);
             view->View2RealSize(delta);
-            view->SetInfoWindowCoordinates(real, delta);
-            view->Focus();
+            ShowCoordinates(*view, real, delta);
         }
     }
     void DoIt() override {
