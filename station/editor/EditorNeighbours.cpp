@@ -5,6 +5,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "station/editor/LayoutObjectDrawing.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/TTemplateView.h"
 #include "station/layout/TLayoutObject.h"
@@ -24,65 +25,29 @@ void TLayoutObjectListView::SetObjectList(CList_AC* objects, TLayoutView* view) 
 }
 
 void GetObjectListName(TLayoutView& view, const TLayoutObject& object, CStr255_AC& name) {
-    auto item = [](SInt16 list, SInt16 index) {
-        Str255 text;
-        text[0] = 0;
-        GetIndString(text, list, index);
-        return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
-    };
     // The letter of an image frame: A for the first of the layout's frames.
     auto letter = [&](const TLayoutObject* frame) {
         const SInt16 position = frame != nullptr ? view.GetImageObjectPostion(frame) : 0;
         return position > 0 ? std::string(1, char(64 + position)) : std::string("?");
     };
-    std::string text;
-    switch (object.fType) {
-    case FOUR_CHAR_CODE("text"):
-        text = item(kObjectNameStrings, 1);
-        break;
-    case FOUR_CHAR_CODE("ovly"):
-        text = item(kObjectNameStrings, 2);
-        break;
-    case FOUR_CHAR_CODE("imag"):
-        text = item(kObjectNameStrings, 3) + " " + letter(&object);
-        break;
-    case FOUR_CHAR_CODE("stmp"): {
-        const auto* stamp = dynamic_cast<const TStampObject*>(&object);
-        const SInt16 kind = stamp != nullptr ? stamp->fStringNumber : 0;
-        text = item(kStampNameStrings, kind >= 1 && kind <= 5 ? kind : 10);
+    std::string text = ObjectKindName(object.fType);
+    if (object.fType == FOUR_CHAR_CODE("imag")) {
+        text += " " + letter(&object);
+    } else if (const auto* stamp = dynamic_cast<const TStampObject*>(&object)) {
+        const SInt16 kind = stamp->fStringNumber;
+        Str255 kindName;
+        kindName[0] = 0;
+        GetIndString(kindName, kStampNameStrings, kind >= 1 && kind <= 5 ? kind : 10);
+        text.assign(reinterpret_cast<const char*>(kindName + 1), kindName[0]);
         const TWindow* window = view.GetWindow();
         if (kind == TStampObject::kStampFileName && window != nullptr &&
             window->GetIdentifier() == FOUR_CHAR_CODE("tmpd")) {
             const ArrayIndex_AC index = view.GetLayoutObjects()->GetEqualItemNo(&object);
             text += " " + letter(view.GetImageObjectBeforeThis(SInt16(index)));
         }
-        break;
-    }
-    case FOUR_CHAR_CODE("edtx"):
-        text = item(kObjectNameStrings, 5);
-        break;
-    case FOUR_CHAR_CODE("node"): {
-        text = item(kObjectNameStrings, 6);
-        const auto* node = dynamic_cast<const TNodeViewObject*>(&object);
-        if (node != nullptr && node->fImageNumber != 0)
+    } else if (const auto* node = dynamic_cast<const TNodeViewObject*>(&object); node != nullptr) {
+        if (node->fImageNumber != 0)
             text += " (M-" + std::to_string(node->fImageNumber) + ")";
-        break;
-    }
-    case FOUR_CHAR_CODE("fovl"):
-        text = item(kObjectNameStrings, 7);
-        break;
-    case FOUR_CHAR_CODE("bkco"):
-        text = item(kObjectNameStrings, 8);
-        break;
-    case FOUR_CHAR_CODE("grou"):
-        text = item(kObjectNameStrings, 9);
-        break;
-    case FOUR_CHAR_CODE("dtbs"):
-        text = item(kObjectNameStrings, 10);
-        break;
-    default:
-        text = item(kObjectNameStrings, 11);
-        break;
     }
     name = CStr255_AC(text.c_str());
 }

@@ -13,8 +13,7 @@ class TLayoutView;
 // FIXME: the object settings windows are not built: no window opens for the object, so the view never holds one.
 void SetObjectSettings(TLayoutObject& object, TLayoutView& view);
 
-// The string lists of the object list's names: the kinds of object, and the kinds of stamp.
-constexpr SInt16 kObjectNameStrings = 4111;
+// The string list of the stamps' kinds, which name the stamps in the object list.
 constexpr SInt16 kStampNameStrings = 4114;
 // The name the object list shows for an object: its kind ("Image A" for the first image frame, "Node (M-2)" for a
 // node showing picture 2, a file-name stamp in a template with the letter of the frame before it).
