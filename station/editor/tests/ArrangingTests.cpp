@@ -209,6 +209,19 @@ TEST_F(Arranging, MovesAndResizesByTheMouseAreUndoneExactly) {
     delete guide;
 }
 
+TEST_F(Arranging, AFreedCopyOfTheViewLeavesTheOriginalItsObjectsAndWindows) {
+    TLayoutView* copy = View().Clone();
+    EXPECT_EQ(copy->GetLayoutObjects(), View().GetLayoutObjects()) << "the copy points to the same lists";
+    delete copy;
+    ASSERT_EQ(View().GetLayoutObjects()->GetSize(), 4);
+    EXPECT_EQ(A()->fBounds, Points(20, 20, 110, 200));
+    ASSERT_NE(View().GetCoordinatesWindow(), nullptr);
+    EXPECT_TRUE(View().GetCoordinatesWindow()->IsOpen());
+    SelectOnly(View(), {A()});
+    Key(View(), 8);
+    EXPECT_EQ(View().GetLayoutObjects()->GetSize(), 3);
+}
+
 TEST(ResizedRect, EachHandleMovesItsCornerAndProportionsFollowTheWidth) {
     const CLongRect_AC start(100, 100, 200, 150); // aspect 2
     struct Case {
