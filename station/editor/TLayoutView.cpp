@@ -26,6 +26,7 @@
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 
+#include <algorithm>
 #include <cmath>
 
 MA_DEFINE_CLASS(TLayoutView)
@@ -134,11 +135,16 @@ TLayoutView::~TLayoutView() {
     InvalidateHandles();
     if (!fOwner.owner)
         return;
+    // An application that ends frees every window, the floating ones possibly before this view's: only those
+    // still among its windows are closed here.
     for (TWindow* window : {fCoordinatesWindow, fLayoutSizeWindow, fSettingsWindow, fObjectListWindow}) {
-        if (window != nullptr) {
-            window->SetFreeOnClosing(true);
-            window->Close();
-        }
+        if (window == nullptr || gApplication == nullptr)
+            continue;
+        const auto& windows = gApplication->GetWindows();
+        if (std::find(windows.begin(), windows.end(), window) == windows.end())
+            continue;
+        window->SetFreeOnClosing(true);
+        window->Close();
     }
     FreeAllObjects();
     delete fObjects;
