@@ -394,22 +394,42 @@ TEST_F(LayoutEditor, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     ASSERT_NE(window, nullptr);
     TLayoutView& view = ViewOf(window);
     view.AddObject(Stamp(Points(0, 0, 100, 20), TStampObject::kStampDate));
-    files::SetFaultHook([](files::Operation operation, const fs::path&) {
-        return operation == files::Operation::Write ? OSErr(dskFulErr) : OSErr(noErr);
-    });
-    EXPECT_THROW(view.SaveChanges(false, false), CException_AC);
-    files::SetFaultHook(nullptr);
-    EXPECT_EQ(fs::file_size(path), sizeBefore);
+    // Each way the disk can refuse (the error a read-only folder or a full disk gives, at each step of the save).
+    struct Case {
+        const char* what;
+        files::Operation operation;
+        OSErr error;
+    };
+    const Case cases[] = {
+        {"full disk while writing", files::Operation::Write, dskFulErr},
+        {"read-only folder: no file can be made beside it", files::Operation::Create, wPrErr},
+        {"read-only folder: the new file cannot replace the old one", files::Operation::Rename, permErr},
+    };
     CList_AC objects;
     tLayoutPage page;
-    EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead);
-    EXPECT_EQ(objects.GetSize(), 1);
-    DeleteLayoutObjectList(&objects);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(fTemp.path() / "Nodes"))
-        if (entry.path().filename().string()[0] != '.')
-            left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"Kept"}) << "no temporary file is left beside it";
+    for (const Case& c : cases) {
+        files::SetFaultHook([&c](files::Operation operation, const fs::path&) {
+            return operation == c.operation ? c.error : OSErr(noErr);
+        });
+        // The failure goes up to the framework's error alert, which says why.
+        try {
+            view.SaveChanges(false, false);
+            ADD_FAILURE() << c.what << ": reported as saved";
+        } catch (const CException_AC& failure) {
+            EXPECT_EQ(failure.GetError(), c.error) << c.what;
+        }
+        files::SetFaultHook(nullptr);
+        EXPECT_EQ(fs::file_size(path), sizeBefore) << c.what;
+        EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead) << c.what;
+        EXPECT_EQ(objects.GetSize(), 1) << c.what;
+        DeleteLayoutObjectList(&objects);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(fTemp.path() / "Nodes"))
+            if (entry.path().filename().string()[0] != '.')
+                left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"Kept"}) << c.what << ": no temporary file is left beside it";
+        EXPECT_TRUE(view.IsChanged()) << c.what << ": still to be saved";
+    }
     // Written whole, the new layout replaces it.
     EXPECT_EQ(view.SaveChanges(false, false), kSaveSaved);
     EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead);
