@@ -1,6 +1,7 @@
 // The layout editor's undoable work: the four order commands, clearing and nudging, moving and resizing by the
 // mouse; each undone gives back the very layout file it started from, and what a clear removed is freed once the
 // clear can no longer be undone.
+#include "platform/macapp/MenuCommands.h"
 #include "station/editor/ArrangementCommands.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
 
@@ -220,6 +221,71 @@ TEST_F(Arranging, AFreedCopyOfTheViewLeavesTheOriginalItsObjectsAndWindows) {
     SelectOnly(View(), {A()});
     Key(View(), 8);
     EXPECT_EQ(View().GetLayoutObjects()->GetSize(), 3);
+}
+
+TEST_F(Arranging, TheMenuCommandsAreEnabledByWhatIsSelected) {
+    struct Row {
+        const char* state;
+        std::vector<TLayoutObject*> selected;
+        bool changed;
+        std::vector<std::pair<CommandNumber, bool>> enabled;
+    };
+    const std::vector<CommandNumber> always = {cLayoutCloseEditor,    cLayoutSelectAll,  cLayoutShowCoordinates,
+                                               cLayoutUnitPixels,     cLayoutUnitInches, cLayoutUnitCentimetres,
+                                               cLayoutShowLayoutInfo, cLayoutChangeSize, cLayoutShowGuides};
+    const Row rows[] = {
+        {"nothing selected, unchanged",
+         {},
+         false,
+         {{cLayoutSave, false},
+          {cLayoutClear, false},
+          {cLayoutOneForward, false},
+          {cLayoutToBack, false},
+          {cLayoutFitToPage, false},
+          {cLayoutObjectSize, false},
+          {cLayoutDuplicate, false},
+          {cLayoutDeselectAll, false},
+          {cLayoutSaveAs, false},
+          {cLayoutOverlayRealSize, false}}},
+        {"one frame selected, changed",
+         {A()},
+         true,
+         {{cLayoutSave, true},
+          {cLayoutClear, true},
+          {cLayoutOneForward, true},
+          {cLayoutToFront, true},
+          {cLayoutOneBackward, true},
+          {cLayoutToBack, true},
+          {cLayoutFitToPage, true},
+          {cLayoutObjectSize, true},
+          {cLayoutDuplicate, true},
+          {cLayoutDeselectAll, true},
+          {cLayoutOverlayRealSize, false}}},
+        {"two frames selected",
+         {A(), B()},
+         true,
+         {{cLayoutClear, true},
+          {cLayoutOneForward, true},
+          {cLayoutFitToPage, false},
+          {cLayoutObjectSize, false},
+          {cLayoutDuplicate, false},
+          {cLayoutDeselectAll, true}}},
+    };
+    for (const Row& row : rows) {
+        SelectOnly(View(), row.selected);
+        View().SetChanged(row.changed);
+        DisableAllCommands();
+        View().DoSetupMenus();
+        for (const auto& [command, enabled] : row.enabled)
+            EXPECT_EQ(IsCommandEnabled(command), enabled) << row.state << ": " << command;
+        for (CommandNumber command : always)
+            EXPECT_TRUE(IsCommandEnabled(command)) << row.state << ": " << command;
+    }
+    // Save As once the layout has a file.
+    View().doSave(FileIn(fTemplates, "Four"));
+    DisableAllCommands();
+    View().DoSetupMenus();
+    EXPECT_TRUE(IsCommandEnabled(cLayoutSaveAs));
 }
 
 TEST(ResizedRect, EachHandleMovesItsCornerAndProportionsFollowTheWidth) {
