@@ -622,12 +622,16 @@ void TLayoutView::DoUpdate(long change, MDependable_AC* changedObject, void* obj
 
 // Creation
 
-TWindow* TLayoutView::MakeFloatingWindow(SInt16 viewID) {
+TWindow* NewEditorWindow(SInt16 viewID) {
     try {
         return gViewServer != nullptr ? gViewServer->NewTemplateWindow(viewID, nullptr) : nullptr;
     } catch (const CException_AC&) {
         return nullptr;
     }
+}
+
+TWindow* TLayoutView::MakeFloatingWindow(SInt16 viewID) {
+    return NewEditorWindow(viewID);
 }
 
 void TLayoutView::DoPostCreate(TDocument* itsDocument) {

@@ -253,6 +253,8 @@ private:
     OwnerFlag fOwner;
 };
 
+// The editor's window of that view description, or none when it cannot be built.
+TWindow* NewEditorWindow(SInt16 viewID);
 // Whether the rectangle lies inside (0, 0) to the size.
 bool RectInsidePage(const CLongRect_AC& rect, const CLongPoint_AC& size);
 // The phrase that names a layout of that type in the editor's warnings.

@@ -4,12 +4,10 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CClassRegistration_AC.h"
-#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPicture.h"
 #include "platform/macapp/TToolboxEvent.h"
-#include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/Icons.h"
@@ -50,14 +48,6 @@ void HoldTicks(UInt32 ticks) {
     Delay(ticks, &ended);
 }
 
-TWindow* MakeWindow(SInt16 viewID) {
-    try {
-        return gViewServer != nullptr ? gViewServer->NewTemplateWindow(viewID, nullptr) : nullptr;
-    } catch (const CException_AC&) {
-        return nullptr;
-    }
-}
-
 void FreeWindow(TWindow*& window) {
     if (window == nullptr)
         return;
@@ -69,7 +59,7 @@ void FreeWindow(TWindow*& window) {
 // The 'mous' icon's options window, made the first time it is asked for.
 void ShowOptionsWindow(TWindow*& window) {
     if (window == nullptr)
-        window = MakeWindow(kMouseOptionsWindowView);
+        window = NewEditorWindow(kMouseOptionsWindowView);
     if (window == nullptr)
         return;
     if (!window->IsOpen())
@@ -396,7 +386,7 @@ void TLayoutView::GetRealObjectBounds(CLongRect_AC& rect) {
 bool TLayoutView::GetNewObjectSize(CLongRect_AC& rect, bool& keepProportions) {
     rect.bottom = std::min<long>(rect.bottom, GetPageSize().v);
     rect.right = std::min<long>(rect.right, GetPageSize().h);
-    auto* window = dynamic_cast<TObjectSizeWindow*>(MakeWindow(kObjectSizeWindowView));
+    auto* window = dynamic_cast<TObjectSizeWindow*>(NewEditorWindow(kObjectSizeWindowView));
     if (window == nullptr)
         return false;
     window->SetObject(nullptr, false, GetUnit(), rect, GetResolution());
@@ -427,7 +417,7 @@ void TLayoutView::DropImageObject() {
         return;
     long rows = 1, columns = 1;
     if (GetLayoutType() != FOUR_CHAR_CODE("trpr")) {
-        TWindow* grid = MakeWindow(kDuplicateImageWindowView);
+        TWindow* grid = NewEditorWindow(kDuplicateImageWindowView);
         if (grid == nullptr)
             return;
         grid->SetFreeOnClosing(true);
