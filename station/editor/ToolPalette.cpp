@@ -48,12 +48,18 @@ void HoldTicks(UInt32 ticks) {
     Delay(ticks, &ended);
 }
 
+// An application that ends frees every window, an icon's options window possibly before the icon: only one
+// still among its windows is closed.
 void FreeWindow(TWindow*& window) {
-    if (window == nullptr)
-        return;
-    window->SetFreeOnClosing(true);
-    window->Close();
+    TWindow* freed = window;
     window = nullptr;
+    if (freed == nullptr || gApplication == nullptr)
+        return;
+    const auto& windows = gApplication->GetWindows();
+    if (std::find(windows.begin(), windows.end(), freed) == windows.end())
+        return;
+    freed->SetFreeOnClosing(true);
+    freed->Close();
 }
 
 // The 'mous' icon's options window, made the first time it is asked for.

@@ -3,6 +3,7 @@
 // the first image frames laid out as a grid, the tools' names, the object list's names, and the save question
 // that only comes for a layout that would be written differently from its file.
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "station/editor/LayoutTrackers.h"
 #include "station/editor/ToolPalette.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
@@ -231,6 +232,22 @@ TEST_F(Palette, TheToolsHaveNamesAndOnlyObjectToolsDrag) {
     EXPECT_EQ(dynamic_cast<TIconRadio*>(window->FindSubView(ID("bkco")))->GetIconID(), 1008);
     EXPECT_EQ(dynamic_cast<TIconRadio*>(window->FindSubView(ID("mous")))->GetIconID(), 1000);
     CloseUnchanged(window);
+}
+
+TEST_F(Palette, ADoubleClickOnTheMouseToolShowsItsOptionsAndAPressOnItNeverDrags) {
+    TDesignWindow* window = NewEditor(kTmpl, 720, 576);
+    auto* mouse = dynamic_cast<TIconRadioChoice*>(window->FindSubView(ID("mous")));
+    ASSERT_NE(mouse, nullptr);
+    EventRecord record{};
+    record.what = mouseDown;
+    TToolboxEvent twice(record, 2);
+    CLongPoint_AC point(4, 4);
+    mouse->DoMouseCommand(point, &twice, CPoint_AC());
+    ASSERT_NE(mouse->GetOptionsWindow(), nullptr);
+    EXPECT_TRUE(mouse->GetOptionsWindow()->IsShown());
+    Serve(1);
+    EXPECT_EQ(fApp->CountPendingCommands(), 0u) << "no drag of a new object was posted";
+    // The window is left open: the application's end frees it and the icon after it.
 }
 
 TEST_F(Palette, ThePlainPaletteSelectsOneIconAtATime) {
