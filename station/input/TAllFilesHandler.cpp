@@ -239,9 +239,13 @@ GWorldPtr TAllFilesHandler::GetPreviewImage() {
     if (newAllFilesHandler->IsValidFile())
         if (GWorldPtr image = newAllFilesHandler->GetPreviewImage())
             return RotateImage(image);
-    // FIXME: the professional raw readers of the camera side are not built; a ".dcr" file gives no picture.
-    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
-        return nullptr;
+    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name)))) {
+        // The half size, as the camera-format reader's preview.
+        GWorldPtr image = RawImage(1);
+        if (image != nullptr)
+            SetScalingFactor(2);
+        return image;
+    }
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     if (!genericHandler->IsValidFile())
@@ -252,11 +256,19 @@ GWorldPtr TAllFilesHandler::GetPreviewImage() {
     return image;
 }
 
+GWorldPtr TAllFilesHandler::RawImage(UInt16 resolution) {
+    const auto& raw = GetInputHandlerCalls().professionalRawImage;
+    GWorldPtr image = raw ? raw(fCurrentSpec, resolution) : nullptr;
+    return image != nullptr ? RotateImage(image) : nullptr;
+}
+
 GWorldPtr TAllFilesHandler::GetThumbnailImage() {
     newAllFilesHandler->SetCurrentFile(fCurrentSpec);
     if (newAllFilesHandler->IsValidFile())
         if (GWorldPtr image = newAllFilesHandler->GetThumbNailImage())
             return RotateImage(image);
+    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
+        return RawImage(2);
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     if (!genericHandler->IsValidFile())
@@ -276,7 +288,7 @@ GWorldPtr TAllFilesHandler::GetFullSizeImage() {
         if (GWorldPtr image = newAllFilesHandler->GetFullSizeImage())
             return RotateImage(image);
     if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
-        return nullptr;
+        return RawImage(0);
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     return genericHandler->IsValidFile() ? genericHandler->GetFullSizeImage() : nullptr;
