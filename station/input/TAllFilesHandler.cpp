@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/camera/base/TCameraHandler.h"
 #include "station/input/CImageFile.h"
@@ -240,11 +241,19 @@ GWorldPtr TAllFilesHandler::GetPreviewImage() {
         if (GWorldPtr image = newAllFilesHandler->GetPreviewImage())
             return RotateImage(image);
     if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name)))) {
-        // The half size, as the camera-format reader's preview.
-        GWorldPtr image = RawImage(1);
-        if (image != nullptr)
-            SetScalingFactor(2);
-        return image;
+        // The reduced preview; the reader gave the current input handler the full size.
+        const auto& raw = GetInputHandlerCalls().professionalRawImage;
+        GWorldPtr image = raw ? raw(fCurrentSpec, 1) : nullptr;
+        if (image == nullptr)
+            return nullptr;
+        Rect bounds{};
+        GetPortBounds(image, &bounds);
+        Point full{};
+        if (TNELVFileHandler* current = getCurrentInputHandler())
+            current->GetFileSize(full);
+        if (const int width = bounds.right - bounds.left; width > 0 && full.h > 0)
+            SetScalingFactor(SInt16(0.5 + double(full.h) / width));
+        return RotateImage(image);
     }
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
@@ -256,19 +265,12 @@ GWorldPtr TAllFilesHandler::GetPreviewImage() {
     return image;
 }
 
-GWorldPtr TAllFilesHandler::RawImage(UInt16 resolution) {
-    const auto& raw = GetInputHandlerCalls().professionalRawImage;
-    GWorldPtr image = raw ? raw(fCurrentSpec, resolution) : nullptr;
-    return image != nullptr ? RotateImage(image) : nullptr;
-}
-
 GWorldPtr TAllFilesHandler::GetThumbnailImage() {
     newAllFilesHandler->SetCurrentFile(fCurrentSpec);
     if (newAllFilesHandler->IsValidFile())
         if (GWorldPtr image = newAllFilesHandler->GetThumbNailImage())
             return RotateImage(image);
-    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
-        return RawImage(2);
+
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     if (!genericHandler->IsValidFile())
@@ -287,8 +289,11 @@ GWorldPtr TAllFilesHandler::GetFullSizeImage() {
     if (newAllFilesHandler->IsValidFile())
         if (GWorldPtr image = newAllFilesHandler->GetFullSizeImage())
             return RotateImage(image);
-    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
-        return RawImage(0);
+    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name)))) {
+        const auto& raw = GetInputHandlerCalls().professionalRawImage;
+        GWorldPtr image = raw ? raw(fCurrentSpec, 0) : nullptr;
+        return image != nullptr ? RotateImage(image) : nullptr;
+    }
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     return genericHandler->IsValidFile() ? genericHandler->GetFullSizeImage() : nullptr;

@@ -65,9 +65,6 @@ public:
     bool ConvertFile(FSSpec* file, bool ignoreRotation);
 
 protected:
-    // A professional raw file through the camera side's reader, turned by the working rotation.
-    GWorldPtr RawImage(UInt16 resolution);
-
     std::unique_ptr<TGenericFileHandler> genericHandler;
     std::unique_ptr<TNewAllFilesHandler> newAllFilesHandler;
 };

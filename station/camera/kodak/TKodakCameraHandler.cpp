@@ -5,6 +5,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
@@ -106,6 +107,20 @@ SInt16 TKodakCameraHandler::FindCamera() {
         notice->Close();
     }
     return answer;
+}
+
+// The image list
+
+bool TKodakCameraHandler::IsValidFile(TFile* file) {
+    if (TAllFilesHandler::IsValidFile(file))
+        return true;
+    if (file == nullptr)
+        return false;
+    FSSpec spec{};
+    file->GetFileSpec(spec);
+    // The all-files handler's names leave the camera's own pictures out: without this a picture taken would never
+    // reach the list.
+    return isKodakProImageFile(spec) && TCameraHandler::IsValidFile(file);
 }
 
 // The idle pass

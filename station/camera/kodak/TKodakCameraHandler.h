@@ -35,6 +35,9 @@ public:
     void DeleteTempFiles() override {}
 
     // Input side
+    // The list takes the camera's raw pictures besides what the all-files handler takes (the camera side's school
+    // filter applies to both).
+    bool IsValidFile(TFile* file) override;
     bool Check4NewFiles() override;
     bool Check4NewFilesOnly() override;
     bool DoHandleMyKeys(TToolboxEvent* event) override;
