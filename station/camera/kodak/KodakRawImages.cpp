@@ -8,6 +8,7 @@
 #include "station/camera/kodak/KodakHelpers.h"
 #include "station/camera/kodak/TBaseKodakProCameraHandler.h"
 #include "station/camera/kodak/TSharpenManager.h"
+#include "station/input/TAllFilesHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "widgets/EventPollHooks.h"
 
@@ -66,12 +67,7 @@ void GetWidthAndHeightFromResID(UInt16 resolution, UInt16* widthAttribute, UInt1
 }
 
 bool isKodakProImageFile(const FSSpec& file) {
-    const size_t n = file.name[0];
-    if (n <= 3)
-        return false;
-    std::string tail(reinterpret_cast<const char*>(file.name + 1 + n - 4), 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return tail == ".dcr";
+    return IsKodakProRawName(CStr255_AC(ConstStr255Param(file.name)));
 }
 
 KPDCError TBaseKodakProCameraHandler::CanHandleFile(FSSpec file) {
