@@ -42,6 +42,13 @@ template <typename T> std::vector<T> Values(const AttributeTable& table, KPDCUIn
     return v;
 }
 
+// Rendered pixels: LibRaw's own image, kept as it came, or a buffer made here.
+struct Pixels {
+    std::shared_ptr<libraw_processed_image_t> image;
+    std::vector<uint16_t> own;
+    const uint16_t* data() const { return image ? reinterpret_cast<const uint16_t*>(image->data) : own.data(); }
+};
+
 } // namespace
 
 class Image : public KPDCObject {
@@ -65,7 +72,7 @@ public:
         KPDCUInt32 resolution = ~0u;
         std::vector<unsigned char> settings;
         int width = 0, height = 0;
-        std::vector<uint16_t> rgb;
+        Pixels rgb;
     } rendering;
 
 private:
@@ -75,7 +82,7 @@ private:
         int32_t noiseMode = 0, noiseValue = 0;
         bool linear = false, cameraColors = false, scaleBy16 = true, half = false;
     };
-    KPDCError Decode(const Params& p, int& width, int& height, std::vector<uint16_t>& rgb);
+    KPDCError Decode(const Params& p, int& width, int& height, Pixels& rgb);
     std::vector<unsigned char> SettingsKey() const;
 };
 
@@ -190,7 +197,7 @@ std::vector<unsigned char> Image::SettingsKey() const {
     return key;
 }
 
-KPDCError Image::Decode(const Params& p, int& width, int& height, std::vector<uint16_t>& rgb) {
+KPDCError Image::Decode(const Params& p, int& width, int& height, Pixels& rgb) {
     auto& params = raw.imgdata.params;
     params.output_bps = 16;
     params.use_camera_wb = 0;
@@ -218,12 +225,13 @@ KPDCError Image::Decode(const Params& p, int& width, int& height, std::vector<ui
     }
     width = out->width;
     height = out->height;
-    rgb.resize(size_t(width) * height * 3);
-    std::memcpy(rgb.data(), out->data, rgb.size() * 2);
-    LibRaw::dcraw_clear_mem(out);
-    if (!p.scaleBy16)
-        for (uint16_t& s : rgb)
-            s >>= 4; // the camera's 12-bit range
+    rgb.own.clear();
+    rgb.image.reset(out, [](libraw_processed_image_t* image) { LibRaw::dcraw_clear_mem(image); });
+    if (!p.scaleBy16) {
+        auto* samples = reinterpret_cast<uint16_t*>(out->data);
+        for (size_t i = 0; i < size_t(width) * height * 3; ++i)
+            samples[i] >>= 4; // the camera's 12-bit range
+    }
     return KPDC_NoErr;
 }
 
@@ -246,6 +254,7 @@ KPDCError Image::Render(KPDCUInt32 resolution) {
     if (resolution == 2) {
         // A quarter of the full size: every two by two pixels of the half size averaged.
         const int w = std::max(1, r.width / 2), h = std::max(1, r.height / 2);
+        const uint16_t* half = r.rgb.data();
         std::vector<uint16_t> quarter(size_t(w) * h * 3);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -255,7 +264,7 @@ KPDCError Image::Render(KPDCUInt32 resolution) {
                         for (int dx = 0; dx < 2; ++dx) {
                             const int sx = 2 * x + dx, sy = 2 * y + dy;
                             if (sx < r.width && sy < r.height) {
-                                sum += r.rgb[(size_t(sy) * r.width + sx) * 3 + c];
+                                sum += half[(size_t(sy) * r.width + sx) * 3 + c];
                                 ++n;
                             }
                         }
@@ -263,7 +272,7 @@ KPDCError Image::Render(KPDCUInt32 resolution) {
                 }
         r.width = w;
         r.height = h;
-        r.rgb = std::move(quarter);
+        r.rgb = Pixels{nullptr, std::move(quarter)};
     }
     r.resolution = resolution;
     r.settings = key;
@@ -276,10 +285,11 @@ KPDCError Image::Sample(const KPDCRect& rect, uint16_t balance[3]) {
     p.linear = true;
     p.cameraColors = true;
     int width = 0, height = 0;
-    std::vector<uint16_t> rgb;
-    if (KPDCError err = Decode(p, width, height, rgb))
+    Pixels pixels;
+    if (KPDCError err = Decode(p, width, height, pixels))
         return err;
     rendering = Rendering{};
+    const uint16_t* rgb = pixels.data();
     const int top = std::max(0, rect.top), left = std::max(0, rect.left);
     const int bottom = std::min(height, rect.bottom), right = std::min(width, rect.right);
     if (top >= bottom || left >= right)
@@ -354,10 +364,18 @@ KPDCError KPDCGetImageRectangle(KPDCRef image, KPDCUInt32 resolution, const KPDC
     for (int c = 0; c < 3; ++c)
         if (layout->plane[c] == nullptr)
             return KPDC_ParamErr;
+    const int columns = rect->right - rect->left;
+    // Interleaved red, green, blue as the rendering holds them: whole rows at once.
+    const bool interleaved =
+        layout->pixelBytes == 6 && layout->plane[1] == layout->plane[0] + 2 && layout->plane[2] == layout->plane[0] + 4;
     for (int y = rect->top; y < rect->bottom; ++y) {
-        const uint16_t* from = &r.rgb[(size_t(y) * r.width + rect->left) * 3];
+        const uint16_t* from = r.rgb.data() + (size_t(y) * r.width + rect->left) * 3;
         const ptrdiff_t row = ptrdiff_t(y - rect->top) * layout->rowBytes;
-        for (int x = 0; x < rect->right - rect->left; ++x, from += 3)
+        if (interleaved) {
+            std::memcpy(layout->plane[0] + row, from, size_t(columns) * 6);
+            continue;
+        }
+        for (int x = 0; x < columns; ++x, from += 3)
             for (int c = 0; c < 3; ++c)
                 std::memcpy(layout->plane[c] + row + ptrdiff_t(x) * layout->pixelBytes, from + c, 2);
     }
