@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr SInt16 kNikonSearchStrings = 4109;
-constexpr SInt16 kNikonSearchText = 11;
 constexpr OSType kNikonCreator = FOUR_CHAR_CODE("NAra");
 
 FSSpec fileIn(const FSSpec& folder, const std::string& name) {
@@ -69,18 +67,7 @@ TNikonCameraHandler::~TNikonCameraHandler() {
 // Finding the camera
 
 SInt16 TNikonCameraHandler::FindCamera() {
-    TWindow* search = nullptr;
-    if (gViewServer != nullptr && GetResourcePlist(TViewServer::kViewDescriptionType, kNikonSearchView)) {
-        search = gViewServer->NewTemplateWindow(kNikonSearchView, nullptr);
-        if (search != nullptr) {
-            if (auto* text = dynamic_cast<TStaticText*>(search->FindSubView(ID("text")))) {
-                Str255 line;
-                GetIndString(line, kNikonSearchStrings, kNikonSearchText);
-                text->SetText(CStr255_AC(line), false);
-            }
-            search->Open();
-        }
-    }
+    TWindow* search = OpenCameraSearchNotice();
     if (fModel) {
         closeModuleTree();
         fModel.reset();
@@ -90,10 +77,7 @@ SInt16 TNikonCameraHandler::FindCamera() {
         fModel.reset(NewNikonModel(index));
         found = fModel->FindCamera() == 0;
     }
-    if (search != nullptr) {
-        search->SetFreeOnClosing(true);
-        search->Close();
-    }
+    CloseCameraSearchNotice(search);
     if (!found) {
         DisplayNormalMessage("No Nikon Camera could be found!");
         return -1;

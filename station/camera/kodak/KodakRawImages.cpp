@@ -51,10 +51,14 @@ Handle HandleOf(const std::vector<unsigned char>& bytes) {
     return h;
 }
 
-// The foundation's conversion takes each sample's most significant byte first.
-void ToBigEndianSamples(unsigned char* buffer, size_t bytes) {
+// The 48-bit buffer (host order) as a new offscreen; the foundation's conversion takes each sample's most
+// significant byte first.
+GWorldPtr OffscreenOf(unsigned char* buffer, long width, long height) {
+    const size_t bytes = size_t(width) * size_t(height) * 6;
     for (size_t i = 0; i + 1 < bytes; i += 2)
         std::swap(buffer[i], buffer[i + 1]);
+    GWorldPtr offscreen = nullptr;
+    return myConvert16bitBufferToGWorld(offscreen, buffer, bytes, width, height) == 0 ? offscreen : nullptr;
 }
 
 } // namespace
@@ -448,22 +452,12 @@ KPDCError TBaseKodakProCameraHandler::ColorProcessImage48(unsigned char* buffer,
 
 GWorldPtr TBaseKodakProCameraHandler::ProcessImageAndConvertToGWorld(unsigned char* buffer, KPDCRef image, long width,
                                                                      long height) {
-    if (ColorProcessImage48(buffer, image, width, height) != 0)
-        return nullptr;
-    const size_t bytes = size_t(width) * size_t(height) * 6;
-    ToBigEndianSamples(buffer, bytes);
-    GWorldPtr offscreen = nullptr;
-    return myConvert16bitBufferToGWorld(offscreen, buffer, bytes, width, height) == 0 ? offscreen : nullptr;
+    return ColorProcessImage48(buffer, image, width, height) == 0 ? OffscreenOf(buffer, width, height) : nullptr;
 }
 
 GWorldPtr TBaseKodakProCameraHandler::ProcessImageAndConvertToGWorldOld(unsigned char* buffer, KPDCRef image,
                                                                         long width, long height) {
-    if (ColorProcessImage48OLD(buffer, image, width, height) != 0)
-        return nullptr;
-    const size_t bytes = size_t(width) * size_t(height) * 6;
-    ToBigEndianSamples(buffer, bytes);
-    GWorldPtr offscreen = nullptr;
-    return myConvert16bitBufferToGWorld(offscreen, buffer, bytes, width, height) == 0 ? offscreen : nullptr;
+    return ColorProcessImage48OLD(buffer, image, width, height) == 0 ? OffscreenOf(buffer, width, height) : nullptr;
 }
 
 // The families

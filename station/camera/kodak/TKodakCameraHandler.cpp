@@ -20,20 +20,7 @@
 
 namespace {
 
-constexpr SInt16 kSearchStrings = 4109;
-constexpr SInt16 kSearchText = 11;
 constexpr SInt16 kKodakInputType = 7;
-
-FSSpec fileIn(const FSSpec& folder, const CStr255_AC& name) {
-    FSSpec spec{};
-    spec.vRefNum = folder.vRefNum;
-    spec.parID = folder.parID;
-    const std::string text = name.ToString();
-    const std::size_t n = std::min<std::size_t>(text.size(), sizeof spec.name - 1);
-    spec.name[0] = UInt8(n);
-    std::memcpy(spec.name + 1, text.data(), n);
-    return spec;
-}
 
 } // namespace
 
@@ -80,18 +67,7 @@ SInt16 TKodakCameraHandler::FindSpecificCamera(SInt32 family) {
 }
 
 SInt16 TKodakCameraHandler::FindCamera() {
-    TWindow* notice = nullptr;
-    if (gViewServer != nullptr && GetResourcePlist(TViewServer::kViewDescriptionType, kKodakSearchView)) {
-        notice = gViewServer->NewTemplateWindow(kKodakSearchView, nullptr);
-        if (notice != nullptr) {
-            if (auto* text = dynamic_cast<TStaticText*>(notice->FindSubView(ID("text")))) {
-                Str255 line;
-                GetIndString(line, kSearchStrings, kSearchText);
-                text->SetText(CStr255_AC(line), false);
-            }
-            notice->Open();
-        }
-    }
+    TWindow* notice = OpenCameraSearchNotice();
     myApplicationPollEvent();
     GetFindCameraSortOrder();
     SInt16 answer = -2;
@@ -102,10 +78,7 @@ SInt16 TKodakCameraHandler::FindCamera() {
     }
     if (answer != 0)
         answer = -2;
-    if (notice != nullptr) {
-        notice->SetFreeOnClosing(true);
-        notice->Close();
-    }
+    CloseCameraSearchNotice(notice);
     return answer;
 }
 
@@ -164,7 +137,7 @@ void TKodakCameraHandler::SaveImage() {
     const long number = getMyStartSittingPrefs()->numberFromOne != 0 ? 1 : long(GetNumberOfFiles()) + 1;
     CStr255_AC name;
     TCameraHandler::GetFileName(number, name);
-    FSSpec destination = fileIn(folder, name);
+    FSSpec destination = CameraFileIn(folder, name);
     Boolean isFree = true;
     getUniqueNameFromExisting(destination, isFree);
     fCurrentSpec = destination;

@@ -12,7 +12,6 @@
 #include <memory>
 
 constexpr SInt16 kKodakReadyIcon = 1210;
-constexpr SInt16 kKodakSearchView = 1191;
 
 class TKodakCameraHandler : public TCameraInputHandler {
 public:
