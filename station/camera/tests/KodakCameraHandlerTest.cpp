@@ -3,6 +3,7 @@
 // the capture road: a picture fired or found in camera memory arrives in the sitting folder and the image list with
 // the stored Kodak settings, and a transfer cut short leaves nothing in the sitting and is tried again.
 #include "platform/camerasdk/KPDC.h"
+#include "platform/testing/SamplePictures.h"
 #include "platform/testing/SimulatedKodakCamera.h"
 #include "platform/testing/SyntheticRawFiles.h"
 #include "station/camera/kodak/KodakCameraEvents.h"
@@ -186,6 +187,76 @@ TEST_F(KodakHandler, ATransferCutShortLeavesNothingInTheSittingAndIsTriedAgain) 
     kodak->Check4NewFiles();
     EXPECT_EQ(namesIn(tree() / "sitting"), std::vector<std::string>{"Smith_1.DCR"});
     EXPECT_EQ(body->deleted, std::vector<std::string>{"DCS_0001.DCR"});
+}
+
+} // namespace
+
+namespace {
+
+// Raw pictures of the sitting in the list, and a picture that is not one.
+class KodakSittingPictures : public KodakHandler {
+protected:
+    void addRaw(const std::string& name, const std::string& model, int width = 64, int height = 48) {
+        testing_support::SyntheticRaw raw;
+        raw.model = model;
+        raw.width = width;
+        raw.height = height;
+        testing_support::WriteSyntheticRaw(tree() / "sitting" / name, raw);
+        ASSERT_TRUE(kodak->AddFileToList(specIn(tree() / "sitting", name)));
+    }
+    FSSpec sitting(const std::string& name) { return specIn(tree() / "sitting", name); }
+    std::vector<unsigned short> balanceOf(const std::string& name) {
+        TKodakPro4SLRCameraHandler reader;
+        FSSpec file = sitting(name);
+        EXPECT_EQ(reader.OpenFileAndDoAllocation(&file), 0) << name;
+        unsigned short b[3] = {};
+        reader.GetCurrentWhiteBalance(b);
+        return {b[0], b[1], b[2]};
+    }
+};
+
+TEST_F(KodakSittingPictures, AClickIsScaledToThePictureAndSampledOverSixteenPixels) {
+    addRaw("WIDE.DCR", "DCS Pro 14N", 2010, 1000);
+    TImageFileObject* image = kodak->GetFileList()->ImageAt(1);
+    ASSERT_NE(image, nullptr);
+    image->SetFileSize(CPoint_AC(2010, 1000));
+    image->SetRotation(0);
+    TKodakPro4SLRCameraHandler clicked, direct;
+    FSSpec file = sitting("WIDE.DCR");
+    ASSERT_EQ(clicked.OpenFileAndDoAllocation(&file), 0);
+    clicked.SetImageObject(image);
+    // A view 200 wide and 100 high: (101, 51) is (1015.05 truncated and raised to even, 510) of the picture.
+    ASSERT_EQ(clicked.DoClickBalance(Point{51, 101}, Point{100, 200}), 0);
+    unsigned short fromClick[3] = {};
+    clicked.GetCurrentWhiteBalance(fromClick);
+    clicked.Cleanup();
+    ASSERT_EQ(direct.OpenFileAndDoAllocation(&file), 0);
+    const KPDCRect area{502, 1008, 518, 1024};
+    unsigned short sampled[3] = {};
+    ASSERT_EQ(KPDCSampleBalance(direct.GetCurrentImage(), 0, &area, sampled, 3), 0);
+    EXPECT_EQ(std::vector<unsigned short>(fromClick, fromClick + 3), std::vector<unsigned short>(sampled, sampled + 3));
+}
+
+TEST_F(KodakSittingPictures, SettingsGoToTheRawPicturesOfTheSameModelAndAMessageNamesTheOthers) {
+    addRaw("A.DCR", "DCS Pro 14N");
+    addRaw("B.DCR", "DCS Pro 14N");
+    addRaw("C.DCR", "DCS760C");
+    testing_support::WriteBytes(tree() / "sitting" / "D.JPG", testing_support::EncodeGrayJPEG(8, 8));
+    ASSERT_TRUE(kodak->AddFileToList(sitting("D.JPG")));
+    TKodakPro4SLRCameraHandler source;
+    FSSpec a = sitting("A.DCR");
+    ASSERT_EQ(source.OpenFileAndDoAllocation(&a), 0);
+    const unsigned short balance[3] = {150, 200, 260};
+    source.SetNewWhiteBalance(balance);
+    listener.heard.clear();
+    source.ApplySettingsToOtherImages(false);
+    EXPECT_EQ(balanceOf("B.DCR"), (std::vector<unsigned short>{150, 200, 260}));
+    EXPECT_NE(balanceOf("C.DCR"), (std::vector<unsigned short>{150, 200, 260})) << "another camera model";
+    EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), kImageSettingsChanged), 2) << "A itself and B";
+    const std::vector<std::string> shown = messages();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& m) { return m.find("NOT All Images Were Kodak DCR") == 0; }),
+              1);
 }
 
 } // namespace
