@@ -8,11 +8,11 @@
 #include "platform/camerasdk/KPDC.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "platform/testing/SampleProfiles.h"
 #include "platform/testing/SyntheticRawFiles.h"
 #include "station/camera/kodak/TBaseKodakProCameraHandler.h"
 
 #include <benchmark/benchmark.h>
-#include <lcms2.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,29 +26,12 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 4500, kHeight = 3000;
 
-void SaveProfile(cmsHPROFILE profile, const char* description, const fs::path& file) {
-    cmsMLU* text = cmsMLUalloc(nullptr, 1);
-    cmsMLUsetASCII(text, "en", "US", description);
-    cmsWriteTag(profile, cmsSigProfileDescriptionTag, text);
-    cmsMLUfree(text);
-    cmsSaveProfileToFile(profile, file.c_str());
-    cmsCloseProfile(profile);
-}
-
 struct BenchFiles {
     BenchFiles() {
         folder = fs::temp_directory_path() / ("nelv-kodak-bench-" + std::to_string(getpid()));
         fs::create_directories(folder / "profiles");
         files::SetSpecialFolderPath(kColorSyncProfilesFolderType, folder / "profiles");
-        SaveProfile(cmsCreate_sRGBProfile(), "DCS RGB", folder / "profiles" / "DCSRGB.icm");
-        SaveProfile(cmsCreateLab4Profile(nullptr), "Lab", folder / "profiles" / "lab8_mft2.icm");
-        cmsCIExyY white{0.3127, 0.3290, 1.0};
-        cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
-        cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
-        cmsToneCurve* curves[3] = {curve, curve, curve};
-        SaveProfile(cmsCreateRGBProfile(&white, &primaries, curves), "DCS Portrait Look",
-                    folder / "profiles" / "DCSPortraitLook.icm");
-        cmsFreeToneCurve(curve);
+        testing_support::WriteKodakProfiles(folder / "profiles");
         // A picture with detail everywhere: a gradient under a fine pattern, as shot.
         testing_support::SyntheticRaw raw;
         raw.width = kWidth;

@@ -3,7 +3,9 @@
 // the capture road: a picture fired or found in camera memory arrives in the sitting folder and the image list with
 // the stored Kodak settings, and a transfer cut short leaves nothing in the sitting and is tried again.
 #include "platform/camerasdk/KPDC.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "platform/testing/SamplePictures.h"
+#include "platform/testing/SampleProfiles.h"
 #include "platform/testing/SimulatedKodakCamera.h"
 #include "platform/testing/SyntheticRawFiles.h"
 #include "station/camera/kodak/KodakCameraEvents.h"
@@ -192,6 +194,23 @@ TEST_F(KodakHandler, ATransferCutShortLeavesNothingInTheSittingAndIsTriedAgain) 
 } // namespace
 
 namespace {
+
+TEST_F(KodakHandler, APictureStillInCameraMemoryGivesAQuarterSizePreview) {
+    fs::create_directories(tree() / "profiles");
+    files::SetSpecialFolderPath(kColorSyncProfilesFolderType, tree() / "profiles");
+    ASSERT_TRUE(testing_support::WriteKodakProfiles(tree() / "profiles"));
+    ASSERT_EQ(kodak->FindCamera(), 0);
+    body->AddPicture("DCS_0001.DCR", RawPicture(), false);
+    GWorldPtr preview = kodak->GetPreviewImageFromCameraNew(nullptr);
+    files::SetSpecialFolderPath(kColorSyncProfilesFolderType, {});
+    ASSERT_NE(preview, nullptr);
+    Rect bounds{};
+    GetPortBounds(preview, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, 160);
+    EXPECT_EQ(bounds.bottom - bounds.top, 120);
+    EXPECT_TRUE(body->deleted.empty()) << "the preview leaves the picture in the camera";
+    DisposeGWorld(preview);
+}
 
 // Raw pictures of the sitting in the list, and a picture that is not one.
 class KodakSittingPictures : public KodakHandler {
