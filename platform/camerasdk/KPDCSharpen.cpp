@@ -24,6 +24,11 @@ SharpenFilter* AsFilter(KPDCRef ref) {
     return dynamic_cast<SharpenFilter*>(ref);
 }
 
+// The rows of row sums the column sums need at once: those of the box and the one below it.
+int RingRows(const SharpenFilter& f, int height) {
+    return std::min(height, 2 * f.radius + 2);
+}
+
 bool Inside(const KPDCRect& inner, const KPDCRect& outer) {
     return inner.top >= outer.top && inner.left >= outer.left && inner.bottom <= outer.bottom &&
            inner.right <= outer.right && inner.top < inner.bottom && inner.left < inner.right;
@@ -80,8 +85,8 @@ KPDCError KPDCSharpenGetBufferSizes(KPDCRef filter, const KPDCRect* rect, KPDCUI
         return KPDC_BadRefErr;
     if (rect == nullptr || scratchBytes == nullptr || !Inside(*rect, f->rect))
         return KPDC_ParamErr;
-    // One 32-bit row sum a pixel.
-    const uint64_t bytes = uint64_t(rect->bottom - rect->top) * uint64_t(rect->right - rect->left) * 4;
+    // A 32-bit row sum a pixel of the rows in the ring.
+    const uint64_t bytes = uint64_t(RingRows(*f, rect->bottom - rect->top)) * uint64_t(rect->right - rect->left) * 4;
     if (bytes > 0xFFFFFFFFu)
         return KPDC_ParamErr;
     *scratchBytes = KPDCUInt32(bytes);
@@ -114,40 +119,47 @@ KPDCError KPDCSharpenStrip(KPDCRef filter, void* scratch, const KPDCRect* rect, 
         return KPDC_NoErr;
     auto* sums = static_cast<uint32_t*>(scratch);
     const int r = f->radius;
+    const int ring = RingRows(*f, height);
     const double area = double(2 * r + 1) * double(2 * r + 1);
     const double gain = f->amount / 100.0;
     const double threshold = f->threshold * 257.0;
     std::vector<uint64_t> columns(static_cast<size_t>(width));
     for (int plane = 0; plane < (f->lab ? 1 : 3); ++plane) {
-        // Row sums of 2r + 1 pixels, the row's edge pixels repeated.
-        for (int y = 0; y < height; ++y) {
-            uint32_t* row = sums + size_t(y) * width;
-            uint32_t sum = 0;
-            for (int k = -r; k <= r; ++k)
-                sum += Sample(*input, plane, std::clamp(k, 0, width - 1), y);
-            for (int x = 0; x < width; ++x) {
-                row[x] = sum;
-                sum += Sample(*input, plane, std::min(x + r + 1, width - 1), y);
-                sum -= Sample(*input, plane, std::max(x - r, 0), y);
+        // Row sums of 2r + 1 pixels (the row's edge pixels repeated), made as the rows below are reached and kept
+        // in a ring of the rows the column sums still need; a row is summed before any row at or after it is
+        // written, so the output may be the input.
+        int summed = 0;
+        auto rowSums = [&](int y) -> uint32_t* {
+            for (; summed <= y; ++summed) {
+                uint32_t* row = sums + size_t(summed % ring) * width;
+                uint32_t sum = 0;
+                for (int k = -r; k <= r; ++k)
+                    sum += Sample(*input, plane, std::clamp(k, 0, width - 1), summed);
+                for (int x = 0; x < width; ++x) {
+                    row[x] = sum;
+                    sum += Sample(*input, plane, std::min(x + r + 1, width - 1), summed);
+                    sum -= Sample(*input, plane, std::max(x - r, 0), summed);
+                }
             }
-        }
+            return sums + size_t(y % ring) * width;
+        };
         // Column sums of those, kept per column while the rows go down, and the new sample from the old one
         // and the mean.
-        for (int x = 0; x < width; ++x) {
-            uint64_t sum = 0;
-            for (int k = -r; k <= r; ++k)
-                sum += sums[size_t(std::clamp(k, 0, height - 1)) * width + x];
-            columns[x] = sum;
+        std::fill(columns.begin(), columns.end(), 0);
+        for (int k = -r; k <= r; ++k) {
+            const uint32_t* row = rowSums(std::clamp(k, 0, height - 1));
+            for (int x = 0; x < width; ++x)
+                columns[x] += row[x];
         }
         for (int y = 0; y < height; ++y) {
-            const uint32_t* below = sums + size_t(std::min(y + r + 1, height - 1)) * width;
-            const uint32_t* above = sums + size_t(std::max(y - r, 0)) * width;
+            const uint32_t* below = rowSums(std::min(y + r + 1, height - 1));
+            const uint32_t* above = sums + size_t(std::max(y - r, 0) % ring) * width;
             for (int x = 0; x < width; ++x) {
                 const double old = Sample(*input, plane, x, y);
                 const double difference = old - double(columns[x]) / area;
                 double value = old;
                 if (std::fabs(difference) >= threshold)
-                    value = std::clamp(std::round(old + gain * difference), 0.0, 65535.0);
+                    value = std::clamp(std::floor(old + gain * difference + 0.5), 0.0, 65535.0);
                 const uint16_t s = uint16_t(value);
                 std::memcpy(output->plane[plane] + ptrdiff_t(y) * output->rowBytes + ptrdiff_t(x) * output->pixelBytes,
                             &s, 2);
