@@ -157,19 +157,7 @@ void TNikonCameraHandler::SaveImage() {
     UInt32 item = 0;
     if (pRefSrc == nullptr || !SelectItem(pRefSrc, &item) || item == 0)
         return;
-    FSSpec folder{};
-    if (IsStartSitting())
-        folder = fStartSittingSpec;
-    else
-        GetCurrentFolderFSSpec(folder);
-    const long number = getMyStartSittingPrefs()->numberFromOne != 0 ? 1 : long(GetNumberOfFiles()) + 1;
-    CStr255_AC name;
-    TCameraHandler::GetFileName(number, name);
-    FSSpec target = fileIn(folder, name.ToString());
-    fCurrentSpec = target;
-    Boolean isFree = true;
-    getUniqueNameFromExisting(target, isFree);
-    fCurrentFileSpec = target;
+    fCurrentFileSpec = NextCaptureDestination();
     Announce(kAcquiringImage, fFileList.get());
     myApplicationPollEvent();
     // Only a picture whose file was written (or a thumbnail, which has none) is counted.

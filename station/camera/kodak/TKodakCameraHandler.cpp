@@ -129,18 +129,7 @@ bool TKodakCameraHandler::Check4NewFilesOnly() {
 }
 
 void TKodakCameraHandler::SaveImage() {
-    FSSpec folder{};
-    if (IsStartSitting())
-        folder = fStartSittingSpec;
-    else
-        GetCurrentFolderFSSpec(folder);
-    const long number = getMyStartSittingPrefs()->numberFromOne != 0 ? 1 : long(GetNumberOfFiles()) + 1;
-    CStr255_AC name;
-    TCameraHandler::GetFileName(number, name);
-    FSSpec destination = CameraFileIn(folder, name);
-    Boolean isFree = true;
-    getUniqueNameFromExisting(destination, isFree);
-    fCurrentSpec = destination;
+    FSSpec destination = NextCaptureDestination();
     bool unused = false;
     if (!ConfirmSaveImage(unused, &destination))
         return;
