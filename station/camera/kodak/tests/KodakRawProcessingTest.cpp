@@ -4,6 +4,7 @@
 #include "platform/carbon/MacMemory.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "platform/testing/SampleProfiles.h"
 #include "station/camera/kodak/KodakLookProfiles.h"
 #include "station/camera/kodak/TBaseKodakProCameraHandler.h"
 #include "station/camera/kodak/TSharpenManager.h"
@@ -259,6 +260,64 @@ TEST_F(KodakFiles, TheFullSizeWithSharpeningValuesIsSharpenedAcrossAnEdge) {
     EXPECT_NEAR(PixelAt(sharp, 80, 32)[1], PixelAt(plain, 80, 32)[1], 2) << "flat areas stay";
     DisposeGWorld(plain);
     DisposeGWorld(sharp);
+}
+
+TEST_F(KodakFiles, ALooksProfileCarriedInTheFileNamesItsLook) {
+    ASSERT_TRUE(testing_support::WriteGammaRGBProfile(profiles() / "DCSCommercialProductLook.icm", 2.0,
+                                                      "DCS Commercial Product Look"));
+    FSSpec file = raw("product.dcr");
+    TKodakPro4SLRCameraHandler handler;
+    ASSERT_EQ(handler.OpenFileAndDoAllocation(&file), 0);
+    tMetaData meta{};
+    SetMetaData2Default(&meta);
+    handler.SetLook(&meta, 18);
+    EXPECT_EQ(handler.GetCurrentLook(), 18);
+    KPDCSavePersistentAttributes(handler.GetCurrentImage());
+    handler.Cleanup();
+    ASSERT_EQ(handler.OpenFileAndDoAllocation(&file), 0);
+    EXPECT_EQ(handler.GetLook(), 18) << "the description's \"Commercial Product\", not \"Product\"";
+    tMetaData stored{};
+    handler.GetMetaData(&stored);
+    EXPECT_EQ(stored.look, 18);
+}
+
+TEST_F(KodakFiles, ExposureBrightensByItsStops) {
+    FSSpec file = raw("exposure.dcr");
+    TKodakPro4SLRCameraHandler handler;
+    auto green = [&](float stops) {
+        EXPECT_EQ(handler.OpenFileAndDoAllocation(&file), 0);
+        handler.SetExposure(stops);
+        KPDCSavePersistentAttributes(handler.GetCurrentImage());
+        handler.Cleanup();
+        bool unused = false;
+        GWorldPtr image = handler.GetImage(&file, 2, unused);
+        EXPECT_NE(image, nullptr);
+        const int value = image ? PixelAt(image, 8, 6)[1] : -1;
+        if (image)
+            DisposeGWorld(image);
+        return value;
+    };
+    const int plain = green(0), brighter = green(1), darker = green(-1);
+    EXPECT_GT(brighter, plain + 20);
+    EXPECT_LT(darker, plain - 20);
+}
+
+TEST_F(KodakFiles, NewDefaultsAreStoredValidated) {
+    TKodakPro4SLRCameraHandler handler;
+    const unsigned short balance[3] = {190, 200, 230};
+    const long sharpening[3] = {5, 60, 300};
+    handler.SetAsDefault(2, 17, 1, 0.5f, balance, 1, 300, 150, sharpening);
+    const tKodak760Settings* d = getMyKodak760Settings();
+    EXPECT_EQ(d->illuminant, 2);
+    EXPECT_EQ(d->look, 17);
+    EXPECT_EQ(d->exposure, 0.5f);
+    EXPECT_EQ(d->whiteBalance[2], 230);
+    EXPECT_EQ(d->noiseReductionValue, 300);
+    EXPECT_EQ(d->noiseRadius, 0) << "150 is out of its range";
+    EXPECT_EQ(d->sharpening[0], 5);
+    EXPECT_EQ(d->sharpening[2], 0) << "300 is out of its range";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d->lookProfileName + 1), d->lookProfileName[0]),
+              "DCSEventLook.icm");
 }
 
 TEST(KodakSharpenManager, HasNothingToSharpenWithBeforeItsFilter) {
