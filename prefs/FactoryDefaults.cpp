@@ -108,9 +108,10 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyFloppyWritePrefToFactoryDefaults(getMyFloppyWritePrefs());
     setMyExternalVideoPrefToFactoryDefaults(getMyExternalVideoPref());
     setMySlideShowPrefToFactoryDefaults(getMySlideShowPrefs());
-    // FIXME: the Nikon and Kodak 760 camera settings get their factory values with their camera handlers' settings
-    // windows, which are not built; until then a reset leaves them as they are, and only the stored values and the
-    // factory file change them.
+    setMyKodak760SettingsToFactoryDefaults(getMyKodak760Settings());
+    // FIXME: the Nikon camera settings get their factory values with their camera handler's settings windows,
+    // which are not built; until then a reset leaves them as they are, and only the stored values and the factory
+    // file change them.
     // The Mitsubishi settings of model index 2 and the Shinko CHC-S2145 settings are never reset.
 }
 

@@ -198,7 +198,9 @@ const Entry kEntries[] = {
     IMAGE_ENTRY(5043, "Overlay Folder Prefs", getMySelectOverlayfolderPrefs),
     {5044, "New One-Up Prefs", 166, [] { return live(getMyNewOneUpPrefs()); }, sizeof(tNewOneUpPrefStruct),
      [](void* p) { validatetMyNewOneUpPrefs(static_cast<tNewOneUpPrefStruct*>(p)); }, nullptr},
-    IMAGE_ENTRY(5046, "Kodak 760 Prefs", getMyKodak760Settings),
+    // As it lies in memory; read over the factory values and validated.
+    {5046, "Kodak 760 Prefs", 160, [] { return live(getMyKodak760Settings()); }, sizeof(tKodak760Settings),
+     [](void* p) { validateMyKodak760Settings(static_cast<tKodak760Settings*>(p)); }, nullptr},
     {5047, "StartSitting Prefs", 2072, [] { return live(getMyStartSittingPrefs()); }, sizeof(tStartSittingPrefStruct),
      [](void* p) {
          swap_MyStartSittingPrefStruct(*static_cast<tStartSittingPrefStruct*>(p), true);
@@ -350,8 +352,8 @@ std::vector<UInt8> imageOf(const Entry& e) {
 void readEntry(const Entry& e) {
     // A record is not set to its factory values before it is read: a missing record keeps what it held.
     // FIXME: the factory values of the general, external-monitor, slide-show, prompt-for-images, customer-order and
-    // flash-write records and of the Kodak 760 camera settings come with their settings panels and camera handler,
-    // which are not built.
+    // flash-write records come with their settings panels, which are not built. (The Kodak 760 camera settings have
+    // theirs from the store's reset before the read.)
     std::vector<UInt8> bytes = imageOf(e);
     if (ReadStruct(bytes.data(), e.length, kPrefResType, e.id) != 0)
         return;

@@ -119,10 +119,6 @@ tFindPrefs* getMyFindPrefs() {
     static tFindPrefs record{};
     return &record;
 }
-tKodak760Settings* getMyKodak760Settings() {
-    static tKodak760Settings record{};
-    return &record;
-}
 KodakSettings gKodakSettings{};
 // The lamination choice of the Sony panel: 1 until a panel or a legacy file sets it.
 SInt16 gSonyLamination = 1;

@@ -3,10 +3,10 @@
 // store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
 // destinations and the records whose stored value the store composes itself are here too.
 //
-// FIXME: the Nikon and Kodak 760 camera settings are byte images of their stored size here; their fields, factory
-// values, validations and byte-order conversions come with the camera handlers that own them, and their stream
-// objects then write their fields in order instead of the image. The Canon camera
-// settings stay an image: the camera side reads their fields by offset.
+// FIXME: the Nikon camera settings are a byte image of their stored size here; their fields, factory values,
+// validations and byte-order conversions come with the camera handler that owns them, and its stream object then
+// writes its fields in order instead of the image. The Canon camera settings stay an image: the camera side reads
+// their fields by offset. The Kodak 760 settings have their fields (prefs/Kodak760Settings.h).
 #pragma once
 
 #include "foundation/StoredRecords.h"
@@ -27,6 +27,7 @@
 #include "prefs/FujiPrinterPrefs.h"
 #include "prefs/GeneralPrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/Kodak760Settings.h"
 #include "prefs/KodakPrinterPrefs.h"
 #include "prefs/LogFilePrefs.h"
 #include "prefs/MitsubishiPrinterPrefs.h"
@@ -65,7 +66,6 @@ struct tCanonCameraSettings : tStoredImage<280> {};
 struct tFloppyWritePrefs : tStoredImage<13786> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
 struct tFindPrefs : tStoredImage<172> {};
-struct tKodak760Settings : tStoredImage<160> {};
 
 // The records whose stored value the store composes itself (their fields in order, then raw bytes).
 struct tPrintCountPrefs {
@@ -100,7 +100,6 @@ bool setMyPrintCountPrefToFactoryDefaults(tPrintCountPrefs* record);
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
 tFindPrefs* getMyFindPrefs();
-tKodak760Settings* getMyKodak760Settings();
 // The Kodak printer settings and the Sony lamination choice.
 extern KodakSettings gKodakSettings;
 extern SInt16 gSonyLamination;

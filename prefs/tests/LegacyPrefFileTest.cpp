@@ -617,3 +617,22 @@ TEST_F(LegacyFile, TheCopyOfTheVersionCheckIsMadeOnlyWhenNoneIsThere) {
 }
 
 } // namespace
+
+TEST_F(LegacyFile, TheKodak760RecordIsReadAsItLiesAndValidated) {
+    auto resources = olderVersionFile();
+    Bytes kodak(160, 0);
+    kodak[4] = 15;                   // look 15, little-endian as it lay in memory
+    kodak[20] = 0x2C, kodak[21] = 1; // white balance 300
+    kodak[32] = 150;                 // noise radius out of range
+    kodak[40] = 50;                  // sharpening value 2 in range
+    resources[5046] = kodak;
+    FSSpec spec = makeFile("kodak record", resources);
+    readWhole(spec);
+    const tKodak760Settings* r = getMyKodak760Settings();
+    EXPECT_EQ(r->look, 15);
+    EXPECT_EQ(r->whiteBalance[0], 300);
+    EXPECT_EQ(r->noiseRadius, 0);
+    EXPECT_EQ(r->sharpening[1], 50);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->lookProfileName + 1), r->lookProfileName[0]),
+              "DCSSepia1.icm");
+}

@@ -201,8 +201,7 @@ void GoToFormatCardWindow() {
         if (auto* start = dynamic_cast<TMainWindow*>(GetStartWindow()))
             start->UpdateTitle();
     }
-    // FIXME: the Kodak camera handler stands in without a camera of its own, and window 1186 (its card format) is
-    // not built; until they are, the camera counts as found and no window is shown.
+    // FIXME: window 1186 (the camera card's format) is not built; a camera found shows no window.
     TCameraHandler* camera = getCurrentCameraHandler();
     if (camera == nullptr || camera->FindCamera() != 0) {
         DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);

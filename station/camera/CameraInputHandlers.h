@@ -4,12 +4,9 @@
 
 #include "station/camera/TMyCanonCameraHandler.h"
 #include "station/camera/TNikonCameraHandler.h"
+#include "station/camera/kodak/TKodakCameraHandler.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 
 // Camera brands of the input settings.
 constexpr SInt16 kKodakCameraBrand = 1;
-
-// FIXME: the Kodak handler is not built (its camera interface, transfers, menus and windows); this is its least
-// form: an input handler of the all-files kind whose camera side has no camera.
-class TKodakCameraHandler : public TAllFilesHandler, public TCameraHandler {};

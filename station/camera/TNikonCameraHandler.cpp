@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr SInt16 kNikonSearchStrings = 4109;
-constexpr SInt16 kNikonSearchText = 11;
 constexpr OSType kNikonCreator = FOUR_CHAR_CODE("NAra");
 
 FSSpec fileIn(const FSSpec& folder, const std::string& name) {
@@ -69,18 +67,7 @@ TNikonCameraHandler::~TNikonCameraHandler() {
 // Finding the camera
 
 SInt16 TNikonCameraHandler::FindCamera() {
-    TWindow* search = nullptr;
-    if (gViewServer != nullptr && GetResourcePlist(TViewServer::kViewDescriptionType, kNikonSearchView)) {
-        search = gViewServer->NewTemplateWindow(kNikonSearchView, nullptr);
-        if (search != nullptr) {
-            if (auto* text = dynamic_cast<TStaticText*>(search->FindSubView(ID("text")))) {
-                Str255 line;
-                GetIndString(line, kNikonSearchStrings, kNikonSearchText);
-                text->SetText(CStr255_AC(line), false);
-            }
-            search->Open();
-        }
-    }
+    TWindow* search = OpenCameraSearchNotice();
     if (fModel) {
         closeModuleTree();
         fModel.reset();
@@ -90,10 +77,7 @@ SInt16 TNikonCameraHandler::FindCamera() {
         fModel.reset(NewNikonModel(index));
         found = fModel->FindCamera() == 0;
     }
-    if (search != nullptr) {
-        search->SetFreeOnClosing(true);
-        search->Close();
-    }
+    CloseCameraSearchNotice(search);
     if (!found) {
         DisplayNormalMessage("No Nikon Camera could be found!");
         return -1;
@@ -173,19 +157,7 @@ void TNikonCameraHandler::SaveImage() {
     UInt32 item = 0;
     if (pRefSrc == nullptr || !SelectItem(pRefSrc, &item) || item == 0)
         return;
-    FSSpec folder{};
-    if (IsStartSitting())
-        folder = fStartSittingSpec;
-    else
-        GetCurrentFolderFSSpec(folder);
-    const long number = getMyStartSittingPrefs()->numberFromOne != 0 ? 1 : long(GetNumberOfFiles()) + 1;
-    CStr255_AC name;
-    TCameraHandler::GetFileName(number, name);
-    FSSpec target = fileIn(folder, name.ToString());
-    fCurrentSpec = target;
-    Boolean isFree = true;
-    getUniqueNameFromExisting(target, isFree);
-    fCurrentFileSpec = target;
+    fCurrentFileSpec = NextCaptureDestination();
     Announce(kAcquiringImage, fFileList.get());
     myApplicationPollEvent();
     // Only a picture whose file was written (or a thumbnail, which has none) is counted.

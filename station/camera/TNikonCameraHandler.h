@@ -11,7 +11,6 @@
 #include <memory>
 
 constexpr SInt16 kNikonReadyIcon = 1210;
-constexpr SInt16 kNikonSearchView = 1191;
 constexpr SInt32 kNikonIdleTicks = 30;
 
 class TNikonCameraHandler : public TCameraInputHandler {

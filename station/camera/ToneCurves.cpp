@@ -24,10 +24,17 @@ int SCadjustRGB(unsigned char* buffer, long size, double red, double green, doub
         if (!(std::fabs(v) < 1.0))
             return -1;
     const std::array<unsigned char, 256> tables[3] = {curve(red), curve(green), curve(blue)};
-    for (long i = 0; i < size; i += 3) {
-        buffer[i] = tables[0][buffer[i]];
-        buffer[i + 1] = tables[1][buffer[i + 1]];
-        buffer[i + 2] = tables[2][buffer[i + 2]];
+    return SCcurveRGB(buffer, size, tables[0].data(), tables[1].data(), tables[2].data(), 3);
+}
+
+int SCcurveRGB(unsigned char* buffer, long size, const unsigned char* red, const unsigned char* green,
+               const unsigned char* blue, int pixelSize) {
+    if (!buffer || !red || !green || !blue || pixelSize < 3 || size < 0 || size % pixelSize != 0)
+        return -1;
+    for (long i = 0; i < size; i += pixelSize) {
+        buffer[i] = red[buffer[i]];
+        buffer[i + 1] = green[buffer[i + 1]];
+        buffer[i + 2] = blue[buffer[i + 2]];
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
 #include "foundation/TimeStrings.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
@@ -66,19 +67,6 @@ bool ExternalMonitorsOn() {
     SInt16 use = 0;
     std::memcpy(&use, getMyExternalVideoPref(), sizeof use);
     return use != 0;
-}
-
-// A file of the folder (its volume and its own ID as the parent) by name; the file layer keeps any name one name
-// in that folder.
-FSSpec FileIn(const FSSpec& folder, const CStr255_AC& name) {
-    FSSpec spec{};
-    spec.vRefNum = folder.vRefNum;
-    spec.parID = folder.parID;
-    const std::string text = name.ToString();
-    const std::size_t n = std::min<std::size_t>(text.size(), sizeof spec.name - 1);
-    spec.name[0] = UInt8(n);
-    std::memcpy(spec.name + 1, text.data(), n);
-    return spec;
 }
 
 bool Exists(const FSSpec& spec) {
@@ -304,7 +292,7 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
                getExtensionFromSourceFile(source);
     }
 
-    FSSpec destination = FileIn(folder, name);
+    FSSpec destination = CameraFileIn(folder, name);
     bool overwrite = false;
     if (Exists(destination)) {
         if (record.existingNameOption == kDuplicateSkip)
@@ -347,7 +335,7 @@ bool TCameraHandler::SaveJpegCopyInSittingFolder(FSSpec* file, const FSSpec& fol
     const tBaseNameStruct& record = *getBaseNamePrefPtr();
     std::string stem = source.ToString();
     stem = stem.substr(0, stem.find('('));
-    FSSpec destination = FileIn(
+    FSSpec destination = CameraFileIn(
         folder, createName(CStr255_AC(stem), 1, CStr255_AC(".jpg"), record.padWithZeros != 0, record.digitCount));
     Boolean isFree = true;
     getUniqueNameFromExisting(destination, isFree);
@@ -525,4 +513,37 @@ void setCameraMiscellaneousFolder(const FSSpec& folder) {
 
 const FSSpec& getCameraMiscellaneousFolder() {
     return gCameraMiscellaneousFolder;
+}
+
+FSSpec CameraFileIn(const FSSpec& folder, const CStr255_AC& name) {
+    FSSpec spec{};
+    spec.vRefNum = folder.vRefNum;
+    spec.parID = folder.parID;
+    const std::string text = name.ToString();
+    const std::size_t n = std::min<std::size_t>(text.size(), sizeof spec.name - 1);
+    spec.name[0] = UInt8(n);
+    std::memcpy(spec.name + 1, text.data(), n);
+    return spec;
+}
+
+TWindow* OpenCameraSearchNotice() {
+    if (gViewServer == nullptr || !GetResourcePlist(TViewServer::kViewDescriptionType, kCameraSearchView))
+        return nullptr;
+    TWindow* notice = gViewServer->NewTemplateWindow(kCameraSearchView, nullptr);
+    if (notice == nullptr)
+        return nullptr;
+    if (auto* text = dynamic_cast<TStaticText*>(notice->FindSubView(ID("text")))) {
+        Str255 line;
+        GetIndString(line, kCameraSearchStrings, kCameraSearchText);
+        text->SetText(CStr255_AC(line), false);
+    }
+    notice->Open();
+    return notice;
+}
+
+void CloseCameraSearchNotice(TWindow* notice) {
+    if (notice == nullptr)
+        return;
+    notice->SetFreeOnClosing(true);
+    notice->Close();
 }

@@ -16,6 +16,7 @@
 #include <optional>
 
 class TFile;
+class TWindow;
 
 // Never: the idle frequency of a handler that polls nothing.
 constexpr SInt32 kCameraNeverIdle = 0x7FFFFFFF;
@@ -234,3 +235,15 @@ CStr255_AC CustomerNameOfFileName(const CStr255_AC& name);
 // set by the shell when it made the station's folders.
 void setCameraMiscellaneousFolder(const FSSpec& folder);
 const FSSpec& getCameraMiscellaneousFolder();
+
+// A file of the folder (its volume and its own ID as the parent) by name; the file layer keeps any name one name
+// in that folder.
+FSSpec CameraFileIn(const FSSpec& folder, const CStr255_AC& name);
+
+// The notice shown while a tethered camera is looked for (window 1191, its 'text' string 11 of list 4109), open and
+// drawn; none where its view description is missing. Closed and freed by CloseCameraSearchNotice.
+constexpr SInt16 kCameraSearchView = 1191;
+constexpr SInt16 kCameraSearchStrings = 4109;
+constexpr SInt16 kCameraSearchText = 11;
+TWindow* OpenCameraSearchNotice();
+void CloseCameraSearchNotice(TWindow* notice);

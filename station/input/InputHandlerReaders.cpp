@@ -33,7 +33,8 @@ InputHandlerCalls gCalls;
     HookMemberOf("clearBarcodeFlags", &InputHandlerCalls::clearBarcodeFlags),
     HookMemberOf("barcodeAborted", &InputHandlerCalls::barcodeAborted),
     HookMemberOf("doFinalStep", &InputHandlerCalls::doFinalStep),
-    HookMemberOf("newPictureKeyingRecord", &InputHandlerCalls::newPictureKeyingRecord));
+    HookMemberOf("newPictureKeyingRecord", &InputHandlerCalls::newPictureKeyingRecord),
+    HookMemberOf("professionalRawImage", &InputHandlerCalls::professionalRawImage));
 bool gInputPolling = false;
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "platform/quickdraw/QDOffscreen.h"
 
 #include <functional>
 
@@ -133,6 +134,9 @@ struct InputHandlerCalls {
     // The keying record of a picture that has none yet: the preview window's chroma-key template gives it (and its
     // colour record, written into the picture here), else the station's defaults. Empty: the factory record.
     HookSlot<void(const FSSpec& picture, tCKImageProperties& record)> newPictureKeyingRecord;
+    // The camera side's reader of the professional raw files (Kodak ".dcr"): the picture at resolution 0 (full
+    // size), 1 (half) or 2 (a quarter), the full size given to the current input handler. Empty: no picture.
+    HookSlot<GWorldPtr(const FSSpec& file, UInt16 resolution)> professionalRawImage;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

@@ -6,6 +6,7 @@
 #include "foundation/StringUtils.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/input/CImageFile.h"
@@ -239,9 +240,21 @@ GWorldPtr TAllFilesHandler::GetPreviewImage() {
     if (newAllFilesHandler->IsValidFile())
         if (GWorldPtr image = newAllFilesHandler->GetPreviewImage())
             return RotateImage(image);
-    // FIXME: the professional raw readers of the camera side are not built; a ".dcr" file gives no picture.
-    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
-        return nullptr;
+    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name)))) {
+        // The reduced preview; the reader gave the current input handler the full size.
+        const auto& raw = GetInputHandlerCalls().professionalRawImage;
+        GWorldPtr image = raw ? raw(fCurrentSpec, 1) : nullptr;
+        if (image == nullptr)
+            return nullptr;
+        Rect bounds{};
+        GetPortBounds(image, &bounds);
+        Point full{};
+        if (TNELVFileHandler* current = getCurrentInputHandler())
+            current->GetFileSize(full);
+        if (const int width = bounds.right - bounds.left; width > 0 && full.h > 0)
+            SetScalingFactor(SInt16(0.5 + double(full.h) / width));
+        return RotateImage(image);
+    }
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     if (!genericHandler->IsValidFile())
@@ -257,6 +270,7 @@ GWorldPtr TAllFilesHandler::GetThumbnailImage() {
     if (newAllFilesHandler->IsValidFile())
         if (GWorldPtr image = newAllFilesHandler->GetThumbNailImage())
             return RotateImage(image);
+
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     if (!genericHandler->IsValidFile())
@@ -275,8 +289,11 @@ GWorldPtr TAllFilesHandler::GetFullSizeImage() {
     if (newAllFilesHandler->IsValidFile())
         if (GWorldPtr image = newAllFilesHandler->GetFullSizeImage())
             return RotateImage(image);
-    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name))))
-        return nullptr;
+    if (IsKodakProRawName(CStr255_AC(ConstStr255Param(fCurrentSpec.name)))) {
+        const auto& raw = GetInputHandlerCalls().professionalRawImage;
+        GWorldPtr image = raw ? raw(fCurrentSpec, 0) : nullptr;
+        return image != nullptr ? RotateImage(image) : nullptr;
+    }
     genericHandler->SetCurrentFile(fCurrentSpec);
     genericHandler->SetRotationFloat(fRotation);
     return genericHandler->IsValidFile() ? genericHandler->GetFullSizeImage() : nullptr;

@@ -1,5 +1,7 @@
 #include "station/input/TCameraInputHandler.h"
 
+#include "foundation/ImageFileNames.h"
+#include "prefs/StartSittingPrefs.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
@@ -46,6 +48,22 @@ void TCameraInputHandler::SetApplicationIdleFrequency(SInt32 ticks) {
 GWorldPtr TCameraInputHandler::PreviewOfFile(const FSSpec& file) {
     SetCurrentFile(file);
     return GetPreviewImage();
+}
+
+FSSpec TCameraInputHandler::NextCaptureDestination() {
+    FSSpec folder{};
+    if (IsStartSitting())
+        folder = fStartSittingSpec;
+    else
+        GetCurrentFolderFSSpec(folder);
+    const long number = getMyStartSittingPrefs()->numberFromOne != 0 ? 1 : long(GetNumberOfFiles()) + 1;
+    CStr255_AC name;
+    TCameraHandler::GetFileName(number, name);
+    FSSpec destination = CameraFileIn(folder, name);
+    fCurrentSpec = destination;
+    Boolean isFree = true;
+    getUniqueNameFromExisting(destination, isFree);
+    return destination;
 }
 
 bool TCameraInputHandler::SittingFolder(FSSpec& folder) {

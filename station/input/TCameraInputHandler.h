@@ -15,6 +15,11 @@ public:
     using TAllFilesHandler::IsValidFile;
 
 protected:
+    // Where the next captured picture goes: the sitting folder (the current folder outside a sitting), under the
+    // capture naming of picture number count + 1 (1 when the sitting numbers every picture 1); that name becomes
+    // the current file, and the destination answered takes a free name.
+    FSSpec NextCaptureDestination();
+
     bool NameFromStartSittingHandler(long number, CStr255_AC& name) override;
     SInt16 NumberOfImagesInList() override { return GetNumberOfFiles(); }
     bool InSitting() override { return IsStartSitting(); }

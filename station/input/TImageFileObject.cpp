@@ -1,6 +1,7 @@
 #include "station/input/TImageFileObject.h"
 
 #include "station/input/CImageFile.h"
+#include "station/input/TAllFilesHandler.h"
 
 #include "foundation/FileLookup.h"
 #include "foundation/HighQualityResize.h"
@@ -88,10 +89,9 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
     return text.size() >= ending.size() && Upper(text.substr(text.size() - ending.size())) == Upper(ending);
 }
 
-// FIXME: the camera part's test of Kodak raw files (a name ending ".dcr" in any case) answers this once the camera
-// part is built.
+// The camera side's test of Kodak raw files: a name ending ".dcr" in any case.
 bool IsKodakRawFileName(std::string_view name) {
-    return EndsWithIgnoringCase(name, ".dcr");
+    return IsKodakProRawName(CStr255_AC(name));
 }
 
 std::string_view NameOf(const FSSpec& spec) {

@@ -34,6 +34,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/about/NewAboutBoxController.h"
+#include "station/camera/kodak/TKodakCameraHandler.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/composition/TDropPreviewImage.h"
@@ -292,6 +293,8 @@ void InstallInputHandlerCalls() {
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->SetStartValue(value);
     };
+    // Kodak raw pictures of every input, developed with the settings they carry.
+    calls.professionalRawImage = DecodeKodakRawFile;
     SetInputHandlerCalls(std::move(calls));
     // The sitting folder, the memory card and the barcode sitting are the application shell's; the print counts and
     // the idle frequency beside (PrintingHooks.cpp, InputPolling.cpp).

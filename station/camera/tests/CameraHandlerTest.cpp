@@ -39,8 +39,8 @@ TEST(CameraInputHandlers, AreInputHandlersAndCameraHandlersAtOnce) {
     for (const auto& handler : handlers) {
         auto* camera = dynamic_cast<TCameraHandler*>(handler.get());
         ASSERT_NE(camera, nullptr);
-        // Without a camera there is no picture to take and nothing to poll.
-        EXPECT_EQ(camera->GrabImage(), 0);
+        // Without a camera there is no picture to take (the Kodak handler says so with -2) and nothing to poll.
+        EXPECT_EQ(camera->GrabImage(), dynamic_cast<TKodakCameraHandler*>(handler.get()) != nullptr ? -2 : 0);
         EXPECT_EQ(camera->GetIdleFrequency(), 0x7FFFFFFF);
     }
 }

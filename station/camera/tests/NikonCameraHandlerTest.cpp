@@ -4,6 +4,7 @@
 // callback's bounds, the camera pulled out and plugged in again, and the control and fine-tune windows headless.
 #include "station/camera/tests/NikonCameraTestSupport.h"
 
+#include "platform/macapp/TEditText.h"
 #include "station/camera/NikonCapabilities.h"
 
 #include <cstring>

@@ -1,5 +1,6 @@
 // The station's start window and utilities window, the return to the start window and the ways out, the idle work
 // and the commands the helper programs send over the command interface (only a peer of the same user is served).
+#include "foundation/Messages.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/ipc/CommandInterface.h"
@@ -301,9 +302,11 @@ TEST_F(StationShell, TheFormatCardEntrySwitchesToTheKodakCameraOnlyWhenTheOperat
         std::vector<SInt16> answers;
         std::vector<SInt16> alerts;
         SInt16 inputAfter;
+        // No Kodak camera is connected here: once the input is the Kodak camera, the camera message (alert 1001) says
+        // that it was not found.
     } cases[] = {{"declined", 1, {2}, {kSwitchToKodakAlertID}, 1},
-                 {"agreed", 1, {1}, {kSwitchToKodakAlertID}, kKodakInputType},
-                 {"already the Kodak camera", kKodakInputType, {}, {}, kKodakInputType}};
+                 {"agreed", 1, {1}, {kSwitchToKodakAlertID, kMessageAlertID}, kKodakInputType},
+                 {"already the Kodak camera", kKodakInputType, {}, {kMessageAlertID}, kKodakInputType}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         getMyInputPrefs()->inputType = c.inputBefore;

@@ -687,3 +687,23 @@ TEST_F(StationStartUp, ASettingsRecordsFolderIsFoundAgainOrReplacedByTheStations
 }
 
 } // namespace
+
+TEST_F(StationStartUp, AKodakRawPictureOfAnyInputIsReadByTheCameraSidesRawReader) {
+    StartUp();
+    getMyInputPrefs()->inputType = 1;
+    fStation->DoMenuCommand(cCreateInputHandler);
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    ASSERT_NE(handler, nullptr);
+    std::ofstream(fTemp.path() / "IMG_0001.DCR") << "not the picture it claims to be";
+    SInt16 volume = 0;
+    SInt32 folder = 0;
+    ASSERT_TRUE(files::FolderID(fTemp.path(), &volume, &folder));
+    FSSpec spec{};
+    FSMakeFSSpec(volume, folder, reinterpret_cast<ConstStr255Param>("\x0CIMG_0001.DCR"), &spec);
+    handler->SetCurrentFile(spec);
+    EXPECT_EQ(handler->GetFullSizeImage(), nullptr);
+    const std::vector<std::string> shown = messages();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& m) {
+        return m.find("NOT a DCR File!") != std::string::npos;
+    })) << "the Kodak reader looked at it";
+}
