@@ -1,5 +1,6 @@
-// The frame's keying settings kept in the picture's file and in the chroma-key template's companion file, its
-// masks and matte values, the mask files and the chroma-key page rendered for a preview.
+// The frame's keying: the keyer and the keying window it opens, the keying tool's click, the settings kept in the
+// picture's file and in the chroma-key template's companion file, its masks and matte values, the mask files and
+// the chroma-key page rendered for a preview.
 #include "station/composition/TDropPreviewImageKeying.h"
 
 #include "foundation/FileLookup.h"
@@ -10,12 +11,15 @@
 #include "foundation/ShellDialogs.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/quickdraw/QuickDraw.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/chromakey/KeyingWindow.h"
+#include "station/composition/DropPreviewImageInternals.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageFileOutput.h"
@@ -596,4 +600,113 @@ void TDropPreviewImage::ShowKeyedPageZoom(SInt16 kind) {
             DoPrintPreview(page, false, CStr255_AC(), ImageFile());
         }
     }
+}
+
+// The keyer, the keying window and the keying tool
+
+void TDropPreviewImage::SetDoComposite(bool composite) {
+    fComposite = composite;
+    auto block = std::make_unique<fixcoef>();
+    if (getDefaultChromaKeySettings(block.get()))
+        fKeyer->SetParameters(*block);
+    fCompositeReady = false;
+    UpdateDropImage();
+}
+
+void TDropPreviewImage::DoChromaKeying(GWorldPtr foreground, GWorldPtr background, GWorldPtr output, bool defaults) {
+    fKeyer->SetFGGWorldPtr(foreground);
+    fKeyer->SetBGGWorldPtr(background);
+    if (fKeyer->Initialize() != 0)
+        return;
+    fKeyer->SetOutGWorldPtr(output);
+    // The mask goes where the picture went: the part of the picture shown, placed in the frame.
+    const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
+    fKeyer->SetDoExclusionMask(file, fOffscreen, DestRect{fDestination}, SourceRect{fSource}, DrawingAngle(), true,
+                               1.0f);
+    if (defaults) {
+        fKeyer->Reshape(10, 10, true);
+        auto block = std::make_unique<fixcoef>();
+        if (getDefaultChromaKeySettings(block.get()))
+            fKeyer->SetParameters(*block);
+    }
+    fKeyer->DisplayImage();
+}
+
+void TDropPreviewImage::GoToZoomChromaKeyMode() {
+    OpenKeyingWindow(false);
+}
+
+void TDropPreviewImage::GoToZoomChromaKeyMode2() {
+    OpenKeyingWindow(true);
+}
+
+void TDropPreviewImage::OpenKeyingWindow(bool fromKeyingTools) {
+    if (gProgressIndicator != nullptr && gProgressIndicator->IsVisible())
+        return;
+    TDropView* canvas = Canvas();
+    if (canvas == nullptr || canvas->GetCurrentTool() != kToolKeying)
+        return;
+    if (!fromKeyingTools)
+        SetSelected(false);
+    if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")))
+        tools->Show(false, true);
+    if (fromKeyingTools)
+        if (TWindow* allTools = FindWindowWithIdentifier(FOUR_CHAR_CODE("natw")))
+            allTools->Show(false, true);
+    if (TWindow* tuning = FindWindowWithIdentifier(FOUR_CHAR_CODE("cotu")))
+        tuning->Close();
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    const bool listed = handler != nullptr && fImageNumber >= 1 && fImageNumber <= handler->GetNumberOfFiles();
+    if (listed)
+        handler->SetCurrentFile(fImageNumber);
+    if (gProgressIndicator != nullptr) {
+        gProgressIndicator->Start(0, kPreviewProgressView, CStr255_AC("Loading Image"), 0);
+        gProgressIndicator->SetText1(listed ? handler->GetFileName() : CStr255_AC());
+    }
+    NewPrepareOverlayOffscreen2();
+    GWorldPtr fullSize = listed ? handler->GetFullSizeImage() : nullptr;
+    if (gProgressIndicator != nullptr)
+        gProgressIndicator->Stop();
+    // FIXME: the keying views of the tool windows are not built: the keyer starts in its first operation mode
+    // until the window's keying view 'tool' can say which.
+    const SInt16 startMode = 0;
+    if (fullSize != nullptr)
+        TestChromaKey2(fullSize, fOverlayOffscreen, fKeyer.get(), this, startMode);
+}
+
+bool TDropPreviewImage::KeyingToolsShown() const {
+    const SInt16 appMode = getAppMode();
+    const IDType tools = appMode == kPreviewModeTemplateOneUp       ? FOUR_CHAR_CODE("ckto")
+                         : appMode == kPreviewModeChromaKeyTemplate ? FOUR_CHAR_CODE("natw")
+                                                                    : FOUR_CHAR_CODE("ddtw");
+    return dropimage::IsShownWindow(tools);
+}
+
+void TDropPreviewImage::KeyingToolClick(const CLongPoint_AC& where) {
+    // Selecting the background: the picked colour is the prepared picture's under the click.
+    if (fKeyer->GetOperationMode() == 0 && fViewOffscreen != nullptr) {
+        const Rect bounds = myGetPortRect(fViewOffscreen);
+        if (where.h >= bounds.left && where.h < bounds.right && where.v >= bounds.top && where.v < bounds.bottom) {
+            LockedGWorldInfo pixels(fViewOffscreen);
+            if (pixels.ok) {
+                const UInt32 p = GWorldInfoRow(pixels.info, int(where.v))[where.h];
+                fPickedBackdrop =
+                    RGBColor{UInt16(PixelRed(p) * 257), UInt16(PixelGreen(p) * 257), UInt16(PixelBlue(p) * 257)};
+                fBackdropPicked = true;
+            }
+        }
+    }
+    // Over another frame the key's background is what lies below now.
+    if (CheckForIntersection()) {
+        NewPrepareOverlayOffscreen();
+        const SInt16 operation = fKeyer->GetOperationMode(), display = fKeyer->GetDisplayMode();
+        fKeyer->SetBGGWorldPtr(fOverlayOffscreen);
+        fKeyer->Initialize();
+        fKeyer->SetOperationMode(operation);
+        fKeyer->SetDisplayMode(display);
+        const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
+        fKeyer->SetDoExclusionMask(file, fOffscreen, DestRect{fDestination}, SourceRect{fSource}, fAngle, true, 1.0f);
+    }
+    // FIXME: the keying commands of the click (reshaping the key, its tracker, fine tuning at the keyed pixel) wait
+    // for the chroma-key tools and their commands.
 }
