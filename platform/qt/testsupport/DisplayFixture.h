@@ -1,5 +1,6 @@
-// The fixtures every display test stands on. DisplayTest: the suite's QApplication on an Xvfb of its own, each test
-// skipped with the reason where the server did not start, and the folder its screenshots go to. FrameworkDisplayTest
+// The fixtures every display test stands on. DisplayTest (DisplayTestOn a fixture of the program's own): the suite's
+// QApplication on an Xvfb of its own, each test skipped with the reason where the server did not start, and the
+// folder its screenshots go to. FrameworkDisplayTest
 // adds what a framework program's windows need: the resources, the display presenter, an alert presenter, the
 // application object and the view classes, put back in TearDown. A fixture's own SetUp calls the base's first and
 // returns when IsSkipped(); its TearDown does its own undoing before the base's (a fixture whose world comes
@@ -26,8 +27,13 @@
 
 namespace displaytest {
 
-class DisplayTest : public testing::Test {
+// `World` is the test fixture the display comes over (a program's own world of folders and settings), set up once
+// the display is there and put back before it goes.
+template <class World = testing::Test> class DisplayTestOn : public World {
 protected:
+    // What a fixture's own SetUp and TearDown call.
+    using DisplayTest = DisplayTestOn;
+
     // Qt named after the test binary on the usual screen. A fixture that needs more (hooks installed before the
     // display session, Qt's application attributes, a wider screen with several displays) hides this with a
     // SetUpTestSuite of its own that calls StartSuite.
@@ -43,18 +49,25 @@ protected:
     void SetUp() override {
         if (!OnDisplay())
             GTEST_SKIP() << gSkipReason;
+        World::SetUp();
         std::filesystem::create_directories(kOutput);
+    }
+    void TearDown() override {
+        if (OnDisplay())
+            World::TearDown();
     }
 
     static inline std::string gSkipReason;
     static inline const std::filesystem::path kOutput = NELV_TEST_OUTPUT_DIR;
 };
 
+using DisplayTest = DisplayTestOn<>;
+
 class FrameworkDisplayTest : public DisplayTest {
 protected:
     // The resource folders read before the common ones (resources/common).
     explicit FrameworkDisplayTest(std::vector<std::filesystem::path> resources = {})
-        : fResources(std::move(resources)) {}
+        : fResourceFolders(std::move(resources)) {}
 
     // What a fixture may change: the alert presenter (by default one that fails the test on an alert nobody
     // expects), the classes registered before the application is made, and the application object.
@@ -74,7 +87,7 @@ protected:
     // For a fixture whose world must stand before the application is made (or go after it): its SetUp calls
     // DisplayTest::SetUp, returns when IsSkipped(), and calls this where the application is to be made.
     void SetUpFramework() {
-        std::vector<std::filesystem::path> folders = fResources;
+        std::vector<std::filesystem::path> folders = fResourceFolders;
         folders.push_back(std::filesystem::path(NELV_SOURCE_DIR) / "resources/common");
         SetResourcesFolders(folders);
         fPresenter = std::make_shared<QtWindowPresenter>();
@@ -99,9 +112,9 @@ protected:
 
     std::shared_ptr<QtWindowPresenter> fPresenter;
     std::unique_ptr<TApplication> fApp;
-
-private:
-    std::vector<std::filesystem::path> fResources;
+    // The resource folders read before the common ones (a fixture whose folders are its own members sets them in
+    // its SetUp, before SetUpFramework).
+    std::vector<std::filesystem::path> fResourceFolders;
 };
 
 } // namespace displaytest
