@@ -1,10 +1,9 @@
 // The fixtures every display test stands on. DisplayTest (DisplayTestOn a fixture of the program's own): the suite's
 // QApplication on an Xvfb of its own, each test skipped with the reason where the server did not start, and the
-// folder its screenshots go to. FrameworkDisplayTest
-// adds what a framework program's windows need: the resources, the display presenter, an alert presenter, the
-// application object and the view classes, put back in TearDown. A fixture's own SetUp calls the base's first and
-// returns when IsSkipped(); its TearDown does its own undoing before the base's (a fixture whose world comes
-// between calls SetUpFramework and TearDownFramework where it needs them).
+// folder its screenshots go to. FrameworkDisplayTest adds what a framework program's windows need: the resources,
+// the display presenter, an alert presenter, the application object and the view classes, put back in TearDown. A
+// fixture's own SetUp calls the base's first and returns when IsSkipped(); its TearDown does its own undoing before
+// the base's (a fixture whose world comes between calls SetUpFramework and TearDownFramework where it needs them).
 #pragma once
 
 #include "cmake/TestPaths.h"
