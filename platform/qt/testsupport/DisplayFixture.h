@@ -1,14 +1,16 @@
 // The fixtures every display test stands on. DisplayTest (DisplayTestOn a fixture of the program's own): the suite's
 // QApplication on an Xvfb of its own, each test skipped with the reason where the server did not start, and the
-// folder its screenshots go to. FrameworkDisplayTest adds what a framework program's windows need: the resources,
-// the display presenter, an alert presenter, the application object and the view classes, put back in TearDown. A
-// fixture's own SetUp calls the base's first and returns when IsSkipped(); its TearDown does its own undoing before
-// the base's (a fixture whose world comes between calls SetUpFramework and TearDownFramework where it needs them).
+// folder its screenshots go to, with user defaults of the test's own where it asks. FrameworkDisplayTest adds what a
+// framework program's windows need: the resources, the display presenter, an alert presenter, the application object
+// and the view classes, put back in TearDown. A fixture's own SetUp calls the base's first and returns when
+// IsSkipped(); its TearDown does its own undoing before the base's (a fixture whose world comes between calls
+// SetUpFramework and TearDownFramework where it needs them).
 #pragma once
 
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/qt/QtWindowPresenter.h"
@@ -44,6 +46,18 @@ protected:
     }
     // The suite could not start its display: the test skips (set by hand where a tool the suite needs is missing).
     static bool OnDisplay() { return gSkipReason.empty(); }
+
+    // The user defaults of a domain of the test's own, kept in that folder, until DropOwnDefaults.
+    static void UseOwnDefaults(const std::filesystem::path& folder, const std::string& domain) {
+        cocoa::SetUserDefaultsFolder(folder);
+        cocoa::SetApplicationDomain(domain);
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+    }
+    static void DropOwnDefaults() {
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+    }
 
     void SetUp() override {
         if (!OnDisplay())

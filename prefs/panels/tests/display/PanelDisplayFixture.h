@@ -106,9 +106,7 @@ protected:
             return;
         fs::create_directories(fHome.path() / "Templates");
         fs::create_directories(fHome.path() / "defaults");
-        cocoa::SetUserDefaultsFolder(fHome.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.canvaspanel.display");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fHome.path() / "defaults", "com.nelv.tests.canvaspanel.display");
         StationFolderReaders readers;
         readers.templatesFolder = [this] {
             FSSpec spec{};
@@ -169,9 +167,7 @@ protected:
         TearDownFramework();
         SetPreviewWindowOpenQuery(nullptr);
         ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
     }
 
     QPoint CenterOnScreen(const TView* view) const {

@@ -59,9 +59,7 @@ protected:
             return;
         for (const char* f : {"defaults", "Templates", "Main Images", "Special Images"})
             fs::create_directories(fHome.path() / f);
-        cocoa::SetUserDefaultsFolder(fHome.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.sittingpanels.display");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fHome.path() / "defaults", "com.nelv.tests.sittingpanels.display");
         StationFolderReaders readers;
         readers.templatesFolder = [this] { return prefstest::FolderSpec(fHome.path() / "Templates"); };
         InstallStationFolderReaders(readers);
@@ -88,9 +86,7 @@ protected:
         InstallFolderChooser({});
         TearDownFramework();
         ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
     }
 
     bool Shown(TWindow* window) {

@@ -115,18 +115,14 @@ protected:
         fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-Processor/Info.plist",
                       fApplications / "Nelv-Processor.app/Contents/Info.plist");
         cocoa::SetExecutablePath(fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor");
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.processordisplay");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.processordisplay");
         SetUpFramework();
     }
     void TearDown() override {
         if (!OnDisplay())
             return;
         TearDownFramework();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
         cocoa::SetExecutablePath({});
     }
 

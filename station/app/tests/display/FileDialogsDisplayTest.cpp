@@ -141,9 +141,7 @@ protected:
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path());
         SetResourcesFolders(
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.dialogs");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.dialogs");
         ASSERT_TRUE(nav::InstallQtNavigationPresenterIfDisplay());
         fRoot = fTemp.path() / "Station";
         fs::create_directories(fRoot / "Main Images");
@@ -153,9 +151,7 @@ protected:
         if (!OnDisplay())
             return;
         nav::SetNavigationPresenter(nullptr);
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        DropOwnDefaults();
         SetResourcesFolders({});
         setCurrentSaveAsType(1);
     }

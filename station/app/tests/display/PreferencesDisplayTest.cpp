@@ -161,9 +161,7 @@ protected:
         if (IsSkipped())
             return;
         fs::create_directories(fTemp.path() / "defaults");
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain(kDomain);
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", kDomain);
         fHooksBefore = SetPreferencesWindowHooks({});
         InstallPreferencesWindowHooks();
         // The shell found no templates folder in this test.
@@ -187,9 +185,7 @@ protected:
         gLastSelectedPreference = 1;
         ClearPreferenceLocks();
         FrameworkDisplayTest::TearDown();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
     }
 
     fs::path defaultsFile() const { return fTemp.path() / "defaults" / (std::string(kDomain) + ".plist"); }

@@ -57,18 +57,14 @@ protected:
         if (IsSkipped())
             return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.shellchoices");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.shellchoices");
         SetUpFramework();
     }
     void TearDown() override {
         if (!OnDisplay())
             return;
         TearDownFramework();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
         fRegistry.reset();
     }
 

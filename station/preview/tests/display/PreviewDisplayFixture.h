@@ -110,9 +110,7 @@ protected:
             return;
         fSavedReaders = InstallPreviewPaletteReaders();
         std::filesystem::create_directories(tree() / "defaults");
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain(fDomain);
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(tree() / "defaults", fDomain);
         ASSERT_TRUE(SpecifyPackageFile());
         for (SInt16 n = 1; n <= SInt16(fPackageNames.size()); ++n) {
             tPrintPackage package;
@@ -126,9 +124,7 @@ protected:
         if (onDisplay()) {
             SetPreviewWindowCalls({});
             SetPaletteReaders(fSavedReaders);
-            cocoa::NSUserDefaults::resetStandardUserDefaults();
-            cocoa::SetUserDefaultsFolder({});
-            cocoa::SetApplicationDomain({});
+            DropOwnDefaults();
         }
         PreviewDisplayTest::TearDown();
     }

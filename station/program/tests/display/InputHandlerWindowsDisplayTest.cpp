@@ -48,18 +48,14 @@ protected:
         DisplayTest::SetUp();
         if (IsSkipped())
             return;
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.inputwindows");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.inputwindows");
         SetUpFramework();
     }
     void TearDown() override {
         if (!OnDisplay())
             return;
         TearDownFramework();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
     }
 
     QPoint CenterOnScreen(const TView* view) const {

@@ -48,17 +48,13 @@ protected:
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path());
         SetResourcesFolders(
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.startup");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.startup");
     }
     void TearDown() override {
         if (!OnDisplay())
             return;
         nav::SetNavigationPresenter(nullptr);
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        DropOwnDefaults();
         SetResourcesFolders({});
     }
 

@@ -130,9 +130,7 @@ protected:
             fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X" / file,
                           applications / "Nelv-X.app/Contents/Resources" / file);
         cocoa::SetExecutablePath(applications / "Nelv-X.app/Contents/MacOS/Nelv-X");
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.stationdisplay");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.stationdisplay");
         setenv("XDG_DATA_HOME", (fTemp.path() / "data").c_str(), 1);
         SetUpFramework();
     }
@@ -145,9 +143,7 @@ protected:
         ClearMenuBar();
         TearDownFramework();
         unsetenv("XDG_DATA_HOME");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
         cocoa::SetExecutablePath({});
     }
 
