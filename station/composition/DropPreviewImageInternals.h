@@ -8,6 +8,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/WindowLookup.h"
 
 #include <string>
@@ -69,6 +70,11 @@ inline void SetControlIn(TWindow* window, IDType id, long value) {
 inline void SetNumberIn(TWindow* window, IDType id, long value) {
     if (auto* text = dynamic_cast<TStaticText*>(window->FindSubView(id)))
         text->SetText(CStr255_AC(std::to_string(value).c_str()), true);
+}
+
+// The preview window, when it is open.
+inline TPreviewImageWindow* PreviewWindow() {
+    return dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
 }
 
 // A window of that identifier is open and shown.

@@ -5,8 +5,8 @@
 // what the frame does not do differently (editing outside the template modes, the plain zoom, the list's other
 // change messages, the click of the select tool) is the preview image's. The preview window reaches it as a picture
 // view of its page (TPreviewPictureView). Its sources go by role: TDropPreviewImage.cpp (making, loading),
-// TDropPreviewImagePlacement, TDropPreviewImageDrawing, TDropPreviewImageInteraction and TDropPreviewImageKeying;
-// the drag packages are TDropPackages.
+// TDropPreviewImagePlacement, TDropPreviewImageDrawing, TDropPreviewImageInteraction, TDropPreviewImageKeying and
+// TDropPreviewImageKeySettings (the keying settings kept in the files); the drag packages are TDropPackages.
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
