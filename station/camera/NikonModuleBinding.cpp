@@ -1,6 +1,6 @@
 #include "station/camera/NikonModuleBinding.h"
 
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 
 #include <algorithm>
 #include <cstdio>

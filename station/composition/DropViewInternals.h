@@ -4,10 +4,10 @@
 
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CList_AC.h"
+#include "records/LayoutRecords.h"
 #include "station/composition/TDropView.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/layout/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
 

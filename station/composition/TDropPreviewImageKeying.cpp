@@ -12,7 +12,7 @@
 #include "station/composition/DropPreviewImageInternals.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
-#include "station/input/ImageFileOutput.h"
+#include "station/picturefiles/ImageFileOutput.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/TMyProgressIndicator.h"

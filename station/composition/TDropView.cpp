@@ -14,7 +14,7 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/TMyProgressIndicator.h"

@@ -8,7 +8,7 @@
 #include "station/composition/TDropTextView.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/printing/PrinterHandlers.h"
 #include "widgets/TMyProgressIndicator.h"
 

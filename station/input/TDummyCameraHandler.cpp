@@ -25,7 +25,7 @@
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputProgress.h"
 #include "station/input/TStartSittingHandler.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/ValidInputFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

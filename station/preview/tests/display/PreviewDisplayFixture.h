@@ -11,7 +11,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/qt/testsupport/DisplayFixture.h"
 #include "prefs/PrintPackages.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/input/CardSearch.h"
 #include "station/preview/PreviewPaletteReaders.h"
