@@ -4,7 +4,9 @@
 // writes a job. Pictures move between frames with in-window drags ('drim' packages). It is a preview image view:
 // what the frame does not do differently (editing outside the template modes, the plain zoom, the list's other
 // change messages, the click of the select tool) is the preview image's. The preview window reaches it as a picture
-// view of its page (TPreviewPictureView).
+// view of its page (TPreviewPictureView). Its sources go by role: TDropPreviewImage.cpp (making, loading),
+// TDropPreviewImagePlacement, TDropPreviewImageDrawing, TDropPreviewImageInteraction, TDropPreviewImageKeying and
+// TDropPreviewImageKeySettings (the keying settings kept in the files); the drag packages are TDropPackages.
 #pragma once
 
 #include "platform/quickdraw/QDOffscreen.h"
@@ -441,41 +443,6 @@ private:
     float fImageWidth = 0;
     float fImageHeight = 0;
 };
-
-// A picture dragged from one frame to another: its outline in global coordinates and its image file.
-class TPIPackage : public TDataPackage {
-public:
-    // The frame is given in the source view's coordinates.
-    void IPIPackage(TView* source, const CLongPoint_AC& click, OSType dataType, const CLongRect_AC& frame,
-                    TImageFileObject* file);
-    void Offset(const CLongPoint_AC& delta) override;
-    void Draw() override;
-    const CLongRect_AC& GetOutline() const { return fOutline; }
-    TImageFileObject* GetImageFileObject() const { return fFile; }
-
-private:
-    CLongRect_AC fOutline;
-    TImageFileObject* fFile = nullptr; // not owned
-};
-
-// An overlay graphic dragged onto the page: its cell's outline in global coordinates and its row in the list.
-class TOverlayPackage : public TDataPackage {
-public:
-    void IOverlayPackage(TView* source, const CLongPoint_AC& click, OSType dataType, const CLongRect_AC& cell,
-                         SInt16 row);
-    void Offset(const CLongPoint_AC& delta) override;
-    void Draw() override;
-    const CLongRect_AC& GetOutline() const { return fOutline; }
-    SInt16 GetRow() const { return fRow; }
-
-private:
-    CLongRect_AC fOutline;
-    SInt16 fRow = 0;
-};
-
-// The drop of a picture package on a frame: moved there (the source frame emptied) or, with the option key held,
-// copied (the source keeps it). Nothing when dropped on its own frame.
-void handleDragImage(TView* target, const CLongPoint_AC& where, TDataPackage* package);
 
 // The layout model's maker of frame views on a drop page: installed by the composition's start (InstallDropViewMaker).
 FrameDropImage* MakeDropPreviewImage(TView* page, const Rect& frame, const TImageObject& object, bool flag1, bool flag2,

@@ -1,7 +1,9 @@
 // The page canvas of the preview window's template modes (drag and drop 3, template one-up 5, chroma-key template
 // 6): one page of one template, its layout objects made into subviews ('pict' frames, overlay and text views), the
 // input images loaded into its frames page by page, drawn through its own offscreen, composed in the foreground
-// for printing and previews, and written as a background job for the print processor.
+// for printing and previews, and written as a background job for the print processor. Its sources go by role:
+// TDropView.cpp (building, queries, the composition's start), TDropViewPaging, TDropViewNodes, TDropViewInteraction,
+// TDropViewDrawing, TDropViewCompositions and DropViewJob.
 #pragma once
 
 #include "foundation/ReaderSlots.h"

@@ -1,25 +1,20 @@
-// What the display tests of the settings panels share: Qt under Xvfb through the display presenter, a station
-// world of their own (folders, user defaults, the preferences window's hooks, factory records and canvases), the
-// preferences window opened on a row, clicks at a view's centre, choices from a pop-up's menu with real input and
-// screenshots in the test's output folder. Each suite skips where Xvfb or xdotool is missing.
+// What the display tests of the settings panels share: the framework's display fixture, a station world of their
+// own (folders, user defaults, the preferences window's hooks, factory records and canvases), the preferences window
+// opened on a row, clicks at a view's centre, choices from a pop-up's menu with real input and screenshots in the
+// test's output folder. Each suite skips where Xvfb or xdotool is missing.
 #pragma once
 
-#include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/ShownAsDrawn.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/CanvasCodec.h"
@@ -99,22 +94,19 @@ public:
     int fShown = 0;
 };
 
-class PanelDisplayFixture : public testing::Test {
+class PanelDisplayFixture : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_panels_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    PanelDisplayFixture() : FrameworkDisplayTest({fs::path(NELV_TEST_DATA_DIR), StationResources()}) {}
 
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return fAlerts; }
+    void RegisterClasses() override { RegisterPrefsClasses(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fs::create_directories(fHome.path() / "Templates");
         fs::create_directories(fHome.path() / "defaults");
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fHome.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.canvaspanel.display");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fHome.path() / "defaults", "com.nelv.tests.canvaspanel.display");
         StationFolderReaders readers;
         readers.templatesFolder = [this] {
             FSSpec spec{};
@@ -134,9 +126,6 @@ protected:
         setMyNewOneUpPrefToFactoryDefaults(getMyNewOneUpPrefs());
         setMyPreviewImagePrefToFactoryDefaults(getMyPreviewImagePrefs());
         setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs());
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(fAlerts);
         files::SetSpecialFolderPath(kColorSyncProfilesFolderType, fHome.path() / "profiles");
         PreferencesWindowHooks hooks;
         hooks.startWindowShown = [] { return true; };
@@ -159,9 +148,7 @@ protected:
         initializeMitsubishiSettingsToFactory();
         initializeShinkoSettingsToFactory();
         setMyKodakPrinterPrefToFactoryDefaults(getMyKodakPrinterPrefs());
-        fApp = std::make_unique<TApplication>();
-        RegisterPrefsClasses();
-        RefreshDisplays();
+        SetUpFramework();
         for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind)
             initializePrinterCanvases(kind);
         std::memset(gUsePrinter, 1, sizeof gUsePrinter);
@@ -169,7 +156,7 @@ protected:
         SetCurrentCanvas(getThePrinterCanvas(1));
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         fApp.reset();
         InstallFolderChooser({});
@@ -177,15 +164,10 @@ protected:
         gLastSelectedPreference = 1;
         SetPreferencesWindowHooks(fHooksBefore);
         files::SetSpecialFolderPath(kColorSyncProfilesFolderType, {});
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
+        TearDownFramework();
         SetPreviewWindowOpenQuery(nullptr);
         ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        SetResourcesFolders({});
+        DropOwnDefaults();
     }
 
     QPoint CenterOnScreen(const TView* view) const {
@@ -272,11 +254,7 @@ protected:
         closer.stop();
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     TempFolder fHome;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     std::shared_ptr<CountingAlerts> fAlerts = std::make_shared<CountingAlerts>();
     PreferencesWindowHooks fHooksBefore;
 };

@@ -3,19 +3,14 @@
 // clicked in the sitting-folder panel, the camera chosen in the input panel, a check box of the start-sitting panel;
 // and the copy-images, sub-folder, backup-folder, hot-folder and name windows as they look. Screenshots go to the
 // test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/HeldFolderAliases.h"
 #include "prefs/InputPrefs.h"
@@ -47,22 +42,24 @@ using namespace std::chrono_literals;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 using displaytest::ClickAt;
 
-class SittingPanelsDisplayTest : public testing::Test {
+class SittingPanelsDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_panels_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    SittingPanelsDisplayTest() : FrameworkDisplayTest({fs::path(NELV_TEST_DATA_DIR), StationResources()}) {}
 
+    // The panels' alerts answer as without a display.
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return nullptr; }
+    void RegisterClasses() override {
+        RegisterWidgetClasses();
+        InitUFields();
+        RegisterPrefsClasses();
+    }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         for (const char* f : {"defaults", "Templates", "Main Images", "Special Images"})
             fs::create_directories(fHome.path() / f);
-        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fHome.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.sittingpanels.display");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fHome.path() / "defaults", "com.nelv.tests.sittingpanels.display");
         StationFolderReaders readers;
         readers.templatesFolder = [this] { return prefstest::FolderSpec(fHome.path() / "Templates"); };
         InstallStationFolderReaders(readers);
@@ -72,13 +69,7 @@ protected:
             directory = chosen.parID;
             return true;
         });
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        fApp = std::make_unique<TApplication>();
-        RegisterWidgetClasses();
-        InitUFields();
-        RegisterPrefsClasses();
-        RefreshDisplays();
+        SetUpFramework();
         setMyInputPrefToFactoryDefaults(getMyInputPrefs());
         setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
         validateInputPrefs(getMyInputPrefs());
@@ -88,18 +79,14 @@ protected:
         getMySittingDirectoryPrefs()->mainDirID = main.parID;
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         fApp.reset();
         DropHeldFolderAliases();
         InstallFolderChooser({});
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
+        TearDownFramework();
         ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        SetResourcesFolders({});
+        DropOwnDefaults();
     }
 
     bool Shown(TWindow* window) {
@@ -143,11 +130,7 @@ protected:
         return t != nullptr ? t->GetText().ToString() : "<missing>";
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     TempFolder fHome;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     TView* fPanel = nullptr;
 };
 

@@ -1,13 +1,13 @@
-// What the camera windows' display tests share: Qt under Xvfb for the suite (skipped with the reason where Xvfb or
-// xdotool is missing), the display presenter installed over a test fixture of the camera tests, the output folder
-// of the screenshots, a view's middle on the screen and a shot after the display settled.
+// What the camera windows' display tests share: the display fixture over a test fixture of the camera tests (Qt
+// under Xvfb for the suite, skipped with the reason where Xvfb or xdotool is missing), the display presenter, the
+// output folder of the screenshots, a view's middle on the screen and a shot after the display settled.
 #pragma once
 
 #include "cmake/TestPaths.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TView.h"
 #include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +22,23 @@ using namespace std::chrono_literals;
 inline const std::filesystem::path kOutput = NELV_TEST_OUTPUT_DIR;
 inline const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-template <class Fixture> class CameraDisplay : public Fixture {
+template <class Fixture> class CameraDisplay : public displaytest::DisplayTestOn<Fixture> {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_camera_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    using Base = displaytest::DisplayTestOn<Fixture>;
+
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        Fixture::SetUp();
-        std::filesystem::create_directories(kOutput);
+        Base::SetUp();
+        if (this->IsSkipped())
+            return;
         fPresenter = std::make_shared<QtWindowPresenter>();
         SetWindowPresenter(fPresenter);
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!Base::OnDisplay())
             return;
         SetWindowPresenter(nullptr);
         fPresenter.reset();
-        Fixture::TearDown();
+        Base::TearDown();
     }
     QPoint centreOnScreen(const TView* view) const {
         CLongRect_AC extent;
@@ -52,7 +51,6 @@ protected:
         return displaytest::SaveScreenshot(kOutput / name);
     }
 
-    static inline std::string gSkipReason;
     std::shared_ptr<QtWindowPresenter> fPresenter;
 };
 

@@ -41,6 +41,7 @@
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/chromakey/tests/KeyerTestWorlds.h"
+#include "station/composition/TDropPackages.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"

@@ -13,13 +13,13 @@
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "records/JobFileFormat.h"
 #include "station/app/StationClasses.h"
 #include "station/demo/StationDemo.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/ToolPalette.h"
 #include "station/layout/TImageObject.h"
-#include "records/JobFileFormat.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,10 @@
 // prints and the package number into window 1028 and ticks the check box of the processor's memory warning
 // (window 1209) with xdotool and confirms with Return; each window before and after the answer is saved as
 // screenshots in the test's output folder. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
-#include "platform/carbon/Resources.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 
@@ -28,38 +23,12 @@ namespace quantitydisplay {
 
 namespace fs = std::filesystem;
 
-class QuantityPromptDisplayTest : public testing::Test {
+class QuantityPromptDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_printing_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    QuantityPromptDisplayTest() : FrameworkDisplayTest({StationResources()}) {}
 
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        RegisterFrameworkClasses();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-    }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return std::make_shared<QtAlertPresenter>(); }
+    void RegisterClasses() override { RegisterFrameworkClasses(); }
 
     // Drives the modal window `identifier` while `pose` runs: once it is drawn, a screenshot "<name>-1-asked.png",
     // a click at the point `target` gives in its content (none: into the content's corner), the text typed; then

@@ -2,7 +2,6 @@
 // program itself shows its menu (About, Preferences, Quit) across the top of its window and ends with Ctrl+Q; with
 // its window closed, a second launch brings that window back and ends at once. Screenshots go to the test's output
 // folder. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
 #include "platform/appkit/windows/NSWindow.h"
@@ -10,7 +9,7 @@
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
 #include "uploader/AppController.h"
@@ -39,7 +38,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
 const displaytest::Driver kDriver(
     [] {
@@ -105,14 +103,12 @@ private:
     int fStatus = 0;
 };
 
-class UploaderApplicationMenuDisplayTest : public ::testing::Test {
+class UploaderApplicationMenuDisplayTest : public displaytest::DisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("uploader_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         root = fs::weakly_canonical(folder.path());
         for (const char* sub : {"home", "config", "run", "Source", "Mirror"})
             fs::create_directories(root / sub);
@@ -141,7 +137,6 @@ protected:
     }
     bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
 
-    static inline std::string gSkipReason;
     TempFolder folder;
     fs::path root;
     std::unique_ptr<ScopedEnv> runtime;

@@ -2,7 +2,6 @@
 // click from xdotool, a pause during an upload, and the settings saved to a file and loaded back through the file
 // panels, on a virtual X display; screenshots go to the test's output folder for a person to look at. Skips where
 // Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "platform/appkit/NSKeyValueObserving.h"
 #include "platform/appkit/NSRunLoop.h"
 #include "platform/appkit/NSThread.h"
@@ -17,7 +16,7 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/SystemInfo.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScopedProcessSettings.h"
@@ -50,7 +49,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
 // Qt's events and the run loop, served while xdotool runs, as the test's waits serve them.
 const displaytest::Driver kDriver(
@@ -60,14 +58,12 @@ const displaytest::Driver kDriver(
     },
     std::chrono::steady_clock::duration::zero());
 
-class UploaderDisplayTest : public ::testing::Test {
+class UploaderDisplayTest : public displaytest::DisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("uploader_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         cocoa::SetMainThreadToCurrent();
         cocoa::NSRunLoop::mainRunLoop().reset();
         cocoa::ConnectRunLoopToDisplay();
@@ -116,7 +112,6 @@ protected:
     }
     bool clickAt(QPoint p) { return kDriver.RunXdotool(displaytest::ClickAt(p)); }
 
-    static inline std::string gSkipReason;
     TempFolder folder;
     fs::path root;
     std::unique_ptr<AppController> controller;

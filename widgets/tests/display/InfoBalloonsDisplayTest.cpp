@@ -2,13 +2,9 @@
 // object gives its control the balloon's text on the application's idle calls, and the mouse moved by xdotool to
 // rest over the control shows it as the desktop's tool tip; a hidden control shows none. A screenshot goes to the
 // test's output folder. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "widgets/InfoBalloons.h"
 
 #include <QToolTip>
@@ -26,31 +22,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class InfoBalloonsDisplayTest : public testing::Test {
+class InfoBalloonsDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("widgets_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    InfoBalloonsDisplayTest() : FrameworkDisplayTest({StationResources()}) {}
 
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-    }
     QPoint CenterOnScreen(const TView* view) const {
         CLongRect_AC extent;
         view->GetExtent(extent);
@@ -65,11 +40,6 @@ protected:
         return kDriver.RunXdotool({"mousemove", "--sync", std::to_string(CenterOnScreen(view).x()),
                                    std::to_string(CenterOnScreen(view).y())});
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(InfoBalloonsDisplayTest, TheMouseRestingOverAControlShowsItsBalloonAsAToolTip) {

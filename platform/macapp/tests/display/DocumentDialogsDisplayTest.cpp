@@ -9,7 +9,7 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TDocument.h"
 #include "platform/navigation/qt/QtNavigation.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 
 #include <QAbstractItemView>
@@ -40,8 +40,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
 // A document of one text line in its data fork.
 class TLineDocument : public TDocument {
@@ -138,7 +136,7 @@ private:
             failed = true;
             fTimer.stop();
             ADD_FAILURE() << "the dialog waited a minute at step " << fAt;
-            displaytest::SaveScreenshot(kOutput / "documents-timed-out.png");
+            displaytest::SaveScreenshot(fs::path(NELV_TEST_OUTPUT_DIR) / "documents-timed-out.png");
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (auto* dialog = qobject_cast<QDialog*>(widget))
                     dialog->reject();
@@ -171,14 +169,12 @@ private:
     std::chrono::steady_clock::time_point fStart;
 };
 
-class DocumentDialogsDisplay : public testing::Test {
+class DocumentDialogsDisplay : public displaytest::DisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkip = displaytest::StartQtUnderXvfb("platform_macapp_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkip.empty())
-            GTEST_SKIP() << gSkip;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         // The dialogs open in the home folder: the test's own.
         if (const char* home = std::getenv("HOME"))
             fHome = home;
@@ -188,7 +184,7 @@ protected:
         fApp->SetDocumentTypes(FOUR_CHAR_CODE("NELV"), {});
     }
     void TearDown() override {
-        if (!gSkip.empty())
+        if (!OnDisplay())
             return;
         fApp.reset();
         nav::SetNavigationPresenter(nullptr);
@@ -205,7 +201,6 @@ protected:
     TempFolder fTemp;
     std::optional<std::string> fHome;
     std::unique_ptr<TApplication> fApp;
-    static inline std::string gSkip;
 };
 
 TEST_F(DocumentDialogsDisplay, OpenThenSaveAsThenACancelledSaveACopy) {

@@ -6,13 +6,9 @@
 // gives it, a submenu of the menu bar chooses its command, and a button held down looks pressed on the screen while
 // the mouse is held. Screenshots of the screen go to the test's output folder for a person to look at. Skips where
 // Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "platform/carbon/Menus.h"
-#include "platform/carbon/Resources.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/files/Files.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
@@ -20,9 +16,8 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtFrameworkWindow.h"
 #include "platform/qt/QtMenus.h"
-#include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/sample/TSampleWindow.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/ShownAsDrawn.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
@@ -61,36 +56,23 @@ using namespace std::chrono_literals;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 using displaytest::ClickAt;
 
-class DisplayTest : public testing::Test {
+class DisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
     static void SetUpTestSuite() {
-        gSkipReason = displaytest::StartQtUnderXvfb(
-            "platform_qt_display_tests", [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); });
+        StartSuite("platform_qt_display_tests", [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); });
     }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FrameworkSample",
-                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-    }
+    DisplayTest() : FrameworkDisplayTest({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-FrameworkSample"}) {}
+
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return std::make_shared<QtAlertPresenter>(); }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         fApp.reset();
         if (MenuHandle menu = GetMenuHandle(TSampleWindow::kMenuID))
             DisposeMenu(menu);
         ClearMenuBar();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        TearDownFramework();
     }
 
     // The sample window, open and exposed on the display; null when it was not shown.
@@ -124,10 +106,6 @@ protected:
         fPending.clear();
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     std::vector<pid_t> fPending;
 };
 

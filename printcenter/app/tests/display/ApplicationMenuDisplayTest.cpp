@@ -4,7 +4,7 @@
 // folder. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "platform/cocoa/NSUserDefaults.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 #include "printcenter/app/tests/ProgramProcess.h"
 
@@ -28,8 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using pctest::WaitFor;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-
 const displaytest::Driver kDriver(
     [] {
         cocoa::NSRunLoop::mainRunLoop().runOnePass(0);
@@ -52,15 +50,12 @@ std::string XdotoolLine(const std::string& arguments) {
     return text;
 }
 
-class ApplicationMenuDisplayTest : public pctest::AppWorld {
+class ApplicationMenuDisplayTest : public displaytest::DisplayTestOn<pctest::AppWorld> {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("printcenter_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        AppWorld::SetUp();
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         cocoa::ConnectRunLoopToDisplay();
         // The program's own settings domain, so that the program launched below and this test's copy are one
         // program to each other; a private runtime folder of the test's own for the reopen channel.
@@ -85,7 +80,7 @@ protected:
                     fEnvironment.emplace_back(*e);
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         if (fWindow)
             fWindow->setDelegate(nullptr);
@@ -98,7 +93,7 @@ protected:
         else
             ::unsetenv("XDG_RUNTIME_DIR");
         cocoa::SetApplicationDomain("com.nelv.printcenter.tests");
-        AppWorld::TearDown();
+        DisplayTest::TearDown();
         cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
     }
 
@@ -110,7 +105,6 @@ protected:
     }
     bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
 
-    static inline std::string gSkipReason;
     fs::path fRuntime, fProgram;
     std::optional<std::string> fPreviousRuntime;
     std::vector<std::string> fEnvironment;

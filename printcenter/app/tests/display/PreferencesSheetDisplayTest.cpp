@@ -9,7 +9,7 @@
 
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/QtObjects.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/FolderPanelAnswer.h"
 
 #include <QCheckBox>
@@ -33,8 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using pctest::WaitFor;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-
 // The run loop (and with it the display) served while xdotool runs, as WaitFor serves it.
 const displaytest::Driver kDriver(
     [] {
@@ -47,22 +45,19 @@ long Stored(const char* key) {
     return Preferences::integerForKey(key);
 }
 
-class PreferencesSheetDisplayTest : public pctest::SheetWorld {
+class PreferencesSheetDisplayTest : public displaytest::DisplayTestOn<pctest::SheetWorld> {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("printcenter_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        SheetWorld::SetUp();
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         cocoa::ConnectRunLoopToDisplay();
         cocoa::InstallQtPanelPresenters(); // the folder panel is the real one, worked by xdotool
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        SheetWorld::TearDown();
+        DisplayTest::TearDown();
         cocoa::RestoreHeadlessPanelPresenters();
         cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
     }
@@ -94,8 +89,6 @@ protected:
         return widget;
     }
     static bool checked(QWidget* sheet, const char* name) { return child<QAbstractButton>(sheet, name)->isChecked(); }
-
-    static inline std::string gSkipReason;
 };
 
 TEST_F(PreferencesSheetDisplayTest, ClicksStoreTheSettingsAtOnceAndTheNextOpeningShowsThem) {

@@ -9,7 +9,7 @@
 #include "printcenter/app/PrintCenterToolbar.h"
 #include "printcenter/app/tests/AppTestSupport.h"
 
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 
 #include <QTableView>
 
@@ -29,8 +29,6 @@ namespace fs = std::filesystem;
 using pctest::JobSpec;
 using pctest::WaitFor;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-
 // The run loop (and with it the display) served while xdotool runs, as WaitFor serves it.
 const displaytest::Driver kDriver(
     [] {
@@ -39,19 +37,16 @@ const displaytest::Driver kDriver(
     },
     std::chrono::steady_clock::duration::zero());
 
-class PrintCenterDisplayTest : public pctest::AppWorld {
+class PrintCenterDisplayTest : public displaytest::DisplayTestOn<pctest::AppWorld> {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("printcenter_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        AppWorld::SetUp();
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         cocoa::ConnectRunLoopToDisplay();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         if (fWindow)
             fWindow->setDelegate(nullptr);
@@ -59,7 +54,7 @@ protected:
             WaitFor([&] { return fDelegate->backgroundThreadCount() == 0; });
         fDelegate.reset();
         fWindow.reset();
-        AppWorld::TearDown();
+        DisplayTest::TearDown();
         cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
     }
 
@@ -67,7 +62,6 @@ protected:
     bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
     PrinterQueue& queue(int row) { return *fDelegate->getPrinterQueueList()[std::size_t(row)]; }
 
-    static inline std::string gSkipReason;
     std::shared_ptr<PrintCenterMainWindow> fWindow;
     std::unique_ptr<MyApplicationDelegate> fDelegate;
 };

@@ -10,7 +10,7 @@
 #include "platform/appkit/windows/NSWindow.h"
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using pctest::WaitFor;
-
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
 // The run loop (and with it the display) served while xdotool runs, as WaitFor serves it.
 const displaytest::Driver kDriver(
@@ -55,21 +53,19 @@ void PrintTo(const SheetCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class PrinterSheetsDisplayTest : public pctest::SheetWorld, public testing::WithParamInterface<SheetCase> {
+class PrinterSheetsDisplayTest : public displaytest::DisplayTestOn<pctest::SheetWorld>,
+                                 public testing::WithParamInterface<SheetCase> {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("printcenter_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        SheetWorld::SetUp();
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         cocoa::ConnectRunLoopToDisplay();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        SheetWorld::TearDown();
+        DisplayTest::TearDown();
         cocoa::NSRunLoop::mainRunLoop().setEventPump(nullptr);
     }
 
@@ -87,8 +83,6 @@ protected:
         fBus->plugIn(unit);
         ASSERT_TRUE(WaitFor([&] { return fDelegate->getPrinterQueueList().size() == 1; }));
     }
-
-    static inline std::string gSkipReason;
 };
 
 TEST_P(PrinterSheetsDisplayTest, TheSheetOfThePrinterTypeOpensFromTheUtilityItem) {

@@ -5,9 +5,8 @@
 #include "printcenter/drivers/fuji/FujiScsiPrinter2.h"
 
 #include "platform/testing/SimulatedSCSITarget.h"
-#include "platform/testing/VirtualClock.h"
 #include "printcenter/core/devices/SCSIDevice.h"
-#include "printcenter/core/devices/SCSITaskDevice.h"
+#include "printcenter/drivers/tests/SCSIDriverRig.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,32 +93,13 @@ struct FujiModel {
     }
 };
 
-class FujiTest : public pctest::PrintCenterWorld {
+class FujiTest : public scsirig::SCSIDriverTest<FujiScsiPrinter2, FujiModel> {
 public:
     void SetUp() override {
         PrintCenterWorld::SetUp();
         use("PICTROGRAPHY4000");
     }
-    void TearDown() override {
-        fPrinter.reset();
-        PrintCenterWorld::TearDown();
-    }
-    void use(const std::string& name) {
-        fPrinter.reset();
-        fModel = std::make_shared<FujiModel>();
-        fTarget = std::make_shared<SimulatedSCSITarget>(SimulatedSCSITarget::Identity{"FUJIFILM", name, "2.0", 2});
-        std::weak_ptr<FujiModel> model = fModel;
-        fTarget->setResponder([model](const Command& c) {
-            if (auto m = model.lock())
-                return m->answer(c);
-            return Reply::Good();
-        });
-        fPrinter = std::make_unique<FujiScsiPrinter2>(name, new SCSITaskDevice(fTarget->makeService()));
-        fPrinter->SetOwner(&fOwner);
-        fPrinter->SetStopRequest(&fStop);
-        fPrinter->MatchPrinterDevice();
-        fTarget->clearCommands();
-    }
+    void use(const std::string& name) { SCSIDriverTest::use({"FUJIFILM", name, "2.0", 2}); }
     tPrintInfoStruct header(short width, short height, short resolution = 300) {
         tPrintInfoStruct h{};
         h.width = width;
@@ -129,7 +109,6 @@ public:
         h.dataType = kDataTypeRGBInterleaved;
         return h;
     }
-    bool logged(const std::string& line) { return fOwner.hasError(line + "\r"); }
     bool alerted(const std::string& text) {
         for (const AlertRequest& request : fAlerts->requests())
             if (request.message.find(text) != std::string::npos)
@@ -151,13 +130,6 @@ public:
         }
         return out;
     }
-
-    ScopedVirtualClock fClock;
-    pctest::RecordingOwner fOwner;
-    std::atomic<bool> fStop{false};
-    std::shared_ptr<FujiModel> fModel;
-    std::shared_ptr<SimulatedSCSITarget> fTarget;
-    std::unique_ptr<FujiScsiPrinter2> fPrinter;
 };
 
 TEST_F(FujiTest, ModelsByNamePrefix) {

@@ -5,9 +5,8 @@
 
 #include "platform/cocoa/NSBundle.h"
 #include "platform/testing/SimulatedSCSITarget.h"
-#include "platform/testing/VirtualClock.h"
-#include "printcenter/core/devices/SCSITaskDevice.h"
 #include "printcenter/drivers/kodak/tests/KodakPrinterModel.h"
+#include "printcenter/drivers/tests/SCSIDriverRig.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,33 +30,13 @@ Bytes AsBytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
-class KodakTest : public pctest::PrintCenterWorld {
+class KodakTest : public scsirig::SCSIDriverTest<KodakScsiPrinter, KodakModel> {
 public:
     void SetUp() override {
         PrintCenterWorld::SetUp();
         use("DS 8650");
     }
-    void TearDown() override {
-        fPrinter.reset();
-        PrintCenterWorld::TearDown();
-    }
-
-    void use(const std::string& name) {
-        fPrinter.reset();
-        fModel = std::make_shared<KodakModel>();
-        fTarget = std::make_shared<SimulatedSCSITarget>(SimulatedSCSITarget::Identity{"KODAK", name, "1.00", 3});
-        std::weak_ptr<KodakModel> model = fModel;
-        fTarget->setResponder([model](const Command& c) {
-            if (auto m = model.lock())
-                return m->answer(c);
-            return Reply::Good();
-        });
-        fPrinter = std::make_unique<KodakScsiPrinter>(name, new SCSITaskDevice(fTarget->makeService()));
-        fPrinter->SetOwner(&fOwner);
-        fPrinter->SetStopRequest(&fStop);
-        fPrinter->MatchPrinterDevice();
-        fTarget->clearCommands();
-    }
+    void use(const std::string& name) { SCSIDriverTest::use({"KODAK", name, "1.00", 3}); }
 
     tPrintInfoStruct header(short width, short height, UInt32 dataType = kDataTypeBGRPlanes) {
         tPrintInfoStruct h{};
@@ -79,15 +58,6 @@ public:
         fPrinter->fPrintInfo = nullptr;
         return result;
     }
-
-    bool logged(const std::string& line) { return fOwner.hasError(line + "\r"); }
-
-    ScopedVirtualClock fClock;
-    pctest::RecordingOwner fOwner;
-    std::atomic<bool> fStop{false};
-    std::shared_ptr<KodakModel> fModel;
-    std::shared_ptr<SimulatedSCSITarget> fTarget;
-    std::unique_ptr<KodakScsiPrinter> fPrinter;
 };
 
 // The status block

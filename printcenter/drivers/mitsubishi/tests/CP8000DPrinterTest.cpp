@@ -4,9 +4,7 @@
 #include "printcenter/drivers/mitsubishi/CP8000DPrinter.h"
 
 #include "platform/testing/SimulatedSCSITarget.h"
-#include "platform/testing/VirtualClock.h"
-#include "printcenter/core/devices/SCSITaskDevice.h"
-#include "printcenter/testsupport/PrintCenterTestSupport.h"
+#include "printcenter/drivers/tests/SCSIDriverRig.h"
 
 #include <gtest/gtest.h>
 
@@ -98,56 +96,13 @@ tPrintInfoStruct Job(int width, int height, int copies = 1, int cut = 0) {
     return h;
 }
 
-class CP8000D : public pctest::PrintCenterWorld {
+class CP8000D : public scsirig::SCSIDriverTest<MitsubishiPrinter, Model> {
 protected:
     void SetUp() override {
         PrintCenterWorld::SetUp();
-        fTarget =
-            std::make_shared<SimulatedSCSITarget>(SimulatedSCSITarget::Identity{"MITSUBIS", "CP8000D", "1.05", 2});
-        std::weak_ptr<Model> model = fModel;
-        fTarget->setResponder([model](const Command& c) {
-            if (auto m = model.lock())
-                return m->answer(c);
-            return Reply::Good();
-        });
-        fPrinter = std::make_unique<MitsubishiPrinter>("CP8000D", new SCSITaskDevice(fTarget->makeService()));
-        fPrinter->SetOwner(&fOwner);
-        fPrinter->SetStopRequest(&fStop);
-        fPrinter->MatchPrinterDevice();
-        fTarget->clearCommands();
+        use({"MITSUBIS", "CP8000D", "1.05", 2});
     }
-    void TearDown() override {
-        fPrinter.reset();
-        PrintCenterWorld::TearDown();
-    }
-    // As the queue runs a job: 0 printed, 1 not ready, else not printed.
-    int run(tPrintInfoStruct& header, Bytes& page) {
-        fPrinter->fPrintInfo = &header;
-        int outcome = 1;
-        if (fPrinter->CheckIfPrinterFreeAndReady()) {
-            short result = fPrinter->InitializePrinter(&header);
-            if (result == 0)
-                result = fPrinter->SendJobToPrinter(page.data(), &header);
-            outcome = result == 0 ? 0 : 2;
-        }
-        fPrinter->fPrintInfo = nullptr;
-        return outcome;
-    }
-    bool logged(const std::string& line) { return fOwner.hasError(line + "\r"); }
-    std::vector<Command> windows() {
-        std::vector<Command> out;
-        for (const Command& c : fTarget->commands())
-            if (c.cdb[0] == 0xC0)
-                out.push_back(c);
-        return out;
-    }
-
-    ScopedVirtualClock fClock;
-    pctest::RecordingOwner fOwner;
-    std::atomic<bool> fStop{false};
-    std::shared_ptr<Model> fModel = std::make_shared<Model>();
-    std::shared_ptr<SimulatedSCSITarget> fTarget;
-    std::unique_ptr<MitsubishiPrinter> fPrinter;
+    std::vector<Command> windows() { return withOpcode(0xC0); }
 };
 
 TEST_F(CP8000D, AJobOnTheWire) {

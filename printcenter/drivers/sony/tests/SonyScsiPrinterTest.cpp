@@ -6,9 +6,8 @@
 
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/testing/SimulatedSCSITarget.h"
-#include "platform/testing/VirtualClock.h"
-#include "printcenter/core/devices/SCSITaskDevice.h"
 #include "printcenter/drivers/sony/tests/SonyPrinterModel.h"
+#include "printcenter/drivers/tests/SCSIDriverRig.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -128,55 +127,15 @@ Bytes ModeBlock(UInt8 mode, unsigned h, unsigned v, unsigned width, unsigned lin
     return Cat(Cat(Cat(Cat(Bytes{0, 0, 0, 0, mode}, BE16(h)), BE16(v)), BE16(width)), BE16(lines));
 }
 
-class SonyScsi : public pctest::PrintCenterWorld {
+class SonyScsi : public scsirig::SCSIDriverTest<SonyScsiPrinter, Model> {
 protected:
     void SetUp() override {
         PrintCenterWorld::SetUp();
         use("UP-DR100");
     }
-    void TearDown() override {
-        fPrinter.reset();
-        PrintCenterWorld::TearDown();
-    }
-    void use(const std::string& product) {
-        fPrinter.reset();
-        fModel = std::make_shared<Model>();
-        fOwner = std::make_unique<pctest::RecordingOwner>();
-        fTarget = std::make_shared<SimulatedSCSITarget>(SimulatedSCSITarget::Identity{"SONY", product, "2.26", 2});
-        std::weak_ptr<Model> model = fModel;
-        fTarget->setResponder([model](const Command& c) {
-            if (auto m = model.lock())
-                return m->answer(c);
-            return Reply::Good();
-        });
-        fPrinter = std::make_unique<SonyScsiPrinter>(product, new SCSITaskDevice(fTarget->makeService()));
-        fPrinter->SetOwner(fOwner.get());
-        fPrinter->SetStopRequest(&fStop);
-        fPrinter->MatchPrinterDevice();
-        fTarget->clearCommands();
-    }
-    // As the queue runs a job: 0 printed, 1 not ready, 2 not printed.
-    int run(tPrintInfoStruct& header, Bytes& page) {
-        fPrinter->fPrintInfo = &header;
-        int outcome = 1;
-        if (fPrinter->CheckIfPrinterFreeAndReady()) {
-            short result = fPrinter->InitializePrinter(&header);
-            if (result == 0)
-                result = fPrinter->SendJobToPrinter(page.data(), &header);
-            outcome = result == 0 ? 0 : 2;
-        }
-        fPrinter->ReleaseUnit();
-        fPrinter->fPrintInfo = nullptr;
-        return outcome;
-    }
-    bool logged(const std::string& line) const { return fOwner->hasError(line + "\r"); }
-    std::vector<Command> withOpcode(UInt8 op) const {
-        std::vector<Command> out;
-        for (const Command& c : fTarget->commands())
-            if (c.cdb[0] == op)
-                out.push_back(c);
-        return out;
-    }
+    void use(const std::string& product) { SCSIDriverTest::use({"SONY", product, "2.26", 2}); }
+    // The unit is let go after each job.
+    void afterJob() override { fPrinter->ReleaseUnit(); }
     bool sent(UInt8 op) const { return !withOpcode(op).empty(); }
     static Bytes Block(const Command& c) { return c.cdb; }
     std::string position(int n) const {
@@ -186,13 +145,6 @@ protected:
                 return line;
         return "no failure line (" + std::to_string(n) + ")";
     }
-
-    ScopedVirtualClock fClock;
-    std::unique_ptr<pctest::RecordingOwner> fOwner;
-    std::atomic<bool> fStop{false};
-    std::shared_ptr<Model> fModel;
-    std::shared_ptr<SimulatedSCSITarget> fTarget;
-    std::unique_ptr<SonyScsiPrinter> fPrinter;
 };
 
 TEST_F(SonyScsi, TheModelTable) {

@@ -2,11 +2,9 @@
 // start-up, processing on by itself (the button reads Pause), a job dropped into the spool folder taken, Pause
 // pressed (the button reads Resume, the status says paused) and Resume pressed. A screenshot of each goes to the
 // test's output folder. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/appkit/windows/NSWindow.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
@@ -19,11 +17,9 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/navigation/Navigation.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/FolderPanelAnswer.h"
 #include "platform/qt/testsupport/SaveDialogAnswer.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintServerPrefs.h"
@@ -83,55 +79,51 @@ protected:
     bool IsAnotherCopyRunning() override { return false; }
 };
 
-class ProcessorOnTheDisplay : public testing::Test {
+class ProcessorOnTheDisplay : public displaytest::FrameworkDisplayTest {
 protected:
     static void SetUpTestSuite() {
         InstallProcessorHooks();
-        gSkipReason = displaytest::StartQtUnderXvfb("processor_program_display_tests");
+        StartSuite("processor_program_display_tests");
         // As the program does once its display session is up.
-        if (gSkipReason.empty())
+        if (OnDisplay())
             InstallProcessorDisplayPanels();
     }
     static void TearDownTestSuite() {
         cocoa::RestoreHeadlessPanelPresenters();
         nav::SetNavigationPresenter(nullptr);
-        displaytest::StopQtUnderXvfb();
+        DisplayTest::TearDownTestSuite();
     }
 
+    ProcessorOnTheDisplay() : FrameworkDisplayTest({fs::path(NELV_SOURCE_DIR) / "resources/Nelv-Processor"}) {}
+
+    void RegisterClasses() override {
+        RegisterFrameworkClasses();
+        RegisterProcessorClasses();
+    }
+    std::unique_ptr<TApplication> MakeApplication() override {
+        auto processor = std::make_unique<TShownProcessor>();
+        fProcessor = processor.get();
+        return processor;
+    }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
         fApplications = fTemp.path() / "Applications";
         fs::create_directories(fApplications / "Nelv-Processor.app/Contents/MacOS");
         fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-Processor/Info.plist",
                       fApplications / "Nelv-Processor.app/Contents/Info.plist");
         cocoa::SetExecutablePath(fApplications / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor");
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-Processor", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.processordisplay");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        RegisterFrameworkClasses();
-        RegisterProcessorClasses();
-        fProcessor = std::make_unique<TShownProcessor>();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.processordisplay");
+        SetUpFramework();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        fProcessor.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        TearDownFramework();
+        DropOwnDefaults();
         cocoa::SetExecutablePath({});
-        SetResourcesFolders({});
     }
 
     QPoint CenterOnScreen(const TView* view) const {
@@ -203,12 +195,10 @@ protected:
         return displaytest::SaveScreenshot(kOutput / name);
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
     fs::path fApplications;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TShownProcessor> fProcessor;
+    TShownProcessor* fProcessor = nullptr; // fApp
 };
 
 TEST_F(ProcessorOnTheDisplay, ShowsItsStatusWindowAndStartsPausesAndResumes) {

@@ -8,7 +8,7 @@
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/navigation/qt/QtNavigation.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
@@ -40,8 +40,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-
 QFileDialog* ShownDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QFileDialog*>(widget);
@@ -58,7 +56,7 @@ std::vector<std::string> ClickOn(const QWidget* widget) {
 }
 
 bool Screenshot(const char* name) {
-    return displaytest::SaveScreenshot(kOutput / name);
+    return displaytest::SaveScreenshot(fs::path(NELV_TEST_OUTPUT_DIR) / name);
 }
 
 // Works a modal dialog from inside its own event loop: each step waits for its condition, then runs xdotool with
@@ -134,32 +132,26 @@ private:
     std::chrono::steady_clock::time_point fStarted;
 };
 
-class FileDialogsDisplay : public testing::Test {
+class FileDialogsDisplay : public displaytest::DisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path());
         SetResourcesFolders(
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.dialogs");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.dialogs");
         ASSERT_TRUE(nav::InstallQtNavigationPresenterIfDisplay());
         fRoot = fTemp.path() / "Station";
         fs::create_directories(fRoot / "Main Images");
         fs::create_directories(fRoot / "Archive");
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         nav::SetNavigationPresenter(nullptr);
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        DropOwnDefaults();
         SetResourcesFolders({});
         setCurrentSaveAsType(1);
     }
@@ -176,7 +168,6 @@ protected:
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
     fs::path fRoot;
-    static inline std::string gSkipReason;
 };
 
 // The folder's row in the dialog's list.

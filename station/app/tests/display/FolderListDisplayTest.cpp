@@ -3,15 +3,11 @@
 // click selects a folder, "Delete Folders" asks in alert 1021, whose "Delete" button is clicked, and the folder goes
 // while the others stay; Done closes and frees the window. A screenshot of each state goes to the test's output
 // folder. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/qt/QtAlertPresenter.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/StationClasses.h"
@@ -38,7 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
 // A station whose sitting disk has 50 MB free.
@@ -51,15 +46,21 @@ public:
     }
 };
 
-class FolderListOnTheDisplay : public testing::Test {
+class FolderListOnTheDisplay : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    FolderListOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
 
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return std::make_shared<QtAlertPresenter>(); }
+    void RegisterClasses() override { RegisterMacAppClasses(); }
+    std::unique_ptr<TApplication> MakeApplication() override {
+        auto station = std::make_unique<NearlyFullStation>();
+        fStation = station.get();
+        return station;
+    }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
         fSavedFolders = *getMySittingDirectoryPrefs();
         fImages = fTemp.path() / "Images";
@@ -77,22 +78,12 @@ protected:
         ASSERT_TRUE(files::FolderID(fImages, &volume, &folder));
         getMySittingDirectoryPrefs()->mainVRefNum = volume;
         getMySittingDirectoryPrefs()->mainDirID = folder;
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        RegisterMacAppClasses();
-        fApp = std::make_unique<NearlyFullStation>();
+        SetUpFramework();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        TearDownFramework();
         *getMySittingDirectoryPrefs() = fSavedFolders;
         fRegistry.reset();
     }
@@ -154,13 +145,11 @@ protected:
         return names;
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
     fs::path fImages;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
     tSittingDirectoryStruct fSavedFolders{};
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<NearlyFullStation> fApp;
+    NearlyFullStation* fStation = nullptr; // fApp
 };
 
 TEST_F(FolderListOnTheDisplay, TheFreeSpaceWarningOpensTheListWhereAClickedFolderIsDeletedAfterTheAlert) {
@@ -222,7 +211,7 @@ TEST_F(FolderListOnTheDisplay, TheFreeSpaceWarningOpensTheListWhereAClickedFolde
         }
     });
     warning.start();
-    fApp->CheckForAvailableHardDiskSpace();
+    fStation->CheckForAvailableHardDiskSpace();
     warning.stop();
     if (answer > 0)
         waitpid(answer, nullptr, 0);

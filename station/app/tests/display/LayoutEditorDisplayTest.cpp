@@ -4,16 +4,11 @@
 // with its layout saved.
 // Screenshots of each step go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is
 // missing.
-#include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
-#include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStream_AC.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/quickdraw/FixMath.h"
 #include "platform/testing/TempFolder.h"
 #include "station/app/LayoutEntryPoints.h"
@@ -47,7 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
 CLongRect_AC Points(long left, long top, long right, long bottom) {
@@ -63,23 +57,17 @@ FSSpec FolderRef(const fs::path& folder) {
     return spec;
 }
 
-class LayoutEditorOnTheDisplay : public testing::Test {
+class LayoutEditorOnTheDisplay : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    LayoutEditorOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
 
+    void RegisterClasses() override { RegisterMacAppClasses(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        RegisterMacAppClasses();
-        fApp = std::make_unique<TApplication>();
+        SetUpFramework();
         for (const char* folder : {"Nodes", "Templates", "CK Templates"})
             fs::create_directories(fTemp.path() / folder);
         gNodeFSSpec = FolderRef(fTemp.path() / "Nodes");
@@ -110,16 +98,12 @@ protected:
         fPreviousShell = SetEditorShellCalls(shell);
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         SetEditorShellCalls(fPreviousShell);
         SetLayoutEditorCalls(fPreviousCalls);
         ResetStationFolderReaders();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        TearDownFramework();
         fRegistry.reset();
     }
 
@@ -157,11 +141,8 @@ protected:
         kDriver.ServeUntil([] { return false; }, 400ms);
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     LayoutEditorCalls fPreviousCalls;
     EditorShellCalls fPreviousShell;
     int fQuestions = 0;

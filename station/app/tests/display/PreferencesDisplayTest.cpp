@@ -2,18 +2,12 @@
 // xdotool while the preferences window is posed: a click on the list switches to the output-files panel, a field
 // is edited by typing, OK stores the edit in the user-defaults file on disk, and Cancel leaves that file as it was.
 // Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPicture.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/CanvasCodec.h"
@@ -157,27 +151,17 @@ private:
     std::chrono::steady_clock::time_point fEnd;
 };
 
-class PreferencesDisplayTest : public testing::Test {
+class PreferencesDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    PreferencesDisplayTest() : FrameworkDisplayTest({StationResources()}) {}
 
+    void RegisterClasses() override { RegisterMacAppClasses(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-        RegisterMacAppClasses();
-        RefreshDisplays();
+        FrameworkDisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fs::create_directories(fTemp.path() / "defaults");
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain(kDomain);
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", kDomain);
         fHooksBefore = SetPreferencesWindowHooks({});
         InstallPreferencesWindowHooks();
         // The shell found no templates folder in this test.
@@ -193,21 +177,15 @@ protected:
         LSetPassword(reinterpret_cast<ConstStr255Param>("\x08operator"));
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         ResetStationFolderReaders();
         SetPreviewWindowOpenQuery(nullptr);
         SetPreferencesWindowHooks(fHooksBefore);
         gLastSelectedPreference = 1;
         ClearPreferenceLocks();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        FrameworkDisplayTest::TearDown();
+        DropOwnDefaults();
     }
 
     fs::path defaultsFile() const { return fTemp.path() / "defaults" / (std::string(kDomain) + ".plist"); }
@@ -280,10 +258,6 @@ protected:
         script.add("screenshot", [shotPrefix] { return Screenshot(shotPrefix + "-typed.png"); });
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     TempFolder fTemp;
     PreferencesWindowHooks fHooksBefore;
 };

@@ -2,18 +2,13 @@
 // window 1097 with today's counts of both programs, the day is stepped back with a real click on '<' ('>' on the
 // first day does nothing), and OK closes and frees it. A screenshot of each state goes to the test's output folder.
 // Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/navigation/qt/QtNavigation.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/SaveDialogAnswer.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintServerPrefs.h"
 #include "station/app/StationClasses.h"
@@ -36,18 +31,18 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class PrintCountOnTheDisplay : public testing::Test {
+class PrintCountOnTheDisplay : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    PrintCountOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
 
+    void RegisterClasses() override { RegisterMacAppClasses(); }
+    std::unique_ptr<TApplication> MakeApplication() override { return std::make_unique<TNelv2000Application>(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
         // The print count files live in the print server's spool folder.
         fSavedFolders = *getMyPrintServerPrefs();
@@ -57,22 +52,12 @@ protected:
         ASSERT_TRUE(files::FolderID(fTemp.path() / "Spool", &volume, &folder));
         getMyPrintServerPrefs()->spoolVRefNum = volume;
         getMyPrintServerPrefs()->spoolDirID = folder;
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        RegisterMacAppClasses();
-        fApp = std::make_unique<TNelv2000Application>();
+        SetUpFramework();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        TearDownFramework();
         *getMyPrintServerPrefs() = fSavedFolders;
         fRegistry.reset();
     }
@@ -97,12 +82,9 @@ protected:
         EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / name));
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
     tPrintServerPrefs fSavedFolders{};
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TNelv2000Application> fApp;
 };
 
 TEST_F(PrintCountOnTheDisplay, Command1351PosesWindow1097WhoseDayStepsBackUntilOK) {

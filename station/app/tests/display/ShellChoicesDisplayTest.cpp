@@ -2,18 +2,13 @@
 // from xdotool: the pair of sets before a sitting (its buttons titled with the sets' names, the second clicked), the
 // production station's team choice (cancelled) and the order log's end window (Done). A screenshot of each goes to
 // the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
@@ -52,38 +47,24 @@ void SetName(unsigned char* field, const std::string& text) {
     std::memcpy(field + 1, text.data(), text.size());
 }
 
-class ShellChoicesOnTheDisplay : public testing::Test {
+class ShellChoicesOnTheDisplay : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_app_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    ShellChoicesOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
 
+    void RegisterClasses() override { RegisterMacAppClasses(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.shellchoices");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        RegisterMacAppClasses();
-        fApp = std::make_unique<TApplication>();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.shellchoices");
+        SetUpFramework();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        SetResourcesFolders({});
+        TearDownFramework();
+        DropOwnDefaults();
         fRegistry.reset();
     }
 
@@ -143,11 +124,8 @@ protected:
         EXPECT_EQ(FindWindowWithIdentifier(id), nullptr) << "closed by the click";
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(ShellChoicesOnTheDisplay, ThePairOfSetsTheTeamAndTheOrderLogWindowTakeRealClicks) {

@@ -2,14 +2,8 @@
 // input from xdotool: a click zooms in about the clicked point (the animated rectangle first), an option-click
 // zooms back out, and the selection outline's ants walk on as the patterns rotate. Screenshots go to the test's
 // output folder for a person to look at. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "station/editor/TScalableView.h"
 #include "station/editor/WalkingAnts.h"
 
@@ -53,31 +47,13 @@ public:
     static inline const CLongRect_AC kSelected{Long2Fix(150), Long2Fix(170), Long2Fix(370), Long2Fix(270)};
 };
 
-class ScalableViewDisplayTest : public testing::Test {
+class ScalableViewDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_editor_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders({fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
-        InitUWalkPattern();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
+        FrameworkDisplayTest::SetUp();
+        if (IsSkipped())
             return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        InitUWalkPattern();
     }
 
     // The screen point of a point of the view.
@@ -86,11 +62,6 @@ protected:
         return fPresenter->ToQt(Point{SInt16(global.v), SInt16(global.h)});
     }
     static QImage Grab() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(ScalableViewDisplayTest, AClickZoomsInAboutThePointAndAnOptionClickZoomsOut) {

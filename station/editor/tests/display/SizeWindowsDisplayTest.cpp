@@ -3,16 +3,10 @@
 // typed, and the page comes back in points; in the object size window a width typed with keep-proportions on takes
 // the height along, and the unit pop-up shows the bounds in pixels. Screenshots go to the test's output folder for
 // a person to look at. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/SizeWindows.h"
 #include "station/layout/TBackColorObject.h"
@@ -39,34 +33,14 @@ using namespace std::chrono_literals;
 using displaytest::ClickAt;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class SizeWindowsDisplayTest : public testing::Test {
+class SizeWindowsDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_editor_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    SizeWindowsDisplayTest() : FrameworkDisplayTest({StationResources()}) {}
 
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
+    void RegisterClasses() override {
         RegisterWidgetClasses();
         InitUFields();
         RegisterEditorClasses();
-        RefreshDisplays();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
     }
 
     template <class T> T* Shown(SInt16 view, const std::function<void(T&)>& fill) {
@@ -123,11 +97,6 @@ protected:
         auto* field = dynamic_cast<TFloatText*>(window.FindSubView(ID(id)));
         return field != nullptr ? field->GetText().ToString() : "?";
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(SizeWindowsDisplayTest, TheLayoutSizeTakesTheWidthInCentimetresAndATypedHeight) {

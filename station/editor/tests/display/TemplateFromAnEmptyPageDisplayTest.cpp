@@ -7,14 +7,11 @@
 #include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
-#include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStream_AC.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/quickdraw/FixMath.h"
 #include "platform/testing/TempFolder.h"
 #include "station/editor/EditorClasses.h"
@@ -52,7 +49,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
 FSSpec FolderRef(const fs::path& folder) {
@@ -96,29 +92,28 @@ private:
     std::function<void(TWindow&)> fAct;
 };
 
-class TemplateFromAnEmptyPage : public testing::Test {
+class TemplateFromAnEmptyPage : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_editor_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+    TemplateFromAnEmptyPage() : FrameworkDisplayTest({StationResources()}) {}
 
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
+    std::shared_ptr<AlertPresenter> MakeAlerts() override {
         fAlerts = std::make_shared<AnsweredAlerts>();
-        SetAlertPresenter(fAlerts);
+        return fAlerts;
+    }
+    void RegisterClasses() override {
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterLayoutClasses();
         RegisterEditorClasses();
         InitUFields();
         InitUWalkPattern();
-        fApp = std::make_unique<TApplication>();
+    }
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
+        SetUpFramework();
         for (const char* folder : {"Nodes", "Templates", "CK Templates"})
             fs::create_directories(fTemp.path() / folder);
         StationFolderReaders readers;
@@ -142,15 +137,11 @@ protected:
         fPreviousShell = SetEditorShellCalls(shell);
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         SetEditorShellCalls(fPreviousShell);
         ResetStationFolderReaders();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        TearDownFramework();
         fRegistry.reset();
     }
 
@@ -212,12 +203,9 @@ protected:
         return {"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "1"};
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
     std::shared_ptr<AnsweredAlerts> fAlerts;
-    std::unique_ptr<TApplication> fApp;
     EditorShellCalls fPreviousShell;
     int fQuestions = 0;
     std::vector<pid_t> fSpawned;

@@ -43,7 +43,7 @@ protected:
             gSkipReason = "xrandr is not installed (scripts/setup installs it)";
             return;
         }
-        gSkipReason = displaytest::StartQtUnderXvfb(
+        StartSuite(
             "station_preview_display_tests",
             [] {
                 if (!displaytest::SetMonitor("A", kDisplayA, true) || !displaytest::SetMonitor("B", kDisplayB, false) ||

@@ -1,20 +1,15 @@
-// What the display tests of the preview window share: a suite's Qt under Xvfb, the display presenter with the
-// framework, the widgets, the preview window's classes and those of the windows it opens from other folders (as the
-// station registers them) over the preview tree, an alert failing the test rather than waiting for an answer, each
-// test's output folder for its screenshots, and the count of a colour's pixels on the screen. A test adds what its own
+// What the display tests of the preview window share: the framework's display fixture (a suite's Qt under Xvfb, the
+// display presenter, an alert failing the test rather than waiting for an answer, each test's output folder for its
+// screenshots) with the framework, the widgets, the preview window's classes and those of the windows it opens from
+// other folders (as the station registers them) over the preview tree, and the count of a colour's pixels on the
+// screen. A test adds what its own
 // window needs in registerClasses (called before the tree is made) and in its own SetUp and TearDown around these.
 #pragma once
 
-#include "cmake/TestPaths.h"
 #include "foundation/ColorProfiles.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/macapp/CClassRegistration_AC.h"
-#include "platform/macapp/Displays.h"
-#include "platform/macapp/TApplication.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "prefs/PrintPackages.h"
 #include "prefspanels/PrefsClasses.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
@@ -57,24 +52,15 @@ inline int pixelsNear(const QImage& screen, const QRect& area, const UInt8 (&rgb
     return count;
 }
 
-class PreviewDisplayTest : public testing::Test, protected previewtest::PreviewTree {
+class PreviewDisplayTest : public displaytest::FrameworkDisplayTest, protected previewtest::PreviewTree {
 protected:
-    static void SetUpTestSuite() { startSuite("station_preview_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-    // Qt on an Xvfb of the suite's own; `program` is the test binary's name.
-    static void startSuite(const char* program) { gSkipReason = displaytest::StartQtUnderXvfb(program); }
+    PreviewDisplayTest() : FrameworkDisplayTest({StationResources()}) {}
 
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        std::filesystem::create_directories(kOutput);
-        SetResourcesFolders({std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
-                             std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
+    static void SetUpTestSuite() { startSuite("station_preview_display_tests"); }
+    // Qt on an Xvfb of the suite's own; `program` is the test binary's name.
+    static void startSuite(const char* program) { StartSuite(program); }
+
+    void RegisterClasses() override {
         RegisterFrameworkClasses();
         RegisterColorProfileClasses();
         RegisterPrefsClasses();
@@ -82,20 +68,19 @@ protected:
         RegisterCardSearchClasses();
         RegisterCameraClasses();
         registerClasses();
-        makePreviewTree();
+    }
+    void SetUp() override {
+        FrameworkDisplayTest::SetUp();
+        if (!IsSkipped())
+            makePreviewTree();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        removePreviewTree();
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        if (onDisplay())
+            removePreviewTree();
+        FrameworkDisplayTest::TearDown();
     }
     // False where the suite skips (no Xvfb): a test's own SetUp and TearDown then do nothing more.
-    static bool onDisplay() { return gSkipReason.empty(); }
+    static bool onDisplay() { return OnDisplay(); }
 
     // The classes the test's windows are made of, beyond the framework's and the widgets'.
     virtual void registerClasses() { RegisterPreviewClasses(); }
@@ -103,11 +88,6 @@ protected:
     static void registerStandInPage() {
         CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPage, typeid(TView).name());
     }
-
-    static inline std::string gSkipReason;
-    static inline const std::filesystem::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 
 private:
     static MStreamable_AC* makeStandInPage() { return new TView; }
@@ -130,9 +110,7 @@ protected:
             return;
         fSavedReaders = InstallPreviewPaletteReaders();
         std::filesystem::create_directories(tree() / "defaults");
-        cocoa::SetUserDefaultsFolder(tree() / "defaults");
-        cocoa::SetApplicationDomain(fDomain);
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(tree() / "defaults", fDomain);
         ASSERT_TRUE(SpecifyPackageFile());
         for (SInt16 n = 1; n <= SInt16(fPackageNames.size()); ++n) {
             tPrintPackage package;
@@ -146,9 +124,7 @@ protected:
         if (onDisplay()) {
             SetPreviewWindowCalls({});
             SetPaletteReaders(fSavedReaders);
-            cocoa::NSUserDefaults::resetStandardUserDefaults();
-            cocoa::SetUserDefaultsFolder({});
-            cocoa::SetApplicationDomain({});
+            DropOwnDefaults();
         }
         PreviewDisplayTest::TearDown();
     }

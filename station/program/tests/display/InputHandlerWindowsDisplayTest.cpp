@@ -2,15 +2,10 @@
 // installs and worked with real input from xdotool: the rename window takes a typed name, the rotation window two
 // clicked choices, and the erase window's check keeps the pictures. A screenshot of each goes to the test's output
 // folder for a person to look at. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "station/app/StationClasses.h"
 #include "station/input/InputHandlerReaders.h"
@@ -39,42 +34,28 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using displaytest::ClickAt;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-
-class InputHandlerWindowsOnTheDisplay : public testing::Test {
+class InputHandlerWindowsOnTheDisplay : public displaytest::FrameworkDisplayTest {
 protected:
     static void SetUpTestSuite() {
         InstallStationHooks();
-        gSkipReason = displaytest::StartQtUnderXvfb("station_program_display_tests");
+        StartSuite("station_program_display_tests");
     }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
+    InputHandlerWindowsOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
+
+    void RegisterClasses() override { RegisterMacAppClasses(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.inputwindows");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        RegisterMacAppClasses();
-        fApp = std::make_unique<TApplication>();
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.inputwindows");
+        SetUpFramework();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        SetResourcesFolders({});
+        TearDownFramework();
+        DropOwnDefaults();
     }
 
     QPoint CenterOnScreen(const TView* view) const {
@@ -143,10 +124,7 @@ protected:
         return first;
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(InputHandlerWindowsOnTheDisplay, RenameRotationAndEraseCheckTakeRealInput) {

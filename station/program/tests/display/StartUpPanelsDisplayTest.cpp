@@ -2,13 +2,11 @@
 // exists yet, then the display session, then the display's panels. A file chooser asked for afterwards appears as
 // Qt's file dialog (a screenshot goes to the test's output folder) and Escape, typed with xdotool, cancels it.
 // Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "foundation/ShellDialogs.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/navigation/Navigation.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "station/program/StationHooks.h"
 
@@ -27,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
 
 QFileDialog* ShownDialog() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -37,38 +34,32 @@ QFileDialog* ShownDialog() {
     return nullptr;
 }
 
-class StationStartUpPanels : public testing::Test {
+class StationStartUpPanels : public displaytest::DisplayTest {
 protected:
     static void SetUpTestSuite() {
         // As the program starts: every hook before the display session.
         InstallStationHooks();
-        gSkipReason = displaytest::StartQtUnderXvfb("station_program_display_tests");
+        StartSuite("station_program_display_tests");
     }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path());
         SetResourcesFolders(
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.startup");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.startup");
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         nav::SetNavigationPresenter(nullptr);
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        DropOwnDefaults();
         SetResourcesFolders({});
     }
 
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
-    static inline std::string gSkipReason;
 };
 
 TEST_F(StationStartUpPanels, AChooserAppearsOnTheDisplay) {

@@ -2,11 +2,9 @@
 // its start window under its menu bar, the about window chosen from the menu bar, the quit, confirmed in alert
 // 1000, and the list's pictures saved into the images folder from the preview window's file menu. A screenshot of
 // each goes to the test's output folder. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Menus.h"
-#include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
@@ -14,8 +12,7 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtMenus.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/InputPrefs.h"
@@ -98,19 +95,30 @@ private:
     QtWindowPresenter& fPresenter;
 };
 
-class StationOnTheDisplay : public testing::Test {
+class StationOnTheDisplay : public displaytest::FrameworkDisplayTest {
 protected:
     static void SetUpTestSuite() {
         InstallStationHooks();
-        gSkipReason = displaytest::StartQtUnderXvfb(
-            "station_program_display_tests", [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); });
+        StartSuite("station_program_display_tests",
+                   [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); });
     }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
+    StationOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
+
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return std::make_shared<QtAlertPresenter>(); }
+    void RegisterClasses() override {
+        InstallStationDisplayPanels();
+        RegisterMacAppClasses();
+    }
+    std::unique_ptr<TApplication> MakeApplication() override {
+        auto station = std::make_unique<TShownStation>(*fPresenter);
+        fStation = station.get();
+        return station;
+    }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
         const fs::path applications = fTemp.path() / "Applications";
         fs::create_directories(applications / "Nelv-X.app/Contents/MacOS");
@@ -122,35 +130,21 @@ protected:
             fs::copy_file(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X" / file,
                           applications / "Nelv-X.app/Contents/Resources" / file);
         cocoa::SetExecutablePath(applications / "Nelv-X.app/Contents/MacOS/Nelv-X");
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.stationdisplay");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.stationdisplay");
         setenv("XDG_DATA_HOME", (fTemp.path() / "data").c_str(), 1);
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        InstallStationDisplayPanels();
-        RegisterMacAppClasses();
-        fStation = std::make_unique<TShownStation>(*fPresenter);
+        SetUpFramework();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
-        fStation.reset();
+        fApp.reset();
         deleteCacheFileHandler();
         delete setCurrentInputHandler(nullptr);
         ClearMenuBar();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
+        TearDownFramework();
         unsetenv("XDG_DATA_HOME");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
+        DropOwnDefaults();
         cocoa::SetExecutablePath({});
-        SetResourcesFolders({});
     }
 
     // The action of the menu bar's menu whose item's text begins with `text`, its menu open.
@@ -240,11 +234,9 @@ protected:
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
     }
 
-    static inline std::string gSkipReason;
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TShownStation> fStation;
+    TShownStation* fStation = nullptr; // fApp
 };
 
 TEST_F(StationOnTheDisplay, ShowsItsSplashStartWindowMenuBarAndAboutWindowAndQuits) {

@@ -6,7 +6,6 @@
 // a click with the control key held leaves a field (or a whole window) alone, and a button opens a web address
 // through the desktop. Screenshots go to the test's output folder for a person to look at. Skips where Xvfb or
 // xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSWorkspace.h"
 #include "platform/appkit/windows/NSButton.h"
@@ -19,7 +18,7 @@
 #include "platform/appkit/windows/QtPanels.h"
 #include "platform/appkit/windows/tests/QtTestSupport.h"
 #include "platform/cocoa/PlistValue.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
 
@@ -57,8 +56,6 @@ namespace fs = std::filesystem;
 using namespace cocoa;
 using namespace std::chrono_literals;
 
-const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-
 // Qt's events, served while the test waits a generous minute.
 const displaytest::Driver kDriver([] { QApplication::processEvents(QEventLoop::AllEvents, 10); }, 2ms);
 
@@ -87,24 +84,19 @@ QDialog* ShownAlert() {
     return nullptr;
 }
 
-class AppKitDisplayTest : public testing::Test {
+class AppKitDisplayTest : public displaytest::DisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("platform_appkit_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         InstallQtPanelPresenters();
     }
     void TearDown() override {
-        if (gSkipReason.empty())
+        if (OnDisplay())
             RestoreHeadlessPanelPresenters();
     }
     static bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
-
-    static inline std::string gSkipReason;
 };
 
 TEST_F(AppKitDisplayTest, ControlsAndAlertsTakeRealInput) {

@@ -6,20 +6,14 @@
 // display removed while windows are on it, and another display made the main one. The displays are RandR monitors
 // of one Xvfb screen, which Qt takes for its screens. Screenshots of each step go to the test's output folder.
 // Skips where Xvfb, xdotool or xrandr is missing.
-#include "cmake/TestPaths.h"
-#include "platform/carbon/Resources.h"
 #include "platform/macapp/CList_AC.h"
-#include "platform/macapp/Displays.h"
 #include "platform/macapp/Drag.h"
 #include "platform/macapp/MacWindows.h"
-#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TTracker.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/DragTestViews.h"
 #include "platform/qt/QtFrameworkWindow.h"
-#include "platform/qt/QtWindowPresenter.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
-#include "platform/qt/testsupport/UnexpectedAlerts.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/TempFolder.h"
 #include "platform/testing/XvfbDisplay.h"
 
@@ -64,14 +58,14 @@ public:
     std::vector<std::string> fOpened;
 };
 
-class DragAndDisplaysTest : public testing::Test {
+class DragAndDisplaysTest : public displaytest::FrameworkDisplayTest {
 protected:
     static void SetUpTestSuite() {
         if (!ProgramOnPath("xrandr")) {
             gSkipReason = "xrandr is not installed (scripts/setup installs it)";
             return;
         }
-        gSkipReason = displaytest::StartQtUnderXvfb(
+        StartSuite(
             "platform_qt_drag_display_tests",
             [] {
                 if (!displaytest::SetMonitor("A", kDisplayA, true) || !displaytest::SetMonitor("B", kDisplayB, false))
@@ -79,13 +73,17 @@ protected:
             },
             "2464x768x24");
     }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
 
+    std::unique_ptr<TApplication> MakeApplication() override {
+        auto app = std::make_unique<TFilesApplication>();
+        fFiles = app.get();
+        return app;
+    }
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders({fResources.path(), fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        fResourceFolders = {fResources.path()};
         fs::create_directories(fResources.path() / "View");
         // A window without a title bar, which a display's bounds make full screen.
         std::ofstream(fResources.path() / "View/300.plist")
@@ -94,22 +92,7 @@ protected:
                "<key>titleBar</key><false/>"
                "<key>frame</key><array><integer>100</integer><integer>120</integer><integer>300</integer>"
                "<integer>200</integer></array></dict></plist>\n";
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<displaytest::UnexpectedAlerts>());
-        auto app = std::make_unique<TFilesApplication>();
-        fFiles = app.get();
-        fApp = std::move(app);
-        RefreshDisplays();
-    }
-    void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        SetUpFramework();
     }
 
     bool Shown(TWindow* window) {
@@ -165,11 +148,7 @@ protected:
         return args;
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
     TempFolder fResources;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     TFilesApplication* fFiles = nullptr;
 };
 

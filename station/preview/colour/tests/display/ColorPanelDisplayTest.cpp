@@ -2,12 +2,11 @@
 // handle dragged to the left end of its track takes the saturation to its published minimum, the value's field
 // follows and the live picture is drawn again in grey. Screenshots before and after go to the test's output folder
 // for a person to look at. Skips where Xvfb or xdotool is missing.
-#include "cmake/TestPaths.h"
 #include "platform/appkit/windows/QtObjects.h"
 #include "platform/appkit/windows/QtPanels.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSBundle.h"
-#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
 #include "station/picturefiles/PerImageRecords.h"
@@ -68,19 +67,14 @@ bool Grey(QRgb p) {
     return std::abs(qRed(p) - qGreen(p)) < 8 && std::abs(qGreen(p) - qBlue(p)) < 8;
 }
 
-class ColorPanelDisplayTest : public testing::Test {
+class ColorPanelDisplayTest : public displaytest::DisplayTest {
 protected:
-    static void SetUpTestSuite() {
-        gSkipReason = displaytest::StartQtUnderXvfb("station_preview_colour_display_tests");
-    }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
     ColorPanelDisplayTest() : fRuntime("XDG_RUNTIME_DIR", nullptr) {}
 
     void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(fOutput);
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
         const fs::path run = fTemp.path() / "run";
         fs::create_directories(run);
         ::chmod(run.c_str(), 0700);
@@ -97,7 +91,7 @@ protected:
         ResetColorValuesToNeutral();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         mImage = nullptr;
         ResetColorValuesToNeutral();
@@ -112,10 +106,8 @@ protected:
             ADD_FAILURE() << failure;
         return ok;
     }
-    bool Screenshot(const char* name) { return displaytest::SaveScreenshot(fOutput / name); }
+    bool Screenshot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
 
-    static inline std::string gSkipReason;
-    const fs::path fOutput = NELV_TEST_OUTPUT_DIR;
     ScopedEnv fRuntime;
     std::optional<ScopedEnv> fRuntimeFolder;
     TempFolder fTemp;
