@@ -8,6 +8,7 @@
 #include "prefs/DatabasePrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "station/orders/DatabaseCalls.h"
+#include "station/orders/DatabaseWindowParts.h"
 #include "station/orders/SchoolDatabase.h"
 #include "widgets/TMyProgressIndicator.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr UInt8 kCR = 13;
 constexpr UInt8 kLF = 10;
 constexpr long kReadBlock = 65536;
-constexpr SInt16 kProgressWindow = 9003;
 constexpr long kProgressEvery = 20;
 
 UInt8 FieldDelimiter() {
@@ -203,7 +203,7 @@ bool TImporter::CheckForImportFile() {
         return false;
     FSSpec target{};
     Boolean changed = false;
-    if (ResolveAlias(nullptr, reinterpret_cast<AliasHandle>(gDatabaseAliasHandle), &target, &changed) != noErr)
+    if (ResolveAlias(nullptr, gDatabaseAliasHandle, &target, &changed) != noErr)
         return false;
     return TakeAndOpen(target, true);
 }
@@ -325,7 +325,7 @@ std::unique_ptr<TDataList> TImporter::ReadImportFile() {
     }
     const UInt8 delimiter = FieldDelimiter();
     if (gProgressIndicator != nullptr)
-        gProgressIndicator->Start(length, kProgressWindow, CStr255_AC("Reading Database File\xC9"), 0);
+        gProgressIndicator->Start(length, database::kProgressWindow, CStr255_AC("Reading Database File\xC9"), 0);
     // Lines go into the list in file order and the list is sorted once at the end: the order equal keys get is
     // not defined either way, and 20,000 students import at once instead of one insertion at a time.
     auto list = std::make_unique<TDataList>();

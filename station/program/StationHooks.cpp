@@ -165,7 +165,6 @@ void InstallStandInsOfPartsNotBuilt() {
     // composition asks it through this slot once template printing hands the print view over.
     InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
     // The school picture day.
-    InstallStandIn("LayoutSources.findInDatabase", "the customer database window [SC2]");
     InstallStandIn("PreviewWindowCalls.markProcessed", "the production-station web client [SC4]");
     InstallStandIn("PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]");
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");

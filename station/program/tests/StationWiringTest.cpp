@@ -50,7 +50,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"InputHandlerCalls.runBackup", "the backup command [OUT1]"},
         {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
-        {"LayoutSources.findInDatabase", "the customer database window [SC2]"},
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]"},
