@@ -86,7 +86,10 @@ TImportFileWindow* FindOrCreateImportFileWindow() {
         made->Close();
         return nullptr;
     }
+    // Kept, hidden between uses: the look-ups find it among the application's windows while it is hidden too.
     window->SetFreeOnClosing(false);
+    window->Open();
+    window->TWindow::Show(false, false);
     return window;
 }
 
