@@ -4,6 +4,7 @@
 #include "station/orders/SchoolDatabase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 tRecordStruct myDbTempStruct{};
@@ -14,10 +15,43 @@ void StoreField(Str255& field, const CStr255_AC& value) {
     std::memcpy(field, value.Ptr(), size_t(value.Length()) + 1);
 }
 
+// Each Mac OS Roman character as the comparison's first order sees it: its capital without accents.
+const std::array<unsigned char, 256>& FoldTable() {
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c) {
+            Str255 one = {1, static_cast<unsigned char>(c)};
+            myUppercaseStripDiacritics(one);
+            t[size_t(c)] = one[0] == 1 ? one[1] : static_cast<unsigned char>(c);
+        }
+        return t;
+    }();
+    return table;
+}
+
 CStr255_AC Folded(const CStr255_AC& text) {
     CStr255_AC folded(text);
-    myUppercaseStripDiacritics(folded.Ptr());
+    const auto& table = FoldTable();
+    for (size_t i = 1; i <= folded.Length(); ++i)
+        folded[i] = table[folded[i]];
     return folded;
+}
+
+// The first order of two texts, without copying them.
+SInt16 CompareFolded(std::string_view a, std::string_view b) {
+    const auto& table = FoldTable();
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char ca = table[static_cast<unsigned char>(a[i])];
+        const unsigned char cb = table[static_cast<unsigned char>(b[i])];
+        if (ca != cb)
+            return ca < cb ? SInt16(-1) : SInt16(1);
+    }
+    return a.size() < b.size() ? SInt16(-1) : (a.size() > b.size() ? SInt16(1) : SInt16(0));
+}
+
+std::string_view FieldView(const TRecordObject& record, SInt16 n) {
+    return record.View(n);
 }
 
 SInt16 Sign(int value) {
@@ -44,25 +78,45 @@ void convertStringToUpper(CStr255_AC& text) {
 }
 
 SInt16 CompareStrings(const CStr255_AC& a, const CStr255_AC& b) {
-    if (const SInt16 primary = CompareBytes(Folded(a).View(), Folded(b).View()); primary != 0)
+    return CompareTexts(a.View(), b.View());
+}
+
+SInt16 CompareTexts(std::string_view a, std::string_view b) {
+    if (const SInt16 primary = CompareFolded(a, b); primary != 0)
         return primary;
-    return CompareBytes(a.View(), b.View());
+    return CompareBytes(a, b);
+}
+
+TRecordObject::TRecordObject(const tRecordStruct& record) {
+    for (SInt16 n = 1; n <= kRecordFields; ++n)
+        fFields[size_t(n - 1)] = CStr255_AC(ConstStr255Param(record.fields[n - 1])).ToString();
 }
 
 void TRecordObject::Set(SInt16 n, const CStr255_AC& value) {
     if (n >= 1 && n <= kRecordFields)
-        StoreField(fRecord.fields[n - 1], filterString(value));
+        fFields[size_t(n - 1)] = filterString(value).ToString();
+}
+
+void TRecordObject::SetFiltered(SInt16 n, std::string_view value) {
+    if (n >= 1 && n <= kRecordFields)
+        fFields[size_t(n - 1)] = value.substr(0, 255);
 }
 
 CStr255_AC TRecordObject::Get(SInt16 n) const {
     if (n < 1 || n > kRecordFields)
         return CStr255_AC();
-    return CStr255_AC(ConstStr255Param(fRecord.fields[n - 1]));
+    return CStr255_AC(std::string_view(fFields[size_t(n - 1)]));
+}
+
+void TRecordObject::GetAll(tRecordStruct* out) const {
+    *out = tRecordStruct{};
+    for (SInt16 n = 1; n <= kRecordFields; ++n)
+        StoreField(out->fields[n - 1], Get(n));
 }
 
 bool TRecordObject::HasNoShownField() const {
     for (SInt16 n = 0; n < kShownFields; ++n)
-        if (fRecord.fields[n][0] != 0)
+        if (!fFields[size_t(n)].empty())
             return false;
     return true;
 }
@@ -79,10 +133,10 @@ CStr255_AC TLogRecordObject::Get(SInt16 n) const {
 }
 
 SInt16 TDataList::Compare(const TRecordObject& a, const TRecordObject& b) const {
-    if (fSortField != 1)
-        if (const SInt16 result = CompareStrings(a.Get(fSortField), b.Get(fSortField)); result != 0)
+    if (fSortField != 1 && fSortField >= 1 && fSortField <= kRecordFields)
+        if (const SInt16 result = CompareTexts(FieldView(a, fSortField), FieldView(b, fSortField)); result != 0)
             return result;
-    return CompareStrings(a.Get(1), b.Get(1));
+    return CompareTexts(FieldView(a, 1), FieldView(b, 1));
 }
 
 void TDataList::SortList() {
@@ -141,7 +195,28 @@ long TDataList::GetEqualItemNoUnique(const CStr255_AC& key, SInt16 field) const 
 long TDataList::GetExactItemNo(const CStr255_AC& key, SInt16 field) const {
     CStr255_AC upper(key);
     convertStringToUpper(upper);
-    for (size_t i = 0; i < fRecords.size(); ++i) {
+    size_t first = 0;
+    if (field == 1 && fSortField == 1) {
+        // Sorted by key, the keys that equal this one in any case lie together among those of the same folded
+        // text (the sort's first order): the search starts at the first of them.
+        const CStr255_AC folded = Folded(key);
+        first = size_t(std::lower_bound(fRecords.begin(), fRecords.end(), folded,
+                                        [](const auto& record, const CStr255_AC& text) {
+                                            return CompareFolded(FieldView(*record, 1), text.View()) < 0;
+                                        }) -
+                       fRecords.begin());
+        for (size_t i = first; i < fRecords.size(); ++i) {
+            const CStr255_AC value = fRecords[i]->Get(1);
+            if (CompareFolded(value.View(), folded.View()) != 0)
+                break;
+            CStr255_AC upperValue(value);
+            convertStringToUpper(upperValue);
+            if (upperValue == upper)
+                return long(i) + 1;
+        }
+        return GetSize() + 1;
+    }
+    for (size_t i = first; i < fRecords.size(); ++i) {
         CStr255_AC value = fRecords[i]->Get(field);
         convertStringToUpper(value);
         if (value == upper)

@@ -6,8 +6,12 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStr255_AC.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 constexpr SInt16 kRecordFields = 41;   // field 41 is never filled from a file
@@ -34,24 +38,29 @@ void convertStringToUpper(CStr255_AC& text);
 // "smith", "Smith" and "SMITH" sort together and "Ådams" beside "Adams"), then the bytes, so that only equal texts
 // answer 0. -1, 0 or 1.
 SInt16 CompareStrings(const CStr255_AC& a, const CStr255_AC& b);
+SInt16 CompareTexts(std::string_view a, std::string_view b);
 
-// A field value as the importer stores it (filterString of the school database chooser).
+// A customer's record: its 41 fields, each at most 255 characters. The fields are held as texts, not as the 10,496
+// bytes of the record's stored layout, so that a school of 20,000 students loads at once; GetAll gives the layout.
 class TRecordObject {
 public:
     TRecordObject() = default;
-    explicit TRecordObject(const tRecordStruct& record) : fRecord(record) {}
+    explicit TRecordObject(const tRecordStruct& record);
 
     // Filters the value and stores it as field n (1 to 41); other numbers change nothing.
     void Set(SInt16 n, const CStr255_AC& value);
+    // Stores a value that is filtered already (the importer's, cleaned and cut on the way).
+    void SetFiltered(SInt16 n, std::string_view value);
     // Field n; empty outside 1 to 41.
     CStr255_AC Get(SInt16 n) const;
-    void GetAll(tRecordStruct* out) const { *out = fRecord; }
-    const tRecordStruct& Record() const { return fRecord; }
+    void GetAll(tRecordStruct* out) const;
+    // Field n (1 to 41) without a copy.
+    std::string_view View(SInt16 n) const { return fFields[size_t(n - 1)]; }
     // Whether fields 1 to 20 are all empty (such a line is no record).
     bool HasNoShownField() const;
 
 private:
-    tRecordStruct fRecord{};
+    std::array<std::string, kRecordFields> fFields;
 };
 
 class TLogRecordObject {
@@ -82,6 +91,8 @@ public:
         if (record != nullptr)
             fRecords.push_back(std::move(record));
     }
+    // Takes every record out, in the list's order; the list is empty afterwards.
+    std::vector<std::unique_ptr<TRecordObject>> TakeAll() { return std::exchange(fRecords, {}); }
     // Takes the record out of the list and hands it back; null outside the list.
     std::unique_ptr<TRecordObject> Remove(long position);
     // Where the record lies; 0 when it is not in the list.

@@ -23,6 +23,7 @@
 #include "widgets/WindowLookup.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -165,26 +166,26 @@ void TImportFileWindow::MergeData() {
         return;
     ProgressStart(read->GetSize(), "Updating Database File\xC9");
     bool skipAll = false;
-    const long count = read->GetSize();
-    for (long i = 1; i <= count; ++i) {
-        const CStr255_AC key = read->At(i)->Get(1);
+    std::vector<std::unique_ptr<TRecordObject>> records = read->TakeAll();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const CStr255_AC key = records[i]->Get(1);
         // A record is a duplicate only of the customer of its whole key.
         const long found = fDataList->GetExactItemNo(key, 1);
         if (found > fDataList->GetSize()) {
-            fDataList->Insert(std::make_unique<TRecordObject>(read->At(i)->Record()));
+            fDataList->Insert(std::move(records[i]));
         } else if (!skipAll) {
             ParamText(key.Ptr(), CStr255_AC().Ptr(), CStr255_AC().Ptr(), CStr255_AC().Ptr());
             const SInt16 answer = Alert(kMergeDuplicateAlert, nullptr);
             if (answer == 2) {
                 fDataList->Remove(found);
-                fDataList->Insert(std::make_unique<TRecordObject>(read->At(i)->Record()));
+                fDataList->Insert(std::move(records[i]));
             } else if (answer == 3) {
                 break;
             } else if (answer == 4) {
                 skipAll = true;
             }
         }
-        if (i % 20 == 0)
+        if ((i + 1) % 20 == 0)
             ProgressContinue(20);
     }
     read.reset();

@@ -95,25 +95,38 @@ bool IsValidUTF8WithMultibyte(std::string_view text) {
 
 // A value as stored: cleaned whole first (so that a long quoted value loses both its quotes), then cut to the 255
 // characters a field holds.
-CStr255_AC FieldValue(std::string_view raw) {
+void StoreField(TRecordObject& record, SInt16 n, std::string_view raw) {
     std::string_view text = raw;
     if (!text.empty() && text.front() == '"' && text.back() == '"')
         text = text.size() == 1 ? std::string_view() : text.substr(1, text.size() - 2);
-    std::string kept;
-    kept.reserve(std::min<size_t>(text.size(), 255));
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) < 32)
-            continue;
-        kept.push_back(c);
-        if (kept.size() == 255)
-            break;
-    }
-    return CStr255_AC(std::string_view(kept));
+    char kept[255];
+    size_t length = 0;
+    for (size_t i = 0; i < text.size() && length < sizeof kept; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 32)
+            kept[length++] = text[i];
+    record.SetFiltered(n, std::string_view(kept, length));
 }
 
-void StoreField(TRecordObject& record, SInt16 n, std::string_view raw) {
-    // Set would filter again; a filtered value is its own filter, so storing through it is the same.
-    record.Set(n, FieldValue(raw));
+// One line's record (fields 1 to 40); null for a line without fields 1 to 20 or for the header line.
+std::unique_ptr<TRecordObject> RecordOfLine(std::string_view line, UInt8 delimiter) {
+    auto record = std::make_unique<TRecordObject>();
+    SInt16 field = 1;
+    size_t start = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c != delimiter && c != kCR)
+            continue;
+        if (field <= kImportedFields)
+            StoreField(*record, field, line.substr(start, i - start));
+        ++field;
+        start = i + 1;
+    }
+    if (!line.empty() && static_cast<unsigned char>(line.back()) != delimiter &&
+        static_cast<unsigned char>(line.back()) != kCR && field <= kImportedFields)
+        StoreField(*record, field, line.substr(start));
+    if (record->HasNoShownField() || record->Get(1) == CStr255_AC(kImportHeaderKey))
+        return nullptr;
+    return record;
 }
 
 // Reads up to and including the first `stop` byte, at most kImportChunkBytes, into the buffer: the count read.
@@ -252,24 +265,8 @@ void TImporter::CloseImportFile() {
 }
 
 void TImporter::ReadFieldsFromRecord(std::string_view line, TDataList* list, UInt8 delimiter) {
-    auto record = std::make_unique<TRecordObject>();
-    SInt16 field = 1;
-    size_t start = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const auto c = static_cast<unsigned char>(line[i]);
-        if (c != delimiter && c != kCR)
-            continue;
-        if (field <= kImportedFields)
-            StoreField(*record, field, line.substr(start, i - start));
-        ++field;
-        start = i + 1;
-    }
-    if (!line.empty() && static_cast<unsigned char>(line.back()) != delimiter &&
-        static_cast<unsigned char>(line.back()) != kCR && field <= kImportedFields)
-        StoreField(*record, field, line.substr(start));
-    if (record->HasNoShownField() || record->Get(1) == CStr255_AC(kImportHeaderKey))
-        return;
-    if (list != nullptr)
+    std::unique_ptr<TRecordObject> record = RecordOfLine(line, delimiter);
+    if (record != nullptr && list != nullptr)
         list->Insert(std::move(record));
 }
 
@@ -329,22 +326,18 @@ std::unique_ptr<TDataList> TImporter::ReadImportFile() {
     // Lines go into the list in file order and the list is sorted once at the end: the order equal keys get is
     // not defined either way, and 20,000 students import at once instead of one insertion at a time.
     auto list = std::make_unique<TDataList>();
-    std::vector<std::unique_ptr<TRecordObject>> records;
     LineReader reader(*fFile);
     std::string line;
     long total = 0;
     long sinceAdvance = 0;
     long lines = 0;
-    TDataList single;
     while (reader.Next(line)) {
         total += long(line.size());
         sinceAdvance += long(line.size());
         std::string_view text(line);
         if (!text.empty() && static_cast<unsigned char>(text.front()) == kLF)
             text.remove_prefix(1);
-        ReadFieldsFromRecord(ImportedLineText(text), &single, delimiter);
-        if (std::unique_ptr<TRecordObject> record = single.Remove(1))
-            list->Append(std::move(record));
+        list->Append(RecordOfLine(ImportedLineText(text), delimiter));
         if (++lines % kProgressEvery == 0 && gProgressIndicator != nullptr) {
             gProgressIndicator->Continue(sinceAdvance);
             sinceAdvance = 0;
