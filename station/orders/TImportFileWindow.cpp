@@ -502,6 +502,60 @@ void TImportFileWindow::PrepareNewRecord(const CStr255_AC& key) {
     UpdateAddButton(add);
 }
 
+bool TImportFileWindow::PoseToFindCustomer() {
+    if (fDataList == nullptr || fTabView == nullptr)
+        return false;
+    CHandlerRef_AC<TWindow> self(this);
+    HandleEventTab1(Code("find"));
+    for (SInt16 tab : {1, 3, 4, 5})
+        fTabView->EnableTab(tab, false, true);
+    TView* find = GetPanel(kFindPanel);
+    ClearPanelData(find, false);
+    if (find != nullptr)
+        if (TView* first = find->FindSubView(FieldID(1)))
+            first->SetTarget();
+    auto* ok = dynamic_cast<TButton*>(FindSubView(kOKItem));
+    if (ok != nullptr)
+        ok->SetTitle(CStr255_AC("Display"), true);
+    ShowWindowButton(kCancelItem, true);
+    Select();
+    Show(true, true);
+    const IDType answer = PoseModally();
+    if (!self)
+        return false;
+    if (ok != nullptr)
+        ok->SetTitle(CStr255_AC("OK"), true);
+    ShowWindowButton(kCancelItem, false);
+    EnableOtherTabs(true);
+    Show(false, true);
+    if (answer != kOKItem)
+        return false;
+    CopyCurrentToPredefinedStrings();
+    return true;
+}
+
+void TImportFileWindow::PoseToEditCustomer(const CStr255_AC& student) {
+    if (fDataList == nullptr || fTabView == nullptr)
+        return;
+    fDataList->SetSortField(1);
+    fDataList->SortList();
+    long number = fDataList->GetEqualItemNo(student, 1);
+    if (number > fDataList->GetSize())
+        number = fDataList->GetSize();
+    if (number < 1)
+        return;
+    CHandlerRef_AC<TWindow> self(this);
+    fCurrent = SInt16(number);
+    HandleEventTab1(Code("edit"));
+    fTabView->ForceRedraw();
+    SetPanelData(SInt16(number), kEditPanel);
+    Select();
+    Show(true, true);
+    PoseModally();
+    if (self)
+        Show(false, true);
+}
+
 // Events
 
 void TImportFileWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {

@@ -160,6 +160,11 @@ public:
     void SetDatabaseName(const CStr255_AC& name);
     // The add panel prepared for a new customer of that key (the look-up's 'adnw').
     void PrepareNewRecord(const CStr255_AC& key);
+    // The preview window's customer commands, posed modally. Finding: the find panel alone, with 'ok  ' shown as
+    // "Display"; true when ended with 'ok  ', the found record then copied into the predefined strings. Editing:
+    // the edit panel with the record of the student (the first key not below it, sorted by key).
+    bool PoseToFindCustomer();
+    void PoseToEditCustomer(const CStr255_AC& student);
     // Copies fields 1 to 20 of the current record into the predefined strings (saved).
     void CopyCurrentToPredefinedStrings();
     TLabelListView* GetLabelList() const;

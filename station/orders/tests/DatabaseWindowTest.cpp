@@ -8,6 +8,7 @@
 #include "station/orders/SchoolDatabase.h"
 #include "station/orders/TImportFileWindow.h"
 
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
@@ -498,6 +499,86 @@ TEST_F(DatabaseWindow, WithoutTheDatabaseTheLookUpsAnswerAsNotLoaded) {
     fAlerts->answer(2);
     TestImportFileWindow();
     EXPECT_EQ(FindImportFileWindow(), nullptr) << "alert 1079 answered with anything but 1 does nothing";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseWindow, ThePreviewWindowsFindAndEditPoseTheirPanels) {
+    TImportFileWindow* window = Loaded("Lincoln", {"ADAMS\tAnn", "SMITH\tSam", "TAYLOR\tTom"});
+    // Finding: only the find tab is enabled, OK reads "Display"; the found record goes into the predefined strings.
+    bool findOnly = false;
+    whenPosed(kImportFileWindowID, [&](TWindow* w) {
+        auto* db = dynamic_cast<TImportFileWindow*>(w);
+        auto* ok = dynamic_cast<TButton*>(w->FindSubView(ID("ok  ")));
+        CStr255_AC title;
+        ok->GetTitle(title);
+        findOnly = db->GetCurrentPanelIDType() == kFindPanel && !db->GetTabView()->IsTabEnabled(1) &&
+                   title.ToString() == "Display";
+        Type(db, 2, "Tom");
+        db->HandleWhichTab(kFindPanel, ID("find"));
+        w->Dismiss(ID("ok  "));
+    });
+    EXPECT_TRUE(window->PoseToFindCustomer());
+    EXPECT_TRUE(findOnly);
+    EXPECT_EQ(getPredefinedString(1).ToString(), "TAYLOR");
+    EXPECT_TRUE(window->GetTabView()->IsTabEnabled(1)) << "the tabs come back";
+    EXPECT_FALSE(window->IsShown());
+
+    // Editing the current student: the edit panel with the student's record.
+    std::string edited;
+    whenPosed(kImportFileWindowID, [&](TWindow* w) {
+        edited = Shown(dynamic_cast<TImportFileWindow*>(w), 2, kEditPanel);
+        w->Dismiss(ID("ok  "));
+    });
+    window->PoseToEditCustomer(CStr255_AC("smith"));
+    EXPECT_EQ(edited, "Sam");
+}
+
+TEST_F(DatabaseWindow, AnImportOf25FieldsPreviewsTwentySixRows) {
+    TImportFileWindow* window = Window();
+    std::string line = "K1";
+    for (int f = 2; f <= 25; ++f)
+        line += "\tf" + std::to_string(f);
+    const fs::path import = tree() / "wide.txt";
+    filetest::writeFile(import, line + "\r" + line + "\r");
+    fChosen = {import};
+    window->SetDatabaseName(CStr255_AC("Lincoln"));
+    window->HandleWhichTab(kDatabasePanel, ID("open"));
+    TImportListView* preview = window->GetImportList();
+    ASSERT_TRUE(preview->HasPreview());
+    EXPECT_EQ(preview->GetNumberOfRows(), 26);
+    CStr255_AC text;
+    preview->GetText(GridCell(1, 26), text);
+    EXPECT_TRUE(text.IsEmpty());
+    TLabelListView* labels = window->GetLabelList();
+    EXPECT_EQ(labels->GetNumberOfRows(), 26);
+    labels->GetText(GridCell(1, 21), text);
+    EXPECT_TRUE(text.IsEmpty()) << "no check mark beyond the twentieth";
+    EXPECT_TRUE(labels->GetLabel(26).IsEmpty());
+    labels->GetText(GridCell(1, 20), text);
+    EXPECT_EQ(text.ToString(), "\xC3");
+    EXPECT_EQ((labels->GetImportOrder())[22], 0);
+    window->HandleWhichTab(kDatabasePanel, ID("recf"));
+    EXPECT_EQ(preview->GetNumberOfRows(), 26) << "whichever record is shown";
+}
+
+TEST_F(DatabaseWindow, AKeyThatIsNoFileNameNamesNoInfoFile) {
+    // Keys from an imported file never reach another folder: "../x" and "a/b" name no info file in the folder.
+    fs::create_directories(tree() / "sitting");
+    filetest::writeFile(tree() / "x.info", "outside");
+    TImportFileWindow* window = Loaded("Lincoln", {"../x\tEvil", "a/b\tSlash"});
+    fs::path sitting = tree() / "sitting";
+    CustomerDatabaseCalls calls = SetCustomerDatabaseCalls({});
+    calls.chooseInfoFolder = [&](FSSpec& folder) {
+        folder = folderRef(sitting);
+        return true;
+    };
+    SetCustomerDatabaseCalls(calls);
+    window->HandleWhichTab(kBrowsePanel, ID("sync"));
+    EXPECT_EQ(filetest::readFile(tree() / "x.info"), "outside");
+    EXPECT_TRUE(fs::is_empty(sitting));
 }
 
 } // namespace
