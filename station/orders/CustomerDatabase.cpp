@@ -152,11 +152,18 @@ bool findStringAndReturnRecordNew(tRecordStruct* out, const CStr255_AC& fileName
     return true;
 }
 
-bool findInDatabaseAndReturnString(const CStr255_AC& fileName, SInt16 field, CStr255_AC& out) {
+namespace {
+
+// The record a layout takes for the customer of the file name, or null without a loaded database.
+const TRecordObject* FieldRecordOfFile(const CStr255_AC& fileName) {
     const TDataList* list = LoadedList();
-    if (list == nullptr)
-        return false;
-    const TRecordObject* record = FieldRecord(*list, getCustomerNameFromFileName(fileName));
+    return list != nullptr ? FieldRecord(*list, getCustomerNameFromFileName(fileName)) : nullptr;
+}
+
+} // namespace
+
+bool findInDatabaseAndReturnString(const CStr255_AC& fileName, SInt16 field, CStr255_AC& out) {
+    const TRecordObject* record = FieldRecordOfFile(fileName);
     if (record == nullptr)
         return false;
     out = record->Get(field);
@@ -165,10 +172,7 @@ bool findInDatabaseAndReturnString(const CStr255_AC& fileName, SInt16 field, CSt
 
 bool findStringAndCopyToDatabaseStructure(const CStr255_AC& fileName) {
     myDbTempStruct = tRecordStruct{};
-    const TDataList* list = LoadedList();
-    if (list == nullptr)
-        return false;
-    const TRecordObject* record = FieldRecord(*list, getCustomerNameFromFileName(fileName));
+    const TRecordObject* record = FieldRecordOfFile(fileName);
     if (record == nullptr)
         return false;
     for (SInt16 n = 1; n <= kShownFields; ++n) {

@@ -114,10 +114,14 @@ void TImportFileWindow::InstallPanels() {
             throw CException_AC(resNotFound, 0, "a panel of the database window could not be made");
         panel->SetIdentifier(panels[tab - 1]);
     }
-    // The record panels share one description; each shows the buttons of its own commands.
+    // The record panels share one description; each shows the buttons of its own commands, in a row from the
+    // place of the first button.
     const auto only = [](TView* panel, std::initializer_list<const char*> shown) {
+        TView* first = panel->FindSubView(Code("prev"));
+        const CLongPoint_AC start = first != nullptr ? first->GetLocation() : CLongPoint_AC(10, 308);
+        CLongPoint_AC place = start;
         for (const char* id :
-             {"next", "prev", "edit", "sync", "find", "copy", "delr", "addr", "save", "clea", "brow"}) {
+             {"prev", "next", "edit", "find", "addr", "save", "delr", "copy", "sync", "clea", "brow"}) {
             TView* button = panel->FindSubView(Code(id));
             if (button == nullptr)
                 continue;
@@ -125,12 +129,20 @@ void TImportFileWindow::InstallPanels() {
             for (const char* s : shown)
                 show = show || std::string_view(s) == id;
             button->Show(show, false);
+            if (!show)
+                continue;
+            if (place.h + button->GetSize().h > panel->GetSize().h - 10) {
+                place.h = start.h;
+                place.v += button->GetSize().v + 6;
+            }
+            button->Locate(place, false);
+            place.h += button->GetSize().h + 6;
         }
     };
     only(GetPanel(kBrowsePanel), {"next", "prev", "edit", "sync", "find", "copy", "delr", "addr"});
     only(GetPanel(kFindPanel), {"find", "clea", "brow"});
     only(GetPanel(kAddPanel), {"addr", "clea", "brow"});
-    only(GetPanel(kEditPanel), {"save", "next", "prev", "brow"});
+    only(GetPanel(kEditPanel), {"save", "next", "prev"});
     for (IDType id : {kBrowsePanel, kFindPanel, kAddPanel, kEditPanel})
         ClearPanelData(GetPanel(id), true);
     if (TLabelListView* labels = GetLabelList())

@@ -440,19 +440,28 @@ bool TImportFileWindow::HandleEventTab4(IDType command) {
     return true;
 }
 
+namespace {
+
+// The label template file: the one the dialog answers (its save or open form, starting in the school database
+// folder), else "Label Template File" of that folder. False when there is none.
+bool LabelTemplateFile(bool withDialog, bool saving, FSSpec& file) {
+    if (!withDialog)
+        return makeSchoolDatabaseFileSpec(CStr255_AC(kLabelTemplateFileName), file) == noErr;
+    const CustomerDatabaseCalls& calls = GetCustomerDatabaseCalls();
+    file = SchoolDatabaseFolder();
+    if (saving)
+        return calls.saveFile && calls.saveFile(file, CStr255_AC(kLabelTemplateFileName), kDatabaseFileType,
+                                                CStr255_AC("Save Label Template File")) == noErr;
+    return calls.chooseFile &&
+           calls.chooseFile(file, kLabelsFileType, CStr255_AC("Please select a label template file\xC9")) == noErr;
+}
+
+} // namespace
+
 void saveLabelsAsTemplate(TWindow* window, bool withDialog) {
-    if (window == nullptr)
-        return;
     FSSpec file{};
-    if (withDialog) {
-        const CustomerDatabaseCalls& calls = GetCustomerDatabaseCalls();
-        file = SchoolDatabaseFolder();
-        if (!calls.saveFile || calls.saveFile(file, CStr255_AC(kLabelTemplateFileName), kDatabaseFileType,
-                                              CStr255_AC("Save Label Template File")) != noErr)
-            return;
-    } else if (makeSchoolDatabaseFileSpec(CStr255_AC(kLabelTemplateFileName), file) != noErr) {
+    if (window == nullptr || !LabelTemplateFile(withDialog, true, file))
         return;
-    }
     PredefinedTexts labels;
     for (SInt16 n = 1; n <= kShownFields; ++n)
         labels[size_t(n - 1)] = WindowLabel(window, n);
@@ -460,18 +469,9 @@ void saveLabelsAsTemplate(TWindow* window, bool withDialog) {
 }
 
 void loadLabelsFromTemplate(TWindow* window, bool withDialog) {
-    if (window == nullptr)
-        return;
     FSSpec file{};
-    if (withDialog) {
-        const CustomerDatabaseCalls& calls = GetCustomerDatabaseCalls();
-        file = SchoolDatabaseFolder();
-        if (!calls.chooseFile ||
-            calls.chooseFile(file, kLabelsFileType, CStr255_AC("Please select a label template file\xC9")) != noErr)
-            return;
-    } else if (makeSchoolDatabaseFileSpec(CStr255_AC(kLabelTemplateFileName), file) != noErr) {
+    if (window == nullptr || !LabelTemplateFile(withDialog, false, file))
         return;
-    }
     PredefinedTexts labels;
     if (ReadPredefinedTextFile(file, labels) != noErr)
         return;

@@ -10,9 +10,9 @@
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/TFile.h"
 #include "platform/testing/ScriptedAlerts.h"
-#include "platform/testing/TempFileTree.h"
 #include "prefs/DatabasePrefs.h"
 #include "station/orders/DatabaseCalls.h"
+#include "station/orders/tests/SchoolDatabaseTree.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DatabaseFiles : public testing::Test, protected filetest::TempFileTree {
+class DatabaseFiles : public testing::Test, protected SchoolDatabaseTree {
 protected:
     void SetUp() override {
-        makeTree("nelv-db");
+        makeSchoolTree("nelv-db");
         SetResourcesFolders(
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fs::create_directories(dbFolder());
         fDelimiter = getMyDatabasePrefs()->fieldSeparator;
         getMyDatabasePrefs()->fieldSeparator = kDatabaseTab;
         CustomerDatabaseCalls calls;
@@ -43,16 +42,6 @@ protected:
         SetCustomerDatabaseCalls(std::move(fCalls));
         removeTree();
         SetResourcesFolders({});
-    }
-    fs::path dbFolder() const { return tree() / "NELV DATABASE FOLDER"; }
-    FSSpec folderRef(const fs::path& folder) {
-        SInt16 v = 0;
-        SInt32 id = 0;
-        folderID(folder, &v, &id);
-        FSSpec spec{};
-        spec.vRefNum = v;
-        spec.parID = id;
-        return spec;
     }
     // Reads the file (written with these bytes) as a school's database: the records, or null when refused.
     std::unique_ptr<TDataList> Import(const std::string& bytes, ScopedScriptedAlerts& alerts) {

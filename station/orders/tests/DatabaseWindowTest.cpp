@@ -13,10 +13,10 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
-#include "platform/testing/TempFileTree.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/LegacyPrefFile.h"
 #include "station/orders/CustomerInfoFile.h"
+#include "station/orders/tests/SchoolDatabaseTree.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -30,13 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DatabaseWindow : public FrameworkFixture, protected filetest::TempFileTree {
+class DatabaseWindow : public FrameworkFixture, protected SchoolDatabaseTree {
 protected:
     DatabaseWindow() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {}
 
     void SetUp() override {
-        makeTree("nelv-dbw");
-        fs::create_directories(dbFolder());
+        makeSchoolTree("nelv-dbw");
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterCustomerDatabaseClasses();
@@ -72,28 +71,12 @@ protected:
         removeTree();
     }
 
-    fs::path dbFolder() const { return tree() / "NELV DATABASE FOLDER"; }
-    FSSpec folderRef(const fs::path& folder) {
-        SInt16 v = 0;
-        SInt32 id = 0;
-        folderID(folder, &v, &id);
-        FSSpec spec{};
-        spec.vRefNum = v;
-        spec.parID = id;
-        return spec;
-    }
     // A school's database file of these lines (each given as its fields, tab-separated).
     void School(const std::string& name, const std::vector<std::string>& lines) {
         std::string bytes;
         for (const std::string& line : lines)
             bytes += line + "\r";
-        filetest::writeFile(dbFolder() / name, bytes);
-        FSSpec spec = specIn(dbFolder(), name);
-        FInfo info{};
-        FSpGetFInfo(&spec, &info);
-        info.fdType = kDatabaseFileType;
-        info.fdCreator = kDatabaseFileCreator;
-        FSpSetFInfo(&spec, &info);
+        writeSchool(name, bytes);
     }
     TImportFileWindow* Window() {
         TImportFileWindow* window = FindOrCreateImportFileWindow();
@@ -304,13 +287,7 @@ TEST_F(DatabaseWindow, ExportThenImportGivesTheSameRecordsAndAFailedSaveKeepsThe
 
 TEST_F(DatabaseWindow, ChoosingASchoolWhoseFileCannotBeReadKeepsTheOldNameAndFile) {
     TImportFileWindow* window = Loaded("Lincoln", {"A1\ta", "B1\tb"});
-    filetest::writeFile(dbFolder() / "Broken", ""); // an empty file is refused
-    FSSpec broken = specIn(dbFolder(), "Broken");
-    FInfo info{};
-    FSpGetFInfo(&broken, &info);
-    info.fdType = kDatabaseFileType;
-    info.fdCreator = kDatabaseFileCreator;
-    FSpSetFInfo(&broken, &info);
+    writeSchool("Broken", ""); // an empty file is refused
     const std::string lincoln = filetest::readFile(dbFolder() / "Lincoln");
     // The chooser lists Broken first: it is opened.
     whenPosed(ID("chsc"), [](TWindow* chooser) {

@@ -11,11 +11,11 @@
 #include "platform/qt/QtWindowPresenter.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/ScriptedAlerts.h"
-#include "platform/testing/TempFileTree.h"
 #include "prefs/DatabasePrefs.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolDatabase.h"
 #include "station/orders/TImportFileWindow.h"
+#include "station/orders/tests/SchoolDatabaseTree.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
@@ -37,7 +37,7 @@ using namespace std::chrono_literals;
 using displaytest::ClickAt;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class DatabaseWindowDisplayTest : public testing::Test, protected filetest::TempFileTree {
+class DatabaseWindowDisplayTest : public testing::Test, protected SchoolDatabaseTree {
 protected:
     static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_orders_display_tests"); }
     static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
@@ -46,8 +46,7 @@ protected:
         if (!gSkipReason.empty())
             GTEST_SKIP() << gSkipReason;
         fs::create_directories(kOutput);
-        makeTree("nelv-dbd");
-        fs::create_directories(dbFolder());
+        makeSchoolTree("nelv-dbd");
         SetResourcesFolders(
             {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
         fPresenter = std::make_shared<QtWindowPresenter>();
@@ -85,16 +84,6 @@ protected:
         removeTree();
     }
 
-    fs::path dbFolder() const { return tree() / "NELV DATABASE FOLDER"; }
-    FSSpec folderRef(const fs::path& folder) {
-        SInt16 v = 0;
-        SInt32 id = 0;
-        folderID(folder, &v, &id);
-        FSSpec spec{};
-        spec.vRefNum = v;
-        spec.parID = id;
-        return spec;
-    }
     QPoint OnScreen(const TView* view, const CLongRect_AC& area) const {
         const Point p =
             view->LocalToGlobal(CLongPoint_AC((area.left + area.right) / 2, (area.top + area.bottom) / 2)).ToPoint();
@@ -139,9 +128,7 @@ protected:
 TEST_F(DatabaseWindowDisplayTest, ASchoolIsChosenImportedBrowsedEditedAndSearched) {
     ScopedScriptedAlerts alerts; // the questions take their default answers (save, add)
     // One existing school, with an empty database file, and a text file of students to import into it.
-    FSSpec school = specIn(dbFolder(), "Lincoln High");
-    ASSERT_EQ(FSpCreate(&school, kDatabaseFileCreator, kDatabaseFileType, 0), noErr);
-    filetest::writeFile(dbFolder() / "Lincoln High", "SEED\tSeed\r");
+    writeSchool("Lincoln High", "SEED\tSeed\r");
     filetest::writeFile(tree() / "students.txt",
                         "1001\tAdams\tAnn\tGrade 3\r1002\tBaker\tBen\tGrade 4\r1003\tCole\tCara\tGrade 5\r");
 
