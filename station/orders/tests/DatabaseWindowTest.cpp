@@ -15,6 +15,7 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/LegacyPrefFile.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerInfoFile.h"
 #include "station/orders/tests/SchoolDatabaseTree.h"
 #include "widgets/PredefinedStrings.h"
@@ -556,6 +557,64 @@ TEST_F(DatabaseWindow, AKeyThatIsNoFileNameNamesNoInfoFile) {
     window->HandleWhichTab(kBrowsePanel, ID("sync"));
     EXPECT_EQ(filetest::readFile(tree() / "x.info"), "outside");
     EXPECT_TRUE(fs::is_empty(sitting));
+}
+
+} // namespace
+
+namespace {
+
+// An input handler whose current folder is the test's sitting folder.
+class TSittingHandler : public TNELVFileHandler {
+public:
+    void GetCurrentFolderFSSpec(FSSpec& spec) override { spec = fFolder; }
+    FSSpec fFolder{};
+};
+
+TEST_F(DatabaseWindow, ASittingFolderLoadsItsLinkedDatabaseOrOneOfItsNameAndTheConfirmationSaysWhich) {
+    const fs::path sitting = tree() / "sitting";
+    fs::create_directories(sitting);
+    TSittingHandler handler;
+    handler.fFolder = folderRef(sitting);
+    TNELVFileHandler* previous = setCurrentInputHandler(&handler);
+    // The alias names a file that was moved away; a file of its name lies in the school database folder.
+    FSSpec linked = specIn(tree(), "Lincoln");
+    CustomerDatabaseCalls calls = SetCustomerDatabaseCalls({});
+    calls.resolveAliasFile = [&](const FSSpec&) { return linked; };
+    SetCustomerDatabaseCalls(calls);
+    writeSchool("Lincoln", "A1\ta\rB1\tb\r");
+    TImportFileWindow* window = Window();
+    window->OpenDatabaseForThisSittingFolder();
+    EXPECT_EQ(window->GetDataList(), nullptr) << "no alias file: nothing happens";
+
+    filetest::writeFile(sitting / "Database File Alias", "alias");
+    EXPECT_EQ(OpenDatabaseForThisSittingFolder(window), 2);
+    EXPECT_EQ(window->GetDatabaseName().ToString(), "Lincoln");
+
+    // The confirmation shows the database's name, and loads it; a link to nothing says so.
+    std::string shown;
+    whenPosed(ID("cfdb"), [&](TWindow* w) {
+        shown = dynamic_cast<TStaticText*>(w->FindSubView(ID("dbnm")))->GetText().ToString();
+        w->Dismiss(ID("ok  "));
+    });
+    FSSpec inFolder = specIn(dbFolder(), "Lincoln");
+    linked = inFolder;
+    EXPECT_TRUE(confirmDatabaseWindow());
+    EXPECT_EQ(shown, "Lincoln");
+    linked = specIn(tree(), "Nowhere");
+    whenPosed(ID("cfdb"), [&](TWindow* w) {
+        shown = dynamic_cast<TStaticText*>(w->FindSubView(ID("dbnm")))->GetText().ToString();
+        w->Dismiss(ID("canc"));
+    });
+    EXPECT_FALSE(confirmDatabaseWindow());
+    EXPECT_EQ(shown, "Could not find database");
+
+    // A link whose file is gone from both places is reported.
+    fAlerts->clear();
+    window->SetDatabaseName(CStr255_AC("Other"));
+    window->OpenDatabaseForThisSittingFolder();
+    ASSERT_EQ(fAlerts->count(), 1u);
+    EXPECT_NE(fAlerts->requests()[0].message.find("Original Database File could not be found!"), std::string::npos);
+    setCurrentInputHandler(previous);
 }
 
 } // namespace
