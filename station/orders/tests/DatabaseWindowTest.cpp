@@ -8,6 +8,7 @@
 #include "station/orders/SchoolDatabase.h"
 #include "station/orders/TImportFileWindow.h"
 
+#include "platform/carbon/MacMemory.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
@@ -615,6 +616,39 @@ TEST_F(DatabaseWindow, ASittingFolderLoadsItsLinkedDatabaseOrOneOfItsNameAndTheC
     ASSERT_EQ(fAlerts->count(), 1u);
     EXPECT_NE(fAlerts->requests()[0].message.find("Original Database File could not be found!"), std::string::npos);
     setCurrentInputHandler(previous);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DatabaseWindow, ANewSchoolStartsEmptyAndAnExportWithTheDialogKeepsNoAlias) {
+    TImportFileWindow* window = Loaded("Lincoln", {"A1\ta"});
+    whenPosed(ID("chsc"), [](TWindow* chooser) {
+        dynamic_cast<TStaticText*>(chooser->FindSubView(ID("name")))->SetText(CStr255_AC("New/School"), false);
+        chooser->Dismiss(ID("crnw"));
+    });
+    fAlerts->answer(1); // alert 1076: an empty database
+    window->HandleWhichTab(kDatabasePanel, ID("stdb"));
+    EXPECT_EQ(window->GetDatabaseName().ToString(), "New/School");
+    ASSERT_NE(window->GetDataList(), nullptr);
+    EXPECT_EQ(window->GetDataList()->GetSize(), 0);
+    window->Show(true, false);
+    window->Show(false, false);
+    EXPECT_TRUE(fs::exists(dbFolder() / "New:School")) << "one file in the database folder";
+    EXPECT_EQ(filetest::readFile(dbFolder() / "New:School"), "");
+    EXPECT_NE(filetest::readFile(dbFolder() / "Lincoln").find("A1"), std::string::npos) << "the old school kept";
+
+    // Exporting with the dialog writes the chosen file and leaves the stored alias alone.
+    window->MyNewSpecify(CStr255_AC("Lincoln"));
+    if (gDatabaseAliasHandle != nullptr) {
+        DisposeHandle(gDatabaseAliasHandle);
+        gDatabaseAliasHandle = nullptr;
+    }
+    fSaveAs = "Exported";
+    window->HandleWhichTab(kDatabasePanel, ID("xprt"));
+    EXPECT_EQ(filetest::readFile(dbFolder() / "Exported").substr(0, 3), "A1\t");
+    EXPECT_EQ(gDatabaseAliasHandle, nullptr);
 }
 
 } // namespace
