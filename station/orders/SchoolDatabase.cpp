@@ -8,6 +8,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TPopup.h"
 #include "station/orders/DatabaseCalls.h"
+#include "station/orders/FolderTreeWalk.h"
 #include "station/orders/OrderWindows.h"
 
 #include <string_view>
@@ -90,26 +91,17 @@ bool AskForSchool(SInt16 view, CStr255_AC& name, bool* existing) {
 
 std::vector<std::unique_ptr<TFile>> getFilesInFolder(const FSSpec& folder) {
     std::vector<std::unique_ptr<TFile>> files;
-    CInfoPBRec info{};
-    if (readFolderItself(folder.vRefNum, folder.parID, nullptr, &info) != noErr)
-        return files;
-    const SInt16 count = SInt16(info.dirInfo.ioDrNmFls);
-    for (SInt16 n = 1; n <= count; ++n) {
-        Str255 name;
-        CInfoPBRec pb{};
-        if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, n, name, &pb) != noErr || IsFolder(pb) ||
-            !IsVisible(pb))
-            continue;
+    ForEachVisibleFile(folder.vRefNum, folder.parID, [&](ConstStr255Param name, const CInfoPBRec& pb) {
         if (pb.hFileInfo.ioFlFndrInfo.fdType != kDatabaseFileType ||
             pb.hFileInfo.ioFlFndrInfo.fdCreator != kDatabaseFileCreator)
-            continue;
+            return;
         auto file = std::make_unique<TFile>();
         if (file->SpecifyWithTrio(folder.vRefNum, folder.parID, name) != noErr)
-            continue;
+            return;
         file->SetFileType(kDatabaseFileType);
         file->SetFileCreator(kDatabaseFileCreator);
         files.push_back(std::move(file));
-    }
+    });
     return files;
 }
 
