@@ -149,7 +149,8 @@ public:
     void MergeData();
     void MyNewSpecify(const CStr255_AC& name);
     void OpenDatabaseForThisSittingFolder();
-    void ExportData(bool withDialog);
+    // False only when a write failed (reported; the old file is kept).
+    bool ExportData(bool withDialog);
     void Backup();
     void SynchronizeDatabaseWithInfoFiles();
     void ChooseSchoolDatabase();

@@ -166,6 +166,11 @@ void TImportFileWindow::MergeData() {
         return;
     ProgressStart(read->GetSize(), "Updating Database File\xC9");
     bool skipAll = false;
+    // What the database held, for a merge whose save fails: the file and the records stay as they were.
+    std::vector<TRecordObject> before;
+    before.reserve(size_t(fDataList->GetSize()));
+    for (long i = 1; i <= fDataList->GetSize(); ++i)
+        before.push_back(*fDataList->At(i));
     std::vector<std::unique_ptr<TRecordObject>> records = read->TakeAll();
     for (size_t i = 0; i < records.size(); ++i) {
         const CStr255_AC key = records[i]->Get(1);
@@ -198,7 +203,14 @@ void TImportFileWindow::MergeData() {
     if (TImportListView* preview = GetImportList())
         preview->CloseImportFile();
     EnableImportStepping(false);
-    ExportData(false);
+    if (!ExportData(false)) {
+        auto restored = std::make_unique<TDataList>();
+        for (TRecordObject& record : before)
+            restored->Append(std::make_unique<TRecordObject>(std::move(record)));
+        restored->SortList();
+        SetDataList(std::move(restored));
+        SetPanelData(1);
+    }
     ProgressStop();
 }
 
@@ -259,17 +271,17 @@ void TImportFileWindow::OpenDatabaseForThisSittingFolder() {
     LoadData();
 }
 
-void TImportFileWindow::ExportData(bool withDialog) {
+bool TImportFileWindow::ExportData(bool withDialog) {
     FSSpec file{};
     if (withDialog) {
         const CustomerDatabaseCalls& calls = GetCustomerDatabaseCalls();
         if (!calls.saveFile)
-            return;
+            return true;
         file = SchoolDatabaseFolder();
         if (calls.saveFile(file, fDatabaseName, kDatabaseFileType, CStr255_AC("Export Data\xC9")) != noErr)
-            return;
+            return true;
     } else if (makeSchoolDatabaseFileSpec(fDatabaseName, file) != noErr) {
-        return;
+        return true;
     }
     const bool records = fDataList != nullptr && fDataList->GetSize() > 0;
     std::string text;
@@ -287,10 +299,10 @@ void TImportFileWindow::ExportData(bool withDialog) {
         CStr255_AC message("The database could not be saved: ");
         message += CStr255_AC(ConstStr255Param(file.name));
         DisplayNormalMessagePascal(message.Ptr());
-        return;
+        return false;
     }
     if (withDialog || !records)
-        return;
+        return true;
     AliasHandle alias = nullptr;
     if (NewAlias(nullptr, &file, &alias) == noErr) {
         if (gDatabaseAliasHandle != nullptr)
@@ -303,6 +315,7 @@ void TImportFileWindow::ExportData(bool withDialog) {
         if (CurrentSittingFolder(folder))
             writeAliasFileForDatabase(file, folder);
     }
+    return true;
 }
 
 void TImportFileWindow::Backup() {

@@ -652,3 +652,31 @@ TEST_F(DatabaseWindow, ANewSchoolStartsEmptyAndAnExportWithTheDialogKeepsNoAlias
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DatabaseWindow, AMergeWhoseSaveFailsLeavesTheDatabaseAndItsFileAsTheyWere) {
+    TImportFileWindow* window = Loaded("Lincoln", {"A1\told", "B1\told"});
+    const std::string saved = filetest::readFile(dbFolder() / "Lincoln");
+    const fs::path import = tree() / "import.txt";
+    filetest::writeFile(import, "A1\tnew\rC1\tnew\r");
+    fChosen = {import};
+    window->HandleWhichTab(kDatabasePanel, ID("open"));
+    fAlerts->clear();
+    fAlerts->answer(2); // replace A1
+    files::SetFaultHook([](files::Operation operation, const fs::path& path) {
+        return operation == files::Operation::Write && path.filename().string().rfind("TempFile", 0) == 0
+                   ? OSErr(dskFulErr)
+                   : OSErr(noErr);
+    });
+    window->HandleWhichTab(kDatabasePanel, ID("merg"));
+    files::SetFaultHook(nullptr);
+    EXPECT_EQ(filetest::readFile(dbFolder() / "Lincoln"), saved);
+    ASSERT_NE(window->GetDataList(), nullptr);
+    EXPECT_EQ(Keys(*window->GetDataList()), (std::vector<std::string>{"A1", "B1"}));
+    EXPECT_EQ(window->GetDataList()->At(1)->Get(2).ToString(), "old");
+    ASSERT_FALSE(fAlerts->requests().empty());
+    EXPECT_NE(fAlerts->requests().back().message.find("could not be saved"), std::string::npos);
+}
+
+} // namespace
