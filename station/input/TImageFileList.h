@@ -82,7 +82,6 @@ int CompareNameText(const CStr255_AC& a, const CStr255_AC& b);
 
 // The customer-database lookup the database order compares by: the field (0 to 40) of the record of the customer
 // that the picture's file name carries, or false when there is no such record.
-// FIXME: the customer-database window ('ipwd') and its data list are not built; until the order folder installs its
-// lookup, no picture has a record and the database order leaves the list as it is.
+// The order folder installs it; without it no picture has a record and the database order leaves the list as it is.
 using CustomerFieldLookup = bool (*)(const CStr255_AC& fileName, SInt16 field, CStr255_AC& value);
 void SetCustomerFieldLookup(CustomerFieldLookup lookup);

@@ -7,6 +7,7 @@
 #include "platform/carbon/Endian.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TEditTextObject.h"
+#include "station/orders/FolderTreeWalk.h"
 
 #include <algorithm>
 #include <array>
@@ -119,24 +120,15 @@ struct ListedFile {
 
 std::vector<ListedFile> ListFolder(const FSSpec& folder) {
     std::vector<ListedFile> files;
-    CInfoPBRec info{};
-    if (readFolderItself(folder.vRefNum, folder.parID, nullptr, &info) != noErr)
-        return files;
-    const SInt16 count = SInt16(info.dirInfo.ioDrNmFls);
-    for (SInt16 n = 1; n <= count; ++n) {
-        Str255 name;
-        CInfoPBRec pb{};
-        if (myPBGetCatInfoSyncIndex(folder.vRefNum, folder.parID, n, name, &pb) != noErr || IsFolder(pb) ||
-            !IsVisible(pb))
-            continue;
+    ForEachVisibleFile(folder.vRefNum, folder.parID, [&](ConstStr255Param name, const CInfoPBRec& pb) {
         ListedFile file{};
         if (FSMakeFSSpec(folder.vRefNum, folder.parID, name, &file.spec) != noErr)
-            continue;
-        file.listedName = CStr255_AC(ConstStr255Param(name));
+            return;
+        file.listedName = CStr255_AC(name);
         file.fullName = GetFullFileName(file.spec);
         file.modified = pb.hFileInfo.ioFlMdDat;
         files.push_back(file);
-    }
+    });
     return files;
 }
 

@@ -45,3 +45,19 @@ SInt16 WalkFolderTree(SInt16 vRefNum, SInt32 dirID, std::set<SInt32>& walked, co
     }
     return 0;
 }
+
+// Each visible plain file of one folder (volume, the folder's own ID), in catalogue order: `file(name, pb)`. Nothing
+// when the folder cannot be read.
+template <class File> void ForEachVisibleFile(SInt16 vRefNum, SInt32 dirID, const File& file) {
+    CInfoPBRec self{};
+    if (readFolderItself(vRefNum, dirID, nullptr, &self) != noErr)
+        return;
+    const SInt16 count = SInt16(self.dirInfo.ioDrNmFls);
+    for (SInt16 n = 1; n <= count; ++n) {
+        Str255 name;
+        CInfoPBRec pb{};
+        if (myPBGetCatInfoSyncIndex(vRefNum, dirID, n, name, &pb) != noErr || IsFolder(pb) || !IsVisible(pb))
+            continue;
+        file(name, pb);
+    }
+}

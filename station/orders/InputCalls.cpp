@@ -2,6 +2,7 @@
 
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
+#include "station/input/TImageFileList.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/CustomerInfoFile.h"
@@ -52,9 +53,22 @@ InputCustomerCalls CustomerCalls() {
     return calls;
 }
 
+// The database order of the image list: field `field` (0 to 40, the record's strings in order) of the picture's
+// customer's record.
+bool CustomerFieldOfPicture(const CStr255_AC& fileName, SInt16 field, CStr255_AC& value) {
+    if (field < 0 || field >= kRecordFields)
+        return false;
+    tRecordStruct record{};
+    if (!findStringAndReturnRecordNew(&record, fileName))
+        return false;
+    value = CStr255_AC(ConstStr255Param(record.fields[field]));
+    return true;
+}
+
 } // namespace
 
 void InstallOrderInputCalls() {
+    SetCustomerFieldLookup(CustomerFieldOfPicture);
     InputOrderCalls calls;
     calls.matchImage = matchImage;
     calls.getAllFilesInFolder = getAllFilesInFolder;

@@ -1,4 +1,5 @@
 #include "station/orders/SchoolPhotographyView.h"
+#include "station/orders/TImportFileWindow.h"
 
 #include "foundation/FileLookup.h"
 #include "foundation/StringUtils.h"
@@ -627,6 +628,7 @@ MA_DEFINE_CLASS(TPackageQuantityWindow)
 MA_DEFINE_CLASS(TPackageButtonView)
 
 void RegisterSchoolPhotographyClasses() {
+    RegisterCustomerDatabaseClasses();
     RegisterClass_TSchoolPhotographyWindow();
     RegisterClass_TSchoolPhotographyView();
     RegisterClass_TPackageQuantityView();

@@ -29,6 +29,7 @@
 #include "station/orders/EmailEntry.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/orders/TImportFileWindow.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TPreviewImage.h"
@@ -312,13 +313,19 @@ SInt16 TPreviewImageWindow::GetPreviousCustomer() {
     return StepToCustomer(false);
 }
 
-// FIXME: the customer-database window (TImportFileWindow 'ipwd') is not built, so there is no window to find or
-// edit a customer in: both answer as they do while that window is closed.
+// Both need the customer-database window open with its records; the found customer becomes the sitting's.
 SInt16 TPreviewImageWindow::FindCustomer() {
-    return 0;
+    TImportFileWindow* database = FindImportFileWindow();
+    if (database == nullptr || !database->PoseToFindCustomer())
+        return 0;
+    return SetForNewCustomer(getPredefinedString(1));
 }
 
 SInt16 TPreviewImageWindow::GetCustomerAndEdit() {
+    TImportFileWindow* database = FindImportFileWindow();
+    const TCameraHandler* camera = getCurrentCameraHandler();
+    if (database != nullptr && camera != nullptr)
+        database->PoseToEditCustomer(camera->GetCurrentStudent());
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "prefspanels/TPrintServerPrefs.h"
 #include "prefspanels/TPrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
+#include "station/app/FileDialogs.h"
 #include "station/app/HelperApplications.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"
@@ -21,6 +22,8 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutSources.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
+#include "station/orders/CustomerDatabase.h"
+#include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/orders/StudentOrders.h"
@@ -219,9 +222,11 @@ void InstallLayoutSourcesOfTheStation() {
         CStr255_AC folderName;
         GetStartSittingFolderCreationStrings(date, time, folderName, format);
     };
-    // The print mode of the canvas being printed decides which pictures the stamps name. The customer database
-    // window and the node-file choice are stand-ins (StationHooks.cpp): fields come from the customer files, and a
-    // missing node is left out.
+    // A database field takes its customer's value from the customer database window; without a loaded database
+    // (or a record of the customer) from the customer's info file.
+    sources.findInDatabase = findInDatabaseAndReturnString;
+    // The print mode of the canvas being printed decides which pictures the stamps name. The node-file choice is a
+    // stand-in (StationHooks.cpp): a missing node is left out.
     sources.canvasPrintMode = [] {
         if (gCurrentPrintHandler != nullptr)
             return gCurrentPrintHandler->GetCanvasBeingPrinted()->printMode;
@@ -320,6 +325,28 @@ void InstallSchoolViewCalls() {
     SetSchoolViewCalls(std::move(school));
 }
 
+// The customer database reaches the school database folder, the station's dialogs and alias files.
+void InstallCustomerDatabaseCalls() {
+    CustomerDatabaseCalls calls;
+    calls.schoolDatabaseFolder = [] { return gSchoolDbFolderFSSpec; };
+    calls.chooseFile = [](FSSpec& file, OSType type, const CStr255_AC& prompt) {
+        return myChooseImportFile(&file, type, prompt);
+    };
+    calls.saveFile = [](FSSpec& file, const CStr255_AC& name, OSType type, const CStr255_AC& prompt) {
+        return mySaveImportFile(&file, name, type, prompt);
+    };
+    calls.chooseInfoFolder = [](FSSpec& folder) {
+        SInt16 vRefNum = 0;
+        SInt32 dirID = 0;
+        if (!myChooseFFFolder(vRefNum, dirID, true, CStr255_AC("Please select the folder of the customer info files")))
+            return false;
+        folder = FSSpec{vRefNum, dirID, {0}};
+        return true;
+    };
+    calls.resolveAliasFile = [](const FSSpec& aliasFile) { return AliasFileToFSSpec(aliasFile); };
+    SetCustomerDatabaseCalls(std::move(calls));
+}
+
 } // namespace
 
 void InstallPrintingHooks() {
@@ -364,6 +391,7 @@ void InstallPrintingHooks() {
     };
     preview.composePrintPage = ComposePreviewPage;
     InstallSchoolViewCalls();
+    InstallCustomerDatabaseCalls();
     preview.printPageToFile = PrintPreviewPageToFile;
     SetPreviewWindowCalls(std::move(preview));
     // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in

@@ -164,7 +164,6 @@ void InstallStandInsOfPartsNotBuilt() {
     // composition asks it through this slot once template printing hands the print view over.
     InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
     // The school picture day.
-    InstallStandIn("LayoutSources.findInDatabase", "the customer database window [SC2]");
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
     // The system printer's print dialog.

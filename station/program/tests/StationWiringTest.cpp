@@ -3,13 +3,19 @@
 // station's own: the marked pictures of the real image list, the keyer's print preview, the pop-up's input settings.
 #include "foundation/ReaderSlots.h"
 #include "platform/testing/SamplePictures.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/app/AccessIOHandler.h"
 #include "station/app/SittingFolder.h"
+#include "station/app/StationFolderTree.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/TImageFileObject.h"
+#include "station/layout/TEditTextObject.h"
+#include "station/orders/DatabaseCalls.h"
+#include "station/orders/SchoolDatabase.h"
 #include "station/orders/SchoolPhotographyView.h"
+#include "station/orders/TImportFileWindow.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -18,7 +24,9 @@
 #include "widgets/PopupCommandReaders.h"
 
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -49,7 +57,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"InputHandlerCalls.runBackup", "the backup command [OUT1]"},
         {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
-        {"LayoutSources.findInDatabase", "the customer database window [SC2]"},
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]"},
@@ -238,4 +245,33 @@ TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheW
     PreviewTriggerBoard* board = SetPreviewTriggerBoard(nullptr);
     EXPECT_NE(dynamic_cast<AccessIOHandler*>(board), nullptr);
     SetPreviewTriggerBoard(board);
+}
+
+// A layout's database field takes the student's value from the customer database window the station made, loaded
+// from the school database folder of the station's own tree; a student the database does not hold (or holds only
+// as the start of another key) falls back to the info file, as without a database.
+TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolDatabase) {
+    StartUp();
+    const FSSpec folder = SchoolDatabaseFolder();
+    EXPECT_EQ(folder.vRefNum, gSchoolDbFolderFSSpec.vRefNum);
+    EXPECT_EQ(folder.parID, gSchoolDbFolderFSSpec.parID);
+    FSSpec school{};
+    ASSERT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
+    const std::optional<fs::path> path = files::SpecPath(school);
+    ASSERT_TRUE(path.has_value());
+    std::ofstream(*path, std::ios::binary) << "SMITH\tSam\tGrade 4\rSMITHERS\tWaylon\tGrade 5\r";
+    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    ASSERT_NE(window, nullptr);
+    window->MyNewSpecify(CStr255_AC("Lincoln High"));
+    ASSERT_NE(window->GetDataList(), nullptr);
+    EXPECT_EQ(window->GetDataList()->GetSize(), 2);
+
+    getMyDatabasePrefs()->exactMatch = 1;
+    CStr255_AC out("before");
+    TDatabaseObject::LookUpCustomerField(CStr255_AC("smith_0003.JPG"), 3, out);
+    EXPECT_EQ(out.ToString(), "Grade 4");
+    out = "before";
+    TDatabaseObject::LookUpCustomerField(CStr255_AC("SMIT_0001.JPG"), 3, out);
+    EXPECT_EQ(out.ToString(), "before") << "no record of SMIT: its info file (none here) decides";
+    getMyDatabasePrefs()->exactMatch = 0;
 }
