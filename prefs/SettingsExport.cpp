@@ -265,16 +265,9 @@ const RecordReader kRecordReaders[] = {
     {"advanced2Prefs", myReadAdvanced2Pref, [] { return span(getMyAdvanced2Prefs()); }},
 };
 
-tShinkoPrinterSettings* shinkoRecord(tPrinterType kind) {
-    return kind == 15   ? getMyShinko1245PrinterPrefs()
-           : kind == 16 ? getMyShinko9045PrinterPrefs()
-                        : getMyShinko2145PrinterPrefs();
-}
-
+// The record a kind's reader fills: the trial keeps exactly that one as it was.
 tMitsubishiSettings* mitsubishiRecord(tPrinterType kind) {
-    constexpr tPrinterType kModelKinds[] = {11, 23, 31, 32, 36, 43, 44, 47};
-    const tPrinterType* at = std::find(std::begin(kModelKinds), std::end(kModelKinds), kind);
-    return getMyMitsubishiPrinterPrefs(SInt16(at - std::begin(kModelKinds) + 1));
+    return getMyMitsubishiPrinterPrefs(MitsubishiModelOfKind(kind));
 }
 
 PrefReadResult worst(PrefReadResult a, PrefReadResult b) {
@@ -303,7 +296,8 @@ std::optional<TrialRead> trialReadFor(const std::string& key) {
             return TrialRead{[kind] { return myReadSonyPrinterPref(kind, false); },
                              {span(SonyPrinterPrefRecord(kind))}};
         if (key == ShinkoPrinterPrefKey(kind))
-            return TrialRead{[kind] { return myReadShinkoPrinterPref(kind); }, {span(shinkoRecord(kind))}};
+            return TrialRead{[kind] { return myReadShinkoPrinterPref(kind); },
+                             {span(getMyShinkoPrinterPrefsOfKind(kind))}};
         if (key == MitsubishiPrinterPrefKey(kind))
             return TrialRead{[kind] { return myReadMitsubishiPrinterPref(kind); }, {span(mitsubishiRecord(kind))}};
         if (key == FujiPrinterPrefKey(kind))
@@ -315,10 +309,12 @@ std::optional<TrialRead> trialReadFor(const std::string& key) {
         }
         if (key == MediaPrefsKey(kind)) {
             // Kind 23's value is read twice at start-up: into its media table and into the Mitsubishi table.
-            if (kind == 23)
-                return TrialRead{
-                    [] { return worst(myReadMediaPrefsForPrinter(23), myReadMediaPrefsForMitsu8000Printer(23)); },
-                    {span(getMyMediaPrefsForKind(23)), span(getMyMitsubishiPrefs())}};
+            if (PrinterKindInfo(kind).media == tKindMediaRecord::mitsubishiMedia)
+                return TrialRead{[kind] {
+                                     return worst(myReadMediaPrefsForPrinter(kind),
+                                                  myReadMediaPrefsForMitsu8000Printer(kind));
+                                 },
+                                 {span(getMyMediaPrefsForKind(kind)), span(getMyMitsubishiPrefs())}};
             return TrialRead{[kind] { return myReadMediaPrefsForPrinter(kind); }, {span(getMyMediaPrefsForKind(kind))}};
         }
     }

@@ -296,44 +296,25 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
 // The printer colour settings of the kind, applied in place.
 void ApplyColorSettings(const tPrinterDataRequest& request, GWorldPtr page) {
     Status(request, "Applying Color Settings\xC9");
-    switch (request.printerKind) {
-    case 9:
-    case 37:
-    case 39:
-    case 41:
-    case 42:
+    const tPrinterKindInfo& row = PrinterKindInfo(request.printerKind);
+    switch (row.pageColor) {
+    case tKindPageColor::sony:
         ApplyColorSettingsToOffscreen(page, SixValues(request.sonyColor), page);
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 24:
-    case 29:
-    case 33:
+    case tKindPageColor::kodak:
         ApplyColorSettingsToOffscreen(page, SixValues(request.kodakColor), page);
         break;
-    case 11:
-    case 23:
-    case 31:
-    case 32:
-    case 36:
-    case 43:
-    case 44:
-    case 47:
-        ApplyColorSettingsToOffscreen(page, request.mitsubishiSettings.colorAdjust, page);
+    case tKindPageColor::settingsRecord:
+        if (row.settings == tKindSettingsRecord::mitsubishi)
+            ApplyColorSettingsToOffscreen(page, request.mitsubishiSettings.colorAdjust, page);
+        else if (row.settings == tKindSettingsRecord::shinko)
+            ApplyColorSettingsToOffscreen(page, request.shinkoSettings.colorAdjust, page);
+        else if (row.settings == tKindSettingsRecord::noritsu)
+            ApplyColorSettingsToOffscreen(page, request.noritsuSettings.colorAdjust, page);
+        else if (row.settings == tKindSettingsRecord::olmec)
+            ApplyColorSettingsToOffscreen(page, request.olmecSettings.colorAdjust, page);
         break;
-    case 15:
-    case 16:
-    case 40:
-        ApplyColorSettingsToOffscreen(page, request.shinkoSettings.colorAdjust, page);
-        break;
-    case 30:
-        ApplyColorSettingsToOffscreen(page, request.noritsuSettings.colorAdjust, page);
-        break;
-    case 38:
-        ApplyColorSettingsToOffscreen(page, request.olmecSettings.colorAdjust, page);
-        break;
-    default:
+    case tKindPageColor::none:
         break;
     }
     Status(request, "Finishing\xC9");
@@ -357,12 +338,12 @@ GWorldPtr FitPageToPrinter(tPrinterDataRequest& request, tPrintInfoStruct& heade
     }
     request.page = page;
     ApplyColorSettings(request, page);
-    const SInt16 kind = request.printerKind;
-    if (kind == 44 || kind == 45 || kind == 46)
+    const bool turnsOver = PrinterKindInfo(request.printerKind).mirroredWithFineMode;
+    if (turnsOver)
         doMirrorTheImageInGWorld(page);
     // The 600-dpi mode of these printers (word 842 of the header, the DNP settings' second word for 45 and 46 and
     // the Mitsubishi settings' print mode for 44) takes twice the rows of the 300-dpi page.
-    if ((kind == 44 || kind == 45 || kind == 46) && header.mitsubishiPrinterPrefs.printMode == 2) {
+    if (turnsOver && header.mitsubishiPrinterPrefs.printMode == 2) {
         const Rect doubled = Sized(Width(r), 2 * Height(r));
         GWorldPtr tall = myNewGWorld(&doubled);
         if (tall == nullptr)

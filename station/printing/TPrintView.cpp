@@ -367,7 +367,7 @@ GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
     fCanvas = pageInformation;
     // The outputs that save or copy pages take the preview window's template page as it is when it asks so.
     const SInt16 kind = getMyPrinterType();
-    if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 4 || kind == 22) // to file, flash, CD
+    if (SavesPagesAsFiles(kind))
         if (GWorldPtr page = CreateNewOneUpView())
             return page;
     CompositionScope scope(pageInformation != nullptr);
