@@ -155,11 +155,11 @@ tDNPPrinterSettings* getMyDNPDS80PrinterPrefs() {
 }
 myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind) {
     switch (kind) {
-    case 13:
+    case kFujiPictrography4000Kind:
         return &gFuji4000;
-    case 19:
+    case kFujiNC600Kind:
         return &gFujiNC600;
-    case 20:
+    case kFujiPictrography3500Kind:
         return &gFuji3500;
     default:
         return &gFuji3000;
