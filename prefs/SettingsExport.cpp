@@ -151,13 +151,15 @@ bool writeSettingsFile(const fs::path& path, const cocoa::PlistDictionary& root,
     return true;
 }
 
-// The save panel, the write and what the operator is told of it.
-bool saveWithPanel(const std::string& title, const std::string& message, const std::string& defaultName,
-                   const std::function<bool(const fs::path&, std::string*)>& write) {
+} // namespace
+
+bool SaveSettingsFileWithPanel(const std::string& title, const std::string& message, const fs::path& folder,
+                               const std::string& defaultName,
+                               const std::function<bool(const fs::path&, std::string*)>& write) {
     cocoa::NSSavePanelRequest request;
     request.title = title;
     request.message = message;
-    request.directory = preferencesFolderPath().string();
+    request.directory = folder.string();
     request.nameFieldStringValue = defaultName;
     // The panel asks for a property list: the name always ends ".plist".
     request.userEnteredFilename = [](const std::string& typed) { return withPlistExtension(typed); };
@@ -178,6 +180,14 @@ bool saveWithPanel(const std::string& title, const std::string& message, const s
     alert.addButtonWithTitle("OK");
     alert.runModal();
     return true;
+}
+
+namespace {
+
+// The save panel in the station's preferences folder.
+bool saveWithPanel(const std::string& title, const std::string& message, const std::string& defaultName,
+                   const std::function<bool(const fs::path&, std::string*)>& write) {
+    return SaveSettingsFileWithPanel(title, message, preferencesFolderPath(), defaultName, write);
 }
 
 // The file chosen in the open panel, or nothing when the operator cancels.

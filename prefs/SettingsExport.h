@@ -14,9 +14,17 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The save panel of a settings export in `folder`, proposing `defaultName`: the name always ends ".plist", `write`
+// writes the file, and the operator is told where it was saved, or that it could not be saved (never the saved
+// alert then). False when the panel was cancelled or the file not written.
+bool SaveSettingsFileWithPanel(const std::string& title, const std::string& message,
+                               const std::filesystem::path& folder, const std::string& defaultName,
+                               const std::function<bool(const std::filesystem::path&, std::string*)>& write);
 
 // The panels' texts.
 constexpr const char* kSaveSettingsMessage = "Please Enter the Name of the Preference File to Save...";

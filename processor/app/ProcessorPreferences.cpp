@@ -50,10 +50,6 @@ OSType creatorOf(const fs::path& path) {
     return info.fdCreator;
 }
 
-std::string withPlistExtension(const std::string& name) {
-    return fs::path(name).extension() == ".plist" ? name : name + ".plist";
-}
-
 } // namespace
 
 void mySetAllDefaults() {
@@ -150,27 +146,9 @@ bool SaveToNewPreferencesFile(const fs::path& path, std::string* error) {
 }
 
 bool SaveToNewPreferencesFile() {
-    cocoa::NSSavePanelRequest request;
-    request.title = kSaveSettingsTitle;
-    request.message = kSaveSettingsMessage;
-    request.directory = PreferencesFilesFolder().string();
-    request.nameFieldStringValue = DefaultExportFileName(std::time(nullptr));
-    request.userEnteredFilename = [](const std::string& typed) { return withPlistExtension(typed); };
-    std::optional<std::string> chosen = cocoa::RunSavePanel(request);
-    if (!chosen)
-        return false;
-    const std::string path = withPlistExtension(*chosen);
-    std::string error;
-    if (!SaveToNewPreferencesFile(path, &error)) {
-        DisplayNormalMessage(UTF8ToMacRoman("The preference file could not be saved: " + error).c_str());
-        return false;
-    }
-    cocoa::NSAlert alert;
-    alert.setMessageText(kFileSavedTitle);
-    alert.setInformativeText(UTF8ToMacRoman(path));
-    alert.addButtonWithTitle("OK");
-    alert.runModal();
-    return true;
+    return SaveSettingsFileWithPanel(
+        kSaveSettingsTitle, kSaveSettingsMessage, PreferencesFilesFolder(), DefaultExportFileName(std::time(nullptr)),
+        [](const fs::path& path, std::string* error) { return SaveToNewPreferencesFile(path, error); });
 }
 
 bool LoadFromNewPreferencesFile2(const fs::path* path, bool force, std::vector<std::string>* skipped) {
