@@ -120,9 +120,7 @@ Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr desti
                               const Rect* destinationRect) {
     if (overlay == nullptr || destination == nullptr)
         return true;
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     Boolean done;
     if (useMask != 0) {
         GWorldPtr mask = myCreateMaskGWorld(overlay);
@@ -132,7 +130,6 @@ Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr desti
     } else {
         done = myCopyBits(overlay, destination, sourceRect, destinationRect, transparent, nullptr);
     }
-    SetGWorld(port, device);
     return done;
 }
 

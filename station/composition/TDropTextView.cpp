@@ -89,13 +89,10 @@ void TDropTextView::DrawInto(GWorldPtr destination, const Rect& at) const {
     if (destination == nullptr || fOffscreen == nullptr)
         return;
     const Rect whole = myGetPortRect(fOffscreen);
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     SetGWorld(destination, nullptr);
     RGBBackColor(&kWhite);
     myCopyBits(fOffscreen, destination, &whole, &at, transparent, nullptr);
-    SetGWorld(savedPort, savedDevice);
 }
 
 TDropTextView* PlaceTextOnDropPage(TView* page, TBaseTextObject& object, const TDropTextView::Placement& placement,

@@ -161,14 +161,11 @@ SInt16 getNextImageFile(SInt16& position, bool markedOnly) {
 }
 
 void PaintFrame(GWorldPtr offscreen, const Rect& rect, const RGBColor& color) {
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     SetGWorld(offscreen, nullptr);
     RGBForeColor(&color);
     PaintRect(&rect);
     RGBForeColor(&kBlack);
-    SetGWorld(port, device);
 }
 
 // The page

@@ -453,9 +453,7 @@ GWorldPtr newPreviewPage(const TPrintView& view) {
 // Every object of the list on the page: file overlays (and group photos when asked) in their thumbnail form,
 // everything else in its preview form, the drawing port kept.
 void drawPreviewObjects(const CList_AC& objects, GWorldPtr page, bool groupPhotoThumbnails) {
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
         auto* object = static_cast<TLayoutObject*>(objects.At(i));
         if (object->fType == kFileOverlayObjectType)
@@ -465,7 +463,6 @@ void drawPreviewObjects(const CList_AC& objects, GWorldPtr page, bool groupPhoto
         else
             object->Draw4Preview(page);
     }
-    SetGWorld(savedPort, savedDevice);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -35,6 +36,18 @@ TEST(DurableFiles, AppendedRecordsFollowEachOtherInAFileMadeWithTheModeAsked) {
     EXPECT_FALSE(posix::AppendDurably(temp.path() / "no folder" / "journal", "x", 1));
     posix::SyncFolder(temp.path());
     posix::SyncFolder(temp.path() / "no folder"); // passed over
+}
+
+TEST(DurableFiles, ANewFileIsNeverOneThatIsThere) {
+    TempFolder temp;
+    const fs::path file = temp.path() / "Image001.raw";
+    EXPECT_EQ(posix::WriteNewFile(file, "abc", 3, 0644), 0);
+    EXPECT_EQ(contents(file), "abc");
+    EXPECT_EQ(posix::WriteNewFile(file, "xyz", 3), EEXIST);
+    EXPECT_EQ(contents(file), "abc") << "the file there stays as it was";
+    fs::create_symlink(temp.path() / "elsewhere", temp.path() / "link");
+    EXPECT_EQ(posix::WriteNewFile(temp.path() / "link", "x", 1), EEXIST) << "a link is not followed";
+    EXPECT_FALSE(fs::exists(temp.path() / "elsewhere"));
 }
 
 TEST(DurableFiles, OnlyARegularFileIsReadOrMeasuredAndNoLinkIsFollowed) {
