@@ -182,6 +182,30 @@ bool SaveSettingsFileWithPanel(const std::string& title, const std::string& mess
     return true;
 }
 
+std::optional<fs::path> ChooseSettingsFileWithPanel(const std::string& message, const fs::path& folder) {
+    cocoa::NSOpenPanelRequest request;
+    request.canChooseFiles = true;
+    request.canChooseDirectories = false;
+    request.allowsMultipleSelection = false;
+    request.message = message;
+    request.directory = folder.string();
+    std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
+    if (!chosen)
+        return std::nullopt;
+    return fs::path(*chosen);
+}
+
+OSType SettingsFileCreator(const fs::path& path) {
+    FSRef ref;
+    FSSpec spec;
+    FInfo info{};
+    Boolean isFolder = false;
+    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, &isFolder) != noErr ||
+        FSRefMakeFSSpec(&ref, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr)
+        return 0;
+    return info.fdCreator;
+}
+
 namespace {
 
 // The save panel in the station's preferences folder.
@@ -192,27 +216,11 @@ bool saveWithPanel(const std::string& title, const std::string& message, const s
 
 // The file chosen in the open panel, or nothing when the operator cancels.
 std::optional<fs::path> chooseWithPanel(const std::string& message) {
-    cocoa::NSOpenPanelRequest request;
-    request.canChooseFiles = true;
-    request.canChooseDirectories = false;
-    request.allowsMultipleSelection = false;
-    request.message = message;
-    request.directory = preferencesFolderPath().string();
-    std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
-    if (!chosen)
-        return std::nullopt;
-    return fs::path(*chosen);
+    return ChooseSettingsFileWithPanel(message, preferencesFolderPath());
 }
 
 OSType creatorOf(const fs::path& path) {
-    FSRef ref;
-    FSSpec spec;
-    FInfo info{};
-    Boolean isFolder = false;
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, &isFolder) != noErr ||
-        FSRefMakeFSSpec(&ref, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr)
-        return 0;
-    return info.fdCreator;
+    return SettingsFileCreator(path);
 }
 
 // Checking the values of a file ---------------------------------------------------------------------------------

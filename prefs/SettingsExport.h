@@ -26,6 +26,12 @@ bool SaveSettingsFileWithPanel(const std::string& title, const std::string& mess
                                const std::filesystem::path& folder, const std::string& defaultName,
                                const std::function<bool(const std::filesystem::path&, std::string*)>& write);
 
+// The open panel of a settings load in `folder`: the file chosen, or nothing when the operator cancels.
+std::optional<std::filesystem::path> ChooseSettingsFileWithPanel(const std::string& message,
+                                                                 const std::filesystem::path& folder);
+// The creator code of a settings file (which program wrote it), 0 when it has none or cannot be read.
+OSType SettingsFileCreator(const std::filesystem::path& path);
+
 // The panels' texts.
 constexpr const char* kSaveSettingsMessage = "Please Enter the Name of the Preference File to Save...";
 constexpr const char* kSaveSettingsTitle = "Save Preferences to File...";

@@ -39,17 +39,6 @@ std::string setKey(SInt16 set) {
     return PrefKeyNumber(kPrintToFileSetKeyPrefix, set);
 }
 
-OSType creatorOf(const fs::path& path) {
-    FSRef ref;
-    FSSpec spec;
-    FInfo info{};
-    Boolean isFolder = false;
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, &isFolder) != noErr ||
-        FSRefMakeFSSpec(&ref, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr)
-        return 0;
-    return info.fdCreator;
-}
-
 } // namespace
 
 void mySetAllDefaults() {
@@ -157,7 +146,7 @@ bool LoadFromNewPreferencesFile2(const fs::path* path, bool force, std::vector<s
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec))
         return false;
-    if (creatorOf(*path) != kProcessorSignature)
+    if (SettingsFileCreator(*path) != kProcessorSignature)
         DisplayNormalMessage(kWrongCreatorText);
     std::optional<cocoa::PlistValue> file = cocoa::PlistValue::fromFile(*path);
     if (!file || !file->isDictionary())
@@ -185,17 +174,10 @@ bool LoadFromNewPreferencesFile2(const fs::path* path, bool force, std::vector<s
 }
 
 bool LoadFromNewPreferencesFile() {
-    cocoa::NSOpenPanelRequest request;
-    request.canChooseFiles = true;
-    request.canChooseDirectories = false;
-    request.allowsMultipleSelection = false;
-    request.message = kLoadSettingsMessage;
-    request.directory = PreferencesFilesFolder().string();
-    std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
-    if (!chosen)
+    const std::optional<fs::path> path = ChooseSettingsFileWithPanel(kLoadSettingsMessage, PreferencesFilesFolder());
+    if (!path)
         return false;
-    const fs::path path(*chosen);
-    return LoadFromNewPreferencesFile2(&path, true);
+    return LoadFromNewPreferencesFile2(&*path, true);
 }
 
 } // namespace processor
