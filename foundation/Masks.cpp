@@ -152,12 +152,11 @@ bool StoredPixelOf(const RGBColor& color, UInt32& value) {
     const Rect one{0, 0, 1, 1};
     if (NewGWorld(&scratch, 32, &one, nullptr, nullptr, 0) != noErr)
         return false;
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
-    SetGWorld(scratch, nullptr);
-    SetCPixel(0, 0, &color);
-    SetGWorld(port, device);
+    {
+        KeptGWorld kept;
+        SetGWorld(scratch, nullptr);
+        SetCPixel(0, 0, &color);
+    }
     theGworldInfoStruct info;
     initializeMyGworldInfo(&info);
     info.offscreen = scratch;

@@ -61,13 +61,12 @@ void TDropTextView::Rerender(CPoint_AC offset) {
         myDisposeGWorld(shown, false);
         return;
     }
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(drawn, nullptr);
-    const SInt16 size = SInt16(std::lround(float(fObject->fTextInfo.size) * p.scale));
-    fObject->DrawTextInRect(fObject->GetStringToDrawForPreview(), upright, size, size, false);
-    SetGWorld(savedPort, savedDevice);
+    {
+        KeptGWorld kept;
+        SetGWorld(drawn, nullptr);
+        const SInt16 size = SInt16(std::lround(float(fObject->fTextInfo.size) * p.scale));
+        fObject->DrawTextInRect(fObject->GetStringToDrawForPreview(), upright, size, size, false);
+    }
     if (quarterTurn) {
         rotateImage90Degrees(combined, drawn, shown);
         myDisposeGWorld(drawn, false);
