@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -314,11 +315,10 @@ bool currentFileFollowsImages() {
 // current picture is released, however the composition ends.
 class CompositionScope {
 public:
-    explicit CompositionScope(bool releaseImageCache) : fReleaseImageCache(releaseImageCache) {
-        GetGWorld(&fPort, &fDevice);
-    }
+    explicit CompositionScope(bool releaseImageCache) : fReleaseImageCache(releaseImageCache) {}
+    // The port goes back before the cached picture is released.
     ~CompositionScope() {
-        SetGWorld(fPort, fDevice);
+        fKept.reset();
         if (fReleaseImageCache)
             DisposeCurrentImageGWorldPtr();
     }
@@ -326,8 +326,7 @@ public:
     CompositionScope& operator=(const CompositionScope&) = delete;
 
 private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
+    std::optional<KeptGWorld> fKept{std::in_place};
     bool fReleaseImageCache;
 };
 
