@@ -20,12 +20,12 @@
 #include "processor/printerdata/PrinterDataFile.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TSpoolerPrintView.h"
+#include "records/ChromaKeySettingsRecord.h"
+#include "records/JobFileFormat.h"
 #include "station/keyer/testsupport/SyntheticKeyPicture.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
-#include "station/printing/JobFileFormat.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -27,10 +27,10 @@
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerImages.h"
 #include "processor/render/TSpoolerPrintView.h"
+#include "records/JobFileFormat.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TTextObject.h"
-#include "station/printing/JobFileFormat.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

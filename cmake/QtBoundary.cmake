@@ -23,23 +23,8 @@ set(window_users printcenter_app printcenter_demo processor_program station_app 
 set(failures "")
 
 # Links
-file(STRINGS "${LINKS}" lines)
-set(libraries "")
-foreach(line IN LISTS lines)
-  string(REPLACE "|" ";" fields "${line}")
-  list(POP_FRONT fields name)
-  set(links "")
-  foreach(link IN LISTS fields)
-    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-    if(link MATCHES "^\\$<" OR link STREQUAL "")
-      continue()
-    endif()
-    list(APPEND links "${link}")
-  endforeach()
-  list(REMOVE_DUPLICATES links)
-  set(links_${name} "${links}")
-  list(APPEND libraries "${name}")
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/LinkInterfaces.cmake")
+nelv_read_link_interfaces("${LINKS}")
 
 # Whether the library reaches Qt through its links (memoised depth-first walk).
 function(reaches_qt name result)
@@ -97,7 +82,7 @@ endforeach()
 
 # Headers
 set(sources "")
-foreach(folder platform foundation prefs widgets station processor printcenter uploader bench cmake)
+foreach(folder platform foundation records prefs widgets prefspanels station processor printcenter uploader bench cmake)
   file(GLOB_RECURSE found RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   list(APPEND sources ${found})
 endforeach()

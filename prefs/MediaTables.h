@@ -2,7 +2,7 @@
 // to no slot) saying how a canvas is printed (page turned, media type, cut, print mode, ribbon, surface). Here are
 // the named accessors of every table, the canvas lookups by name, the factory values, the checks run after a legacy
 // read and the user-defaults stream forms. The tables themselves live in SettingsRecords.cpp; the dialogs that edit
-// one entry are prefs/panels/MediaDialogs.h.
+// one entry are prefspanels/MediaDialogs.h.
 #pragma once
 
 #include "foundation/StoredRecords.h"

@@ -2,7 +2,7 @@
 // n, item 0 belongs to no slot) saying which of the print processor's four print-to-file destinations receives the
 // canvas's pages and how the files are treated. Here are the factory values, the canvas lookup, the user-defaults
 // stream form and the legacy and job form, whose byte order is mixed. The tables live in SettingsRecords.cpp
-// (getMyPrint2FileSetPref); the dialog that edits one item is prefs/panels/TPrintToFileSettingsWindow.h.
+// (getMyPrint2FileSetPref); the dialog that edits one item is prefspanels/TPrintToFileSettingsWindow.h.
 #pragma once
 
 #include "foundation/StoredRecords.h"

@@ -4,7 +4,7 @@
 #include "platform/appkit/NSFileManager.h"
 #include "platform/appkit/NSLog.h"
 #include "platform/imagemetadata/ImageMetadata.h"
-#include "processor/UploadImageMetadata.h"
+#include "records/UploadImageMetadata.h"
 #include "uploader/MessageLog.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // What the uploader reads out of a picture: the customer data the print processor embedded (the shared codec of
-// processor/UploadImageMetadata.h), and the picture's date, the camera's original date when there is one, else
+// records/UploadImageMetadata.h), and the picture's date, the camera's original date when there is one, else
 // the file's creation date. Dates are seconds since 1970-01-01 UTC.
 #pragma once
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/cocoa/PlistValue.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <cstddef>
 #include <string>

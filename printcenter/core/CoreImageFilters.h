@@ -7,7 +7,7 @@
 // on printing the page unsharpened.
 #pragma once
 
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <memory>
 #include <vector>

@@ -4,7 +4,7 @@
 // owner at a time (the delegate's waiting list, then one queue), so its members need no lock.
 #pragma once
 
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <string>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "printcenter/drivers/MainThreadBudget.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <atomic>
 #include <functional>

@@ -12,7 +12,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "printcenter/core/MessageLog.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include "platform/carbon/Events.h"
 

@@ -2,7 +2,7 @@
 // printing library's helper, shared with the station.
 #pragma once
 
-#include "station/printing/ModalWindows.h"
+#include "station/printcount/ModalWindows.h"
 
 namespace processor {
 

@@ -15,8 +15,8 @@
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 
-#include "processor/PrintInfo.h"
 #include "processor/output/OutputSettings.h"
+#include "records/PrintInfo.h"
 
 #include <algorithm>
 #include <cctype>

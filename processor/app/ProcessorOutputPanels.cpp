@@ -4,8 +4,8 @@
 #include "platform/macapp/TEditText.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintToFilePrefs.h"
-#include "prefs/panels/PanelViews.h"
-#include "prefs/panels/StoredFolderChoice.h"
+#include "prefspanels/PanelViews.h"
+#include "prefspanels/StoredFolderChoice.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
 #include "widgets/ControlHelpers.h"
 

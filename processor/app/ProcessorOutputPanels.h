@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/macapp/CClassRegistration_AC.h"
-#include "prefs/panels/TPreferencesView.h"
+#include "prefspanels/TPreferencesView.h"
 #include "processor/output/PanelStates.h"
 
 #include <memory>

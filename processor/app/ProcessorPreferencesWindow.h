@@ -6,7 +6,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TGridView.h"
-#include "prefs/panels/TPreferencesView.h"
+#include "prefspanels/TPreferencesView.h"
 #include "processor/app/ProcessedJobsPrefs.h"
 
 constexpr SInt16 kProcessorPreferencesWindowView = 1002;

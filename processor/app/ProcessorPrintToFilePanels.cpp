@@ -2,8 +2,8 @@
 
 #include "prefs/FolderReferences.h"
 #include "prefs/HeldFolderAliases.h"
-#include "prefs/panels/PanelViews.h"
-#include "prefs/panels/StoredFolderChoice.h"
+#include "prefspanels/PanelViews.h"
+#include "prefspanels/StoredFolderChoice.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessorPreferences.h"
 #include "widgets/ControlHelpers.h"

@@ -7,7 +7,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "prefs/PrintToFilePrefs.h"
-#include "prefs/panels/TPreferencesView.h"
+#include "prefspanels/TPreferencesView.h"
 
 // The folder chooser's prompt of both panels.
 constexpr SInt16 kPrintToFileSetFolderPrompt = 23;

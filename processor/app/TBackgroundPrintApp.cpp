@@ -16,7 +16,7 @@
 #include "prefs/PrefValueStore.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "processor/app/ImageLibraryCheck.h"
 #include "processor/app/PrintToFileSets.h"
 #include "processor/app/ProcessedJobsPrefs.h"
@@ -33,7 +33,7 @@
 #include "processor/jobs/TPrintJobTaskManager.h"
 #include "processor/jobs/TPrintPreview.h"
 #include "processor/jobs/TSortedFileList.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 
 #include <cstdio>
 #include <cstdlib>

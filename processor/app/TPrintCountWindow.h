@@ -2,7 +2,7 @@
 // shows as its window 1097; the processor's template has no package totals.
 #pragma once
 
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 
 constexpr SInt16 kProcessorPrintCountWindowView = 1004;
 

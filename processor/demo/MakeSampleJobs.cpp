@@ -3,7 +3,7 @@
 // print center never takes in half a job.
 //
 //   nelv_sample_jobs <Jobs To Be Printed folder> <count> [printer kind]
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <cstdio>
 #include <cstdlib>

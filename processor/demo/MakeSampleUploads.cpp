@@ -1,7 +1,7 @@
 // Writes sample web-upload copies, as the print processor leaves them for the uploader, for scripts/demo: small
 // JPEG pictures with the customer data in their EXIF user comment, below <folder>/<client>/<event>/.
 #include "platform/testing/SamplePictures.h"
-#include "processor/UploadImageMetadata.h"
+#include "records/UploadImageMetadata.h"
 
 #include <cstdio>
 #include <filesystem>

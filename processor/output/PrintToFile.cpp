@@ -7,10 +7,10 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/Rotation.h"
 #include "foundation/TimeStrings.h"
-#include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/output/OutputSettings.h"
 #include "processor/output/WebUploadCopy.h"
+#include "records/UploadImageMetadata.h"
 
 #include <algorithm>
 #include <cstring>

@@ -11,7 +11,7 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "processor/SittingBlock.h"
+#include "records/SittingBlock.h"
 
 #include <functional>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "foundation/FileLookup.h"
 #include "foundation/ImageFileNames.h"
 #include "foundation/OffscreenImages.h"
-#include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "records/UploadImageMetadata.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
 // What the processor leaves for the uploader: the web-upload copy (a small JPEG of a set output with the upload
 // metadata in its EXIF user comment), and the metadata written into a set's JPEG output (with the sitting data)
-// or appended to its PNG output. The metadata's form is the shared one of processor/UploadImageMetadata.h.
+// or appended to its PNG output. The metadata's form is the shared one of records/UploadImageMetadata.h.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "processor/SittingBlock.h"
+#include "records/SittingBlock.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,7 @@
 // The printer-data file: the finished page of a job for a photo printer, handed to the print center through its
 // "Jobs To Be Printed" folder. The renderer fills one request with the page and the job's values and calls
 // WritePrinterDataFileForJob, which counts the prints, fits the page to the printer's output size and orientation,
-// applies the printer's colour settings, writes the header record (processor/PrintInfo.h) and the pixels in the
+// applies the printer's colour settings, writes the header record (records/PrintInfo.h) and the pixels in the
 // layout the printer family takes under a "Tempfile" name, renames the file when it is complete and closed (the
 // print center never takes a file whose name begins "Tempfile"), and launches the print center hidden.
 #pragma once
@@ -11,7 +11,7 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <filesystem>
 #include <functional>

@@ -5,7 +5,7 @@
 // job is under way. It takes no arguments of its own.
 #include "foundation/MPJobs.h"
 #include "platform/qt/DisplaySession.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "processor/app/ProcessorCommands.h"
 #include "processor/app/ProcessorPreferencesWindow.h"
 #include "processor/app/TBackgroundPrintApp.h"

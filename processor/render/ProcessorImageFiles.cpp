@@ -7,8 +7,8 @@
 #include "processor/imaging/PicturePrefetch.h"
 #include "processor/render/OffscreenScopes.h"
 #include "processor/render/ProcessorImageRecords.h"
-#include "station/input/PerImageRecords.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/PerImageRecords.h"
+#include "station/picturefiles/ValidInputFiles.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>

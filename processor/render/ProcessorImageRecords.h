@@ -1,12 +1,12 @@
 // The processor's forms of the settings a picture carries in its own resource fork (image properties 'Pref' 5000,
 // chroma-key image properties 5001, colour adjustment 5002). The processor has no input or one-up settings of its
 // own, so these read and write whenever they are called: the station's forms ask those settings first. The records
-// and their byte order are the station's (station/input/PerImageRecords.h).
+// and their byte order are the station's (station/picturefiles/PerImageRecords.h).
 #pragma once
 
 #include "platform/files/Files.h"
 #include "platform/macapp/TFile.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 namespace processor {
 

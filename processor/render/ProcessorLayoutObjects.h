@@ -9,8 +9,8 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "processor/imaging/PicturePrefetch.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/ChromaKeySettingsRecord.h"
+#include "records/LayoutRecords.h"
 
 #include <memory>
 #include <optional>

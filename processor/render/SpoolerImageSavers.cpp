@@ -2,7 +2,7 @@
 
 #include "foundation/FileCopying.h"
 #include "processor/imaging/ImageFileHelpers.h"
-#include "station/input/ImageFileOutput.h"
+#include "station/picturefiles/ImageFileOutput.h"
 
 #include <cstring>
 

@@ -10,11 +10,11 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
 #include "processor/output/PrintToFile.h"
 #include "processor/render/ChooserPrint.h"
 #include "processor/render/SpoolerImages.h"
+#include "records/UploadImageMetadata.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,41 +31,12 @@ constexpr char kUnknownPrinterType[] = "TBGPrintView::ReadColorCorrectionValue: 
 constexpr char kUnknownObject[] = "Unknown Object; object will be ignored\xC9";
 constexpr char kNoKnownObject[] = "The job holds no object of a known kind; it is not printed";
 
-UInt8 readByte(CStream_AC* s) {
-    UInt8 b = 0;
-    s->ReadBytes(&b, 1);
-    return b;
-}
-UInt16 readU16(CStream_AC* s) {
-    UInt8 b[2];
-    s->ReadBytes(b, 2);
-    return LoadUInt16BE(b);
-}
-UInt32 readU32(CStream_AC* s) {
-    UInt8 b[4];
-    s->ReadBytes(b, 4);
-    return LoadUInt32BE(b);
-}
-Float32 readF32(CStream_AC* s) {
-    const UInt32 bits = readU32(s);
-    Float32 value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-// A length byte and that many characters; kept cut to the field's capacity, so the stream stays in step.
-std::string readString(CStream_AC* s, size_t capacity) {
-    const UInt8 n = readByte(s);
-    std::string text(n, '\0');
-    s->ReadBytes(text.data(), n);
-    if (text.size() > capacity)
-        text.resize(capacity);
-    return text;
-}
-std::vector<UInt8> readBytes(CStream_AC* s, long count) {
-    std::vector<UInt8> bytes(size_t(count), 0);
-    s->ReadBytes(bytes.data(), count);
-    return bytes;
-}
+// The job file's field readers (records/JobFileFormat.h) under the short names of this reader.
+constexpr auto& readByte = ReadJobByte;
+constexpr auto& readU16 = ReadJobU16;
+constexpr auto& readU32 = ReadJobU32;
+constexpr auto& readF32 = ReadJobF32;
+constexpr auto& readBytes = ReadJobBytes;
 
 // A stored record turned into host order with its owner's swap routine.
 template <class T, class Swap> void fromStored(T& record, const UInt8* bytes, Swap swap) {
@@ -113,54 +84,6 @@ CStr255_AC getCustomerNameFromFileName(const CStr255_AC& name) {
     if (const size_t dot = text.rfind('.'); dot != std::string_view::npos)
         return CStr255_AC(text.substr(0, dot));
     return name;
-}
-
-bool ReadJobHeader(CStream_AC* s, tJobHeader& h) {
-    if (readU16(s) != kJobFileVersionWord)
-        return false;
-    h.printerKind = readU16(s);
-    h.canvasNumber = readU16(s);
-    h.printingOption = readU16(s);
-    h.printOptionByte = readByte(s);
-    const tKindRecordSizes sizes = JobRecordSizesForKind(h.printerKind);
-    h.colorCorrection = readBytes(s, sizes.colorCorrection);
-    h.media = readBytes(s, sizes.media);
-    h.quantity = readU16(s);
-    h.canvasName = readString(s, 31);
-    h.pageHeight = SInt32(readU32(s));
-    h.pageWidth = SInt32(readU32(s));
-    h.widthInches = readF32(s);
-    h.heightInches = readF32(s);
-    h.resolution = readU16(s);
-    h.mirror = readByte(s);
-    h.color = readByte(s);
-    h.resizeOption1 = readU16(s);
-    h.resizeOption2 = readU16(s);
-    h.colorSyncPrefs = readBytes(s, kColorSyncPrefsSize);
-    h.packageName = readString(s, 31);
-    h.specialPrintToFile = readBytes(s, kSpecialPrintToFileSize);
-    h.databaseLabels.clear();
-    h.databaseValues.clear();
-    if (JobDatabaseFlag(h.specialPrintToFile)) {
-        h.databaseLabels = readBytes(s, kRecordStructSize);
-        h.databaseValues = readBytes(s, kRecordStructSize);
-    }
-    s->ReadBytes(&h.jobInfo, sizeof h.jobInfo);
-    h.matchRotation = readU16(s);
-    h.rotationForPrint = readU16(s);
-    h.cropWhere = readU16(s);
-    h.previewMode = readU16(s);
-    h.cropMode = readU16(s);
-    h.cropWidth = readF32(s);
-    h.cropHeight = readF32(s);
-    h.finalCropWhere = readU16(s);
-    h.tone = readU16(s);
-    s->ReadBytes(h.sepiaColor.data(), long(h.sepiaColor.size()));
-    h.printToFileFlag = readU16(s);
-    h.outputOption = readU16(s);
-    h.graphicsName = readString(s, 255);
-    h.oldTimePhoto = readBytes(s, kOldTimePhotoSize);
-    return true;
 }
 
 TBGPrintView::TBGPrintView(TJobPageHost* host) : fHost(host) {

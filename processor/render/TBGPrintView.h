@@ -13,7 +13,7 @@
 #include "prefs/OldTimePhotoPrefs.h"
 #include "processor/JobPageView.h"
 #include "processor/render/ProcessorLayoutObjects.h"
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 
 #include <memory>
 #include <string>
@@ -38,10 +38,8 @@ constexpr UInt32 kMaxJobObjects = 32767;
 // Nodes nest at most this deep in a job.
 constexpr int kMaxJobNodeDepth = 8;
 
-// Reads the job header (fields 1 to 38) into the station's header record, in the writer's order; the byte records
-// stay in their stored order. Raises (CException_AC) when the stream ends first. Answers false, having read only
-// the version word, when that word is not the job version.
-bool ReadJobHeader(CStream_AC* stream, tJobHeader& header);
+// The job header is read by the job file's own reader (ReadJobHeader, records/JobFileFormat.h).
+using ::ReadJobHeader;
 
 // The file's POSIX path as print to file records it: percent-escaped (other characters as their Mac OS Roman byte)
 // and zero-terminated in the 1024-byte buffer, which is cleared first and stays empty when the path cannot be made

@@ -25,8 +25,8 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
-#include "station/input/PerImageRecords.h"
 #include "station/layout/RotatedDrawing.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <cstring>
 #include <string>

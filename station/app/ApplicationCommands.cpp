@@ -30,7 +30,7 @@
 #include "station/app/StartUpSplash.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerDatabase.h"

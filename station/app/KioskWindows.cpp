@@ -272,8 +272,8 @@ void FindKioskPicture(const FSSpec& mainImagesFolder, const CStr255_AC& folder,
         FSSpec picture{};
         handler->GetCurrentFile(&picture);
         checkIfFileIsAlreadSaved(picture);
-        // The entry window shows the picture; it stays this caller's, as for the preview window's entry.
-        EnterEmailAddress(preview);
+        // The entry window takes its own copy of the picture over and frees it.
+        EnterEmailAddress(preview != nullptr ? myDuplicateGWorld(preview) : nullptr);
     }
     if (preview != nullptr)
         myDisposeGWorld(preview, false);

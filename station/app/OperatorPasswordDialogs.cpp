@@ -12,7 +12,7 @@
 #include "platform/secrets/PasswordHash.h"
 #include "prefs/LegacyPrefFile.h"
 #include "prefs/OperatorPassword.h"
-#include "prefs/panels/PreferenceAreas.h"
+#include "prefspanels/PreferenceAreas.h"
 #include "station/app/TPasswordView.h"
 
 #include <algorithm>

@@ -26,7 +26,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"

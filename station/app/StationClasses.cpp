@@ -2,7 +2,7 @@
 
 #include "foundation/ColorProfiles.h"
 #include "platform/macapp/TApplication.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
 #include "station/app/ShellClasses.h"
 #include "station/app/StartUpSplash.h"
@@ -17,14 +17,14 @@
 #include "station/input/CardSearch.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
+#include "station/orders/EmailEntry.h"
 #include "station/preview/TPreviewImageWindow.h"
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the print queue and print-preview windows, the keying windows and tool palettes, and the school
-// photography, student ID, customer database and e-mail entry windows register their classes here once they are
-// built.
+// FIXME: the print queue and print-preview windows, the keying windows and tool palettes, and the customer
+// database window register their classes here once they are built.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
     RegisterColorProfileClasses();
@@ -37,6 +37,7 @@ void RegisterMacAppClasses() {
     RegisterCompositionClasses();
     RegisterCameraClasses();
     RegisterEditorClasses();
+    RegisterEmailEntryClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();

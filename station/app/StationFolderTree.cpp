@@ -6,7 +6,7 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/layout/GroupPhotoFiles.h"
 
 FSSpec gTestImagesFSSpec{};

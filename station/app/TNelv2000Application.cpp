@@ -32,7 +32,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/SlideShow.h"
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
 

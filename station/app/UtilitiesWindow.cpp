@@ -12,7 +12,7 @@
 #include "station/app/SettingsCommand.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/OrderLogCompilation.h"
 #include "widgets/TMyProgressIndicator.h"

@@ -4,7 +4,7 @@
 
 #include "station/camera/TMyCanonCameraHandler.h"
 #include "station/camera/TNikonCameraHandler.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 
 // Camera brands of the input settings.

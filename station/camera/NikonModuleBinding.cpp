@@ -1,7 +1,7 @@
 #include "station/camera/NikonModuleBinding.h"
 
 #include "platform/posix/DurableFiles.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 
 #include <algorithm>
 #include <cerrno>

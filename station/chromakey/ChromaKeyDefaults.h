@@ -3,8 +3,8 @@
 // words), read into a coefficient block and the process-wide matte and exclusion-mask values, and stored from them.
 #pragma once
 
+#include "records/ChromaKeySettingsRecord.h"
 #include "station/keyer/KeyerCore.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
 
 // Stored (big-endian) to host order and back, in place; nothing on a big-endian processor. The first and fourth
 // of the four further mask records and the reserved bytes are never turned.

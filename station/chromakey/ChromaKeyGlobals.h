@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
+#include "records/ChromaKeySettingsRecord.h"
 
 extern SInt16 gDefocusValue;              // 0 to 50
 extern SInt16 gInwardFlag;                // non-zero: the matte is pulled in after softening

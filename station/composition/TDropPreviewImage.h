@@ -9,8 +9,8 @@
 
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/chromakey/TPrimatteMgr.h"
-#include "station/input/PerImageRecords.h"
 #include "station/layout/TImageObject.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewPageView.h"
 #include "widgets/TDataPackage.h"

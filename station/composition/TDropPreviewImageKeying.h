@@ -6,7 +6,7 @@
 #include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <functional>
 

@@ -10,6 +10,10 @@ MA_DECLARE_CLASS(TInfoScroller)
 MA_DECLARE_CLASS(TLayoutObjectListView)
 MA_DECLARE_CLASS(TObjectSizeWindow)
 MA_DECLARE_CLASS(TLayoutSizeWindow)
+MA_DECLARE_CLASS(TOutlineView)
+MA_DECLARE_CLASS(TPaletteIconCluster)
+MA_DECLARE_CLASS(TPaletteIcon)
+MA_DECLARE_CLASS(TIconRadioChoice)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -20,4 +24,8 @@ void RegisterEditorClasses() {
     RegisterClass_TLayoutObjectListView();
     RegisterClass_TObjectSizeWindow();
     RegisterClass_TLayoutSizeWindow();
+    RegisterClass_TOutlineView();
+    RegisterClass_TPaletteIconCluster();
+    RegisterClass_TPaletteIcon();
+    RegisterClass_TIconRadioChoice();
 }

@@ -23,6 +23,7 @@
 #include "station/layout/TStampObject.h"
 #include "widgets/TMyProgressIndicator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +110,12 @@ SInt16 TLayoutView::SaveChanges(bool ask, bool saveAs) {
     SelectAll(false);
     if (!fChanged)
         return kSaveNothingToSave;
+    // Reading a layout and selecting in it mark it changed; a layout that would be written exactly as its file
+    // holds it has nothing to save, and the operator is not asked about it.
+    if (!fNewFile && IsSameAsFile()) {
+        fChanged = false;
+        return kSaveNothingToSave;
+    }
     bool hasImageOrNode = false;
     for (void* entry : *fObjects) {
         const OSType type = static_cast<TLayoutObject*>(entry)->fType;
@@ -150,7 +157,23 @@ SInt16 TLayoutView::SaveChanges(bool ask, bool saveAs) {
     return kSaveSaved;
 }
 
-void TLayoutView::WriteLayout(CStream_AC* stream) {
+void TLayoutView::RefreshInches() {
+    fWidthInches = Float32(double(fPageSize.h) / 72.0);
+    fHeightInches = Float32(double(fPageSize.v) / 72.0);
+}
+
+bool TLayoutView::IsSameAsFile() {
+    std::vector<UInt8> stored;
+    if (!ReadLayoutFileBytes(fFile, stored))
+        return false;
+    RefreshInches();
+    CBufferStream_AC bytes;
+    WriteTo(&bytes);
+    return bytes.GetBuffer().size() == stored.size() &&
+           std::equal(stored.begin(), stored.end(), bytes.GetBuffer().begin());
+}
+
+void TLayoutView::WriteTo(CStream_AC* stream) const {
     tLayoutPage page;
     page.pageHeight = SInt32(fPageSize.v);
     page.pageWidth = SInt32(fPageSize.h);
@@ -161,12 +184,11 @@ void TLayoutView::WriteLayout(CStream_AC* stream) {
 }
 
 void TLayoutView::doSave(const FSSpec& file) {
-    fWidthInches = Float32(double(fPageSize.h) / 72.0);
-    fHeightInches = Float32(double(fPageSize.v) / 72.0);
+    RefreshInches();
     // The whole file is made in memory first, and an existing file is replaced only once the new one is written
     // whole beside it, so that a layout the writer or the disk fails on leaves the old file as it was.
     CBufferStream_AC bytes;
-    WriteLayout(&bytes);
+    WriteTo(&bytes);
     FSSpec written = file;
     FSSpec replaced{};
     const bool replacing = IsExistingFile(file);

@@ -5,6 +5,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TScrollBar.h"
 #include "platform/macapp/TToolboxEvent.h"
@@ -48,6 +49,17 @@ constexpr ToolBalloon kToolBalloons[] = {
     {FOUR_CHAR_CODE("grou"), 11}, {FOUR_CHAR_CODE("dtbs"), 12}, {FOUR_CHAR_CODE("attr"), 13},
 };
 
+// The tool icons' colour icons; the other tools' icons come with the window's description.
+struct ToolIcon {
+    IDType view;
+    SInt16 iconID;
+};
+constexpr ToolIcon kToolIcons[] = {
+    {FOUR_CHAR_CODE("mous"), 1000}, {FOUR_CHAR_CODE("zoom"), 1001}, {FOUR_CHAR_CODE("stmp"), 1002},
+    {FOUR_CHAR_CODE("imag"), 1003}, {FOUR_CHAR_CODE("text"), 1004}, {FOUR_CHAR_CODE("fovl"), 1005},
+    {FOUR_CHAR_CODE("node"), 1006}, {FOUR_CHAR_CODE("edtx"), 1007}, {FOUR_CHAR_CODE("bkco"), 1008},
+};
+
 TDesignWindow* NewDesignWindow(SInt16 editorView) {
     try {
         TWindow* window = gViewServer != nullptr ? gViewServer->NewTemplateWindow(editorView, nullptr) : nullptr;
@@ -87,10 +99,11 @@ void TDesignWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
     GetEditorShellCalls().showUtilitiesWindow(false);
     fNewFileName = CStr255_AC();
-    // The tool icons' balloons. FIXME: the tool palette (its icons' pictures, choosing a tool, dragging a tool onto
-    // the page) is not built; the balloons go on the icons a view description gives.
     for (const ToolBalloon& balloon : kToolBalloons)
         AddABehavior(balloon.view, kToolBalloonStrings, balloon.index);
+    for (const ToolIcon& icon : kToolIcons)
+        if (auto* button = dynamic_cast<TIconRadio*>(FindSubView(icon.view)))
+            button->SetIconID(icon.iconID, false);
     fReturnWindow = CHandlerRef_AC<TWindow>();
     Rect screen{};
     if (GetMaxIntersectedDevice(screen) != nullptr) {

@@ -13,15 +13,20 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/FixMath.h"
 #include "platform/quickdraw/QuickDraw.h"
+#include "station/editor/ArrangementCommands.h"
 #include "station/editor/EditorNeighbours.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/LayoutObjectDrawing.h"
+#include "station/editor/LayoutTrackers.h"
+#include "station/editor/ToolPalette.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/TLayoutObject.h"
 #include "widgets/FieldFormatting.h"
+#include "widgets/TDragHandler.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 
+#include <algorithm>
 #include <cmath>
 
 MA_DEFINE_CLASS(TLayoutView)
@@ -130,14 +135,20 @@ TLayoutView::~TLayoutView() {
     InvalidateHandles();
     if (!fOwner.owner)
         return;
+    // An application that ends frees every window, the floating ones possibly before this view's: only those
+    // still among its windows are closed here.
     for (TWindow* window : {fCoordinatesWindow, fLayoutSizeWindow, fSettingsWindow, fObjectListWindow}) {
-        if (window != nullptr) {
-            window->SetFreeOnClosing(true);
-            window->Close();
-        }
+        if (window == nullptr || gApplication == nullptr)
+            continue;
+        const auto& windows = gApplication->GetWindows();
+        if (std::find(windows.begin(), windows.end(), window) == windows.end())
+            continue;
+        window->SetFreeOnClosing(true);
+        window->Close();
     }
     FreeAllObjects();
     delete fObjects;
+    delete fDropTarget;
 }
 
 // Object list and selection
@@ -283,14 +294,14 @@ void TLayoutView::InvalidateSelection() {
     InvalidateObjects(&fSelection);
 }
 
-void TLayoutView::HandleClearSelection(CommandNumber) {
+void TLayoutView::HandleClearSelection(CommandNumber command) {
     if (IsAnyObjectSelected())
-        ClearSelectionNow(*this);
+        PostToApplication(MakeClearSelectionCommand(command, *this));
 }
 
 void TLayoutView::HandleOffsetSelection(const CLongPoint_AC& delta) {
     if (IsAnyObjectSelected())
-        OffsetSelectionNow(*this, delta);
+        PostToApplication(MakeOffsetObjectsCommand(cLayoutNudge, *this, delta));
 }
 
 TLayoutObject* TLayoutView::DuplicateObject(const TLayoutObject& object, const CLongPoint_AC& offset) const {
@@ -338,6 +349,27 @@ SInt16 TLayoutView::GetImageObjectPostion(const TLayoutObject* object) const {
             return position;
     }
     return 0;
+}
+
+void TLayoutView::SetCurrentTool(OSType tool) {
+    TWindow* window = GetWindow();
+    TView* palette = window != nullptr ? window->FindSubView(kToolPaletteID) : nullptr;
+    if (auto* cluster = dynamic_cast<TCluster*>(palette))
+        cluster->SetCurrentChoice(IDType(tool), true);
+    else if (auto* icons = dynamic_cast<TPaletteIconCluster*>(palette))
+        icons->SetCurrentChoice(tool);
+}
+
+OSType TLayoutView::GetCurrentTool() const {
+    TWindow* window = GetWindow();
+    const TView* palette = window != nullptr ? window->FindSubView(kToolPaletteID) : nullptr;
+    if (const auto* cluster = dynamic_cast<const TCluster*>(palette)) {
+        const IDType choice = cluster->GetCurrentChoice();
+        return choice != kNoIdentifier ? OSType(choice) : kMouseTool;
+    }
+    if (const auto* icons = dynamic_cast<const TPaletteIconCluster*>(palette))
+        return icons->GetCurrentChoice() != 0 ? OSType(icons->GetCurrentChoice()) : kMouseTool;
+    return kMouseTool;
 }
 
 void TLayoutView::CloseSettingsWindow() {
@@ -590,7 +622,7 @@ void TLayoutView::DoUpdate(long change, MDependable_AC* changedObject, void* obj
 
 // Creation
 
-TWindow* TLayoutView::MakeFloatingWindow(SInt16 viewID) {
+TWindow* NewEditorWindow(SInt16 viewID) {
     try {
         return gViewServer != nullptr ? gViewServer->NewTemplateWindow(viewID, nullptr) : nullptr;
     } catch (const CException_AC&) {
@@ -598,11 +630,15 @@ TWindow* TLayoutView::MakeFloatingWindow(SInt16 viewID) {
     }
 }
 
+TWindow* TLayoutView::MakeFloatingWindow(SInt16 viewID) {
+    return NewEditorWindow(viewID);
+}
+
 void TLayoutView::DoPostCreate(TDocument* itsDocument) {
     TScalableView::DoPostCreate(itsDocument);
-    // FIXME: the tool palette and the drop of its objects onto the page (this view's drag handler) are not built:
-    // objects are not created by dragging a tool onto the page.
     fOwner.owner = true;
+    delete fDropTarget;
+    fDropTarget = NewSimpleDragHandler(this, HandleDropLayoutObjects, kLayoutDropTarget);
     fChanged = false;
     fUnit = kUnitInches;
     fCoordinatesWindow = MakeFloatingWindow(kCoordinatesWindowView);

@@ -11,6 +11,7 @@
 #include "station/editor/SizeWindows.h"
 #include "station/editor/TScalableView.h"
 
+class TDragHandler;
 class TLayoutObject;
 class TWindow;
 
@@ -41,6 +42,7 @@ enum : CommandNumber {
     cLayoutShowCoordinates = 1104,
     cLayoutFitToPage = 1105,
     cLayoutObjectSize = 1106,
+    cLayoutPlaceNodes = 1107,
     cLayoutUnitPixels = 1109,
     cLayoutUnitInches = 1110,
     cLayoutUnitCentimetres = 1111,
@@ -50,6 +52,11 @@ enum : CommandNumber {
     cLayoutShowLayoutInfo = 1115,
     cLayoutChangeSize = 1117,
     cLayoutShowGuides = 1195,
+    cLayoutRubberBand = 1300,
+    cLayoutNudge = 1301,
+    cLayoutMoveObjects = 1302,
+    cLayoutResizeObject = 1304,
+    cLayoutGuideDrag = 9999,
     cLayoutCloseActiveWindow = 1305,
     cLayoutOpenNode = 1317,
     cLayoutFitZoom = 1334,
@@ -100,9 +107,18 @@ public:
     TLayoutObject* AttributeObjectExists() const;
     SInt16 GetImageObjectPostion(const TLayoutObject* object) const;
 
-    // Tools: the window's palette is not there, so the mouse tool is the one in use unless set.
-    void SetCurrentTool(OSType tool) { fCurrentTool = tool; }
-    OSType GetCurrentTool() const { return fCurrentTool; }
+    // Tools: the current choice of the window's tool palette ('prim'); without a palette setting does nothing and
+    // the tool is the mouse tool.
+    void SetCurrentTool(OSType tool);
+    OSType GetCurrentTool() const;
+    // The first image frames of a layout: a frame sized by the operator, laid out as a grid of rows and columns
+    // (one frame in a node).
+    void DropImageObject();
+    // The object size window on the proposed rectangle (whole points) until the operator cancels (false) or enters
+    // one that fits the page; the rectangle then in real units.
+    bool GetNewObjectSize(CLongRect_AC& rect, bool& keepProportions);
+    // Whole points to real units.
+    static void GetRealObjectBounds(CLongRect_AC& rect);
     void SetCurrentObjectSettingsWindow(TWindow* window) { fSettingsWindow = window; }
     TWindow* GetObjectSettingsWindow() const { return fSettingsWindow; }
     void CloseSettingsWindow();
@@ -137,6 +153,9 @@ public:
     bool ReadLayoutFile(const FSSpec& file);
     // Empties the selection and frees every object without announcing anything.
     void FreeAllObjects();
+
+    // The layout file in the layout model's format: page size, inches, resolution, then the objects.
+    void WriteTo(CStream_AC* stream) const override;
 
     // Saving
     SInt16 SaveChanges(bool ask, bool saveAs);
@@ -180,6 +199,10 @@ public:
 private:
     // The scalable view's real size is the page's.
     void SyncRealSize();
+    // The page size in inches, as the file header holds it.
+    void RefreshInches();
+    // Whether the layout's file holds exactly what saving would write now.
+    bool IsSameAsFile();
     void ChangeUnit(SInt16 unit);
     void Duplicate();
     void ChangeLayoutSize();
@@ -197,7 +220,6 @@ private:
     void SetLabelTexts(TWindow* window, int count, const CStr255_AC& text);
     void SetWindowText(TWindow* window, IDType id, const CStr255_AC& text);
     TWindow* MakeFloatingWindow(SInt16 viewID);
-    void WriteLayout(CStream_AC* stream);
 
     CSortedList_AC fSelection;
     CLongRect_AC fSelectionBounds;
@@ -220,7 +242,7 @@ private:
     CRect_AC fHorizontalBand{0, 18, 4000, 22};
     CRect_AC fVerticalBand{18, 0, 22, 4000};
     bool fAutoNode = false;
-    OSType fCurrentTool = FOUR_CHAR_CODE("mous");
+    TDragHandler* fDropTarget = nullptr;
     // Only the view made from the description owns its windows and lists; a copy points to the same ones.
     struct OwnerFlag {
         bool owner = false;
@@ -231,6 +253,8 @@ private:
     OwnerFlag fOwner;
 };
 
+// The editor's window of that view description, or none when it cannot be built.
+TWindow* NewEditorWindow(SInt16 viewID);
 // Whether the rectangle lies inside (0, 0) to the size.
 bool RectInsidePage(const CLongRect_AC& rect, const CLongPoint_AC& size);
 // The phrase that names a layout of that type in the editor's warnings.

@@ -8,6 +8,7 @@
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/FixMath.h"
+#include "station/editor/ArrangementCommands.h"
 #include "station/editor/EditorNeighbours.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/TLayoutView.h"
@@ -354,9 +355,6 @@ void TLayoutView::OpenNode(TLayoutObject* node) {
 }
 
 void TLayoutView::ChangeOrder(CommandNumber command) {
-    ChangeOrderNow(*fObjects, fSelection, command);
-    if (fObjectListWindow != nullptr)
-        if (TView* list = fObjectListWindow->FindSubView(ID("layo")))
-            list->ForceRedraw();
-    ForceRedraw();
+    if (TChangeOrderCommand* arrange = NewChangeOrderCommand(command, *this))
+        PostEditorCommand(arrange);
 }

@@ -7,7 +7,7 @@
 #include "platform/imaging/ImageFilter.h"
 #include "platform/imaging/PixelBuffer.h"
 #include "station/input/InputHandlerReaders.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <algorithm>
 #include <cstdio>

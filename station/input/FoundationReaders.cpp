@@ -2,7 +2,7 @@
 
 #include "foundation/NamingSettings.h"
 #include "station/input/CurrentSitting.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/ValidInputFiles.h"
 
 void InstallInputFoundationReaders() {
     NamingSettingsReaders naming;

@@ -7,7 +7,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
-#include "prefs/panels/SittingStartWindows.h"
+#include "prefspanels/SittingStartWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Endian.h"
-#include "station/input/ImageFileOutput.h"
+#include "station/picturefiles/ImageFileOutput.h"
 
 #include <cstring>
 #include <vector>

@@ -7,14 +7,14 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "prefs/OneUpPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/CImageFile.h"
-#include "station/input/ImageFileOutput.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputProgress.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/ThumbnailResources.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/ImageFileOutput.h"
+#include "station/picturefiles/ValidInputFiles.h"
 
 #include <cctype>
 #include <cstdio>

@@ -3,9 +3,9 @@
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TStartSittingHandler.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 bool TCameraInputHandler::NameFromStartSittingHandler(long number, CStr255_AC& name) {
     return fStartSittingHandler != nullptr && fStartSittingHandler->GetFileName(number, name);

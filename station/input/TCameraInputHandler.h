@@ -3,7 +3,7 @@
 // input side, so that the capture road and the save-confirmation window of the camera side work on the real list.
 #pragma once
 
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/TAllFilesHandler.h"
 
 // FIXME: the external monitors are not built; a kept hot-folder picture is not shown on them

@@ -27,7 +27,7 @@
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputProgress.h"
 #include "station/input/TStartSittingHandler.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/ValidInputFiles.h"
 
 #include <algorithm>
 #include <cctype>

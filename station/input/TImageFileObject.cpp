@@ -26,9 +26,9 @@
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputProgress.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TEditTextObject.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <cctype>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TemplatePascalStr.h"
 #include "prefs/ColorAdjustValues.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <optional>
 

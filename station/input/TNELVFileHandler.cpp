@@ -5,10 +5,10 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/TFile.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TStartSittingHandler.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/PerImageRecords.h"
+#include "station/picturefiles/ValidInputFiles.h"
 
 #include <cstring>
 #include <string>

@@ -4,9 +4,9 @@
 #include "platform/macapp/TFile.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputProgress.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <cstring>
 #include <memory>

@@ -19,14 +19,14 @@
 #include "prefs/CustomFolderName.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/SettingsRecords.h"
-#include "prefs/panels/StoredFolderChoice.h"
+#include "prefspanels/StoredFolderChoice.h"
 #include "station/input/ImageCopyCalls.h"
-#include "station/input/ImageFileOutput.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputProgress.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/picturefiles/ImageFileOutput.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <optional>
 #include <string>

@@ -17,7 +17,7 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"

@@ -18,12 +18,12 @@
 #include "prefs/SettingsRecords.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/ImageCopyCalls.h"
-#include "station/input/ImageFileOutput.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputProgress.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/picturefiles/ImageFileOutput.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <climits>
 #include <optional>

@@ -2,7 +2,7 @@
 // 'igno' flags of chroma-key and special templates). It draws nothing.
 #pragma once
 
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
 // FIXME: SetObjectSettings (the attribute settings window, view 1135) waits for the layout editor's object settings

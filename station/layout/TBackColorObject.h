@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/quickdraw/QuickDraw.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
 // FIXME: SetObjectSettings (view 1131) and the page-composition drawing (Draw4DragAndDrop, which hands an offscreen

@@ -3,7 +3,7 @@
 // the customer of the picture being printed. Both draw as the static text does.
 #pragma once
 
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TTextObject.h"
 
 // FIXME: SetObjectSettings (the settings windows, views 1119 and 1134) waits for the layout editor's text settings

@@ -6,8 +6,8 @@
 
 #include "foundation/StoredRecords.h"
 #include "platform/files/Files.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/ChromaKeySettingsRecord.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
 #include <array>
@@ -41,7 +41,7 @@ struct FrameDropImage {
 
 // The input handler, the keyer and the windows sit above this library, so binding a picture, the keying, the
 // composed-page renderings, the chroma-key preview and the print view's renderings are free functions of
-// station/layout/keying; the virtual Draw4Printing goes through the rendering that library installs.
+// station/layoutkeying; the virtual Draw4Printing goes through the rendering that library installs.
 class TView;
 class TImageObject;
 
@@ -55,7 +55,7 @@ using ImageDropViewMaker = FrameDropImage* (*)(TView* page, const Rect& frame, c
 void InstallImageDropViewMaker(ImageDropViewMaker maker);
 
 // The print view's rendering of a frame, which needs the input handler's pictures and the windows above the layout
-// model: station/layout/keying installs it (InstallFramePrinting).
+// model: station/layoutkeying installs it (InstallFramePrinting).
 using ImageFramePrinting = Boolean (*)(TImageObject& frame, GWorldPtr page, SInt16 resolution, TPrintView* view);
 void InstallImageFramePrinting(ImageFramePrinting printing);
 

@@ -2,7 +2,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 
 #include <cmath>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
 #include <functional>
@@ -16,7 +16,7 @@ class TImageObject;
 class TView;
 
 // What writing a node into a background job asks of the input handler and the windows above the layout model;
-// station/layout/keying installs it. A call not installed does nothing.
+// station/layoutkeying installs it. A call not installed does nothing.
 struct NodeJobCalls {
     // Binds the frame to the job's picture file and gives it the colour adjustment of list picture imageNumber
     // (the handler prepares the picture first unless it is already processed).
@@ -31,7 +31,7 @@ struct NodeJobCalls {
 void InstallNodeJobCalls(NodeJobCalls calls);
 
 // What composing a node for a print page asks of the print view and the input handler above the layout model;
-// station/layout/keying installs it. Without it a node's frames print the handler's current picture.
+// station/layoutkeying installs it. Without it a node's frames print the handler's current picture.
 struct NodePrintCalls {
     // The list picture the node's frames print on the page: the page's next image, or in print mode 2 for a node
     // with an image number the marked picture that number and the page counter choose; below 1 for none.

@@ -5,7 +5,7 @@
 
 #include "foundation/ReaderSlots.h"
 #include "platform/files/Files.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
 // The overlay settings the overlay browsers fill (150 bytes); carried, not read here.

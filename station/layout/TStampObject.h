@@ -3,7 +3,7 @@
 // text for its kind; a print shows the value for the picture and package being printed.
 #pragma once
 
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
 
 // FIXME: SetObjectSettings (view 1109) needs the layout editor's settings windows, not built yet; the editor's view

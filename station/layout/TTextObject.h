@@ -1,7 +1,7 @@
 // The static text ('text'): a caption whose string is fixed in the layout, drawn in previews and print pages.
 #pragma once
 
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
 
 // FIXME: SetObjectSettings (the text settings window, view 1111) needs the layout editor's settings windows, not

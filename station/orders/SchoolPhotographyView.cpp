@@ -15,7 +15,7 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintServerPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"

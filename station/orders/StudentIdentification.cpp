@@ -9,7 +9,7 @@
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "prefs/BarcodeAppPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/OrderWindows.h"
 #include "station/orders/SchoolPhotographyView.h"

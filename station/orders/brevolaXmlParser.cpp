@@ -6,13 +6,11 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/carbon/TextEncoding.h"
 #include "platform/net/NSURLConnection.h"
-#include "platform/posix/AtomicFile.h"
 #include "platform/xml/NSXMLDocument.h"
 
 #include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 
 const char* const NELVKIT_PHPCOMMAND_KEY = "phpcommand";
 const char* const NELVKIT_IDENTIFIER_KEY = "identifier";
@@ -29,9 +27,6 @@ const char* const NELVKIT_PRODUCTION_KEY = "production";
 const char* const NELVKIT_BackgroundUsed_KEY = "actualbg";
 
 namespace {
-
-std::mutex gDumpLock;
-std::filesystem::path gReplyDumpFile = "/tidyXML.txt";
 
 void log(const std::string& utf8) {
     cocoa::NSLog(UTF8ToMacRoman(utf8));
@@ -120,12 +115,6 @@ bool NELVKitIsValidURL(const std::string& url) {
     return true;
 }
 
-std::filesystem::path brevolaXmlParser::SetReplyDumpFile(std::filesystem::path file) {
-    std::lock_guard<std::mutex> hold(gDumpLock);
-    std::swap(gReplyDumpFile, file);
-    return file;
-}
-
 brevolaXmlParser::~brevolaXmlParser() {
     freeMyStuff();
     fNewStartKey.reset();
@@ -167,7 +156,7 @@ std::unique_ptr<NELVKitRequest> brevolaXmlParser::saveGreenScreenCustomer(const 
     const long sitting = sittingIdOf(arguments, "saveGreenScreenCustomer");
     const std::string location = locationOf(arguments, NELVKIT_ImgLoc_KEY, "saveGreenScreenCustomer");
     return makeRequest("http://" + fHostAddress + "/?fuseaction=nelv.savesitting&sittingid=" + asText(sitting) +
-                           "&imgloc=" + location,
+                           "&imgloc=" + NELVKitEscapeQueryValue(location),
                        &arguments);
 }
 
@@ -179,7 +168,7 @@ std::unique_ptr<NELVKitRequest> brevolaXmlParser::saveFinishedJobCommand(const c
     const long sitting = sittingIdOf(arguments, "saveFinishedJobCommand");
     const std::string location = locationOf(arguments, NELVKIT_ImgLoc_KEY, "saveFinishedJobCommand");
     return makeRequest("http://" + fHostAddress + "/?fuseaction=nelv.saveproduction&sittingid=" + asText(sitting) +
-                           "&imgloc=" + location,
+                           "&imgloc=" + NELVKitEscapeQueryValue(location),
                        &arguments);
 }
 
@@ -218,22 +207,17 @@ bool brevolaXmlParser::sendURLCommandSync(NELVKitRequest* request) {
         request->entries[NELVKIT_RESPONSEHEADER_KEY] =
             cocoa::PlistDictionary{{"statusCode", static_cast<std::int64_t>(*response.statusCode)}};
     request->entries[kNELVKitXMLReturnDataKey] = cocoa::PlistData(response.body);
-    const std::string bytes(response.body.begin(), response.body.end());
-    if (!bytes.empty()) {
-        std::lock_guard<std::mutex> hold(gDumpLock);
-        if (!gReplyDumpFile.empty())
-            posix::WriteFileAtomically(gReplyDumpFile, bytes.data(), bytes.size());
-    }
-    parseReply(*request, bytes);
-    return true;
+    // The replies name customers: they are kept in the request only, never written out.
+    return parseReply(*request, std::string(response.body.begin(), response.body.end()));
 }
 
-void brevolaXmlParser::parseReply(NELVKitRequest& request, const std::string& bytes) {
+bool brevolaXmlParser::parseReply(NELVKitRequest& request, const std::string& bytes) {
     std::string error;
     std::optional<cocoa::NSXMLNode> root = cocoa::RootElement(bytes, true, &error);
     if (!root) {
+        // A reply that cannot be read is no answer: the call says so, and the error is kept for the caller.
         request.urlError = NELVKitError{"NSXMLParserErrorDomain", 1, error};
-        return;
+        return false;
     }
     const std::string& name = root->name;
     if (name == NELVKIT_SITTING_KEY || name == NELVKIT_PRODUCTION_KEY) {
@@ -241,7 +225,7 @@ void brevolaXmlParser::parseReply(NELVKitRequest& request, const std::string& by
         // entry, a later one of the same name replacing an earlier.
         if (root->childNodeCount == 1 && root->children.empty()) {
             request.entries[NELVKIT_RETURNDATA_KEY] = cocoa::PlistDictionary{{name, root->stringValue}};
-            return;
+            return true;
         }
         cocoa::PlistDictionary record;
         for (const cocoa::NSXMLNode& child : root->children)
@@ -251,4 +235,5 @@ void brevolaXmlParser::parseReply(NELVKitRequest& request, const std::string& by
     } else if (name == "warning" || name == "error" || name == "response") {
         request.entries[NELVKIT_RETURNDATA_KEY] = cocoa::PlistDictionary{{name, root->stringValue}};
     }
+    return true;
 }

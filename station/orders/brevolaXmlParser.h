@@ -74,26 +74,25 @@ public:
     std::unique_ptr<NELVKitRequest> getNextCustomerCommand();
     // "sittingid" (a number) and "bgloc" (a text), the location percent-escaped here.
     std::unique_ptr<NELVKitRequest> updateBgCommand(const cocoa::PlistDictionary& arguments);
-    // "sittingid" and "imgloc", the location inserted as the caller gives it (escaped already, or the URL fails).
+    // "sittingid" and "imgloc", the location percent-escaped here as the background is, so that no character of it
+    // can add or change a parameter of the query.
     std::unique_ptr<NELVKitRequest> saveGreenScreenCustomer(const cocoa::PlistDictionary& arguments);
     std::unique_ptr<NELVKitRequest> getNextJobToProcess();
     std::unique_ptr<NELVKitRequest> saveFinishedJobCommand(const cocoa::PlistDictionary& arguments);
 
     // Takes the start key from the request, sends it and logs the reply or the error to the console.
     void sendCommandAndWaitForResponse(NELVKitRequest& request);
-    // True when a reply arrived (also one that is no XML); false without a request, for a URL that cannot be
-    // formed (nothing is sent and no error is stored) and for a connection error (stored).
+    // True when a reply arrived and was read as XML; false without a request, for a URL that cannot be formed
+    // (nothing is sent and no error is stored), for a connection error and for a reply that is no XML (both
+    // stored).
     bool sendURLCommandSync(NELVKitRequest* request);
 
     void freeMyStuff();
 
-    // Each reply is also written to this file for diagnosis (replaced whole; failures are ignored). Tests point it
-    // elsewhere; an empty path writes none.
-    static std::filesystem::path SetReplyDumpFile(std::filesystem::path file);
-
 private:
     std::unique_ptr<NELVKitRequest> makeRequest(std::string url, const cocoa::PlistDictionary* arguments);
-    void parseReply(NELVKitRequest& request, const std::string& bytes);
+    // False when the reply is not XML.
+    bool parseReply(NELVKitRequest& request, const std::string& bytes);
 
     SInt16 fComputerStationID = 1;
     std::string fHostAddress;

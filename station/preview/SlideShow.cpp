@@ -16,7 +16,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/QuickDraw.h"
-#include "prefs/panels/PreferenceAreas.h"
+#include "prefspanels/PreferenceAreas.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"

@@ -20,7 +20,7 @@
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentIdentification.h"
@@ -59,8 +59,6 @@ PreviewWindowCalls gCalls;
     HookMemberOf("showMessage", &PreviewWindowCalls::showMessage),
     HookMemberOf("askAlert", &PreviewWindowCalls::askAlert), HookMemberOf("print", &PreviewWindowCalls::print),
     HookMemberOf("backgroundPrinting", &PreviewWindowCalls::backgroundPrinting),
-    HookMemberOf("markProcessed", &PreviewWindowCalls::markProcessed),
-    HookMemberOf("reportToProductionStation", &PreviewWindowCalls::reportToProductionStation),
     HookMemberOf("choosePackage", &PreviewWindowCalls::choosePackage),
     HookMemberOf("newSchoolSitting", &PreviewWindowCalls::newSchoolSitting),
     HookMemberOf("slideShowMarkedOnly", &PreviewWindowCalls::slideShowMarkedOnly),
@@ -226,10 +224,6 @@ SInt16 PrintRequest(const PreviewPrintRequest& request) {
 
 // The production station keeps its records by the picture's POSIX path.
 void MarkProcessed(const FSSpec& picture) {
-    if (gCalls.markProcessed) {
-        gCalls.markProcessed(1, picture);
-        return;
-    }
     if (const auto path = files::SpecPath(picture))
         updateProcessFile(1, path->c_str());
 }
@@ -281,7 +275,7 @@ IDType ChoosePackage(SInt16& package) {
 }
 
 void ReportToProductionStation() {
-    if (gCalls.reportToProductionStation) {
+    if (HookHolds(gCalls.reportToProductionStation)) {
         gCalls.reportToProductionStation();
         return;
     }

@@ -131,12 +131,9 @@ struct PreviewWindowCalls {
     HookSlot<SInt16(const PreviewPrintRequest& request)> print;
     // The background-printing option of the print-server settings (off until installed).
     HookSlot<bool()> backgroundPrinting;
-    // Marks the picture file as printed with that package for the production station (the day folder's
-    // processed-file record).
-    HookSlot<void(SInt16 package, const FSSpec& picture)> markProcessed;
-    // Reports a print of the production station to its server and fetches the next job (until installed, the
-    // window does both itself).
-    HookSlot<void()> reportToProductionStation;
+    // Reports a print of the production station to its server and fetches the next job. The window does both
+    // itself; a test puts its own count here (not a slot of the wiring).
+    std::function<void()> reportToProductionStation;
     // Poses the package chooser: its dismisser, with the package chosen in its list. Until it is installed the
     // window of view 1385 is posed.
     HookSlot<IDType(SInt16& package)> choosePackage;

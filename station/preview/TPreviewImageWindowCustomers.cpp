@@ -8,6 +8,7 @@
 #include "foundation/ImageFileNames.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/StringUtils.h"
+#include "platform/carbon/Menus.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
@@ -18,7 +19,7 @@
 #include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
@@ -412,10 +413,11 @@ void TPreviewImageWindow::GotoEnterEmailWindow() {
     FSSpec picture{};
     handler->GetCurrentFile(&picture);
     checkIfFileIsAlreadSaved(picture);
+    // The entry window takes the copy over and frees it.
     GWorldPtr copy = view->GetOffscreen() != nullptr ? myDuplicateGWorld(view->GetOffscreen()) : nullptr;
+    HideMenuBar();
     const OSType answer = EnterEmailAddress(copy);
-    if (copy != nullptr)
-        myDisposeGWorld(copy, false);
+    ShowMenuBar();
     if (answer == kOK) {
         UpdateWindow();
         // The upload copy (SaveToInternetUploadFolder) is an empty operation, as it always was; the addresses stay

@@ -10,7 +10,7 @@
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"

@@ -24,15 +24,15 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
-#include "processor/SittingBlock.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "records/SittingBlock.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/input/ImageListChanges.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/brevolaXmlParser.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TN_UPThumbNailView.h"
@@ -236,9 +236,9 @@ void openBackground(const std::string& utf8) {
         log("The server's background location is refused: [" + UTF8ToMacRoman(utf8) + "]");
 }
 
-// The Mac OS Roman POSIX path of the picture, percent-escaped; nothing when it has none, is longer than 1024 bytes
-// or holds a character Mac OS Roman cannot write.
-std::optional<std::string> escapedPicturePath(const FSSpec& picture) {
+// The Mac OS Roman POSIX path of the picture (the client escapes it for the query); nothing when it has none, is
+// longer than 1024 bytes or holds a character Mac OS Roman cannot write.
+std::optional<std::string> serverPicturePath(const FSSpec& picture) {
     FSRef ref;
     UInt8 path[kMaxPicturePath] = {};
     if (FSpMakeFSRef(&picture, &ref) != noErr || FSRefMakePath(&ref, path, sizeof path) != noErr)
@@ -247,7 +247,7 @@ std::optional<std::string> escapedPicturePath(const FSSpec& picture) {
     const std::string macRoman = UTF8ToMacRoman(utf8);
     if (MacRomanToUTF8(macRoman) != utf8)
         return std::nullopt;
-    return NELVKitEscapeQueryValue(macRoman);
+    return macRoman;
 }
 
 TPreviewImageWindow* previewWindow() {
@@ -495,7 +495,7 @@ short TPreviewImageWindow::DoNewPageDownStuff() {
 }
 
 bool TPreviewImageWindow::SendServerCommandWithCKTemplateAndFilePath(const FSSpec& picture) {
-    const std::optional<std::string> path = escapedPicturePath(picture);
+    const std::optional<std::string> path = serverPicturePath(picture);
     if (!path)
         return false;
     {

@@ -6,7 +6,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 
 #include <functional>
 #include <string>

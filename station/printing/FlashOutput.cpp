@@ -12,9 +12,9 @@
 #include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/SettingsRecords.h"
-#include "station/input/ImageFileOutput.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/picturefiles/ImageFileOutput.h"
 #include "station/printing/PrintImageInfo.h"
 #include "widgets/TMyProgressIndicator.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "prefs/PrinterKinds.h"
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 
 // Fills the printer kind, canvas number, printing option, the colour-correction and media records, the resize
 // options, the ColorSync and special print-to-file records, the sepia colour, the print-to-file flag, the output

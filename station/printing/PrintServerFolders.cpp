@@ -7,7 +7,7 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/macapp/TButton.h"
 #include "prefs/FolderReferences.h"
-#include "station/printing/ModalWindows.h"
+#include "station/printcount/ModalWindows.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 #include "station/program/EditorHooks.h"
 
 #include "platform/macapp/TApplication.h"
-#include "prefs/panels/PreferenceAreas.h"
+#include "prefspanels/PreferenceAreas.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"

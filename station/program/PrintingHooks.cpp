@@ -6,30 +6,30 @@
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
-#include "prefs/panels/TPrintServerPrefs.h"
-#include "prefs/panels/TPrintToFilePrefs.h"
+#include "prefspanels/TPrintServerPrefs.h"
+#include "prefspanels/TPrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/HelperApplications.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropView.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutSources.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/orders/StudentOrders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
+#include "station/printcount/PrintCountFiles.h"
+#include "station/printcount/PrintLog.h"
 #include "station/printing/FlashOutput.h"
-#include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
-#include "station/printing/PrintLog.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
@@ -272,7 +272,11 @@ void InstallPrintToolbarCalls() {
         const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
         return canvas != nullptr ? CanvasTemplateFile(*canvas) : FSSpec{};
     };
-    InstallStandIn("PrintToolbarCalls.enterEmail", "the customer e-mail entry [SC4]");
+    // The customer's e-mail addresses for the picture on screen.
+    toolbar.enterEmail = [] {
+        if (TPreviewImageWindow* preview = PreviewWindow())
+            preview->GotoEnterEmailWindow();
+    };
     InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
     InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
     InstallStandIn("PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]");

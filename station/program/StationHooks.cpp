@@ -17,7 +17,7 @@
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
-#include "prefs/panels/TGraphicsPrefs.h"
+#include "prefspanels/TGraphicsPrefs.h"
 #include "station/app/AddFilesDialogs.h"
 #include "station/app/AppleScripts.h"
 #include "station/app/CardCleanUp.h"
@@ -34,7 +34,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/about/NewAboutBoxController.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
@@ -47,14 +47,14 @@
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/InputHandlerWindows.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewPaletteReaders.h"
@@ -143,8 +143,6 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    InstallStandIn("EmailBufferLoader", "the customer e-mail entry's loader [SC4]",
-                   [] { SetEmailBufferLoader([](const char*, size_t) {}); });
     // The backup command of a sitting start's backup entries.
     InstallStandIn("InputHandlerCalls.runBackup", "the backup command [OUT1]");
     // The keying windows and tool palettes.
@@ -166,8 +164,6 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
     // The school picture day.
     InstallStandIn("LayoutSources.findInDatabase", "the customer database window [SC2]");
-    InstallStandIn("PreviewWindowCalls.markProcessed", "the production-station web client [SC4]");
-    InstallStandIn("PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]");
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
     // The system printer's print dialog.
@@ -390,6 +386,8 @@ void InstallStationHooks() {
     // The input handlers' navigation dialogs, and the order part's image-number rule and folder-tree gathering.
     InstallInputHandlerDialogs({myChooseFilesOrFolders, myChooseFolderFrom});
     InstallOrderInputCalls();
+    // A picture's customer e-mail file fills the e-mail table before the entry shows it.
+    SetEmailBufferLoader(Buffer2EmailStruct);
     InstallInputHandlerCalls();
     InstallInputCopyCalls();
     // The input handlers' print counts and the print-server folders' launching of the processor.

@@ -13,7 +13,7 @@
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
-#include "processor/UploadImageMetadata.h"
+#include "records/UploadImageMetadata.h"
 #include "uploader/AppController.h"
 #include "uploader/HttpController.h"
 #include "uploader/MessageLog.h"

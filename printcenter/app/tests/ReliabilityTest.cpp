@@ -8,7 +8,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/cocoa/PlistValue.h"
 #include "platform/testing/SimulatedPrinterDevice.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include "printcenter/app/tests/ProgramProcess.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "platform/appkit/NSLog.h"
 #include "printcenter/core/MessageLog.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #include "printcenter/drivers/mitsubishi/Mitsu8x10JobSettings.h"
 
 #include "printcenter/core/MessageLog.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 namespace mitsu8x10 {
 

@@ -4,7 +4,7 @@
 #include "platform/carbon/DateTime.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/myColorUtils.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <algorithm>
 #include <cstring>

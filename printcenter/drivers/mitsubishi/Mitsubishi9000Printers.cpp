@@ -4,7 +4,7 @@
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/myTimer.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "printcenter/core/CoreImageFilters.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/myTimer.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <algorithm>
 #include <memory>

@@ -9,7 +9,7 @@
 #include "printcenter/core/devices/USBDevice.h"
 #include "printcenter/core/myTimer.h"
 #include "printcenter/drivers/mitsubishi/MitsubishiHelpers.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <algorithm>
 #include <cstring>

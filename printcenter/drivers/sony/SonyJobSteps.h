@@ -5,7 +5,7 @@
 #pragma once
 
 #include "printcenter/drivers/sony/SonyCommandSet.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <string>
 #include <vector>

@@ -12,9 +12,9 @@
 #include "platform/macapp/CStream_AC.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFileTree.h"
-#include "processor/SittingBlock.h"
-#include "processor/UploadImageMetadata.h"
 #include "processor/imaging/ImageFileHelpers.h"
+#include "records/SittingBlock.h"
+#include "records/UploadImageMetadata.h"
 #include "uploader/AppControllerDecisions.h"
 #include "uploader/PictureMetadata.h"
 

@@ -2,7 +2,7 @@
 // write through the working folder whose copy decides the result.
 #include "processor/render/SpoolerImageSavers.h"
 #include "processor/render/tests/RenderTestSupport.h"
-#include "station/input/ImageFileOutput.h"
+#include "station/picturefiles/ImageFileOutput.h"
 
 using namespace rendertest;
 

@@ -7,7 +7,7 @@
 #include "processor/render/TBGPrintView.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
+#include "records/ChromaKeySettingsRecord.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TTextObject.h"
 
@@ -528,8 +528,7 @@ TEST_F(JobReaderTest, NamesThatWouldLeaveTheirFolderRefuseTheJob) {
 
 // The jobs the station's writer made for its own format checks (the fuzz seeds beside the writer) read whole.
 TEST_F(JobReaderTest, JobsTheStationWroteReadWhole) {
-    const std::filesystem::path seeds =
-        std::filesystem::path(NELV_SOURCE_DIR) / "station/printing/tests/fuzz/seeds/JobFileFuzz";
+    const std::filesystem::path seeds = std::filesystem::path(NELV_SOURCE_DIR) / "records/tests/fuzz/seeds/JobFileFuzz";
     int read = 0;
     for (const auto& entry : std::filesystem::directory_iterator(seeds)) {
         SCOPED_TRACE(entry.path().filename().string());

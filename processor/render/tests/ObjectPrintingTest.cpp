@@ -5,13 +5,13 @@
 #include "platform/carbon/Endian.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
-#include "station/chromakey/KeyerMemory.h"
+#include "records/ChromaKeySettingsRecord.h"
 #include "station/chromakey/testsupport/SyntheticKeyPicture.h"
-#include "station/layout/ChromaKeySettingsRecord.h"
+#include "station/keyer/KeyerMemory.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
-#include "station/layout/keying/FrameKeying.h"
+#include "station/layoutkeying/FrameKeying.h"
 
 #include <algorithm>
 #include <array>

@@ -6,14 +6,13 @@
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Endian.h"
 #include "platform/macapp/CList_AC.h"
-#include "processor/PrintInfo.h"
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/output/PrintToFile.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerPrintView.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
-#include "station/input/ImageFileOutput.h"
+#include "records/PrintInfo.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/LayoutSources.h"
@@ -23,6 +22,7 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/picturefiles/ImageFileOutput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "prefs/ResourceRecords.h"
 #include "processor/render/ProcessorImageRecords.h"
 #include "processor/render/tests/RenderTestSupport.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <cmath>
 #include <cstring>

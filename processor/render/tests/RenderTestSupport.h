@@ -19,10 +19,10 @@
 #include "processor/render/OffscreenScopes.h"
 #include "processor/render/PrinterDataDestination.h"
 #include "processor/render/SpoolerImages.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/JobFileFormat.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TImageObject.h"
 #include "station/printing/BackgroundJobWriter.h"
-#include "station/printing/JobFileFormat.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintView.h"
 

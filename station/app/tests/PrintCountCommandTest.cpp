@@ -7,7 +7,7 @@
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 #include "widgets/TDateTimeText.h"
 

@@ -6,10 +6,21 @@
 // whose web-upload option is on; the processor writes the set's file and its web-upload copy; Nelv-FTPUploader
 // sends the copy to a photo web service of the test's own, which must get it once, with the customer data.
 #include "cmake/TestPaths.h"
+#include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/quickdraw/FixMath.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "station/app/StationClasses.h"
+#include "station/demo/StationDemo.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
+#include "station/editor/ToolPalette.h"
+#include "station/layout/TImageObject.h"
+#include "station/printing/JobFileFormat.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +355,91 @@ TEST_F(PrintRoad, APrintOnASetWithWebUploadReachesThePhotoServiceOnceWithTheCust
     EXPECT_EQ(texts["username"], "road");
     EXPECT_EQ(percentDecoded(texts["localfilelocation"]), setFile.string());
     EXPECT_EQ(readFile(mirrored), copyBytes);
+}
+
+// The editor's road: a template made in the layout editor (a background colour and a text dropped from its
+// palette, two picture frames) and saved over the demonstration's pair template is what the station prints and
+// the processor renders.
+TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProcessor) {
+    const fs::path pictures = writePictures();
+    files::ScopedFolderRegistry registry(fTemp.path() / "folder-ids");
+    const fs::path work = fTemp.path() / "Work";
+    std::vector<OSType> made;
+    {
+        StationDemo demo({spool(), pictures, work});
+        demo.report = [](const std::string&) {};
+        std::string failure;
+        ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+        // The station's application with its resources, as the operator has it when the editor is open.
+        const std::vector<fs::path> resources = GetResourcesFolders();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        RegisterMacAppClasses();
+        auto application = std::make_unique<TApplication>();
+        {
+            TDesignWindow* editor = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 432, 288, 72);
+            ASSERT_NE(editor, nullptr);
+            TLayoutView& view = *editor->GetLayoutView();
+            for (const auto& [tool, h, v] :
+                 {std::tuple{FOUR_CHAR_CODE("bkco"), 10L, 10L}, std::tuple{FOUR_CHAR_CODE("text"), 150L, 240L}}) {
+                TNewObjectPackage package;
+                package.INewObjectPackage(&view, CLongPoint_AC(), kLayoutDropTarget, CLongRect_AC(), tool, 0);
+                CLongPoint_AC point(Long2Fix(SInt32(h)), Long2Fix(SInt32(v)));
+                view.Real2ViewPt(point);
+                HandleDropLayoutObjects(&view, point, &package);
+                application->PollEvent(false); // the background colour goes to the back
+            }
+            view.AddObject(TImageObject::New(CLongRect_AC(Long2Fix(12), Long2Fix(12), Long2Fix(210), Long2Fix(230))));
+            view.AddObject(TImageObject::New(CLongRect_AC(Long2Fix(222), Long2Fix(12), Long2Fix(420), Long2Fix(230))));
+            for (void* entry : *view.GetLayoutObjects())
+                made.push_back(static_cast<TLayoutObject*>(entry)->fType);
+            FSSpec pair{};
+            SInt32 dirID = 0;
+            ASSERT_TRUE(files::FolderID(work / "Templates", &pair.vRefNum, &dirID));
+            pair.parID = dirID;
+            const std::string name = "Demo Pair";
+            pair.name[0] = UInt8(name.size());
+            std::memcpy(pair.name + 1, name.data(), name.size());
+            view.doSave(pair);
+            EXPECT_FALSE(view.IsChanged());
+            editor->Close();
+        }
+        ASSERT_EQ(made, (std::vector<OSType>{FOUR_CHAR_CODE("bkco"), FOUR_CHAR_CODE("text"), FOUR_CHAR_CODE("imag"),
+                                             FOUR_CHAR_CODE("imag")}));
+        EXPECT_EQ(demo.TakeSitting(10), 3);
+        EXPECT_EQ(demo.PrintPackage(), 0);
+        application.reset();
+        SetResourcesFolders(resources);
+        // Saving made the station's progress indicator; the demonstration's other prints run without one.
+        delete gProgressIndicator;
+        gProgressIndicator = nullptr;
+    }
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    const std::vector<fs::path> jobs = wholeFilesIn(printJobs);
+    ASSERT_EQ(jobs.size(), 2u);
+    bool pairFound = false;
+    for (const fs::path& job : jobs) {
+        if (job.filename().string().find("Pair") == std::string::npos)
+            continue;
+        pairFound = true;
+        const std::string bytes = readFile(job);
+        tJobFileSummary summary;
+        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        EXPECT_EQ(summary.objectTypes, made) << "the job holds the editor's objects in its order";
+    }
+    EXPECT_TRUE(pairFound);
+
+    // The processor renders both pages for the print center.
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == 2; }, 60s))
+        << readFile(processorLog);
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
+        << readFile(processorLog);
 }
 
 } // namespace print_road

@@ -8,7 +8,7 @@
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFolder.h"
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,240 +1,12 @@
 // The layout editor's view and window: the changes it announces, selecting by mouse, duplicating near the edges,
 // the arrow keys at the page's edge, fitting the zoom, objects brought back inside the page, saving (its results,
 // warnings, the chroma-key save dialog, thumbnails) and the chain of editors.
-#include "cmake/TestPaths.h"
-#include "foundation/StationFolders.h"
-#include "platform/carbon/Menus.h"
-#include "platform/macapp/CException_AC.h"
-#include "platform/macapp/CStream_AC.h"
-#include "platform/macapp/TEditText.h"
-#include "platform/macapp/TPopup.h"
-#include "platform/macapp/TScrollBar.h"
-#include "platform/macapp/TToolboxEvent.h"
-#include "platform/macapp/TTracker.h"
-#include "platform/macapp/TViewServer.h"
-#include "platform/macapp/testsupport/FrameworkTestSupport.h"
-#include "platform/macapp/testsupport/WhileModal.h"
-#include "platform/quickdraw/FixMath.h"
-#include "platform/testing/TempFolder.h"
-#include "station/editor/EditorClasses.h"
-#include "station/editor/EditorNeighbours.h"
-#include "station/editor/EditorShell.h"
-#include "station/editor/SizeWindows.h"
-#include "station/editor/TDesignWindow.h"
-#include "station/editor/TLayoutView.h"
-#include "station/layout/LayoutClasses.h"
-#include "station/layout/LayoutFile.h"
-#include "station/layout/LayoutObjectLists.h"
-#include "station/layout/TEditTextObject.h"
-#include "station/layout/TImageObject.h"
-#include "station/layout/TNodeViewObject.h"
-#include "station/layout/TOverlayObject.h"
-#include "station/layout/TStampObject.h"
-#include "widgets/FieldFormatting.h"
-#include "widgets/TFloatText.h"
-#include "widgets/TMyProgressIndicator.h"
-#include "widgets/WidgetClasses.h"
-#include "widgets/WindowLookup.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <deque>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "platform/macapp/TButton.h"
+#include "station/editor/tests/LayoutEditorFixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr unsigned long kTmpl = FOUR_CHAR_CODE("tmpl");
-constexpr unsigned long kTrpr = FOUR_CHAR_CODE("trpr");
-constexpr unsigned long kTmp2 = FOUR_CHAR_CODE("tmp2");
-
-CLongRect_AC Points(long left, long top, long right, long bottom) {
-    return CLongRect_AC(Long2Fix(SInt32(left)), Long2Fix(SInt32(top)), Long2Fix(SInt32(right)),
-                        Long2Fix(SInt32(bottom)));
-}
-
-FSSpec FolderRef(const fs::path& folder) {
-    FSSpec spec{};
-    SInt32 dirID = 0;
-    EXPECT_TRUE(files::FolderID(folder, &spec.vRefNum, &dirID)) << folder;
-    spec.parID = dirID;
-    return spec;
-}
-
-FSSpec FileIn(const FSSpec& folder, const std::string& name) {
-    FSSpec spec = folder;
-    spec.name[0] = UInt8(name.size());
-    std::memcpy(spec.name + 1, name.data(), name.size());
-    return spec;
-}
-
-// A stamp of a kind.
-TLayoutObject* Stamp(const CLongRect_AC& bounds, SInt16 kind) {
-    TStampObject* stamp = TStampObject::New(bounds);
-    stamp->fStringNumber = kind;
-    return stamp;
-}
-
-// Writes a layout file of the objects (freed afterwards).
-void WriteLayout(const fs::path& path, long width, long height, std::vector<TLayoutObject*> objects) {
-    CList_AC list;
-    for (TLayoutObject* object : objects)
-        list.InsertLast(object);
-    tLayoutPage page;
-    page.pageWidth = SInt32(width);
-    page.pageHeight = SInt32(height);
-    CBufferStream_AC stream;
-    WriteLayoutFile(&stream, page, list);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
-    for (TLayoutObject* object : objects)
-        delete object;
-}
-
-// Every change the view announces to a dependent.
-class ChangeRecorder : public MDependable_AC {
-public:
-    void DoUpdate(long change, MDependable_AC*, void* object, CDependencySpace_AC*) override {
-        fChanges.push_back(change);
-        fObjects.push_back(object);
-    }
-    std::vector<long> fChanges;
-    std::vector<void*> fObjects;
-};
-
-// The progress windows' titles.
-class TitleRecordingIndicator : public TMyProgressIndicator {
-public:
-    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32 delay) override {
-        fTitles.emplace_back(reinterpret_cast<const char*>(title.Ptr() + 1), title.Length());
-        TMyProgressIndicator::Start(max, windowID, title, delay);
-    }
-    std::vector<std::string> fTitles;
-};
-
-// Drives a tracker as the framework would for a press at `anchor`, moves through `steps` and a release at the last.
-void Track(TCommand* command, CLongPoint_AC anchor, const std::vector<CLongPoint_AC>& steps) {
-    auto* tracker = dynamic_cast<TTracker*>(command);
-    ASSERT_NE(tracker, nullptr);
-    CLongPoint_AC previous = anchor, next = anchor;
-    tracker->TrackMouse(trackBegin, anchor, previous, next, false);
-    for (const CLongPoint_AC& step : steps) {
-        next = step;
-        tracker->TrackMouse(trackContinue, anchor, previous, next, true);
-        previous = next;
-    }
-    if (TTracker* result = tracker->TrackMouse(trackEnd, anchor, previous, next, false))
-        result->DoIt();
-    delete tracker;
-}
-
-class LayoutEditor : public FrameworkFixture {
-protected:
-    LayoutEditor() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
-        RegisterFrameworkClasses();
-        RegisterWidgetClasses();
-        RegisterLayoutClasses();
-        RegisterEditorClasses();
-        InitUFields();
-        for (const char* folder : {"Nodes", "Templates", "CK Templates", "CK Templates/Studio"})
-            fs::create_directories(fTemp.path() / folder);
-        fNodes = FolderRef(fTemp.path() / "Nodes");
-        fTemplates = FolderRef(fTemp.path() / "Templates");
-        fChromaKey = FolderRef(fTemp.path() / "CK Templates");
-        StationFolderReaders readers;
-        readers.templatesFolder = [this] { return fTemplates; };
-        readers.nodesFolder = [this] { return fNodes; };
-        readers.oneUpTemplatesFolder = [this] { return fChromaKey; };
-        readers.applicationFolder = [this] { return FolderRef(fTemp.path()); };
-        InstallStationFolderReaders(readers);
-        EditorShellCalls shell;
-        shell.showUtilitiesWindow = [this](bool show) { fUtilities.push_back(show); };
-        shell.openLayoutFile = [this](unsigned long type, const FSSpec& file, TWindow* returnWindow) {
-            fOpened.push_back(OpenLayoutFileEditor(type, type == kTrpr ? 1102 : 1112, file, returnWindow));
-        };
-        shell.navigationServicesAvailable = [this] { return fNavigation; };
-        shell.askSaveChanges = [this](const CStr255_AC& name) {
-            fAskedFor.emplace_back(reinterpret_cast<const char*>(name.Ptr() + 1), name.Length());
-            const SInt16 answer = fAnswers.empty() ? SInt16(kAnswerSave) : fAnswers.front();
-            if (!fAnswers.empty())
-                fAnswers.pop_front();
-            return answer;
-        };
-        shell.chooseLayoutSaveFile = [this](unsigned long, const CStr255_AC& title, const FSSpec& folder,
-                                            FSSpec& file) {
-            fSaveTitles.emplace_back(reinterpret_cast<const char*>(title.Ptr() + 1), title.Length());
-            if (fSaveName.empty())
-                return false;
-            file = FileIn(folder, fSaveName);
-            return true;
-        };
-        fPreviousShell = SetEditorShellCalls(shell);
-        fPreviousIndicator = gProgressIndicator;
-        gProgressIndicator = &fProgress;
-    }
-    ~LayoutEditor() override {
-        gProgressIndicator = fPreviousIndicator;
-        SetEditorShellCalls(fPreviousShell);
-        ResetStationFolderReaders();
-    }
-
-    // A new node editor of 360 x 504 points (5 x 7 inches), or a template's.
-    TDesignWindow* NewEditor(unsigned long type = kTrpr, long width = 360, long height = 504) {
-        TDesignWindow* window = OpenNewLayoutEditor(type, type == kTrpr ? 1102 : 1112, width, height, 72);
-        EXPECT_NE(window, nullptr);
-        return window;
-    }
-    static TLayoutView& ViewOf(TDesignWindow* window) { return *window->GetLayoutView(); }
-    // Closes the editor with nothing to save (deselecting marks a layout changed, as selecting does).
-    static void CloseUnchanged(TDesignWindow* window) {
-        ViewOf(window).SelectAll(false);
-        ViewOf(window).SetChanged(false);
-        window->Close();
-    }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        for (const AlertRequest& request : fAlerts->requests())
-            texts.push_back(request.message);
-        return texts;
-    }
-    static std::string CoordinateText(TLayoutView& view, const char (&id)[5]) {
-        auto* text = dynamic_cast<TStaticText*>(view.GetCoordinatesWindow()->FindSubView(ID(id)));
-        if (text == nullptr)
-            return "?";
-        const CStr255_AC value = text->GetText();
-        return std::string(reinterpret_cast<const char*>(value.Ptr() + 1), value.Length());
-    }
-    // Presses the key with the character on the view.
-    static void Key(TLayoutView& view, unsigned char character) {
-        EventRecord record{};
-        record.what = keyDown;
-        record.message = character;
-        TToolboxEvent event(record);
-        view.DoKeyEvent(&event);
-    }
-    // A click on a point of the page (in points, at 100 %).
-    static void Click(TLayoutView& view, long h, long v, bool shift = false, bool option = false, SInt16 clicks = 1) {
-        CLongPoint_AC point(Long2Fix(SInt32(h)), Long2Fix(SInt32(v)));
-        view.Real2ViewPt(point);
-        view.MouseWithTool(point, shift, option, clicks, false);
-    }
-
-    TempFolder fTemp;
-    FSSpec fNodes{}, fTemplates{}, fChromaKey{};
-    std::vector<bool> fUtilities;
-    std::vector<TDesignWindow*> fOpened;
-    bool fNavigation = true;
-    std::deque<SInt16> fAnswers;
-    std::vector<std::string> fAskedFor, fSaveTitles;
-    std::string fSaveName;
-    EditorShellCalls fPreviousShell;
-    TitleRecordingIndicator fProgress;
-    TMyProgressIndicator* fPreviousIndicator = nullptr;
-};
+using namespace editortest;
 
 TEST_F(LayoutEditor, TheFloatingWindowsAreBuilt) {
     for (SInt16 id : {1107, 1117, 1120, 2140, 1101}) {
@@ -622,22 +394,42 @@ TEST_F(LayoutEditor, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     ASSERT_NE(window, nullptr);
     TLayoutView& view = ViewOf(window);
     view.AddObject(Stamp(Points(0, 0, 100, 20), TStampObject::kStampDate));
-    files::SetFaultHook([](files::Operation operation, const fs::path&) {
-        return operation == files::Operation::Write ? OSErr(dskFulErr) : OSErr(noErr);
-    });
-    EXPECT_THROW(view.SaveChanges(false, false), CException_AC);
-    files::SetFaultHook(nullptr);
-    EXPECT_EQ(fs::file_size(path), sizeBefore);
+    // Each way the disk can refuse (the error a read-only folder or a full disk gives, at each step of the save).
+    struct Case {
+        const char* what;
+        files::Operation operation;
+        OSErr error;
+    };
+    const Case cases[] = {
+        {"full disk while writing", files::Operation::Write, dskFulErr},
+        {"read-only folder: no file can be made beside it", files::Operation::Create, wPrErr},
+        {"read-only folder: the new file cannot replace the old one", files::Operation::Rename, permErr},
+    };
     CList_AC objects;
     tLayoutPage page;
-    EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead);
-    EXPECT_EQ(objects.GetSize(), 1);
-    DeleteLayoutObjectList(&objects);
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(fTemp.path() / "Nodes"))
-        if (entry.path().filename().string()[0] != '.')
-            left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"Kept"}) << "no temporary file is left beside it";
+    for (const Case& c : cases) {
+        files::SetFaultHook([&c](files::Operation operation, const fs::path&) {
+            return operation == c.operation ? c.error : OSErr(noErr);
+        });
+        // The failure goes up to the framework's error alert, which says why.
+        try {
+            view.SaveChanges(false, false);
+            ADD_FAILURE() << c.what << ": reported as saved";
+        } catch (const CException_AC& failure) {
+            EXPECT_EQ(failure.GetError(), c.error) << c.what;
+        }
+        files::SetFaultHook(nullptr);
+        EXPECT_EQ(fs::file_size(path), sizeBefore) << c.what;
+        EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead) << c.what;
+        EXPECT_EQ(objects.GetSize(), 1) << c.what;
+        DeleteLayoutObjectList(&objects);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(fTemp.path() / "Nodes"))
+            if (entry.path().filename().string()[0] != '.')
+                left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"Kept"}) << c.what << ": no temporary file is left beside it";
+        EXPECT_TRUE(view.IsChanged()) << c.what << ": still to be saved";
+    }
     // Written whole, the new layout replaces it.
     EXPECT_EQ(view.SaveChanges(false, false), kSaveSaved);
     EXPECT_EQ(ReadLayoutFileObjects(FileIn(fNodes, "Kept"), page, &objects), kLayoutFileRead);
@@ -689,6 +481,50 @@ TEST_F(LayoutEditor, TheChromaKeySaveDialogNeverOverwritesAFile) {
     EXPECT_EQ(fs::file_size(existing), sizeBefore);
     EXPECT_TRUE(view.IsNewFile());
     CloseUnchanged(window);
+}
+
+TEST_F(LayoutEditor, ATypedChromaKeyTemplateNameIsOneFileInItsCategory) {
+    struct Case {
+        const char* typed;
+        const char* file; // in the category's folder; empty: nothing is written
+    };
+    const Case cases[] = {{"a/b", "a:b"}, {"..", ""}, {".", ""}};
+    for (const Case& c : cases) {
+        TDesignWindow* window = NewEditor(kTmp2, 720, 576);
+        TLayoutView& view = ViewOf(window);
+        view.AddObject(TImageObject::New(Points(10, 10, 100, 100)));
+        fApp->PostCommand(new TWhileModal(
+            [&] {
+                TWindow* dialog = gApplication->GetModalWindow();
+                if (dialog == nullptr || dialog->GetIdentifier() != ID("cksv"))
+                    return false;
+                dynamic_cast<TEditText*>(dialog->FindSubView(ID("name")))->SetText(CStr255_AC(c.typed), false);
+                dialog->Dismiss(ID("ok  "));
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        fAlerts->clear();
+        try {
+            view.SaveChanges(false, false);
+        } catch (const CException_AC&) {
+            // A name that is no file name fails the save, which the framework's error alert reports.
+        }
+        // The data forks written (a file's other fork, its thumbnail, lies beside it as "._" and its name).
+        std::vector<std::string> written;
+        for (const auto& entry : fs::directory_iterator(fTemp.path() / "CK Templates" / "Studio")) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("._", 0) != 0)
+                written.push_back(name);
+            fs::remove(entry.path());
+        }
+        if (*c.file != 0) {
+            EXPECT_EQ(written, std::vector<std::string>{c.file}) << c.typed;
+        } else {
+            EXPECT_TRUE(written.empty()) << c.typed;
+        }
+        EXPECT_TRUE(fs::is_directory(fTemp.path() / "CK Templates" / "Studio")) << c.typed;
+        CloseUnchanged(window);
+    }
 }
 
 TEST_F(LayoutEditor, ClosingANodeEditorThatSavedMakesItsTemplateReadAgain) {
@@ -849,38 +685,6 @@ TEST_F(LayoutEditor, ACancelledCloseKeepsTheEditorOpen) {
     EXPECT_EQ(fUtilities, (std::vector<bool>{false, true}));
 }
 
-TEST_F(LayoutEditor, ArrangingReordersTheSelectedObjects) {
-    TLayoutObject* a = Stamp(Points(0, 0, 10, 10), 1);
-    TLayoutObject* b = Stamp(Points(0, 0, 10, 10), 1);
-    TLayoutObject* c = Stamp(Points(0, 0, 10, 10), 1);
-    TLayoutObject* d = Stamp(Points(0, 0, 10, 10), 1);
-    struct Case {
-        CommandNumber command;
-        std::vector<TLayoutObject*> selected;
-        std::vector<TLayoutObject*> after;
-    };
-    const Case cases[] = {
-        {cLayoutOneForward, {b}, {a, c, b, d}},  {cLayoutOneForward, {d}, {a, b, c, d}},
-        {cLayoutOneBackward, {c}, {a, c, b, d}}, {cLayoutToFront, {a, c}, {b, d, a, c}},
-        {cLayoutToBack, {b, d}, {b, d, a, c}},
-    };
-    for (const Case& test : cases) {
-        CList_AC list;
-        for (TLayoutObject* object : {a, b, c, d})
-            list.InsertLast(object);
-        CSortedList_AC selection;
-        for (TLayoutObject* object : test.selected)
-            selection.Insert(object);
-        ChangeOrderNow(list, selection, test.command);
-        std::vector<TLayoutObject*> order;
-        for (void* entry : list)
-            order.push_back(static_cast<TLayoutObject*>(entry));
-        EXPECT_EQ(order, test.after) << test.command;
-    }
-    for (TLayoutObject* object : {a, b, c, d})
-        delete object;
-}
-
 TEST_F(LayoutEditor, TheObjectSizeWindowTakesOnlyBoundsOnThePage) {
     TDesignWindow* window = NewEditor(kTmpl, 720, 576);
     TLayoutView& view = ViewOf(window);
@@ -989,6 +793,10 @@ TEST_F(LayoutEditor, TheCursorTellsAHandleOrAGuide) {
     view.AddObject(frame);
     view.SelectObject(frame, true, true);
     view.SetFrame(CLongRect_AC(0, 0, 720, 576), false);
+    // The editor's palette has no resize tool; a palette that has one gives its cursor.
+    auto* resize = new TIconRadio;
+    resize->SetIdentifier(FOUR_CHAR_CODE("resi"));
+    window->FindSubView(ID("prim"))->AddSubView(resize);
     struct Case {
         const char* what;
         OSType tool;

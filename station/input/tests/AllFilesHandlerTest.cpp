@@ -11,9 +11,9 @@
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/input/CImageFile.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/ThumbnailResources.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <cmath>
 #include <cstring>

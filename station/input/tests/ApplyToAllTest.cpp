@@ -3,7 +3,7 @@
 // chosen picture's record written exactly once.
 #include "station/input/tests/InputHandlerTestSupport.h"
 
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "platform/cocoa/NSUserDefaults.h"
 #include "station/chromakey/GarbageMasks.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "station/input/CurrentSitting.h"
 #include "station/input/FoundationReaders.h"
 #include "station/input/TNELVFileHandler.h"
-#include "station/input/ValidInputFiles.h"
+#include "station/picturefiles/ValidInputFiles.h"
 
 #include "foundation/NamingSettings.h"
 #include "foundation/testsupport/RecordedEmptyHookReads.h"

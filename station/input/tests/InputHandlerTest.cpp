@@ -4,8 +4,8 @@
 #include "station/input/TNELVFileHandler.h"
 
 #include "platform/navigation/Navigation.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"

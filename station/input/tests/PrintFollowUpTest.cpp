@@ -7,7 +7,7 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
 

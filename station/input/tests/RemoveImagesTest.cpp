@@ -3,7 +3,7 @@
 // disk leaves the list and the folder as they were, and the questions are asked as the answers say.
 #include "station/input/tests/InputHandlerTestSupport.h"
 
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -15,8 +15,8 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputHandlerHooks.h"
-#include "station/input/PerImageRecords.h"
 #include "station/input/tests/OutsideTools.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TEditTextObject.h"

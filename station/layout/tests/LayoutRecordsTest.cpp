@@ -1,5 +1,5 @@
 // The stored records of the built kinds and their framing, byte for byte against tables of offsets and widths.
-#include "station/layout/LayoutRecords.h"
+#include "records/LayoutRecords.h"
 
 #include "platform/macapp/CStream_AC.h"
 #include "station/layout/TAttributeObject.h"

@@ -4,11 +4,11 @@
 #include "station/orders/brevolaXmlParser.h"
 
 #include "platform/testing/LoopbackHttpServer.h"
-#include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -18,8 +18,6 @@ using Dict = cocoa::PlistDictionary;
 
 class ProductionStationClient : public ::testing::Test {
 protected:
-    void SetUp() override { savedDump = brevolaXmlParser::SetReplyDumpFile(dumps.path() / "tidyXML.txt"); }
-    void TearDown() override { brevolaXmlParser::SetReplyDumpFile(savedDump); }
     // A client set up as the preview window sets it up, for the loopback server.
     void setUp(brevolaXmlParser& client, SInt16 station = 7) {
         client.setfComputerStationID(station);
@@ -27,8 +25,6 @@ protected:
         client.setfHostAddress("127.0.0.1:" + std::to_string(server.port()));
     }
     LoopbackHttpServer server;
-    TempFolder dumps;
-    std::filesystem::path savedDump;
 };
 
 TEST_F(ProductionStationClient, EachRequestIsAGetOfItsFuseactionWithItsQuery) {
@@ -47,21 +43,24 @@ TEST_F(ProductionStationClient, EachRequestIsAGetOfItsFuseactionWithItsQuery) {
              return c.updateBgCommand(Dict{{"sittingid", 42}, {"bgloc", "Blue Sky/Beach & Sün+1.jpg"}});
          },
          "/?fuseaction=nelv.updatebg&sittingid=42&bg=Blue%20Sky/Beach%20%26%20S%C3%BCn%2B1.jpg"},
+        // The picture locations are escaped the same way: "a&b=c" is one value on the server, a space is sent.
         {"keyed picture",
          [](brevolaXmlParser& c) {
-             return c.saveGreenScreenCustomer(Dict{{"sittingid", 5}, {"imgloc", "/srv/master/Anna%20B.jpg"}});
+             return c.saveGreenScreenCustomer(Dict{{"sittingid", 5}, {"imgloc", "/srv/master/Anna B&x=1.jpg"}});
          },
-         "/?fuseaction=nelv.savesitting&sittingid=5&imgloc=/srv/master/Anna%20B.jpg"},
+         "/?fuseaction=nelv.savesitting&sittingid=5&imgloc=/srv/master/Anna%20B%26x%3D1.jpg"},
         {"finished job",
          [](brevolaXmlParser& c) {
-             return c.saveFinishedJobCommand(Dict{{"sittingid", 9}, {"imgloc", "Anna_0001.jpg"}});
+             return c.saveFinishedJobCommand(Dict{{"sittingid", 9}, {"imgloc", "a&b=c"}});
          },
-         "/?fuseaction=nelv.saveproduction&sittingid=9&imgloc=Anna_0001.jpg"},
+         "/?fuseaction=nelv.saveproduction&sittingid=9&imgloc=a%26b%3Dc"},
         // Missing arguments are logged and the request still goes out.
         {"no arguments", [](brevolaXmlParser& c) { return c.saveFinishedJobCommand(Dict{}); },
-         "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=(null)"},
+         "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=%28null%29"},
     };
     server.addReply({200, "<response>ok</response>"});
+    // The replies name customers: none is written out where the station's diagnostics once put it.
+    const bool dumpedBefore = std::filesystem::exists("/tidyXML.txt");
     std::size_t sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,6 +79,9 @@ TEST_F(ProductionStationClient, EachRequestIsAGetOfItsFuseactionWithItsQuery) {
         EXPECT_EQ(request->parser, &client);
         ASSERT_TRUE(request->returned("response"));
         EXPECT_EQ(request->returned("response")->string(), "ok");
+    }
+    if (!dumpedBefore) {
+        EXPECT_FALSE(std::filesystem::exists("/tidyXML.txt"));
     }
 }
 
@@ -125,15 +127,15 @@ TEST_F(ProductionStationClient, RepliesAreReadByTheirRootElement) {
         }
         ASSERT_TRUE(parsed);
         EXPECT_EQ(*parsed, *c.returnData) << parsed->toXML();
-        EXPECT_EQ(ReadText(dumps.path() / "tidyXML.txt"), c.body);
     }
 }
 
 TEST_F(ProductionStationClient, FailuresLeaveTheirTraceInTheRequest) {
-    // A location with a space makes no URL: nothing is sent, and neither reply bytes nor an error are stored.
+    // A host that no URL can hold: nothing is sent, and neither reply bytes nor an error are stored.
     {
         brevolaXmlParser client;
         setUp(client);
+        client.setfHostAddress("station server");
         auto request = client.saveFinishedJobCommand(Dict{{"sittingid", 1}, {"imgloc", "Anna Berg.jpg"}});
         EXPECT_TRUE(server.requests().empty());
         EXPECT_FALSE(request->find(kNELVKitXMLReturnDataKey));
@@ -149,7 +151,7 @@ TEST_F(ProductionStationClient, FailuresLeaveTheirTraceInTheRequest) {
         EXPECT_TRUE(request->urlError);
         EXPECT_TRUE(server.requests().empty());
     }
-    // A reply that is not XML: a parse error, the bytes kept, and the call still answers true.
+    // A reply that is not XML: a parse error, the bytes kept, and the call answers false.
     {
         server.addReply({200, "plain words"});
         brevolaXmlParser client;
@@ -159,7 +161,7 @@ TEST_F(ProductionStationClient, FailuresLeaveTheirTraceInTheRequest) {
         EXPECT_EQ(request->urlError->domain, "NSXMLParserErrorDomain");
         EXPECT_TRUE(request->find(kNELVKitXMLReturnDataKey));
         EXPECT_FALSE(request->find(NELVKIT_RETURNDATA_KEY));
-        EXPECT_TRUE(client.sendURLCommandSync(request.get()));
+        EXPECT_FALSE(client.sendURLCommandSync(request.get()));
     }
     // No server, and one slower than the time-out: a connection error, bounded by the time-out.
     int closedPort;

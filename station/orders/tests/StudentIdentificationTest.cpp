@@ -8,7 +8,7 @@
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/VirtualClock.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCommand.h"
 #include "platform/processes/Processes.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "widgets/WindowLookup.h"
 
 #include <system_error>

@@ -5,7 +5,7 @@
 #include "platform/appkit/NSLog.h"
 #include "platform/imaging/CIFilterAttributes.h"
 #include "station/input/CImageFile.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 
 #include <cmath>

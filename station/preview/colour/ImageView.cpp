@@ -1,7 +1,7 @@
 #include "station/preview/colour/ImageView.h"
 
 #include "platform/imaging/ImageFilter.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "platform/macapp/TControl.h"
 #include "station/input/ImageListChanges.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TPreviewImage.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/InputPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/orders/StudentIdentification.h"
 #include "station/preview/PreviewPaletteReaders.h"

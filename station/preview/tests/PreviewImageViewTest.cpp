@@ -15,7 +15,7 @@
 #include "prefs/InputPrefs.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/tests/PreviewTestSupport.h"

@@ -12,7 +12,7 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
-#include "processor/SittingBlock.h"
+#include "records/SittingBlock.h"
 #include "station/orders/brevolaXmlParser.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/PreviewWindowInternals.h"
@@ -57,7 +57,6 @@ protected:
         fSavedAdvanced = *getMyAdvanced2Prefs();
         fSavedSittings = *getMySittingDirectoryPrefs();
         fSavedOneUp = *getMyNewOneUpPrefs();
-        fSavedDump = brevolaXmlParser::SetReplyDumpFile({});
         {
             TPredefinedStringHandler strings;
             strings.SetSaveOnDelete(false);
@@ -117,7 +116,6 @@ protected:
                 strings.SetString(n, fSavedStrings[n - 1]);
             }
         }
-        brevolaXmlParser::SetReplyDumpFile(fSavedDump);
         *getMyAdvanced2Prefs() = fSavedAdvanced;
         *getMySittingDirectoryPrefs() = fSavedSittings;
         *getMyNewOneUpPrefs() = fSavedOneUp;
@@ -172,7 +170,6 @@ protected:
     tAdvanced2Prefs fSavedAdvanced{};
     tSittingDirectoryStruct fSavedSittings{};
     tNewOneUpPrefStruct fSavedOneUp{};
-    fs::path fSavedDump;
     CStr255_AC fSavedLabels[20], fSavedStrings[20];
 };
 
@@ -334,12 +331,13 @@ TEST_F(ProductionStationTest, AFinishedJobIsReportedSavedOnlyWhenTheServerTookIt
          false,
          0,
          "File Path NOT saved to server: HTTP status 500"},
-        {"a name that makes no URL",
-         "Anna 0001.jpg",
+        // The name is escaped for the query: a space and an "&" stay one value on the server.
+        {"a name with a space and an ampersand",
+         "Anna 0001&x.jpg",
          {200, "<response>saved</response>"},
          false,
-         0,
-         "File Path NOT saved to server: the request could not be made"},
+         1,
+         "File Path saved to server successfully!"},
         {"no server", "Anna_0001.jpg", {200, ""}, true, 0, "NSURLError Returned: \""},
     };
     TPreviewImageWindow* window = openWindow();
@@ -361,7 +359,15 @@ TEST_F(ProductionStationTest, AFinishedJobIsReportedSavedOnlyWhenTheServerTookIt
     EXPECT_EQ(targets(),
               (std::vector<std::string>{"/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg",
                                         "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg",
-                                        "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg"}));
+                                        "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna_0001.jpg",
+                                        "/?fuseaction=nelv.saveproduction&sittingid=0&imgloc=Anna%200001%26x.jpg"}));
+
+    // A server address no URL can hold: nothing is sent, and the operator is told.
+    filetest::setPascal(getMyAdvanced2Prefs()->serverAddress, "station server");
+    fMessages.clear();
+    EXPECT_EQ(window->SendToServerForProductionStation(), 0);
+    ASSERT_EQ(fMessages.size(), 1u);
+    EXPECT_EQ(fMessages[0], "File Path NOT saved to server: the request could not be made");
 }
 
 // After a print the job is reported and the next one fetched; a report the server refused fetches none.

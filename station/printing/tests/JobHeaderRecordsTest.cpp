@@ -16,7 +16,7 @@
 #include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
 #include "prefs/tests/PrinterRecordTables.h"
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 #include "widgets/PredefinedStrings.h"

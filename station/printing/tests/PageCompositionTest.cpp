@@ -14,7 +14,7 @@
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TTextObject.h"
-#include "station/layout/keying/ComposedPageRendering.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/preview/tests/PreviewTestSupport.h"
 #include "station/printing/TPrintView.h"
 #include "widgets/TMyProgressIndicator.h"

@@ -1,6 +1,6 @@
 // The print count files: their names and form, what each event adds, the files of other forms, damaged files left
 // alone, the other program's file never written by a read, and two processes counting into one file at once.
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 
 #include "platform/carbon/DateTime.h"
 #include "station/printing/tests/PrintingTestSupport.h"

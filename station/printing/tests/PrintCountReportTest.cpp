@@ -1,6 +1,6 @@
 // The count report: its lines over a few days' counts, the name proposed, the file written where the operator
 // names it (replacing one of that name whole), a cancelled or refused name, and a count that cannot be read.
-#include "station/printing/PrintCountReport.h"
+#include "station/printcount/PrintCountReport.h"
 
 #include "platform/carbon/DateTime.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -12,8 +12,8 @@
 #include "platform/testing/ScriptedNavigation.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrinterKinds.h"
-#include "station/printing/PrintLog.h"
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/PrintLog.h"
+#include "station/printcount/TPrintCountWindow.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"

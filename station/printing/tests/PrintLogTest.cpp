@@ -1,6 +1,6 @@
 // The print log: the day's file in the log folder, its header line once, a line per canvas and package printed,
 // fields separated by tabs and lines ended by carriage returns.
-#include "station/printing/PrintLog.h"
+#include "station/printcount/PrintLog.h"
 
 #include "platform/files/Files.h"
 #include "prefs/LogFilePrefs.h"

@@ -19,7 +19,7 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/preview/TPreviewImageWindow.h"
-#include "station/printing/PrintCountFiles.h"
+#include "station/printcount/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrinterHandlers.h"

@@ -12,7 +12,7 @@
 #include "station/app/ScriptCommands.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/UtilitiesWindow.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/input/InputHandlerHooks.h"

@@ -1064,6 +1064,20 @@ TEST_F(SittingThroughTheApplication, TheKioskFindsTheCustomersPictureByItsNumber
         std::memset(getMyEmailAddresses(), 'x', sizeof(tEmailRecord) * kEmailRecords);
         std::vector<IDType> windows;
         bool pictureShown = false;
+        // The customer's picture goes on to the e-mail entry over it, which this customer leaves at once.
+        bool entryShown = false;
+        if (row.addressesCleared)
+            gApplication->PostCommand(new TWhileModal(
+                [&] {
+                    TWindow* modal = gApplication->GetModalWindow();
+                    if (modal == nullptr || modal->GetIdentifier() != ID4("emlw"))
+                        return false;
+                    auto* picture = dynamic_cast<TOffscreenPicture*>(modal->FindSubView(ID4("pict")));
+                    entryShown = picture != nullptr && picture->GetOffscreen() != nullptr;
+                    modal->Dismiss(ID4("cncl"));
+                    return true;
+                },
+                std::chrono::steady_clock::now() + std::chrono::seconds(20)));
         FindKioskPicture(mainImages, CStr255_AC("1042"), [&](TWindow& window) -> IDType {
             windows.push_back(window.GetIdentifier());
             if (auto* number = dynamic_cast<TNumberText*>(window.FindSubView(ID4("imag")))) {
@@ -1077,6 +1091,7 @@ TEST_F(SittingThroughTheApplication, TheKioskFindsTheCustomersPictureByItsNumber
         EXPECT_EQ(windows, row.windows);
         EXPECT_EQ(pictureShown, row.pictureShown);
         EXPECT_EQ(getMyEmailAddresses()->emailAddress[0] == 0, row.addressesCleared);
+        EXPECT_EQ(entryShown, row.addressesCleared) << "the entry shows the customer's picture";
         EXPECT_EQ(messages(), row.messages);
         EXPECT_EQ(getCurrentInputHandler()->GetNumberOfFiles(), 0) << "the list is left empty";
         for (IDType id : {ID4("kimg"), ID4("kpic"), ID4("load")})

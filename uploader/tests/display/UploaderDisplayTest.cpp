@@ -22,7 +22,7 @@
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
-#include "processor/UploadImageMetadata.h"
+#include "records/UploadImageMetadata.h"
 #include "uploader/AppController.h"
 #include "uploader/MainWindow.h"
 #include "uploader/Preferences.h"

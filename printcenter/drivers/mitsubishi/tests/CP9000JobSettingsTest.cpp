@@ -1,7 +1,7 @@
 #include "printcenter/drivers/mitsubishi/CP9000JobSettings.h"
 
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <gtest/gtest.h>
 

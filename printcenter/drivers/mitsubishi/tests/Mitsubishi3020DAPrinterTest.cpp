@@ -6,7 +6,7 @@
 #include "platform/appkit/NSThread.h"
 #include "printcenter/drivers/mitsubishi/tests/MitsubishiTestPrinters.h"
 #include "printcenter/drivers/tests/USBDriverRig.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "platform/testing/SimulatedUSBPrinter.h"
 #include "printcenter/drivers/tests/USBDriverRig.h"
 #include "printcenter/testsupport/PrintCenterTestSupport.h"
-#include "processor/PrintInfo.h"
+#include "records/PrintInfo.h"
 
 #include <algorithm>
 #include <functional>

@@ -18,7 +18,7 @@
 #include "prefs/PrintServerPrefs.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
-#include "station/printing/TPrintCountWindow.h"
+#include "station/printcount/TPrintCountWindow.h"
 
 #include <QApplication>
 #include <QWindow>

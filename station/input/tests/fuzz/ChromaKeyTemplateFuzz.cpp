@@ -1,7 +1,7 @@
 // Fuzz target: a chroma-key template file from outside (".ck" beside a template). Any file reads; what it gives the
 // record, saved as a template file and read again over other bytes, is the same record bit for bit, and the file
 // saved is the head and the record whole.
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include "station/input/tests/fuzz/InputFuzzWorld.h"
 

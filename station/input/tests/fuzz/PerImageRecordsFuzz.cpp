@@ -2,7 +2,7 @@
 // record (image properties, chroma-key image properties, colour adjustment); the rest is the stored resource. A
 // resource no larger than its record reads (an empty or a larger one is refused); what reads, written back to the
 // picture and read again over other bytes, is the same record bit for bit.
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 
 #include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Resources.h"

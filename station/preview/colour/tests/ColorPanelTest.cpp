@@ -19,7 +19,7 @@
 #include "platform/testing/SimulatedHelper.h"
 #include "platform/testing/TempFolder.h"
 #include "station/input/CImageFile.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/colour/GenericUtilityController.h"
 

@@ -14,6 +14,9 @@
 #include "station/preview/tests/display/PreviewDisplayFixture.h"
 #include "widgets/WindowLookup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -54,7 +57,7 @@ protected:
         PreviewDisplayTest::SetUp();
         if (!onDisplay())
             return;
-        ASSERT_TRUE(displaysAre(3));
+        ASSERT_TRUE(layoutIs({kDisplayA, kDisplayB, kDisplayC}));
         fSaved = *getMyExternalVideoPref();
         tExternalVideoPrefStruct& settings = *getMyExternalVideoPref();
         setMyExternalVideoPrefToFactoryDefaults(&settings);
@@ -91,6 +94,22 @@ protected:
     }
     void registerClasses() override { RegisterPreviewClasses(); }
 
+    // The displays are exactly these, in any order.
+    bool layoutIs(const std::vector<QRect>& expected) {
+        const bool seen = kDriver.ServeUntil(
+            [&] {
+                const QList<QScreen*> screens = QGuiApplication::screens();
+                if (screens.size() != int(expected.size()))
+                    return false;
+                for (QScreen* screen : screens)
+                    if (std::find(expected.begin(), expected.end(), screen->geometry()) == expected.end())
+                        return false;
+                return true;
+            },
+            20s);
+        RefreshDisplays();
+        return seen;
+    }
     bool displaysAre(size_t count) {
         const bool seen = kDriver.ServeUntil([&] { return QGuiApplication::screens().size() == int(count); }, 20s);
         RefreshDisplays();
@@ -262,9 +281,12 @@ TEST_F(ExternalMonitorsDisplayTest, ADisplayPluggedInIsTakenInAndOnePulledOutDro
     EXPECT_TRUE(middleIs(kDisplayB, kCyan));
     EXPECT_TRUE(middleIs(kDisplayD, kYellow));
     // The layout of the suite comes back for the next test.
+    // Each change is waited for on its own: a count of three seen before the removal arrives would hand the next
+    // test a late change of displays, which takes the monitor windows away under it.
     ASSERT_TRUE(displaytest::DeleteMonitor("D"));
+    ASSERT_TRUE(displaysAre(2));
     ASSERT_TRUE(displaytest::SetMonitor("C", kDisplayC, false));
-    ASSERT_TRUE(displaysAre(3));
+    ASSERT_TRUE(layoutIs({kDisplayA, kDisplayB, kDisplayC}));
 }
 
 // The slide show and the print preview on the same displays.

@@ -14,7 +14,9 @@
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/InputPrefs.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "prefs/InternetUploadPrefs.h"
+#include "station/camerabase/TCameraHandler.h"
+#include "station/orders/EmailEntry.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -32,7 +34,11 @@
 
 #include <sys/wait.h>
 
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +61,7 @@ class PreviewCustomersDisplayTest : public previewdisplay::PreviewDisplayTest {
 protected:
     void registerClasses() override {
         RegisterPreviewClasses();
+        RegisterEmailEntryClasses();
         registerStandInPage();
     }
 
@@ -216,6 +223,109 @@ TEST_F(PreviewCustomersDisplayTest, TheSchoolSittingTakesTheStudentTypedOnTheDis
         << "the student's snow picture";
     window->Close();
     fStudents.SetStartSitting(false);
+}
+
+// The customer's e-mail entry over the picture, full screen: the address typed and OK clicked on the display, the
+// confirmation answered and the entry finished.
+TEST_F(PreviewCustomersDisplayTest, TheCustomerTypesAnAddressOverThePictureFullScreen) {
+    using previewtest::kScenes;
+    getMyInputPrefs()->schoolPhotography = 0;
+    const tInternetUploadPrefs savedUpload = *getMyInternetUploadPrefs();
+    getMyInternetUploadPrefs()->locationID = 17;
+    writePicture("Anna_0001.jpg", kScenes[1]);
+    fCamera.SetCurrentStudent(CStr255_AC("Anna"));
+    fStudents.AddFileToList(new TFile(specIn(tree() / "sitting", "Anna_0001.jpg")));
+    TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(
+        kCustomersDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    ShowFirstAndShoot(*window, "email-0-picture.png", kScenes[1]);
+
+    // Each window, once it has shown for a moment, is shot and worked with xdotool; the next waits for that run.
+    struct Step {
+        IDType window;
+        const char* shot;
+        std::function<std::vector<std::string>(TWindow&)> input;
+    };
+    const std::vector<Step> steps = {
+        {FOUR_CHAR_CODE("emlw"), "email-1-entry.png",
+         [&](TWindow& w) {
+             std::vector<std::string> args =
+                 displaytest::ClickAt(OnScreen(*w.FindSubView(FOUR_CHAR_CODE("emai"))).center());
+             const std::vector<std::string> typed = displaytest::TypeArgs("anna@example.com", 30);
+             args.insert(args.end(), typed.begin(), typed.end());
+             return args;
+         }},
+        {FOUR_CHAR_CODE("emlw"), "email-2-typed.png",
+         [&](TWindow& w) { return displaytest::ClickAt(OnScreen(*w.FindSubView(FOUR_CHAR_CODE("ok  "))).center()); }},
+        {FOUR_CHAR_CODE("emlc"), "email-3-confirm.png",
+         [&](TWindow& w) { return displaytest::ClickAt(OnScreen(*w.FindSubView(FOUR_CHAR_CODE("ok  "))).center()); }},
+        {FOUR_CHAR_CODE("emla"), "email-4-another.png",
+         [&](TWindow& w) { return displaytest::ClickAt(OnScreen(*w.FindSubView(FOUR_CHAR_CODE("ok  "))).center()); }},
+    };
+    size_t next = 0;
+    pid_t running = -1;
+    std::vector<pid_t> runs;
+    TWindow* acted = nullptr;
+    std::optional<std::chrono::steady_clock::time_point> shownAt;
+    CLongRect_AC entryFrame;
+    std::string typed;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        TWindow* modal = gApplication->GetModalWindow();
+        if (++ticks > 1200) {
+            if (modal != nullptr)
+                modal->Dismiss(FOUR_CHAR_CODE("cncl"));
+            return;
+        }
+        if (next >= steps.size() || modal == nullptr || modal->GetIdentifier() != steps[next].window)
+            return;
+        if (running > 0 && waitpid(running, nullptr, WNOHANG) == 0)
+            return;
+        running = -1;
+        // The typed address must have reached the field before OK is clicked.
+        if (next == 1) {
+            auto* field = dynamic_cast<TEditText*>(modal->FindSubView(FOUR_CHAR_CODE("emai")));
+            if (field == nullptr || field->GetText().ToString() != "anna@example.com")
+                return;
+            typed = field->GetText().ToString();
+            modal->GetFrame(entryFrame);
+        }
+        if (modal != acted || !shownAt) {
+            if (!displaytest::ShownOnDisplay(fPresenter->GetWidget(*modal)))
+                return;
+            acted = modal;
+            shownAt = std::chrono::steady_clock::now();
+            modal->ForceRedraw();
+            modal->UpdateWindow();
+            return;
+        }
+        if (std::chrono::steady_clock::now() - *shownAt < std::chrono::milliseconds(500))
+            return;
+        displaytest::SaveScreenshot(kOutput / steps[next].shot);
+        running = displaytest::SpawnXdotool(steps[next].input(*modal));
+        runs.push_back(running);
+        shownAt = std::chrono::steady_clock::now();
+        ++next;
+    });
+    timer.start();
+    window->GotoEnterEmailWindow();
+    timer.stop();
+    for (const pid_t run : runs)
+        if (run > 0)
+            waitpid(run, nullptr, 0);
+    EXPECT_EQ(next, steps.size()) << "the entry's windows were not all worked";
+    EXPECT_EQ(typed, "anna@example.com");
+    const Rect display = GetDisplayBounds(GetMainScreenDevice());
+    EXPECT_EQ(entryFrame.GetWidth(), display.right - display.left) << "the entry fills the display";
+    const tEmailRecord& first = getMyEmailAddresses()[0];
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&first.emailAddress[1]), first.emailAddress[0]),
+              "anna@example.com");
+    std::memset(getMyEmailAddresses(), 0, sizeof(tEmailRecord) * kEmailRecords);
+    *getMyInternetUploadPrefs() = savedUpload;
+    window->Close();
 }
 
 } // namespace

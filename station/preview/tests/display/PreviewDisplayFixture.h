@@ -16,7 +16,7 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/qt/testsupport/UnexpectedAlerts.h"
 #include "prefs/PrintPackages.h"
-#include "prefs/panels/PrefsClasses.h"
+#include "prefspanels/PrefsClasses.h"
 #include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/input/CardSearch.h"
 #include "station/preview/PreviewPaletteReaders.h"

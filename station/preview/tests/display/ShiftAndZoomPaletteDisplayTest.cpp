@@ -4,7 +4,7 @@
 // Skips where Xvfb is missing.
 #include "platform/macapp/TViewServer.h"
 #include "prefs/InputPrefs.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TShiftAndZoomWindow.h"

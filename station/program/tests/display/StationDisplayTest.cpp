@@ -31,7 +31,7 @@
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
-#include "station/camera/base/TCameraHandler.h"
+#include "station/camerabase/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"

@@ -10,7 +10,7 @@
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "platform/testing/TempFolder.h"
-#include "station/input/PerImageRecords.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/colour/GenericUtilityController.h"
 

@@ -1,0 +1,121 @@
+# The check that libraries depend one way (ctest: link_layers). It reads the link interfaces the configure step wrote
+# (one line a library: name, then what it links) and fails
+#  - when the libraries' links make a cycle;
+#  - when a library of a lower layer (the platform, the foundation, the shared records, the preference store, the
+#    widgets and the preferences panels) reaches a program's library (station, processor, print center, uploader);
+#  - when the shared records reach more than the foundation and the platform (every program links them);
+#  - when a library of the print processor reaches a station library other than those the processor runs (the layout
+#    objects, the print keying with the keyer's core, the pictures' own records and files, the print counts);
+#  - when a library of the print center or the uploader reaches a station or processor library.
+# Test support, demonstrations and test-only libraries are not programs' libraries and are left out of the last
+# three rules.
+#   cmake -DLINKS=<build>/nelv-link-interfaces.txt -P cmake/LinkLayers.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(processor_runs station_layout station_chromakey station_keyer station_picturefiles station_printcount)
+
+include("${CMAKE_CURRENT_LIST_DIR}/LinkInterfaces.cmake")
+nelv_read_link_interfaces("${LINKS}")
+# Only the tree's own libraries count (outside libraries have no line).
+foreach(name IN LISTS libraries)
+  set(own "")
+  foreach(link IN LISTS links_${name})
+    if(DEFINED links_${link})
+      list(APPEND own "${link}")
+    endif()
+  endforeach()
+  set(links_${name} "${own}")
+endforeach()
+
+set(failures "")
+
+# Cycles: a depth-first walk that keeps the path it is on.
+set(done "")
+function(walk name path)
+  if(name IN_LIST done)
+    return()
+  endif()
+  if(name IN_LIST path)
+    list(FIND path "${name}" at)
+    list(SUBLIST path ${at} -1 cycle)
+    list(APPEND cycle "${name}")
+    list(JOIN cycle " -> " text)
+    set(failures "${failures};library cycle: ${text}" PARENT_SCOPE)
+    return()
+  endif()
+  list(APPEND path "${name}")
+  foreach(link IN LISTS links_${name})
+    walk("${link}" "${path}")
+    set(failures "${failures}" PARENT_SCOPE)
+    set(done "${done}" PARENT_SCOPE)
+  endforeach()
+  list(APPEND done "${name}")
+  set(done "${done}" PARENT_SCOPE)
+endfunction()
+foreach(name IN LISTS libraries)
+  walk("${name}" "")
+endforeach()
+
+# Everything a library reaches through its links.
+function(closure name result)
+  set(seen "")
+  set(pending ${links_${name}})
+  while(pending)
+    list(POP_FRONT pending link)
+    if(NOT link IN_LIST seen)
+      list(APPEND seen "${link}")
+      list(APPEND pending ${links_${link}})
+    endif()
+  endwhile()
+  set(${result} "${seen}" PARENT_SCOPE)
+endfunction()
+
+function(forbid name reached pattern what)
+  set(bad "")
+  foreach(link IN LISTS reached)
+    if(link MATCHES "${pattern}")
+      list(APPEND bad "${link}")
+    endif()
+  endforeach()
+  if(bad)
+    list(JOIN bad ", " text)
+    set(failures "${failures};${name} ${what}: ${text}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(programs "^(station|processor|printcenter|uploader)(_|$)")
+foreach(name IN LISTS libraries)
+  if(name MATCHES "(_testsupport|_demo|^nelv_)")
+    continue()
+  endif()
+  closure("${name}" reached)
+  if(name MATCHES "^(platform|foundation|records|prefs|widgets)(_|$)" AND NOT name MATCHES "^platform_testing$")
+    forbid("${name}" "${reached}" "${programs}" "is below the programs but reaches")
+  endif()
+  if(name STREQUAL "records")
+    forbid("${name}" "${reached}" "^(records|prefs|widgets)(_|$)" "stands on the foundation and the platform alone but reaches")
+  endif()
+  if(name MATCHES "^processor_")
+    set(station "")
+    foreach(link IN LISTS reached)
+      if(link MATCHES "^station_" AND NOT link IN_LIST processor_runs)
+        list(APPEND station "${link}")
+      endif()
+    endforeach()
+    if(station)
+      list(JOIN station ", " text)
+      list(APPEND failures "${name} reaches station libraries the processor does not run: ${text}")
+    endif()
+  endif()
+  if(name MATCHES "^(printcenter|uploader)(_|$)")
+    forbid("${name}" "${reached}" "^(station|processor)_" "reaches another program's library")
+  endif()
+endforeach()
+
+list(REMOVE_ITEM failures "")
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "Libraries out of their layers:\n  ${text}")
+endif()
+list(LENGTH libraries library_count)
+message(STATUS "Libraries depend one way (${library_count} libraries)")

@@ -1,0 +1,139 @@
+#include "prefspanels/PrefsClasses.h"
+
+#include "platform/macapp/CClassRegistration_AC.h"
+
+MA_DECLARE_CLASS(TNelv1000Preferences)
+MA_DECLARE_CLASS(TPreferencesView)
+MA_DECLARE_CLASS(TColorSyncPreferences)
+MA_DECLARE_CLASS(TOutputPreferences)
+MA_DECLARE_CLASS(TInputPreferences)
+MA_DECLARE_CLASS(THotFolderOptionsWindow)
+MA_DECLARE_CLASS(TStartSittingPrefs)
+MA_DECLARE_CLASS(TSittingPreferences)
+MA_DECLARE_CLASS(TLogFilePrefs)
+MA_DECLARE_CLASS(TPrintServerPrefs)
+MA_DECLARE_CLASS(TPrintToFilePrefs)
+MA_DECLARE_CLASS(TDatabasePreferences)
+MA_DECLARE_CLASS(TCDWritePreferences)
+MA_DECLARE_CLASS(TCDWritePrefWindow)
+MA_DECLARE_CLASS(TCDWriteWindow)
+MA_DECLARE_CLASS(TCDBurnPrefs)
+MA_DECLARE_CLASS(TBarcodeAppPreferences)
+MA_DECLARE_CLASS(TFlashCardWritePrefs)
+MA_DECLARE_CLASS(TCombineSittingPrefs)
+MA_DECLARE_CLASS(TPrintCountPrefs)
+MA_DECLARE_CLASS(TCombineSittingPopupView)
+MA_DECLARE_CLASS(TCustomCopyPrefWindow)
+MA_DECLARE_CLASS(TSelectFolderWindow)
+MA_DECLARE_CLASS(TCustomizeBackupWindow)
+MA_DECLARE_CLASS(TBaseNameWindow)
+MA_DECLARE_CLASS(TCreateSittingFolderWindow)
+MA_DECLARE_CLASS(TMyChasingArrows)
+MA_DECLARE_CLASS(TSelectOverlayfolderPrefs)
+MA_DECLARE_CLASS(TSepiatonePrefs)
+MA_DECLARE_CLASS(TNewOneUpPrefs)
+MA_DECLARE_CLASS(TSlideShowPrefs)
+MA_DECLARE_CLASS(TExternalVideoPrefs)
+MA_DECLARE_CLASS(TVideoMonitorStampWindow)
+MA_DECLARE_CLASS(TPreviewImagePrefs)
+MA_DECLARE_CLASS(TCanvasPrefs)
+MA_DECLARE_CLASS(TChooserPreferences)
+MA_DECLARE_CLASS(TSonyPrinterPrefs)
+MA_DECLARE_CLASS(TKodakPrinterPrefs)
+MA_DECLARE_CLASS(TFujiPrinterPrefs)
+MA_DECLARE_CLASS(TShinkoPrinterPrefs)
+MA_DECLARE_CLASS(TMitsubishiPrinterPrefs)
+MA_DECLARE_CLASS(TPrintingPrefs)
+MA_DECLARE_CLASS(TNoritsuPrinterPrefs)
+MA_DECLARE_CLASS(TOlmecOP800PrinterPrefs)
+MA_DECLARE_CLASS(TOldTimePhotoPrefs)
+MA_DECLARE_CLASS(TDNPPrinterPrefs)
+MA_DECLARE_CLASS(TAdvanced2Preferences)
+MA_DECLARE_CLASS(TGeneralPreferences)
+MA_DECLARE_CLASS(TCustomerOrderPrefs)
+MA_DECLARE_CLASS(TResizePreferences)
+MA_DECLARE_CLASS(TSelectImagePrefs)
+MA_DECLARE_CLASS(TPredefinedTextPrefs)
+MA_DECLARE_CLASS(TAdvancedPreferences)
+MA_DECLARE_CLASS(TPreferencesWindow)
+MA_DECLARE_CLASS(TPreferencesListView)
+MA_DECLARE_CLASS(TArrowsControl)
+MA_DECLARE_CLASS(TPopupEditText)
+MA_DECLARE_CLASS(TPrinterPopup)
+MA_DECLARE_CLASS(TConfirmSaveView)
+MA_DECLARE_CLASS(TMitsuMediaWindow)
+MA_DECLARE_CLASS(TMitsubishi3800MediaSettingsWindow)
+MA_DECLARE_CLASS(TDNPDS40MediaSettingsWindow)
+MA_DECLARE_CLASS(TPrintToFileSettingsWindow)
+MA_DECLARE_CLASS(TPreviewWindowPrefs)
+MA_DECLARE_CLASS(TCroppingMarkWindow)
+MA_DECLARE_CLASS(TColorControl)
+
+void RegisterPrefsClasses() {
+    RegisterClass_TNelv1000Preferences();
+    RegisterClass_TPreferencesView();
+    RegisterClass_TColorSyncPreferences();
+    RegisterClass_TOutputPreferences();
+    RegisterClass_TInputPreferences();
+    RegisterClass_THotFolderOptionsWindow();
+    RegisterClass_TStartSittingPrefs();
+    RegisterClass_TSittingPreferences();
+    RegisterClass_TLogFilePrefs();
+    RegisterClass_TPrintServerPrefs();
+    RegisterClass_TPrintToFilePrefs();
+    RegisterClass_TDatabasePreferences();
+    RegisterClass_TCDWritePreferences();
+    RegisterClass_TCDWritePrefWindow();
+    RegisterClass_TCDWriteWindow();
+    RegisterClass_TCDBurnPrefs();
+    RegisterClass_TBarcodeAppPreferences();
+    RegisterClass_TFlashCardWritePrefs();
+    RegisterClass_TCombineSittingPrefs();
+    RegisterClass_TPrintCountPrefs();
+    RegisterClass_TCombineSittingPopupView();
+    RegisterClass_TCustomCopyPrefWindow();
+    RegisterClass_TSelectFolderWindow();
+    RegisterClass_TCustomizeBackupWindow();
+    RegisterClass_TBaseNameWindow();
+    RegisterClass_TCreateSittingFolderWindow();
+    RegisterClass_TMyChasingArrows();
+    RegisterClass_TSelectOverlayfolderPrefs();
+    RegisterClass_TSepiatonePrefs();
+    RegisterClass_TNewOneUpPrefs();
+    RegisterClass_TSlideShowPrefs();
+    RegisterClass_TExternalVideoPrefs();
+    RegisterClass_TVideoMonitorStampWindow();
+    RegisterClass_TPreviewImagePrefs();
+    RegisterClass_TCanvasPrefs();
+    RegisterClass_TChooserPreferences();
+    RegisterClass_TSonyPrinterPrefs();
+    RegisterClass_TKodakPrinterPrefs();
+    RegisterClass_TFujiPrinterPrefs();
+    RegisterClass_TShinkoPrinterPrefs();
+    RegisterClass_TMitsubishiPrinterPrefs();
+    RegisterClass_TPrintingPrefs();
+    RegisterClass_TNoritsuPrinterPrefs();
+    RegisterClass_TOlmecOP800PrinterPrefs();
+    RegisterClass_TOldTimePhotoPrefs();
+    RegisterClass_TDNPPrinterPrefs();
+    RegisterClass_TAdvanced2Preferences();
+    RegisterClass_TGeneralPreferences();
+    RegisterClass_TCustomerOrderPrefs();
+    RegisterClass_TResizePreferences();
+    RegisterClass_TSelectImagePrefs();
+    RegisterClass_TPredefinedTextPrefs();
+    RegisterClass_TAdvancedPreferences();
+    RegisterClass_TPreferencesWindow();
+    RegisterClass_TPreferencesListView();
+    RegisterClass_TArrowsControl();
+    RegisterClass_TPopupEditText();
+    RegisterClass_TPrinterPopup();
+    RegisterClass_TConfirmSaveView();
+    RegisterClass_TMitsuMediaWindow();
+    RegisterClass_TMitsubishi3800MediaSettingsWindow();
+    RegisterClass_TDNPDS40MediaSettingsWindow();
+    RegisterClass_TPrintToFileSettingsWindow();
+    RegisterClass_TPreviewWindowPrefs();
+    RegisterClass_TCroppingMarkWindow();
+    RegisterClass_TColorControl();
+}

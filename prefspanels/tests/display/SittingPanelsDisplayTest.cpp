@@ -1,0 +1,231 @@
+// The sitting-folder, input and start-sitting panels and the copy-images windows on a real X display (Xvfb) through
+// the display presenter, worked with real input from xdotool: a folder chosen with the panel's button and a switch
+// clicked in the sitting-folder panel, the camera chosen in the input panel, a check box of the start-sitting panel;
+// and the copy-images, sub-folder, backup-folder, hot-folder and name windows as they look. Screenshots go to the
+// test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Resources.h"
+#include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/Displays.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/testing/TempFolder.h"
+#include "prefs/HeldFolderAliases.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/SittingDirectoryPrefs.h"
+#include "prefs/StartSittingPrefs.h"
+#include "prefs/tests/PrefsTestSupport.h"
+#include "prefspanels/CopyImagesWindows.h"
+#include "prefspanels/PrefsClasses.h"
+#include "prefspanels/TInputPreferences.h"
+#include "prefspanels/TSittingPreferences.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/TMasterDirectoryWindow.h"
+#include "widgets/WidgetClasses.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+using displaytest::ClickAt;
+
+class SittingPanelsDisplayTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("prefs_panels_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        for (const char* f : {"defaults", "Templates", "Main Images", "Special Images"})
+            fs::create_directories(fHome.path() / f);
+        SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        cocoa::SetUserDefaultsFolder(fHome.path() / "defaults");
+        cocoa::SetApplicationDomain("com.nelv.tests.sittingpanels.display");
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        StationFolderReaders readers;
+        readers.templatesFolder = [this] { return prefstest::FolderSpec(fHome.path() / "Templates"); };
+        InstallStationFolderReaders(readers);
+        InstallFolderChooser([this](SInt16& volume, SInt32& directory, bool, SInt16) {
+            const FSSpec chosen = prefstest::FolderSpec(fHome.path() / "Special Images");
+            volume = chosen.vRefNum;
+            directory = chosen.parID;
+            return true;
+        });
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        fApp = std::make_unique<TApplication>();
+        RegisterWidgetClasses();
+        InitUFields();
+        RegisterPrefsClasses();
+        RefreshDisplays();
+        setMyInputPrefToFactoryDefaults(getMyInputPrefs());
+        setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs());
+        validateInputPrefs(getMyInputPrefs());
+        setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs());
+        const FSSpec main = prefstest::FolderSpec(fHome.path() / "Main Images");
+        getMySittingDirectoryPrefs()->mainVRefNum = main.vRefNum;
+        getMySittingDirectoryPrefs()->mainDirID = main.parID;
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        fApp.reset();
+        DropHeldFolderAliases();
+        InstallFolderChooser({});
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        ResetStationFolderReaders();
+        cocoa::NSUserDefaults::resetStandardUserDefaults();
+        cocoa::SetUserDefaultsFolder({});
+        cocoa::SetApplicationDomain({});
+        SetResourcesFolders({});
+    }
+
+    bool Shown(TWindow* window) {
+        return kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); });
+    }
+    // The test window with the panel in its container, open and exposed; null when it was not shown.
+    TWindow* ShownPanelWindow(SInt16 panelID) {
+        auto* window = dynamic_cast<TWindow*>(gViewServer->NewTemplateWindow(9600, nullptr));
+        if (window == nullptr)
+            return nullptr;
+        fPanel = gViewServer->DoCreateViews(nullptr, window->FindSubView(ID("view")), panelID, CLongPoint_AC(1, 18));
+        if (fPanel == nullptr)
+            return nullptr;
+        window->Open();
+        return Shown(window) ? window : nullptr;
+    }
+    void ClosePanel(TWindow* window) {
+        fPanel->GetSuperView()->RemoveSubView(fPanel);
+        delete fPanel;
+        fPanel = nullptr;
+        window->Close();
+    }
+    QPoint CenterOnScreen(const TView* view) const {
+        CLongRect_AC extent;
+        view->GetExtent(extent);
+        const Point p = view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint();
+        return fPresenter->ToQt(p);
+    }
+    // A check box or radio is clicked on its box, at its left end.
+    QPoint BoxOnScreen(const TView* view) const {
+        CLongRect_AC extent;
+        view->GetExtent(extent);
+        return fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(7, extent.GetHeight() / 2)).ToPoint());
+    }
+    bool Screenshot(const char* name) {
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        return displaytest::SaveScreenshot(kOutput / name);
+    }
+    std::string TextOf(const char (&id)[5]) {
+        auto* t = dynamic_cast<TStaticText*>(fPanel->FindSubView(ID(id)));
+        return t != nullptr ? t->GetText().ToString() : "<missing>";
+    }
+
+    static inline std::string gSkipReason;
+    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+    TempFolder fHome;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::unique_ptr<TApplication> fApp;
+    TView* fPanel = nullptr;
+};
+
+TEST_F(SittingPanelsDisplayTest, TheSittingFoldersPanelChoosesAFolderAndTakesASwitch) {
+    TWindow* window = ShownPanelWindow(1044);
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    EXPECT_EQ(TextOf("dfol"), "Main Images");
+    EXPECT_EQ(TextOf("sfol"), "No directory selected");
+    EXPECT_TRUE(Screenshot("sitting-folders-panel-opened.png"));
+
+    TView* choose = fPanel->FindSubView(ID("spim"));
+    auto* box = dynamic_cast<TCheckBox*>(fPanel->FindSubView(ID("crsf")));
+    ASSERT_TRUE(choose && box);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(choose))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return TextOf("sfol") == "Special Images"; }))
+        << "the folder shows \"" << TextOf("sfol") << "\"";
+    ASSERT_TRUE(box->IsOn());
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(BoxOnScreen(box))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !box->IsOn(); })) << "the check box did not change";
+    EXPECT_TRUE(Screenshot("sitting-folders-panel-chosen.png"));
+    EXPECT_TRUE(HeldFolderAlias(4509).has_value());
+    ClosePanel(window);
+    EXPECT_EQ(getMySittingDirectoryPrefs()->lookForSpecialFolder, 0);
+    EXPECT_EQ(+getMySittingDirectoryPrefs()->specialDirID,
+              +prefstest::FolderSpec(fHome.path() / "Special Images").parID);
+}
+
+TEST_F(SittingPanelsDisplayTest, TheInputPanelSwitchesToTheCamera) {
+    TWindow* window = ShownPanelWindow(1041);
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    EXPECT_TRUE(Screenshot("input-panel-opened.png"));
+    TView* camera = fPanel->FindSubView(ID("came"));
+    ASSERT_NE(camera, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(BoxOnScreen(camera))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return getMyInputPrefs()->sourceKind == kCameraSourceKind; }))
+        << "the kind did not change";
+    EXPECT_TRUE(Screenshot("input-panel-camera.png"));
+    ClosePanel(window);
+}
+
+TEST_F(SittingPanelsDisplayTest, TheStartSittingPanelTakesACheckBox) {
+    TWindow* window = ShownPanelWindow(1043);
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    EXPECT_TRUE(Screenshot("start-sitting-panel-opened.png"));
+    auto* box = dynamic_cast<TCheckBox*>(fPanel->FindSubView(ID("dnpr")));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(BoxOnScreen(box))));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return box->IsOn(); })) << "the check box did not change";
+    EXPECT_TRUE(Screenshot("start-sitting-panel-edited.png"));
+    ClosePanel(window);
+    EXPECT_EQ(getMyStartSittingPrefs()->dontPromptForNames, 1);
+}
+
+TEST_F(SittingPanelsDisplayTest, TheWindowsAsTheyLook) {
+    struct Shot {
+        SInt16 id;
+        const char* file;
+    };
+    for (const Shot& s :
+         {Shot{kCopyImagesWindowID, "copy-images-window.png"}, Shot{kSubFolderWindowID, "sub-folder-window.png"},
+          Shot{kBackupFolderWindowID, "backup-folder-window.png"},
+          Shot{kHotFolderOptionsWindowID, "hot-folder-window.png"},
+          Shot{kKodakCameraOrderWindowID, "kodak-order-window.png"}, Shot{1021, "name-window.png"}}) {
+        SCOPED_TRACE(s.file);
+        TWindow* window = gViewServer->NewTemplateWindow(s.id, nullptr);
+        ASSERT_NE(window, nullptr);
+        if (s.id == kCopyImagesWindowID)
+            AdjustBaseNameOptionView(window, &getMyStartSittingPrefs()->copyImages);
+        if (s.id == kSubFolderWindowID) {
+            getMyStartSittingPrefs()->copyImages.subFolderOn[1] = 0;
+            ShowSubFolders(window, getMyStartSittingPrefs()->copyImages);
+        }
+        window->Open();
+        ASSERT_TRUE(Shown(window));
+        EXPECT_TRUE(Screenshot(s.file));
+        window->SetFreeOnClosing(true);
+        window->Close();
+    }
+}
+
+} // namespace

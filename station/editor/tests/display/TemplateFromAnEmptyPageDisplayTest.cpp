@@ -1,0 +1,404 @@
+// An operator makes a template from an empty page in the layout editor on a real X display (Xvfb), with real input
+// from xdotool: image frames dragged from the tool palette and laid out as a grid, a text and a background colour
+// dragged on, a frame moved (its outline shown while it is dragged), resized by its handle, nudged with the arrow
+// keys, sent to the back, three changes undone and one redone, the template saved, and the file read back into a
+// new editor to compare. Screenshots of each step go to the test's output folder for a person to look at. Skips
+// where Xvfb or xdotool is missing.
+#include "cmake/TestPaths.h"
+#include "foundation/StationFolders.h"
+#include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
+#include "platform/macapp/TWindow.h"
+#include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayTestDriver.h"
+#include "platform/quickdraw/FixMath.h"
+#include "platform/testing/TempFolder.h"
+#include "station/editor/EditorClasses.h"
+#include "station/editor/EditorShell.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
+#include "station/editor/WalkingAnts.h"
+#include "station/layout/LayoutClasses.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TLayoutObject.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
+const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+
+FSSpec FolderRef(const fs::path& folder) {
+    FSSpec spec{};
+    SInt32 dirID = 0;
+    EXPECT_TRUE(files::FolderID(folder, &spec.vRefNum, &dirID)) << folder;
+    spec.parID = dirID;
+    return spec;
+}
+
+std::vector<UInt8> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The alerts the editor raises, answered: "link the new template to a canvas?" with No.
+class AnsweredAlerts : public AlertPresenter {
+public:
+    SInt16 present(const AlertRequest& request) override {
+        fAlerts.push_back(request.alertID);
+        return request.alertID == kNewTemplateCanvasAlert ? 2 : request.defaultItem;
+    }
+    std::vector<SInt16> fAlerts;
+};
+
+// Runs `act` once a modal window of that identifier is posed (the posing loop runs posted commands).
+class TWhenPosed : public TCommand {
+public:
+    TWhenPosed(IDType id, std::function<void(TWindow&)> act) : fID(id), fAct(std::move(act)) {}
+    void DoIt() override {
+        TWindow* modal = gApplication->GetModalWindow();
+        if (modal != nullptr && modal->GetIdentifier() == fID && modal->IsShown()) {
+            fAct(*modal);
+            return;
+        }
+        gApplication->PostCommand(new TWhenPosed(fID, std::move(fAct)));
+    }
+
+private:
+    IDType fID;
+    std::function<void(TWindow&)> fAct;
+};
+
+class TemplateFromAnEmptyPage : public testing::Test {
+protected:
+    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_editor_display_tests"); }
+    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
+
+    void SetUp() override {
+        if (!gSkipReason.empty())
+            GTEST_SKIP() << gSkipReason;
+        fs::create_directories(kOutput);
+        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fPresenter = std::make_shared<QtWindowPresenter>();
+        SetWindowPresenter(fPresenter);
+        fAlerts = std::make_shared<AnsweredAlerts>();
+        SetAlertPresenter(fAlerts);
+        RegisterFrameworkClasses();
+        RegisterWidgetClasses();
+        RegisterLayoutClasses();
+        RegisterEditorClasses();
+        InitUFields();
+        InitUWalkPattern();
+        fApp = std::make_unique<TApplication>();
+        for (const char* folder : {"Nodes", "Templates", "CK Templates"})
+            fs::create_directories(fTemp.path() / folder);
+        StationFolderReaders readers;
+        readers.templatesFolder = [this] { return FolderRef(fTemp.path() / "Templates"); };
+        readers.nodesFolder = [this] { return FolderRef(fTemp.path() / "Nodes"); };
+        readers.oneUpTemplatesFolder = [this] { return FolderRef(fTemp.path() / "CK Templates"); };
+        readers.applicationFolder = [this] { return FolderRef(fTemp.path()); };
+        InstallStationFolderReaders(readers);
+        EditorShellCalls shell;
+        shell.navigationServicesAvailable = [] { return true; };
+        shell.askSaveChanges = [this](const CStr255_AC&) {
+            ++fQuestions;
+            return SInt16(kAnswerSave);
+        };
+        // The save dialog answered with the name "Party" in the templates folder.
+        shell.chooseLayoutSaveFile = [](unsigned long, const CStr255_AC&, const FSSpec& folder, FSSpec& file) {
+            file = folder;
+            std::memcpy(file.name, "\x05Party", 6);
+            return true;
+        };
+        fPreviousShell = SetEditorShellCalls(shell);
+    }
+    void TearDown() override {
+        if (!gSkipReason.empty())
+            return;
+        SetEditorShellCalls(fPreviousShell);
+        ResetStationFolderReaders();
+        fApp.reset();
+        SetAlertPresenter(nullptr);
+        SetWindowPresenter(nullptr);
+        fPresenter.reset();
+        SetResourcesFolders({});
+        fRegistry.reset();
+    }
+
+    QPoint OnScreen(const TView& view, CLongPoint_AC point) const {
+        return fPresenter->ToQt(view.LocalToGlobal(point).ToPoint());
+    }
+    QPoint MiddleOf(const TView& view) const {
+        const CLongPoint_AC size = view.GetSize();
+        return OnScreen(view, CLongPoint_AC(size.h / 2, size.v / 2));
+    }
+    // A point of the page (in points) on the screen.
+    QPoint PagePoint(const TLayoutView& view, long h, long v) const {
+        CLongPoint_AC point(Long2Fix(SInt32(h)), Long2Fix(SInt32(v)));
+        view.Real2ViewPt(point);
+        return OnScreen(view, point);
+    }
+    static std::vector<std::string> Args(std::initializer_list<std::string> args) { return args; }
+    static std::string Text(int n) { return std::to_string(n); }
+    // A press held at `from`, moved in two steps to `to` and released there.
+    static std::vector<std::string> Drag(QPoint from, QPoint to) {
+        const QPoint half = (from + to) / 2;
+        return {"mousemove",  Text(from.x()), Text(from.y()), "mousedown", "1",   "sleep",     "0.6",
+                "mousemove",  Text(half.x()), Text(half.y()), "sleep",     "0.4", "mousemove", Text(to.x()),
+                Text(to.y()), "sleep",        "0.6",          "mouseup",   "1"};
+    }
+    // Runs xdotool in the background and serves until it ended and `done` holds.
+    bool DragAndWait(const std::vector<std::string>& args, const std::function<bool()>& done) {
+        const pid_t pid = displaytest::SpawnXdotool(args);
+        if (pid <= 0)
+            return false;
+        bool ended = false;
+        const bool ok = kDriver.ServeUntil(
+            [&] {
+                if (!ended)
+                    ended = waitpid(pid, nullptr, WNOHANG) == pid;
+                return ended && done();
+            },
+            30s);
+        if (!ended)
+            displaytest::KillXdotool(pid, args);
+        return ok;
+    }
+    void Settle() {
+        kDriver.ServeUntil([] { return false; }, 400ms);
+    }
+    void Shot(const char* name) {
+        Settle();
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / name));
+    }
+    // A digit typed into a number field of a posed window: the field clicked, its text selected and replaced.
+    std::vector<std::string> TypeInto(TWindow& window, const char (&id)[5], const std::string& text) const {
+        const QPoint at = MiddleOf(*window.FindSubView(ID(id)));
+        // Typed as keys ("type" would take every argument after it for its text).
+        return {"mousemove", Text(at.x()), Text(at.y()), "click", "1",  "sleep", "0.2", "key",
+                "ctrl+a",    "sleep",      "0.1",        "key",   text, "sleep", "0.2"};
+    }
+    std::vector<std::string> ClickOk(TWindow& window) const {
+        const QPoint at = MiddleOf(*window.FindSubView(ID("ok  ")));
+        return {"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "1"};
+    }
+
+    static inline std::string gSkipReason;
+    TempFolder fTemp;
+    std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
+    std::shared_ptr<QtWindowPresenter> fPresenter;
+    std::shared_ptr<AnsweredAlerts> fAlerts;
+    std::unique_ptr<TApplication> fApp;
+    EditorShellCalls fPreviousShell;
+    int fQuestions = 0;
+    std::vector<pid_t> fSpawned;
+};
+
+TEST_F(TemplateFromAnEmptyPage, ObjectsFromThePaletteArrangedUndoneSavedAndReadBack) {
+    TDesignWindow* window = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 720, 576, 72);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    // The view's list: the arrangement commands exchange it for the one they hold.
+    auto objects = [view] { return view->GetLayoutObjects(); };
+    Shot("template-empty.png");
+
+    // The image tool dragged onto the empty page asks for the frame's size (OK: 200 x 200 points) and then for a
+    // grid: two rows of two columns.
+    fApp->PostCommand(new TWhenPosed(FOUR_CHAR_CODE("osiz"), [this](TWindow& size) {
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "template-frame-size.png"));
+        fSpawned.push_back(displaytest::SpawnXdotool(ClickOk(size)));
+    }));
+    fApp->PostCommand(new TWhenPosed(FOUR_CHAR_CODE("dupi"), [this](TWindow& grid) {
+        std::vector<std::string> args = TypeInto(grid, "rows", "2");
+        for (const std::string& arg : TypeInto(grid, "cols", "2"))
+            args.push_back(arg);
+        for (const std::string& arg : {std::string("sleep"), std::string("0.3")})
+            args.push_back(arg);
+        const QPoint ok = MiddleOf(*grid.FindSubView(ID("ok  ")));
+        for (const std::string& arg : {std::string("mousemove"), Text(ok.x()), Text(ok.y()), std::string("sleep"),
+                                       std::string("0.3"), std::string("click"), std::string("1")})
+            args.push_back(arg);
+        fSpawned.push_back(displaytest::SpawnXdotool(args));
+        kDriver.ServeUntil([] { return false; }, 1500ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "template-grid.png"));
+    }));
+    const QPoint imageTool = MiddleOf(*window->FindSubView(ID("imag")));
+    ASSERT_TRUE(DragAndWait(Drag(imageTool, PagePoint(*view, 100, 100)), [&] { return objects()->GetSize() == 4; }))
+        << objects()->GetSize() << " objects";
+    for (pid_t pid : fSpawned)
+        waitpid(pid, nullptr, 0);
+    EXPECT_EQ(view->GetCurrentTool(), FOUR_CHAR_CODE("mous"));
+    // 2 x 2 frames of 200 points on 720 x 576: gaps of 106.67 and 58.67 points.
+    const long hGap = Long2Fix(320) / 3, vGap = Long2Fix(176) / 3;
+    EXPECT_EQ(static_cast<TLayoutObject*>(objects()->First())->fBounds,
+              CLongRect_AC(hGap, vGap, hGap + Long2Fix(200), vGap + Long2Fix(200)));
+    EXPECT_EQ(static_cast<TLayoutObject*>(objects()->At(4))->fBounds.left, 2 * hGap + Long2Fix(200));
+    Shot("template-four-frames.png");
+
+    // A text and a background colour; the colour goes over the whole page, to the back.
+    ASSERT_TRUE(DragAndWait(Drag(MiddleOf(*window->FindSubView(ID("text"))), PagePoint(*view, 300, 20)),
+                            [&] { return objects()->GetSize() == 5; }));
+    TLayoutObject* text = static_cast<TLayoutObject*>(objects()->Last());
+    EXPECT_EQ(text->fType, FOUR_CHAR_CODE("text"));
+    ASSERT_TRUE(DragAndWait(Drag(MiddleOf(*window->FindSubView(ID("bkco"))), PagePoint(*view, 650, 520)), [&] {
+        return objects()->GetSize() == 6 &&
+               static_cast<TLayoutObject*>(objects()->First())->fType == FOUR_CHAR_CODE("bkco");
+    }));
+    Shot("template-text-and-background.png");
+
+    // The first frame moved: pressed, held and dragged; mid-way its outline shows and it has not moved yet.
+    auto* frame = static_cast<TLayoutObject*>(objects()->At(2));
+    ASSERT_EQ(frame->fType, FOUR_CHAR_CODE("imag"));
+    const CLongRect_AC start = frame->fBounds;
+    const QPoint from = PagePoint(*view, 180, 150);
+    const QPoint to = PagePoint(*view, 220, 190);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(from)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return view->IsObjectSelected(frame); }, 10s));
+    Settle();
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QImage during;
+    CLongRect_AC boundsDuring;
+    QTimer::singleShot(1300, [&] {
+        during = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        boundsDuring = frame->fBounds;
+        during.save(QString::fromStdString((kOutput / "template-dragging.png").string()));
+    });
+    ASSERT_TRUE(DragAndWait(Drag(from, to), [&] { return frame->fBounds != start && !during.isNull(); }));
+    EXPECT_EQ(boundsDuring, start) << "the frame moves at the release";
+    ASSERT_FALSE(during.isNull());
+    int outline = 0;
+    for (int x = from.x() - 60; x < from.x() + 60; ++x)
+        for (int y = from.y() - 80; y < to.y() + 80; ++y)
+            outline += during.pixel(x, y) != before.pixel(x, y);
+    EXPECT_GT(outline, 100) << "the dragged outline is drawn (the frame itself has not moved yet)";
+    CLongPoint_AC moved(frame->fBounds.left - start.left, frame->fBounds.top - start.top);
+    view->Real2UserSize(moved);
+    EXPECT_EQ(Fix2Long(Fixed(moved.h)), 40);
+    EXPECT_EQ(Fix2Long(Fixed(moved.v)), 40);
+    Shot("template-moved.png");
+
+    // Resized by its bottom-right handle, 30 points wider and 20 higher.
+    const CLongRect_AC beforeResize = frame->fBounds;
+    const QPoint corner =
+        PagePoint(*view, Fix2Long(Fixed(beforeResize.right)) - 1, Fix2Long(Fixed(beforeResize.bottom)) - 1);
+    ASSERT_TRUE(DragAndWait(Drag(corner, corner + QPoint(30, 20)), [&] { return frame->fBounds != beforeResize; }));
+    // The resized rectangle is taken from the view's whole pixels: the left edge stays within a pixel.
+    EXPECT_NEAR(double(frame->fBounds.left), double(beforeResize.left), double(Long2Fix(1)) * 1.2);
+    EXPECT_GT(frame->fBounds.right, beforeResize.right);
+    Shot("template-resized.png");
+
+    // Nudged right twice with the arrow key, one view pixel each.
+    const CLongRect_AC resized = frame->fBounds;
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Right")));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Right")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return frame->fBounds.left > resized.left + view->ArrowStep().h; }, 10s));
+    Shot("template-nudged.png");
+
+    // Sent to the back (behind the background colour), undone (1) and redone with the menu's keys.
+    auto bytes = [&] {
+        CBufferStream_AC stream;
+        view->WriteTo(&stream);
+        return stream.GetBuffer();
+    };
+    std::vector<UInt8> saved = bytes();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+b")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return objects()->First() == frame; }, 10s));
+    Shot("template-sent-back.png");
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+z")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return objects()->First() != frame; }, 10s)) << "the sending back undone";
+    EXPECT_EQ(bytes(), saved) << "undone to the byte";
+    Shot("template-undo-1.png");
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+y")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return objects()->First() == frame; }, 10s)) << "and redone";
+    Shot("template-redo.png");
+
+    // The text nudged down and the nudge undone (2).
+    view->SelectAll(false);
+    view->SelectObject(text, true, false);
+    saved = bytes();
+    const CLongRect_AC textBefore = text->fBounds;
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Down")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return text->fBounds != textBefore; }, 10s));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+z")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return text->fBounds == textBefore; }, 10s));
+    EXPECT_EQ(bytes(), saved);
+    Shot("template-undo-2.png");
+
+    // The text resized by its handle and the resize undone (3): the exact bounds of the start.
+    saved = bytes();
+    const QPoint textCorner =
+        PagePoint(*view, Fix2Long(Fixed(textBefore.right)) - 1, Fix2Long(Fixed(textBefore.bottom)) - 1);
+    ASSERT_TRUE(
+        DragAndWait(Drag(textCorner, textCorner + QPoint(60, 10)), [&] { return text->fBounds != textBefore; }));
+    Shot("template-text-resized.png");
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+z")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return text->fBounds == textBefore; }, 10s));
+    EXPECT_EQ(bytes(), saved);
+    Shot("template-undo-3.png");
+
+    // Saved with the menu's key: the save dialog names it "Party".
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+s")));
+    const fs::path party = fTemp.path() / "Templates" / "Party";
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return fs::exists(party) && !view->IsNewFile(); }, 10s));
+    Shot("template-saved.png");
+    CBufferStream_AC written;
+    view->WriteTo(&written);
+    EXPECT_EQ(FileBytes(party), written.GetBuffer());
+    CStr255_AC title;
+    window->GetTitle(title);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(title.Ptr() + 1), title.Length())
+                  .rfind("Template Definition: Party", 0),
+              0u);
+    EXPECT_EQ(fQuestions, 0);
+
+    // Closed without a question (nothing changed since), reopened from its file: the same layout.
+    view->DoMenuCommand(cLayoutCloseEditor);
+    ASSERT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kTemplateEditorID) == nullptr; }, 10s));
+    EXPECT_EQ(fQuestions, 0) << "a saved layout closes without asking";
+    FSSpec file = FolderRef(fTemp.path() / "Templates");
+    std::memcpy(file.name, "\x05Party", 6);
+    TDesignWindow* reopened = OpenLayoutFileEditor(FOUR_CHAR_CODE("tmpl"), 1112, file, nullptr);
+    ASSERT_NE(reopened, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*reopened)); }, 10s));
+    CBufferStream_AC again;
+    reopened->GetLayoutView()->WriteTo(&again);
+    EXPECT_EQ(again.GetBuffer(), written.GetBuffer());
+    EXPECT_EQ(reopened->GetLayoutView()->GetLayoutObjects()->GetSize(), 6);
+    Shot("template-reopened.png");
+    reopened->GetLayoutView()->DoMenuCommand(cLayoutCloseEditor);
+    ASSERT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kTemplateEditorID) == nullptr; }, 10s));
+    EXPECT_EQ(fQuestions, 0) << "an unchanged template is not asked about";
+}
+
+} // namespace
