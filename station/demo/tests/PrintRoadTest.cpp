@@ -19,7 +19,7 @@
 #include "station/editor/TLayoutView.h"
 #include "station/editor/ToolPalette.h"
 #include "station/layout/TImageObject.h"
-#include "station/printing/JobFileFormat.h"
+#include "records/JobFileFormat.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>
