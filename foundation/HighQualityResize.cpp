@@ -235,16 +235,16 @@ GWorldPtr cropGWorldToNewSize(GWorldPtr offscreen, Point size, SInt32 kind) {
     const bool landscape = Width(port) > Height(port);
     const Rect target = landscape ? Rect{0, 0, size.v, size.h} : Rect{0, 0, size.h, size.v};
     const Rect region = CropAndResize(port, target, 1);
-    CGrafPtr savedPort;
-    GDHandle savedDevice;
-    GetGWorld(&savedPort, &savedDevice);
-    GWorldPtr cropped = myNewGWorld(&target);
-    if (cropped == nullptr)
-        return nullptr;
-    const bool filled = kind == kScaleNearest
-                            ? myCopyBits(offscreen, cropped, &region, &target, srcCopy, nullptr)
-                            : betterResizeGworldToGworld(offscreen, &region, cropped, &target, kind, false);
-    SetGWorld(savedPort, savedDevice);
+    GWorldPtr cropped = nullptr;
+    bool filled = false;
+    {
+        KeptGWorld kept;
+        cropped = myNewGWorld(&target);
+        if (cropped == nullptr)
+            return nullptr;
+        filled = kind == kScaleNearest ? myCopyBits(offscreen, cropped, &region, &target, srcCopy, nullptr)
+                                       : betterResizeGworldToGworld(offscreen, &region, cropped, &target, kind, false);
+    }
     if (!filled) {
         // An empty white picture in place of the crop would be printed as if it were the picture.
         myDisposeGWorld(cropped, false);

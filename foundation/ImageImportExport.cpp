@@ -488,9 +488,7 @@ PicHandle getTNGWorldFromFileSpec(const FSSpec& file) {
 PicHandle Offscreen2PicHandle(GWorldPtr offscreen, SInt16 dpi) {
     if (offscreen == nullptr)
         return nullptr;
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     SetGWorld(offscreen, nullptr);
     GWorldFlags savedState = 0;
     PixMapHandle pixMap = GetPixMapAndLockIt(offscreen, &savedState);
@@ -505,7 +503,6 @@ PicHandle Offscreen2PicHandle(GWorldPtr offscreen, SInt16 dpi) {
     }
     if (pixMap != nullptr)
         mySetPixelsState(pixMap, savedState);
-    SetGWorld(savedPort, savedDevice);
     return picture;
 }
 

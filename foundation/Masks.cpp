@@ -120,9 +120,7 @@ Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr desti
                               const Rect* destinationRect) {
     if (overlay == nullptr || destination == nullptr)
         return true;
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     Boolean done;
     if (useMask != 0) {
         GWorldPtr mask = myCreateMaskGWorld(overlay);
@@ -132,7 +130,6 @@ Boolean myCopyOverlayWithMask(SInt16 useMask, GWorldPtr overlay, GWorldPtr desti
     } else {
         done = myCopyBits(overlay, destination, sourceRect, destinationRect, transparent, nullptr);
     }
-    SetGWorld(port, device);
     return done;
 }
 
@@ -155,12 +152,11 @@ bool StoredPixelOf(const RGBColor& color, UInt32& value) {
     const Rect one{0, 0, 1, 1};
     if (NewGWorld(&scratch, 32, &one, nullptr, nullptr, 0) != noErr)
         return false;
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
-    SetGWorld(scratch, nullptr);
-    SetCPixel(0, 0, &color);
-    SetGWorld(port, device);
+    {
+        KeptGWorld kept;
+        SetGWorld(scratch, nullptr);
+        SetCPixel(0, 0, &color);
+    }
     theGworldInfoStruct info;
     initializeMyGworldInfo(&info);
     info.offscreen = scratch;

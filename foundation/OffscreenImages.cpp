@@ -29,13 +29,13 @@ constexpr RGBColor kWhite = {0xFFFF, 0xFFFF, 0xFFFF};
 // Keeps the current graphics world and, when asked, its colours, and puts them back when it goes.
 class SavedGWorld {
 public:
-    SavedGWorld() { GetGWorld(&port_, &device_); }
+    SavedGWorld() = default;
+    // The colours go back while the offscreen is still current, then the kept world goes back.
     ~SavedGWorld() {
         if (coloursKept_) {
             RGBForeColor(&fg_);
             RGBBackColor(&bg_);
         }
-        SetGWorld(port_, device_);
     }
     SavedGWorld(const SavedGWorld&) = delete;
     SavedGWorld& operator=(const SavedGWorld&) = delete;
@@ -51,8 +51,7 @@ public:
     }
 
 private:
-    CGrafPtr port_ = nullptr;
-    GDHandle device_ = nullptr;
+    KeptGWorld kept_;
     RGBColor fg_{};
     RGBColor bg_{};
     bool coloursKept_ = false;

@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "prefs/CanvasCodec.h"
+#include "prefs/DNPPrinterPrefs.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/HeldFolderAliases.h"
 #include "prefs/OneUpPrefs.h"
@@ -11,6 +12,7 @@
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "prefs/SettingsValidation.h"
+#include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 
@@ -29,12 +31,6 @@ constexpr tPrinterType kMitsubishiKinds[] = {11, 23, 31, 43, 44, 32, 36, 47};
 constexpr tPrinterType kFujiKinds[] = {12, 20, 13, 19};
 tMitsubishiSettings* mitsubishiRecord(tPrinterType kind) {
     return getMyMitsubishiPrinterPrefs(MitsubishiModelOfKind(kind));
-}
-
-tShinkoPrinterSettings* shinkoRecord(tPrinterType kind) {
-    return kind == 15   ? getMyShinko1245PrinterPrefs()
-           : kind == 16 ? getMyShinko9045PrinterPrefs()
-                        : getMyShinko2145PrinterPrefs();
 }
 
 std::vector<std::string> gRejected;
@@ -176,11 +172,11 @@ tBarcodeAppPrefs* myNewReadPrefs() {
              sizeof(myUpdColorAdjustInfo2)});
     }
     for (tPrinterType kind : kShinkoKinds)
-        run({"Shinko printer", [kind] { return myReadShinkoPrinterPref(kind); }, shinkoRecord(kind),
+        run({"Shinko printer", [kind] { return myReadShinkoPrinterPref(kind); }, getMyShinkoPrinterPrefsOfKind(kind),
              sizeof(tShinkoPrinterSettings)});
     for (tPrinterType kind : kDNPKinds)
-        run({"DNP printer", [kind] { return myReadDNPPrinterPref(kind); },
-             kind == 45 ? getMyDNPDS40PrinterPrefs() : getMyDNPDS80PrinterPrefs(), sizeof(tDNPPrinterSettings)});
+        run({"DNP printer", [kind] { return myReadDNPPrinterPref(kind); }, getMyDNPPrinterPrefsOfKind(kind),
+             sizeof(tDNPPrinterSettings)});
     run(step("NoritsuNetOrderPrefs", myReadNoritsuPrinterPref, getMyNoritsuPrinterPrefs()));
     run({"OlmecOP800Prefs", myReadOlmecOP800PrinterPref, getMyOlmecOP800PrinterPrefs(),
          sizeof(tOlmecOP800PrinterSettings)});

@@ -211,7 +211,7 @@ PrefReadResult myReadGeneralDefaultsPref() {
     });
     // The two values index the canvas lists: a kind outside 1..47 (or 14, which has no list) gives the factory
     // kind and canvas, a canvas outside 1..40 the factory canvas.
-    if (kind < 1 || kind > kMaxPrinterType || kind == 14) {
+    if (kind < 1 || kind > kMaxPrinterType || kind == kUnusedKind) {
         kind = kFactoryPrinterType;
         canvas = kFactoryCanvasSize;
     }

@@ -25,7 +25,7 @@ tDNPPrinterSettings* getMyDNPPrinterPrefsOfModel(SInt16 model) {
 }
 
 tDNPPrinterSettings* getMyDNPPrinterPrefsOfKind(tPrinterType kind) {
-    return kind == 46 ? getMyDNPDS80PrinterPrefs() : getMyDNPDS40PrinterPrefs();
+    return kind == kDNPDS80Kind ? getMyDNPDS80PrinterPrefs() : getMyDNPDS40PrinterPrefs();
 }
 
 bool setMyDNPPrinterPrefToFactoryDefaults(tDNPPrinterSettings* record) {

@@ -393,108 +393,108 @@ bool doPrinterFactoryCanvasSettings(tPrinterType kind) {
         return false;
     auto initialised = [&] { initializePrinterCanvases(kind); };
     switch (kind) {
-    case 1: // common 150; list A at 150
+    case kSonyUPD8800Kind: // common 150; list A at 150
         setupDefaultCommonPrefs(list, 150);
         setupDefaultSony8x10CanvasList(list, 150);
         return true;
-    case 2:
+    case kSony5500Kind:
         dpiCommonWith(list, 300, listD());
         return true;
-    case 3:
+    case kSony1500Kind:
         dpiCommonWith(list, 144, listI());
         return true;
-    case 4:
+    case kFlashKind:
         setupDefaultKodakCanvasList(list, 72);
         return true;
-    case 5:
-    case 6:
-    case 17:
-    case 22:
+    case kKodakXLS8600Kind:
+    case kKodakDS8650Kind:
+    case kPrintToFileKind:
+    case kCDKind:
         setupDefaultKodakCanvasList(list, 300);
         return true;
-    case 7:
+    case kKodakDS8657Kind:
         setResolution(list, 300);
         applyList(list, listJ());
         return true;
-    case 8:
+    case kSystemPrinterKind:
         initialised();
         setupDefaultCommonPrefs(list, 150);
         setupDefaultSony8x10CanvasList(list, 150);
         return true;
-    case 9:
-    case 21:
+    case kSonyUPDR150Kind:
+    case kSonyUPDR100Kind:
         commonWith(list, 334, listC());
         return true;
-    case 10:
+    case kSonyUPD8800At300dpiKind:
         setupDefaultCommonPrefs(list, 300);
         setupDefaultSony8x10CanvasList(list, 300);
         return true;
-    case 11:
-    case 31:
+    case kMitsubishi9000Kind:
+    case kMitsubishi9550Kind:
         commonWith(list, 346, listF());
         return true;
-    case 12:
-    case 13:
+    case kFujiPictrography3000Kind:
+    case kFujiPictrography4000Kind:
         setupDefaultPictrographyCanvasList(list, 200);
         return true;
-    case 15:
+    case kShinkoS1245Kind:
         commonWith(list, 300, {{1, "[s1245] 1-8x10", {}, 1}});
         return true;
-    case 16:
+    case kShinkoS9045Kind:
         commonWith(list, 300,
                    {{1, "[s9045] 1-5x7", {}, 1}, {2, "[s9045] 2-3.5x5", {}, 2}, {3, "[s9045] 4-2.5x3.5", {}, 4}});
         return true;
-    case 18:
+    case kSonyD50Kind:
         dpiCommonWith(list, 282, listE());
         return true;
-    case 19:
+    case kFujiNC600Kind:
         setResolution(list, 320);
         applyList(list, {{1, "4.75x7 Landscape", {}, 1}, {2, "4.75x7 Portrait", {}, 1}});
         return true;
-    case 20:
+    case kFujiPictrography3500Kind:
         initialised();
         setupDefaultPictrographyCanvasList(list, 267);
         return true;
-    case 23:
+    case kMitsubishi8000Kind:
         commonWith(list, 304, listC());
         return true;
-    case 24:
+    case kKodak6800Kind:
         commonWith(list, 300, listG());
         return true;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 33:
-    case 35:
+    case kPrintToFileSet1Kind:
+    case kPrintToFileSet2Kind:
+    case kPrintToFileSet3Kind:
+    case kPrintToFileSet4Kind:
+    case kKodak9810Kind:
+    case kPrintToCDSetKind:
         initialised();
         setupDefaultCommonPrefs(list, 300);
         setupDefaultSony8x10CanvasList(list, 300);
         return true;
-    case 29:
-    case 30:
-    case 32:
-    case 36:
+    case kKodak8500Kind:
+    case kNoritsuNetOrderKind:
+    case kMitsubishi3020Kind:
+    case kMitsubishi3020DAUKind:
         initialised();
         setupDefaultCommonPrefs(list, 314);
         setupDefaultSony8x10CanvasList(list, 314);
         return true;
-    case 34:
+    case kSonyUPD75Kind:
         setupDefaultCommonPrefs(list, 300);
         setupDefaultSony8x10CanvasList(list, 300);
         setupDefaultSonyUPD75CanvasList(list, 300);
         return true;
-    case 37:
+    case kSonyUPCX1Kind:
         dpiCommonWith(list, 300, {{1, "1-Full Size [Portrait]", "5 x 6.8 [1up] Prt Template", 1}});
         return true;
-    case 38:
-    case 41:
+    case kOlmecOP800Kind:
+    case kSonyUPGR700Kind:
         dpiCommonWith(list, 300, {{1, "1-8x10 [Portrait]", "1-8 x10 [Prt] template", 1}});
         return true;
-    case 40:
+    case kShinkoS2145Kind:
         commonWith(list, 300, {{1, "[s2145] 1-5x7", {}, 1}});
         return true;
-    case 43:
+    case kMitsubishi9800Kind:
         return true; // the 9800's factory reset changes no canvas
     default:
         return false;

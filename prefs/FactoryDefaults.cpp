@@ -50,7 +50,7 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
         genericCanvases(kind, resolution);
     for (tPrinterType kind = 1; kind <= kMaxPrinterType; ++kind) {
         // The legacy set predates the Sony UP-CX1 and UP-GR700 factory canvases.
-        if (legacy && (kind == 37 || kind == 41))
+        if (legacy && (kind == kSonyUPCX1Kind || kind == kSonyUPGR700Kind))
             continue;
         doPrinterFactoryCanvasSettings(kind);
     }

@@ -382,36 +382,36 @@ bool setMyMitsubishiPrefToFactoryDefaults(tMitsubishiPref* t) {
 bool setMediaTableOfKindToFactoryDefaults(tPrinterType kind) {
     tDefaultMediaTypePref* t = getMyMediaPrefsForKind(kind);
     switch (kind) {
-    case 9:
+    case kSonyUPDR150Kind:
         return setSonyDR150MediaTypePrefToFactoryDefaults(t);
-    case 11:
+    case kMitsubishi9000Kind:
         return setMyMitsubishi9000MediaPrefToFactoryDefaults(t);
-    case 15:
+    case kShinkoS1245Kind:
         return setMyCHCS1245MediaTypePrefToFactoryDefaults(t);
-    case 16:
+    case kShinkoS9045Kind:
         return setMyCHCS9045MediaTypePrefToFactoryDefaults(t);
-    case 21:
+    case kSonyUPDR100Kind:
         return setSonyDR100MediaTypePrefToFactoryDefaults(t);
-    case 23:
+    case kMitsubishi8000Kind:
         return setMyMitsubishiPrefToFactoryDefaults(getMyMitsubishiPrefs());
-    case 24:
+    case kKodak6800Kind:
         return setMyKodak6800MediaPrefToFactoryDefaults(t);
-    case 29:
+    case kKodak8500Kind:
         return setMyKodak8500MediaPrefToFactoryDefaults(t);
-    case 30:
+    case kNoritsuNetOrderKind:
         return setMyNoritsuMediaPrefToFactoryDefaults(t);
-    case 31:
+    case kMitsubishi9550Kind:
         return setMyMitsubishi9550MediaPrefToFactoryDefaults(t);
-    case 32:
-    case 36:
+    case kMitsubishi3020Kind:
+    case kMitsubishi3020DAUKind:
         return setMyMitsubishi3020MediaPrefToFactoryDefaults(t);
-    case 33:
+    case kKodak9810Kind:
         return setMyKodak9810MediaPrefToFactoryDefaults(t);
-    case 40:
+    case kShinkoS2145Kind:
         return setMyCHCS2145MediaTypePrefToFactoryDefaults(t);
-    case 41:
+    case kSonyUPGR700Kind:
         return setMySonyUPGR700MediaPrefToFactoryDefaults(t);
-    case 43:
+    case kMitsubishi9800Kind:
         return setMyMitsubishi9800MediaPrefToFactoryDefaults(t);
     default:
         return false;
@@ -466,20 +466,20 @@ void validateKodak9810MediaPrefs(tDefaultMediaTypePref* t) {
 
 void validateLegacyMediaTableOfKind(tPrinterType kind, tDefaultMediaTypePref* t) {
     switch (kind) {
-    case 9:
+    case kSonyUPDR150Kind:
         validateMyUPDR150Pref(t);
         break;
-    case 15:
+    case kShinkoS1245Kind:
         validateMyCHCS1245MediaTypePrefs(t);
         break;
-    case 30:
+    case kNoritsuNetOrderKind:
         validateMyNoritsuMediaPrefs(t);
         break;
-    case 32:
-    case 36:
+    case kMitsubishi3020Kind:
+    case kMitsubishi3020DAUKind:
         validateMyMitsubishi3020MediaPref(t);
         break;
-    case 33:
+    case kKodak9810Kind:
         validateKodak9810MediaPrefs(t);
         break;
     default:

@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr tPrinterType kModelKinds[kMitsubishiModelCount] = {31, 36, 32, 11, 23, 43, 44, 47};
-constexpr SInt16 k9000Model = 4;
+const SInt16 k9000Model = PrinterKindInfo(kMitsubishi9000Kind).mitsubishiModel;
 
 std::array<tMitsubishiSettings, kMitsubishiModelCount> gMitsubishi{};
 
@@ -63,14 +62,12 @@ constexpr size_t kTailWords[] = {180, 182, 184, 56};
 } // namespace
 
 tPrinterType MitsubishiKindOfModel(SInt16 index) {
-    return (index >= 1 && index <= kMitsubishiModelCount) ? kModelKinds[index - 1] : 0;
+    return (index >= 1 && index <= kMitsubishiModelCount) ? MitsubishiKindOfModelIndex(index) : tPrinterType(0);
 }
 
 SInt16 MitsubishiModelOfKind(tPrinterType kind) {
-    for (SInt16 index = 1; index <= kMitsubishiModelCount; ++index)
-        if (kModelKinds[index - 1] == kind)
-            return index;
-    return k9000Model;
+    const SInt16 model = PrinterKindInfo(kind).mitsubishiModel;
+    return model != 0 ? model : k9000Model;
 }
 
 tMitsubishiSettings* getMyMitsubishiPrinterPrefs(SInt16 index) {

@@ -9,14 +9,12 @@
 #include <cstring>
 
 namespace {
-constexpr tPrinterType kFirstSetKind = 25;
-constexpr tPrinterType kLastSetKind = 28;
 static_assert(kPrint2FileSetStreamSize == kMediaTableEntries * (5 * 2 + 120) + 256);
 } // namespace
 
 void setMyPrintToFileItemPrefToFactoryDefaults(tPrint2FileItem* item, tPrinterType kind) {
     std::memset(item, 0, sizeof *item);
-    item->targetSet = SInt16(kind - 24);
+    item->targetSet = SInt16(kind - kFirstPrintToFileSetKind + 1);
 }
 
 bool setMyPrint2FileSetPrefToFactoryDefaults(tPrint2FileSetPref* table, tPrinterType kind) {
@@ -29,12 +27,12 @@ bool setMyPrint2FileSetPrefToFactoryDefaults(tPrint2FileSetPref* table, tPrinter
 }
 
 void initializePrint2FileSetsToFactory() {
-    for (tPrinterType kind = kFirstSetKind; kind <= kLastSetKind; ++kind)
+    for (tPrinterType kind = kFirstPrintToFileSetKind; kind <= kLastPrintToFileSetKind; ++kind)
         setMyPrint2FileSetPrefToFactoryDefaults(getMyPrint2FileSetPref(kind), kind);
 }
 
 SInt16 findCanvasNameInPrint2FileSetList(ConstStr255Param name, tPrinterType kind) {
-    if (kind < kFirstSetKind || kind > kLastSetKind)
+    if (!IsPrintToFileSetKind(kind))
         return 0;
     return findCanvasNameInPrinterList(kind, name);
 }

@@ -20,7 +20,6 @@ namespace {
 
 // The lists of kinds 1 to 47, indexed by kind; kind 14 has none (its row is never handed out).
 tNewCanvasSizesVersion14 gCanvasLists[kMaxPrinterType + 1][kCanvasesPerPrinter];
-constexpr tPrinterType kKindWithoutList = 14;
 
 tPrinterType gPrinterType = 1;
 SInt16 gCanvasSize = 1;
@@ -103,7 +102,7 @@ tNewCanvasSizesVersion14* getThePrinterCanvas(tPrinterType kind) {
         gPrinterType = 1;
         kind = 1;
     }
-    if (kind < 1 || kind > kMaxPrinterType || kind == kKindWithoutList)
+    if (kind < 1 || kind > kMaxPrinterType || kind == kUnusedKind)
         return nullptr;
     return &gCanvasLists[kind][0];
 }

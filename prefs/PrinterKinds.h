@@ -4,16 +4,14 @@
 // canvases.
 #pragma once
 
+#include "foundation/PrinterKindTable.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
 
 #include <cstddef>
 #include <type_traits>
 
-using tPrinterType = SInt16;
-
 constexpr int kCanvasesPerPrinter = 40;
-constexpr tPrinterType kMaxPrinterType = 47;
 constexpr int kPrinterFlagCount = 100; // bytes of gUsePrinter and gCanvasChanged, one per kind code
 
 // String lists and menus the lookups read.

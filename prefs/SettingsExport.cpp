@@ -151,13 +151,15 @@ bool writeSettingsFile(const fs::path& path, const cocoa::PlistDictionary& root,
     return true;
 }
 
-// The save panel, the write and what the operator is told of it.
-bool saveWithPanel(const std::string& title, const std::string& message, const std::string& defaultName,
-                   const std::function<bool(const fs::path&, std::string*)>& write) {
+} // namespace
+
+bool SaveSettingsFileWithPanel(const std::string& title, const std::string& message, const fs::path& folder,
+                               const std::string& defaultName,
+                               const std::function<bool(const fs::path&, std::string*)>& write) {
     cocoa::NSSavePanelRequest request;
     request.title = title;
     request.message = message;
-    request.directory = preferencesFolderPath().string();
+    request.directory = folder.string();
     request.nameFieldStringValue = defaultName;
     // The panel asks for a property list: the name always ends ".plist".
     request.userEnteredFilename = [](const std::string& typed) { return withPlistExtension(typed); };
@@ -180,21 +182,20 @@ bool saveWithPanel(const std::string& title, const std::string& message, const s
     return true;
 }
 
-// The file chosen in the open panel, or nothing when the operator cancels.
-std::optional<fs::path> chooseWithPanel(const std::string& message) {
+std::optional<fs::path> ChooseSettingsFileWithPanel(const std::string& message, const fs::path& folder) {
     cocoa::NSOpenPanelRequest request;
     request.canChooseFiles = true;
     request.canChooseDirectories = false;
     request.allowsMultipleSelection = false;
     request.message = message;
-    request.directory = preferencesFolderPath().string();
+    request.directory = folder.string();
     std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
     if (!chosen)
         return std::nullopt;
     return fs::path(*chosen);
 }
 
-OSType creatorOf(const fs::path& path) {
+OSType SettingsFileCreator(const fs::path& path) {
     FSRef ref;
     FSSpec spec;
     FInfo info{};
@@ -203,6 +204,23 @@ OSType creatorOf(const fs::path& path) {
         FSRefMakeFSSpec(&ref, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr)
         return 0;
     return info.fdCreator;
+}
+
+namespace {
+
+// The save panel in the station's preferences folder.
+bool saveWithPanel(const std::string& title, const std::string& message, const std::string& defaultName,
+                   const std::function<bool(const fs::path&, std::string*)>& write) {
+    return SaveSettingsFileWithPanel(title, message, preferencesFolderPath(), defaultName, write);
+}
+
+// The file chosen in the open panel, or nothing when the operator cancels.
+std::optional<fs::path> chooseWithPanel(const std::string& message) {
+    return ChooseSettingsFileWithPanel(message, preferencesFolderPath());
+}
+
+OSType creatorOf(const fs::path& path) {
+    return SettingsFileCreator(path);
 }
 
 // Checking the values of a file ---------------------------------------------------------------------------------
@@ -265,16 +283,9 @@ const RecordReader kRecordReaders[] = {
     {"advanced2Prefs", myReadAdvanced2Pref, [] { return span(getMyAdvanced2Prefs()); }},
 };
 
-tShinkoPrinterSettings* shinkoRecord(tPrinterType kind) {
-    return kind == 15   ? getMyShinko1245PrinterPrefs()
-           : kind == 16 ? getMyShinko9045PrinterPrefs()
-                        : getMyShinko2145PrinterPrefs();
-}
-
+// The record a kind's reader fills: the trial keeps exactly that one as it was.
 tMitsubishiSettings* mitsubishiRecord(tPrinterType kind) {
-    constexpr tPrinterType kModelKinds[] = {11, 23, 31, 32, 36, 43, 44, 47};
-    const tPrinterType* at = std::find(std::begin(kModelKinds), std::end(kModelKinds), kind);
-    return getMyMitsubishiPrinterPrefs(SInt16(at - std::begin(kModelKinds) + 1));
+    return getMyMitsubishiPrinterPrefs(MitsubishiModelOfKind(kind));
 }
 
 PrefReadResult worst(PrefReadResult a, PrefReadResult b) {
@@ -303,7 +314,8 @@ std::optional<TrialRead> trialReadFor(const std::string& key) {
             return TrialRead{[kind] { return myReadSonyPrinterPref(kind, false); },
                              {span(SonyPrinterPrefRecord(kind))}};
         if (key == ShinkoPrinterPrefKey(kind))
-            return TrialRead{[kind] { return myReadShinkoPrinterPref(kind); }, {span(shinkoRecord(kind))}};
+            return TrialRead{[kind] { return myReadShinkoPrinterPref(kind); },
+                             {span(getMyShinkoPrinterPrefsOfKind(kind))}};
         if (key == MitsubishiPrinterPrefKey(kind))
             return TrialRead{[kind] { return myReadMitsubishiPrinterPref(kind); }, {span(mitsubishiRecord(kind))}};
         if (key == FujiPrinterPrefKey(kind))
@@ -315,10 +327,12 @@ std::optional<TrialRead> trialReadFor(const std::string& key) {
         }
         if (key == MediaPrefsKey(kind)) {
             // Kind 23's value is read twice at start-up: into its media table and into the Mitsubishi table.
-            if (kind == 23)
-                return TrialRead{
-                    [] { return worst(myReadMediaPrefsForPrinter(23), myReadMediaPrefsForMitsu8000Printer(23)); },
-                    {span(getMyMediaPrefsForKind(23)), span(getMyMitsubishiPrefs())}};
+            if (PrinterKindInfo(kind).media == tKindMediaRecord::mitsubishiMedia)
+                return TrialRead{[kind] {
+                                     return worst(myReadMediaPrefsForPrinter(kind),
+                                                  myReadMediaPrefsForMitsu8000Printer(kind));
+                                 },
+                                 {span(getMyMediaPrefsForKind(kind)), span(getMyMitsubishiPrefs())}};
             return TrialRead{[kind] { return myReadMediaPrefsForPrinter(kind); }, {span(getMyMediaPrefsForKind(kind))}};
         }
     }

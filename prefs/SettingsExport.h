@@ -14,9 +14,23 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+// The save panel of a settings export in `folder`, proposing `defaultName`: the name always ends ".plist", `write`
+// writes the file, and the operator is told where it was saved, or that it could not be saved (never the saved
+// alert then). False when the panel was cancelled or the file not written.
+bool SaveSettingsFileWithPanel(const std::string& title, const std::string& message,
+                               const std::filesystem::path& folder, const std::string& defaultName,
+                               const std::function<bool(const std::filesystem::path&, std::string*)>& write);
+
+// The open panel of a settings load in `folder`: the file chosen, or nothing when the operator cancels.
+std::optional<std::filesystem::path> ChooseSettingsFileWithPanel(const std::string& message,
+                                                                 const std::filesystem::path& folder);
+// The creator code of a settings file (which program wrote it), 0 when it has none or cannot be read.
+OSType SettingsFileCreator(const std::filesystem::path& path);
 
 // The panels' texts.
 constexpr const char* kSaveSettingsMessage = "Please Enter the Name of the Preference File to Save...";

@@ -151,11 +151,11 @@ tDNPPrinterSettings* getMyDNPDS80PrinterPrefs() {
 }
 myFujiColorAdjustInfo* getMyFujiPrinterPrefs(tPrinterType kind) {
     switch (kind) {
-    case 13:
+    case kFujiPictrography4000Kind:
         return &gFuji4000;
-    case 19:
+    case kFujiNC600Kind:
         return &gFujiNC600;
-    case 20:
+    case kFujiPictrography3500Kind:
         return &gFuji3500;
     default:
         return &gFuji3000;
@@ -171,7 +171,7 @@ tMitsubishiPref* getMyMitsubishiPrefs() {
     return &gMitsubishi8000Media;
 }
 tPrint2FileSetPref* getMyPrint2FileSetPref(tPrinterType kind) {
-    return (kind >= 25 && kind <= 28) ? &gPrint2FileSets[size_t(kind - 25)] : nullptr;
+    return IsPrintToFileSetKind(kind) ? &gPrint2FileSets[size_t(PrintToFileSetOfKind(kind) - 1)] : nullptr;
 }
 
 void TResizeObject::WriteTo(CStream_AC& stream) const {
@@ -240,7 +240,7 @@ void tMyMediaWriteClass::ReadFrom(CStream_AC& stream) {
         ReadMediaTable(stream, *fTable);
 }
 bool tMitsu8000WriteClass::SetPrinter(tPrinterType kind) {
-    fSelected = kind == 23;
+    fSelected = kind == kMitsubishi8000Kind;
     return fSelected;
 }
 void tMitsu8000WriteClass::WriteTo(CStream_AC& stream) const {

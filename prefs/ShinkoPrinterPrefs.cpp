@@ -30,9 +30,9 @@ tShinkoPrinterSettings* getMyShinkoPrinterPrefsOfModel(SInt16 index) {
 }
 
 tShinkoPrinterSettings* getMyShinkoPrinterPrefsOfKind(tPrinterType kind) {
-    return kind == 16   ? getMyShinko9045PrinterPrefs()
-           : kind == 40 ? getMyShinko2145PrinterPrefs()
-                        : getMyShinko1245PrinterPrefs();
+    return kind == kShinkoS9045Kind   ? getMyShinko9045PrinterPrefs()
+           : kind == kShinkoS2145Kind ? getMyShinko2145PrinterPrefs()
+                                      : getMyShinko1245PrinterPrefs();
 }
 
 bool setMyShinkoPrinterPrefToFactoryDefaults(tShinkoPrinterSettings* record) {

@@ -74,16 +74,16 @@ void initializeSonySettingsToFactory() {
 
 myUpdColorAdjustInfo2* getMyUpdColorAdjustInfoPtr(tPrinterType kind) {
     switch (kind) {
-    case 1:
-    case 10:
+    case kSonyUPD8800Kind:
+    case kSonyUPD8800At300dpiKind:
         return &gCurUpd8800ColorAdjSettings;
-    case 2:
+    case kSony5500Kind:
         return &gCurUpd5500ColorAdjSettings;
-    case 3:
+    case kSony1500Kind:
         return &gCurUpd1500ColorAdjSettings;
-    case 18:
+    case kSonyD50Kind:
         return &gCurUpd50ColorAdjSettings;
-    case 21:
+    case kSonyUPDR100Kind:
         return &gCurUpdR100ColorAdjSettings;
     default:
         return nullptr;

@@ -54,49 +54,49 @@ static_assert(kCDWriteEntriesOffset + kMediaTableEntries * kSaveFilePrefSize <= 
 using MediaDialogFunction = void (*)(tMediaTypePref*);
 MediaDialogFunction mediaDialogOf(tPrinterType kind) {
     switch (kind) {
-    case 9:
+    case kSonyUPDR150Kind:
         return goToUPDR150PrefSettingsWindow;
-    case 11:
-    case 31:
+    case kMitsubishi9000Kind:
+    case kMitsubishi9550Kind:
         return goToMitsubishi9000MediaSettingsWindow;
-    case 15:
+    case kShinkoS1245Kind:
         return goToCHCS1245MediaPrefSettingsWindow;
-    case 16:
+    case kShinkoS9045Kind:
         return goToCHCS9045MediaPrefSettingsWindow;
-    case 21:
+    case kSonyUPDR100Kind:
         return goToUPDR1000PrefSettingsWindow;
-    case 24:
+    case kKodak6800Kind:
         return goToKodak6800MediaPrefSettingsWindow;
-    case 29:
+    case kKodak8500Kind:
         return goToKodak8500MediaPrefSettingsWindow;
-    case 30:
+    case kNoritsuNetOrderKind:
         return goToNoritsuMediaPrefSettingsWindow;
-    case 32:
-    case 36:
+    case kMitsubishi3020Kind:
+    case kMitsubishi3020DAUKind:
         return goToMitsubishi3020MediaSettingsWindow;
-    case 33:
+    case kKodak9810Kind:
         return goToKodak9810MediaPrefSettingsWindow;
-    case 37:
+    case kSonyUPCX1Kind:
         return goToUPCX1PrefSettingsWindow;
-    case 38:
+    case kOlmecOP800Kind:
         return goToOlmecOP800MediaPrefSettingsWindow;
-    case 39:
+    case kSonyUPCR10LKind:
         return goToUPCR10LPrefSettingsWindow;
-    case 40:
+    case kShinkoS2145Kind:
         return goToCHCS2145MediaPrefSettingsWindow;
-    case 41:
+    case kSonyUPGR700Kind:
         return goToSonyUPGR700PrefSettingsWindow;
-    case 42:
+    case kSonyUPDR200Kind:
         return goToUPDR200PrefSettingsWindow;
-    case 43:
+    case kMitsubishi9800Kind:
         return goToMitsubishi9800MediaSettingsWindow;
-    case 44:
+    case kMitsubishi3800Kind:
         return goToMitsubishi3800MediaSettingsWindow;
-    case 45:
+    case kDNPDS40Kind:
         return goToDNPDS40MediaSettingsWindow;
-    case 46:
+    case kDNPDS80Kind:
         return goToDNPDS80MediaSettingsWindow;
-    case 47:
+    case kMitsubishiCPD70Kind:
         return goToMitsubishiCPD70DWMediaSettingsWindow;
     default:
         return nullptr;

@@ -32,7 +32,6 @@ constexpr IDType kExtension = ID("exte");
 constexpr IDType kBaseNameGroup = ID("view");
 constexpr IDType kRenderGroup = ID("vw02");
 
-constexpr tPrinterType kCDKind = 22;
 // The framework's event that asks a dialog to show its state again.
 constexpr EventNumber kShowStateEvent = 26;
 

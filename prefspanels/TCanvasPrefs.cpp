@@ -122,25 +122,25 @@ bool factoryFileHolds(const std::string& key) {
 // Mitsubishi 9550 has always been given the 9000/9500 entries here (media type 1 in every entry), not its own.
 void resetMediaTableWithCanvases(tPrinterType kind) {
     switch (kind) {
-    case 9:
-    case 11:
-    case 21:
-    case 23:
-    case 24:
-    case 29:
-    case 32:
-    case 36:
-    case 41:
-    case 43:
+    case kSonyUPDR150Kind:
+    case kMitsubishi9000Kind:
+    case kSonyUPDR100Kind:
+    case kMitsubishi8000Kind:
+    case kKodak6800Kind:
+    case kKodak8500Kind:
+    case kMitsubishi3020Kind:
+    case kMitsubishi3020DAUKind:
+    case kSonyUPGR700Kind:
+    case kMitsubishi9800Kind:
         setMediaTableOfKindToFactoryDefaults(kind);
         break;
-    case 31:
-        setMyMitsubishi9000MediaPrefToFactoryDefaults(getMyMediaPrefsForKind(31));
+    case kMitsubishi9550Kind:
+        setMyMitsubishi9000MediaPrefToFactoryDefaults(getMyMediaPrefsForKind(kMitsubishi9550Kind));
         break;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
+    case kPrintToFileSet1Kind:
+    case kPrintToFileSet2Kind:
+    case kPrintToFileSet3Kind:
+    case kPrintToFileSet4Kind:
         setMyPrint2FileSetPrefToFactoryDefaults(getMyPrint2FileSetPref(kind), kind);
         break;
     default:

@@ -28,8 +28,6 @@ constexpr IDType kFieldGroup = ID("view");
 constexpr IDType kFields[4] = {ID("fld1"), ID("fld2"), ID("fld3"), ID("fld4")};
 constexpr IDType kParts[4] = {ID("txt1"), ID("txt2"), ID("txt3"), ID("txt4")};
 
-constexpr tPrinterType kPrintToFileKind = 17;
-
 } // namespace
 
 TDatabasePreferences::~TDatabasePreferences() {

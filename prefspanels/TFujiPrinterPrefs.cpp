@@ -32,11 +32,11 @@ constexpr FieldSlot kFields[] = {{FOUR_CHAR_CODE("num1"), 1}, {FOUR_CHAR_CODE("n
 
 SInt16 viewOfKind(tPrinterType kind) {
     switch (kind) {
-    case 13:
+    case kFujiPictrography4000Kind:
         return 1501;
-    case 19:
+    case kFujiNC600Kind:
         return 1502;
-    case 20:
+    case kFujiPictrography3500Kind:
         return 1503;
     default:
         return 1500;
@@ -90,7 +90,7 @@ void TFujiPrinterPrefs::GetSettings() {
     if (fRecord == nullptr || fGroup == nullptr)
         return;
     for (const FieldSlot& f : kFields) {
-        if (isThreeThousandSlot(f.slot) && fKind != 12)
+        if (isThreeThousandSlot(f.slot) && fKind != kFujiPictrography3000Kind)
             continue;
         fRecord->slots[f.slot - 1].value = SInt32(GetNumber(fGroup, f.field, fRecord->slots[f.slot - 1].value));
     }
@@ -128,18 +128,18 @@ bool TFujiPrinterPrefs::IsChanged() {
     };
     auto boxDiffers = [this](IDType box, SInt16 value) { return GetBox(fGroup, box, 0) != (value != 0 ? 1 : 0); };
     switch (fKind) {
-    case 12:
+    case kFujiPictrography3000Kind:
         for (int slot = 1; slot <= 8; ++slot)
             if (differs(kFields[slot - 1].field, slot))
                 return true;
         return differs(FOUR_CHAR_CODE("num9"), 11) || boxDiffers(kUseSettings, fRecord->useSettings);
-    case 13:
-    case 20:
+    case kFujiPictrography4000Kind:
+    case kFujiPictrography3500Kind:
         for (int slot : {1, 2, 3, 7, 8})
             if (differs(kFields[slot - 1].field, slot))
                 return true;
         return differs(FOUR_CHAR_CODE("num9"), 11) || boxDiffers(kUseSettings, fRecord->useSettings);
-    case 19:
+    case kFujiNC600Kind:
         for (int slot : {1, 2, 3})
             if (differs(kFields[slot - 1].field, slot))
                 return true;
@@ -157,13 +157,13 @@ void TFujiPrinterPrefs::Revert() {
 
 void TFujiPrinterPrefs::SetFactorySettings() {
     switch (fKind) {
-    case 13:
+    case kFujiPictrography4000Kind:
         initializePictrography4000SettingToFactory(fRecord);
         break;
-    case 19:
+    case kFujiNC600Kind:
         initializeFujiNC600SettingToFactory(fRecord);
         break;
-    case 20:
+    case kFujiPictrography3500Kind:
         initializePictrography3500SettingToFactory(fRecord);
         break;
     default:

@@ -35,10 +35,10 @@ myUpdColorAdjustInfo2* recordOfKind(tPrinterType kind) {
 // The 5500 and 1500 keep the lamination at item 1 (their pop-up is dimmed); the CX1, CR10L and GR700 keep their
 // choice out of the Sony lamination global.
 bool fixedLamination(tPrinterType kind) {
-    return kind == 2 || kind == 3;
+    return kind == kSony5500Kind || kind == kSony1500Kind;
 }
 bool ownLamination(tPrinterType kind) {
-    return kind == 37 || kind == 39 || kind == 41;
+    return kind == kSonyUPCX1Kind || kind == kSonyUPCR10LKind || kind == kSonyUPGR700Kind;
 }
 
 } // namespace
@@ -123,31 +123,31 @@ void TSonyPrinterPrefs::SetupForUPGR700() {
 
 void TSonyPrinterPrefs::SetupForKind(tPrinterType kind) {
     switch (kind) {
-    case 1:
-    case 10:
+    case kSonyUPD8800Kind:
+    case kSonyUPD8800At300dpiKind:
         SetupFor8800();
         break;
-    case 21:
+    case kSonyUPDR100Kind:
         SetupForR100();
         break;
-    case 9:
-    case 42:
+    case kSonyUPDR150Kind:
+    case kSonyUPDR200Kind:
         SetupForR150();
         break;
-    case 18:
+    case kSonyD50Kind:
         SetupForD50();
         break;
-    case 2:
+    case kSony5500Kind:
         SetupFor5500();
         break;
-    case 3:
+    case kSony1500Kind:
         SetupFor1500();
         break;
-    case 37:
-    case 39:
+    case kSonyUPCX1Kind:
+    case kSonyUPCR10LKind:
         SetupForCX1();
         break;
-    case 41:
+    case kSonyUPGR700Kind:
         SetupForUPGR700();
         break;
     }

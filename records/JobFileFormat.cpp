@@ -1,5 +1,6 @@
 #include "records/JobFileFormat.h"
 
+#include "foundation/PrinterKindTable.h"
 #include "platform/carbon/Endian.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
@@ -45,61 +46,8 @@ void putRecord(CStream_AC* s, const std::vector<UInt8>& record, long size) {
 } // namespace
 
 tKindRecordSizes JobRecordSizesForKind(UInt16 kind) {
-    constexpr long kUpd = 176, kMedia = 134, kMitsubishi = 10296, kShinko = 380, kWide = 634, kDnp = 1308;
-    switch (kind) {
-    case 1:
-    case 2:
-    case 3:
-    case 10:
-    case 18:
-        return {kUpd, 0};
-    case 5:
-    case 6:
-    case 7:
-        return {32 + kUpd, 0};
-    case 9:
-    case 21:
-    case 24:
-    case 29:
-    case 33:
-    case 37:
-    case 39:
-    case 41:
-    case 42:
-        return {kUpd, kMedia};
-    case 11:
-    case 31:
-    case 32:
-    case 36:
-    case 43:
-    case 44:
-    case 47:
-        return {kMitsubishi, kMedia};
-    case 12:
-    case 13:
-    case 19:
-    case 20:
-        return {282, 0};
-    case 15:
-    case 16:
-    case 40:
-        return {kShinko, kMedia};
-    case 23:
-        return {kMitsubishi, 148};
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-        return {0, 130};
-    case 30:
-    case 38:
-        return {kWide, kMedia};
-    case 45:
-    case 46:
-        return {kDnp, kMedia};
-    default:
-        return {0, 0};
-    }
+    const tPrinterKindInfo& row = PrinterKindInfo(SInt16(kind));
+    return {KindSettingsRecordSize(row.settings), KindMediaRecordSize(row.media)};
 }
 
 bool JobDatabaseFlag(const std::vector<UInt8>& special) {

@@ -188,26 +188,9 @@ bool saveSettingToUserDefaults(const cocoa::PlistValue& value, const std::string
     return true;
 }
 
+// The controller's list is the preferences' own: one list of the keys the uploader keeps.
 const std::vector<std::string>& AppController::initPrefKeyNameArray() {
-    static const std::vector<std::string> keys = {"prefLocalMasterMirrorSiteFolder",
-                                                  "prefLocalSourceUploadFolder",
-                                                  "userLoginName",
-                                                  "userLoginPassword",
-                                                  "prefCreateEncapsulatingFolder",
-                                                  "prefShowPreviewWhenUploading",
-                                                  "prefDeleteEmptyFtpFolders",
-                                                  "prefUseEventName",
-                                                  "userEnteredEventName",
-                                                  "prefAutoSynchronize",
-                                                  "prefSecondsBetweenScans",
-                                                  "prefDoUseDeleteOldPhotos",
-                                                  "prefDaysOldBeforeDeleting",
-                                                  "prefShowWindowAtStartup",
-                                                  "prefAutoQuitAndRelaunchPerIteration",
-                                                  "prefDeleteServerItemFirst",
-                                                  "prefAutoStartUploadAtStartup",
-                                                  "prefDoCopyOldFtpPref"};
-    return keys;
+    return ::initPrefKeyNameArray();
 }
 
 void AppController::setupForAppleEventsForThisApp() {

@@ -19,8 +19,6 @@
 
 #include <filesystem>
 
-#include <sys/stat.h>
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -184,7 +182,7 @@ void AppController::scanFolderOnMainThread(const cocoa::NSNotification& note) {
         if (attributes->isDirectory) {
             std::string made = joinPath(*mirror, relative);
             if (!files().attributesOfItemAtPath(made, false) && files().createDirectoryAtPath(made, false))
-                ::chmod(made.c_str(), attributes->posixPermissions);
+                files().setPosixPermissionsOfItemAtPath(made, attributes->posixPermissions);
             continue;
         }
         std::string name = fs::path(relative).filename().string();

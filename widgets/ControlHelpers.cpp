@@ -44,12 +44,9 @@ void EnableText(TView* view, bool enable) {
 }
 
 SInt16 myMacAppAlert(SInt16 alertID, void*) {
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     SetGWorld(nullptr, GetMainDevice());
     const SInt16 item = MacAppAlert(alertID);
-    SetGWorld(port, device);
     return item;
 }
 

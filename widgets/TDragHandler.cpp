@@ -90,9 +90,7 @@ void TDragHandler::HiliteDropBounds() {
     TView* view = fView.Get();
     if (view == nullptr)
         return;
-    CGrafPtr savedPort;
-    GDHandle savedDevice;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     if (view->Focus()) {
         CLongRect_AC bounds;
         GetDropBounds(view, bounds);
@@ -107,7 +105,6 @@ void TDragHandler::HiliteDropBounds() {
             window->NoteDrawnArea(CLongRect_AC(r));
     }
     TView::InvalidateFocus();
-    SetGWorld(savedPort, savedDevice);
 }
 
 TSimpleDragHandler::~TSimpleDragHandler() = default;

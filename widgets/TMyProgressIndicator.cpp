@@ -230,9 +230,7 @@ void TMyProgressIndicator::SetImage(GWorldPtr image) {
     if (pict == nullptr)
         return;
     pict->Focus();
-    CGrafPtr savedPort;
-    GDHandle savedDevice;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     CLongRect_AC extent;
     pict->GetExtent(extent);
     const CRect_AC area = pict->ViewToQD(extent);
@@ -248,7 +246,6 @@ void TMyProgressIndicator::SetImage(GWorldPtr image) {
     pict->Focus();
     copyGWorldToGWorld(image, window->GetOffscreen(), &source, &target);
     window->NoteDrawnArea(CLongRect_AC(target));
-    SetGWorld(savedPort, savedDevice);
 }
 
 void TMyProgressIndicator::ResetPause() {

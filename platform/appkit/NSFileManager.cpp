@@ -128,6 +128,13 @@ bool NSFileManager::removeEmptyDirectoryAtPath(const std::string& path, std::str
     return false;
 }
 
+bool NSFileManager::setPosixPermissionsOfItemAtPath(const std::string& path, unsigned permissions, std::string* error) {
+    if (::chmod(path.c_str(), mode_t(permissions & 07777)) == 0)
+        return true;
+    SetError(error, path + ": " + posix::ErrnoText(errno));
+    return false;
+}
+
 bool NSFileManager::createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories,
                                           std::string* error) {
     std::error_code ec;

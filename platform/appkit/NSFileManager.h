@@ -57,6 +57,8 @@ public:
 
     // Changing. Each answers false on failure and leaves a short reason in `error` when one is given.
     bool createDirectoryAtPath(const std::string& path, bool withIntermediateDirectories, std::string* error = nullptr);
+    // Sets the item's permission bits (the NSFilePosixPermissions attribute); a link is followed.
+    bool setPosixPermissionsOfItemAtPath(const std::string& path, unsigned permissions, std::string* error = nullptr);
     // Moves (renames) an item; fails when something already exists at the destination, which is never replaced.
     // Across file systems a file or folder is copied and the original then removed.
     bool moveItemAtPath(const std::string& source, const std::string& destination, std::string* error = nullptr);

@@ -1,9 +1,11 @@
 // System queries from uname and os-release.
 #include "platform/cocoa/SystemInfo.h"
 
+#include <sys/statfs.h>
 #include <sys/utsname.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -118,6 +120,23 @@ void SetSystemVersionCodeForTesting(long code) {
 }
 void SetNativeArchitectureCodeForTesting(long code) {
     gArchitectureOverride = code;
+}
+
+std::optional<std::string> PlatformSerialNumber() {
+    std::ifstream in("/sys/class/dmi/id/product_serial");
+    std::string serial;
+    if (!in || !std::getline(in, serial))
+        return std::nullopt;
+    while (!serial.empty() && std::isspace(static_cast<unsigned char>(serial.back())))
+        serial.pop_back();
+    if (serial.empty())
+        return std::nullopt;
+    return serial;
+}
+
+bool StartupVolumeAnswers() {
+    struct statfs volume {};
+    return ::statfs("/", &volume) == 0;
 }
 
 } // namespace cocoa

@@ -5,6 +5,7 @@
 // Gestalt code for the processor's family, and nothing here runs translated.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace cocoa {
@@ -39,6 +40,12 @@ long NativeArchitectureCode();
 // The "sysctl.proc_native" query: 1 when the program runs natively, 0 under translation, -1 when the query
 // fails. Nothing translates programs here.
 int ProcessRunsNatively();
+
+// The computer's serial number as its firmware gives it (the DMI product serial, trailing blanks cut), or none
+// when it has none or it cannot be read (it is readable only by the administrator on many systems).
+std::optional<std::string> PlatformSerialNumber();
+// Whether the start-up volume answers a query of its file system (statfs of "/").
+bool StartupVolumeAnswers();
 
 // Replaces the answers (tests); a negative value restores the real one.
 void SetSystemVersionCodeForTesting(long code);

@@ -2,6 +2,8 @@
 // the folder.
 #include "platform/posix/AtomicFile.h"
 
+#include "platform/posix/DurableFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,10 +83,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, const void* bytes, s
         return Fail(error, file, err);
     }
     // The rename reaches the disk with the folder. A folder that cannot be flushed is not a failure of the write.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    SyncFolder(folder);
     return true;
 }
 

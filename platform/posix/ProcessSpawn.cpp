@@ -137,7 +137,10 @@ BoundedRunResult RunBounded(const SpawnRequest& request, double timeoutSeconds, 
     {
         Spawner spawner(request);
         posix_spawn_file_actions_adddup2(spawner.actions(), pipeFds[1], 1);
-        posix_spawn_file_actions_adddup2(spawner.actions(), pipeFds[1], 2);
+        if (request.discardErrorOutput)
+            posix_spawn_file_actions_addopen(spawner.actions(), 2, "/dev/null", O_WRONLY, 0);
+        else
+            posix_spawn_file_actions_adddup2(spawner.actions(), pipeFds[1], 2);
         posix_spawnattr_setflags(spawner.attributes(), POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(spawner.attributes(), 0);
         pid = spawner.spawn(&result.failure);

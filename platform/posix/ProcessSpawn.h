@@ -19,6 +19,7 @@ struct SpawnRequest {
     std::vector<std::string> environment; // "NAME=value" entries added to (or replacing in) the caller's own
     bool searchPath = false;
     std::filesystem::path workingFolder; // empty: the caller's
+    bool discardErrorOutput = false;     // RunBounded: standard error goes to /dev/null, not into the output
 };
 
 struct SpawnFailure {

@@ -44,6 +44,23 @@ void DisposeGWorld(GWorldPtr offscreen);
 void GetGWorld(CGrafPtr* port, GDHandle* device);
 void SetGWorld(CGrafPtr port, GDHandle device);
 PixMapHandle GetGWorldPixMap(GWorldPtr offscreen);
+
+// The current port and device, kept when it is made and made current again when it goes, on every return and
+// exception: the one way a scope that draws elsewhere leaves its caller's port as it found it.
+class KeptGWorld {
+public:
+    KeptGWorld() { GetGWorld(&fPort, &fDevice); }
+    ~KeptGWorld() { SetGWorld(fPort, fDevice); }
+    KeptGWorld(const KeptGWorld&) = delete;
+    KeptGWorld& operator=(const KeptGWorld&) = delete;
+    // The kept port and device, which the scope may draw into after it has drawn elsewhere.
+    CGrafPtr port() const { return fPort; }
+    GDHandle device() const { return fDevice; }
+
+private:
+    CGrafPtr fPort = nullptr;
+    GDHandle fDevice = nullptr;
+};
 GDHandle GetGWorldDevice(GWorldPtr offscreen);
 GDHandle GetGDevice();
 void SetGDevice(GDHandle device);

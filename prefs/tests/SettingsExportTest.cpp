@@ -402,6 +402,30 @@ TEST_F(SettingsExport, ALoadTakesOnlyListedKeysWhoseReadersTakeTheirValues) {
     EXPECT_NE(messages()[0].find("someOtherProgramsKey"), std::string::npos);
 }
 
+// Each Mitsubishi kind's reader fills its own model's record (the model index is not the kind's place in kind
+// order); the load's trial read must keep exactly that record as it was. (The CP-D70DW's, kind 47, is not among
+// the exported settings.)
+TEST_F(SettingsExport, ALoadLeavesEveryMitsubishiModelsRunningRecordAsItWas) {
+    constexpr tPrinterType kKinds[] = {11, 23, 31, 32, 36, 43, 44};
+    cocoa::PlistDictionary values;
+    for (tPrinterType kind : kKinds) {
+        getMyMitsubishiPrinterPrefs(MitsubishiModelOfKind(kind))->copies = SInt16(40 + kind);
+        myWriteMitsubishiPrinterPref(kind, false);
+        values[MitsubishiPrinterPrefKey(kind)] = *ReadFromMyUserDefaults(MitsubishiPrinterPrefKey(kind));
+        RemoveFromMyUserDefaults(MitsubishiPrinterPrefKey(kind));
+    }
+    for (SInt16 model = 1; model <= kMitsubishiModelCount; ++model)
+        getMyMitsubishiPrinterPrefs(model)->copies = 7;
+
+    ASSERT_TRUE(loadSettings(settingsFile(prefsFolder() / "mitsubishi.plist", kSettingsDictionaryKey, values)));
+
+    EXPECT_EQ(skippedKeys(), std::vector<std::string>{});
+    for (const auto& [key, value] : values)
+        EXPECT_EQ(ReadFromMyUserDefaults(key), value) << key;
+    for (SInt16 model = 1; model <= kMitsubishiModelCount; ++model)
+        EXPECT_EQ(getMyMitsubishiPrinterPrefs(model)->copies, 7) << "model " << model;
+}
+
 TEST_F(SettingsExport, AFileOfAnotherCreatorIsLoadedAfterTheWarning) {
     myWriteResizePref(false);
     const cocoa::PlistValue resize = *ReadFromMyUserDefaults("resizePrefs");

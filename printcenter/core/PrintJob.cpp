@@ -4,6 +4,7 @@
 // the job's own file only: no copy of a customer's page is written anywhere else.
 #include "printcenter/core/PrintJob.h"
 
+#include "foundation/PrinterKindTable.h"
 #include "foundation/TimeStrings.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSFileHandle.h"
@@ -24,8 +25,6 @@
 #include <new>
 
 namespace {
-
-constexpr SInt16 kNoritsuPrinterIndex = 30; // the station's kind of the Noritsu minilab
 
 // Files that could not be opened, with their attributes at that moment: each is reported once, then skipped until
 // it changes, rather than alerting the operator at every half-second pass.
@@ -199,7 +198,7 @@ PrintJob::PrintJob(const std::string& path, MessageOwner* owner) : fHeader{}, fJ
                                           name.c_str(), fHeader.dataSize, int(fHeader.width), int(fHeader.height),
                                           fHeader.dataType, needed));
             SysBeep(1);
-        } else if (fHeader.printerIndex == kNoritsuPrinterIndex && fHeader.resolution <= 0) {
+        } else if (fHeader.printerIndex == kNoritsuNetOrderKind && fHeader.resolution <= 0) {
             // The minilab's print is sized from the resolution: without one the job has no size on paper.
             fValidJob = 0;
             SetErrorMessage(nullptr, FormatMessage("Job [%s] Has NO RESOLUTION: [%i] dpi!!!", name.c_str(),

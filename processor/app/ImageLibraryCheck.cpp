@@ -36,15 +36,12 @@ UInt32 PixelAt(GWorldPtr world, int h, int v) {
 
 // A picture with a coloured square in its upper left quarter: a reader that drops or shifts rows shows it.
 void DrawProbe(GWorldPtr world) {
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     SetGWorld(world, nullptr);
     const RGBColor colour{0xC000, 0x4000, 0x2000};
     RGBForeColor(&colour);
     const Rect square{0, 0, kProbeSide / 2, kProbeSide / 2};
     PaintRect(&square);
-    SetGWorld(port, device);
 }
 
 } // namespace

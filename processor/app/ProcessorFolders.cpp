@@ -8,6 +8,7 @@
 #include "platform/files/AppleDouble.h"
 #include "platform/files/Files.h"
 #include "platform/posix/FileLock.h"
+#include "platform/posix/NoFollowFile.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
@@ -16,8 +17,6 @@
 
 #include "processor/output/OutputSettings.h"
 #include "records/PrintInfo.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -146,14 +145,14 @@ bool SpoolFolderExists() {
 
 SpoolFolderLock LockSpoolFolder(std::string* why) {
     static std::unique_ptr<posix::FileLock> held;
-    static std::pair<dev_t, ino_t> heldFolder{};
+    static posix::FileIdentity heldFolder{};
     const tPrintServerPrefs& prefs = *getMyPrintServerPrefs();
     const std::optional<std::filesystem::path> folder =
         SpoolFolderExists() ? files::FolderPath(prefs.spoolVRefNum, prefs.spoolDirID) : std::nullopt;
-    struct stat st {};
-    if (!folder || ::stat(folder->c_str(), &st) != 0)
+    const std::optional<posix::FileIdentity> identity = folder ? posix::IdentityOfItem(*folder) : std::nullopt;
+    if (!identity)
         return SpoolFolderLock::kNoFolder;
-    if (held && heldFolder == std::pair{st.st_dev, st.st_ino} && held->IsStillAtPath())
+    if (held && heldFolder == *identity && held->IsStillAtPath())
         return SpoolFolderLock::kLocked;
     posix::FileError error;
     bool heldElsewhere = false;
@@ -166,7 +165,7 @@ SpoolFolderLock LockSpoolFolder(std::string* why) {
         return heldElsewhere ? SpoolFolderLock::kHeldElsewhere : SpoolFolderLock::kFailed;
     }
     held = std::move(lock);
-    heldFolder = {st.st_dev, st.st_ino};
+    heldFolder = *identity;
     return SpoolFolderLock::kLocked;
 }
 

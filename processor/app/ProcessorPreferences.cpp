@@ -39,21 +39,6 @@ std::string setKey(SInt16 set) {
     return PrefKeyNumber(kPrintToFileSetKeyPrefix, set);
 }
 
-OSType creatorOf(const fs::path& path) {
-    FSRef ref;
-    FSSpec spec;
-    FInfo info{};
-    Boolean isFolder = false;
-    if (FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, &isFolder) != noErr ||
-        FSRefMakeFSSpec(&ref, &spec) != noErr || FSpGetFInfo(&spec, &info) != noErr)
-        return 0;
-    return info.fdCreator;
-}
-
-std::string withPlistExtension(const std::string& name) {
-    return fs::path(name).extension() == ".plist" ? name : name + ".plist";
-}
-
 } // namespace
 
 void mySetAllDefaults() {
@@ -150,27 +135,9 @@ bool SaveToNewPreferencesFile(const fs::path& path, std::string* error) {
 }
 
 bool SaveToNewPreferencesFile() {
-    cocoa::NSSavePanelRequest request;
-    request.title = kSaveSettingsTitle;
-    request.message = kSaveSettingsMessage;
-    request.directory = PreferencesFilesFolder().string();
-    request.nameFieldStringValue = DefaultExportFileName(std::time(nullptr));
-    request.userEnteredFilename = [](const std::string& typed) { return withPlistExtension(typed); };
-    std::optional<std::string> chosen = cocoa::RunSavePanel(request);
-    if (!chosen)
-        return false;
-    const std::string path = withPlistExtension(*chosen);
-    std::string error;
-    if (!SaveToNewPreferencesFile(path, &error)) {
-        DisplayNormalMessage(UTF8ToMacRoman("The preference file could not be saved: " + error).c_str());
-        return false;
-    }
-    cocoa::NSAlert alert;
-    alert.setMessageText(kFileSavedTitle);
-    alert.setInformativeText(UTF8ToMacRoman(path));
-    alert.addButtonWithTitle("OK");
-    alert.runModal();
-    return true;
+    return SaveSettingsFileWithPanel(
+        kSaveSettingsTitle, kSaveSettingsMessage, PreferencesFilesFolder(), DefaultExportFileName(std::time(nullptr)),
+        [](const fs::path& path, std::string* error) { return SaveToNewPreferencesFile(path, error); });
 }
 
 bool LoadFromNewPreferencesFile2(const fs::path* path, bool force, std::vector<std::string>* skipped) {
@@ -179,7 +146,7 @@ bool LoadFromNewPreferencesFile2(const fs::path* path, bool force, std::vector<s
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec))
         return false;
-    if (creatorOf(*path) != kProcessorSignature)
+    if (SettingsFileCreator(*path) != kProcessorSignature)
         DisplayNormalMessage(kWrongCreatorText);
     std::optional<cocoa::PlistValue> file = cocoa::PlistValue::fromFile(*path);
     if (!file || !file->isDictionary())
@@ -207,17 +174,10 @@ bool LoadFromNewPreferencesFile2(const fs::path* path, bool force, std::vector<s
 }
 
 bool LoadFromNewPreferencesFile() {
-    cocoa::NSOpenPanelRequest request;
-    request.canChooseFiles = true;
-    request.canChooseDirectories = false;
-    request.allowsMultipleSelection = false;
-    request.message = kLoadSettingsMessage;
-    request.directory = PreferencesFilesFolder().string();
-    std::optional<std::string> chosen = cocoa::RunOpenPanel(request);
-    if (!chosen)
+    const std::optional<fs::path> path = ChooseSettingsFileWithPanel(kLoadSettingsMessage, PreferencesFilesFolder());
+    if (!path)
         return false;
-    const fs::path path(*chosen);
-    return LoadFromNewPreferencesFile2(&path, true);
+    return LoadFromNewPreferencesFile2(&*path, true);
 }
 
 } // namespace processor

@@ -3,6 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FileDeleting.h"
 #include "foundation/FileLookup.h"
+#include "foundation/PrinterKindTable.h"
 #include "foundation/ReaderSlots.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/macapp/TApplication.h"
@@ -33,10 +34,6 @@ JobPageViewMaker gViewMaker;
 constexpr UInt32 kForcedListingTicks = 3 * 60;
 // How long the job thread rests before it yields when it has nothing to do.
 constexpr auto kIdleRest = std::chrono::milliseconds(20);
-
-bool isPrintToFileKind(SInt16 kind) {
-    return kind == 17 || (kind >= 25 && kind <= 28);
-}
 
 // Moves the job file into the folder in one rename (its sidecar with it), under a free name when its own is taken
 // there, so that the job is in one folder, never in both; only a move to another volume copies. A job file that is
@@ -217,7 +214,7 @@ void TPrintJobTaskManager::PreparePage() {
         return;
     }
     fState = kDrawObjects;
-    if (isPrintToFileKind(fPrintView->PrinterKind()) && fPrintView->SaveCKTemplateAsIs()) {
+    if (IsPrintToFileKind(fPrintView->PrinterKind()) && fPrintView->SaveCKTemplateAsIs()) {
         fPrintView->ProcessSubAsOutput();
         fState = kFinishPage;
     }

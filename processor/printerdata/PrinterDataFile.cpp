@@ -45,10 +45,6 @@ constexpr OSErr kOutOfMemoryResult = -1;
 constexpr int kBandsPerWorker = 2;
 constexpr int kMinimumBandRows = 64;
 
-bool IsKodakColorKind(SInt16 kind) {
-    return kind == 5 || kind == 6 || kind == 7 || kind == 24 || kind == 29 || kind == 33;
-}
-
 // Zero-terminated in its 128-byte field, cut to 127 bytes.
 template <std::size_t N> void CopyName(char (&field)[N], const std::string& name) {
     std::memset(field, 0, N);
@@ -336,30 +332,28 @@ OSErr WriteImageData(OpenFork& fork, UInt32 dataType, GWorldPtr page, const std:
 } // namespace
 
 SInt16 PrintCountKindFor(SInt16 printerKind) {
-    if (printerKind == 17 || (printerKind >= 25 && printerKind <= 28))
+    switch (PrinterKindOutput(printerKind)) {
+    case tKindOutput::printToFile:
         return kCountPrintToFile;
-    if (printerKind == 8)
+    case tKindOutput::systemPrinter:
         return kCountSystemPrinter;
-    return kCountPrinter;
+    default:
+        return kCountPrinter;
+    }
 }
 
 UInt32 DataTypeForPrinterKind(SInt16 printerKind) {
-    switch (printerKind) {
-    case 5:
-    case 6:
-    case 33:
+    switch (PrinterKindInfo(printerKind).dataLayout) {
+    case tKindDataLayout::bgrPlanes:
         return kDataTypeBGRPlanes;
-    case 23:
-    case 32:
-    case 36:
-    case 44:
-    case 47:
+    case tKindDataLayout::rgbPlanes:
         return kDataTypeRGBPlanes;
-    case 30:
+    case tKindDataLayout::jpeg:
         return kDataTypeJPEG;
-    default:
-        return kDataTypeRGBInterleaved;
+    case tKindDataLayout::rgbInterleaved:
+        break;
     }
+    return kDataTypeRGBInterleaved;
 }
 
 tPrintInfoStruct FillPrinterDataHeader(const tPrinterDataRequest& request) {
@@ -375,25 +369,26 @@ tPrintInfoStruct FillPrinterDataHeader(const tPrinterDataRequest& request) {
     header.printQuantity = request.quantity;
     header.useDualBuffers = request.dualMode;
     header.colorAdjustInfo = request.sonyColor;
-    if (IsKodakColorKind(kind))
+    const tPrinterKindInfo& row = PrinterKindInfo(kind);
+    if (row.pageColor == tKindPageColor::kodak)
         header.colorAdjustInfo2 = request.kodakColor;
     header.kodakSettings = request.kodakSettings;
-    if (kind == 5 || kind == 6 || kind == 7) // the Kodak record's value at its byte 88 (value record 7)
+    if (row.settings == tKindSettingsRecord::kodak86xx) // the Kodak record's value at its byte 88 (value record 7)
         header.kodakSettings.laminate = SInt16(request.kodakColor.slots[7].value & 0xFFFF);
     header.fujiColorAdjustInfo = request.fujiColor;
     header.media = request.media;
-    if (kind == 23) {
+    if (row.media == tKindMediaRecord::mitsubishiMedia) {
         header.media = tMediaTypePref{};
         header.media.cutMode = request.mitsubishiMedia.cut; // offset 702: the record's word at its byte 4
-    } else if (kind == 24 || kind == 29 || kind == 33) {
+    } else if (row.family == tPrinterFamily::kodak && row.media == tKindMediaRecord::mediaTable) {
         header.media.mediaType = request.kodakMedia.mediaType; // 700
-        if (kind == 33) {
+        if (kind == kKodak9810Kind) {
             header.media.ribbonType = request.kodakMedia.ribbonType; // 708: the record's word at its byte 10
             header.media.cutMode = request.kodakMedia.cutMode;       // 702: its word at byte 4
         }
     }
     header.mitsubishiPrinterPrefs = request.mitsubishiSettings;
-    if (kind == 45 || kind == 46) {
+    if (row.settings == tKindSettingsRecord::dnp) {
         header.mitsubishiPrinterPrefs.sharpness = request.dnpSettings.sharpnessMode;  // 836
         header.mitsubishiPrinterPrefs.printMode = request.dnpSettings.resolutionMode; // 842
         static_assert(sizeof(myCocoaImageColorAdjustInfo) ==

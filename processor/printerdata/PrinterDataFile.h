@@ -6,6 +6,7 @@
 // print center never takes a file whose name begins "Tempfile"), and launches the print center hidden.
 #pragma once
 
+#include "foundation/PrinterKindTable.h"
 #include "foundation/StoredRecords.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"

@@ -89,26 +89,26 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
     const SInt16 R = header.media.ribbonType;  // 708
     const int dpi = header.resolution;
     switch (header.printerIndex) {
-    case 1:
-    case 2:
-    case 7:
-    case 10:
-    case 18:
-    case 34:
+    case kSonyUPD8800Kind:
+    case kSony5500Kind:
+    case kKodakDS8657Kind:
+    case kSonyUPD8800At300dpiKind:
+    case kSonyD50Kind:
+    case kSonyUPD75Kind:
         return Landscape(page);
-    case 5:
-    case 6: {
+    case kKodakXLS8600Kind:
+    case kKodakDS8650Kind: {
         const int w = Width(page), h = Height(page);
         const double longSide = 8.5 * dpi, shortSide = 7.0 * dpi;
         const bool fits = (w <= longSide && h <= shortSide) || (h <= longSide && w <= shortSide);
         return fits ? Landscape(page) : Portrait(page);
     }
-    case 21:
+    case kSonyUPDR100Kind:
         return Portrait(page);
-    case 30:
+    case kNoritsuNetOrderKind:
         return O == 1 ? Landscape(page) : Portrait(page);
-    case 9:
-    case 42:
+    case kSonyUPDR150Kind:
+    case kSonyUPDR200Kind:
         switch (M) {
         case 3:
             return Sized(2048, 1382);
@@ -119,8 +119,8 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return Sized(1728, S != 0 ? 2420 : 2380);
         }
-    case 11:
-    case 31:
+    case kMitsubishi9000Kind:
+    case kMitsubishi9550Kind:
         switch (M) {
         case 2:
         case 5:
@@ -132,14 +132,14 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return Sized(1812, 2452);
         }
-    case 15: {
+    case kShinkoS1245Kind: {
         if (M == 1)
             return page;
         static constexpr HeightFor kHeights[] = {{2, 3036}, {3, 3070}, {4, 2468}, {5, 3070},  {6, 1530},
                                                  {7, 1229}, {8, 1831}, {9, 3636}, {10, 3672}, {11, 3707}};
         return Sized(2446, Lookup(kHeights, M, 3036));
     }
-    case 16:
+    case kShinkoS9045Kind:
         switch (M) {
         case 1:
             return page;
@@ -154,7 +154,7 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return Sized(1548, 2140);
         }
-    case 23:
+    case kMitsubishi8000Kind:
         switch (mitsubishiMediaType) {
         case 1:
             return page;
@@ -167,7 +167,7 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return Sized(1592, 2176);
         }
-    case 24:
+    case kKodak6800Kind:
         switch (M) {
         case 2:
             return Sized(1844, 2434);
@@ -183,7 +183,7 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return page;
         }
-    case 29:
+    case kKodak8500Kind:
         switch (M) {
         case 1:
             return Sized(2508, 2954);
@@ -193,10 +193,10 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return page;
         }
-    case 32:
-    case 36:
+    case kMitsubishi3020Kind:
+    case kMitsubishi3020DAUKind:
         return M == 1 ? Sized(2508, 3134) : M == 3 ? Sized(2508, 3762) : Sized(2508, 2954);
-    case 33:
+    case kKodak9810Kind:
         switch (R) {
         case 1:
         case 2:
@@ -207,8 +207,8 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return page;
         }
-    case 37:
-    case 39:
+    case kSonyUPCX1Kind:
+    case kSonyUPCR10LKind:
         switch (M) {
         case 2:
             return Sized(1248, 1848);
@@ -219,10 +219,10 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return Sized(1536, 2148);
         }
-    case 38:
-    case 41:
+    case kOlmecOP800Kind:
+    case kSonyUPGR700Kind:
         return M == 2 ? Sized(2444, 3644) : Sized(2444, 3044);
-    case 40:
+    case kShinkoS2145Kind:
         switch (M) {
         case 3:
             return Sized(1548, 1088);
@@ -238,7 +238,7 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return Sized(1548, 2140);
         }
-    case 43:
+    case kMitsubishi9800Kind:
         switch (M) {
         case 2:
             return Sized(1868, 1228);
@@ -249,8 +249,8 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
         default:
             return Sized(1572, 2128);
         }
-    case 44:
-    case 46: {
+    case kMitsubishi3800Kind:
+    case kDNPDS80Kind: {
         static constexpr HeightFor kFirst[] = {{1, 3036}, {2, 3102}, {3, 2502}, {4, 3102}, {5, 2802}, {6, 2436}};
         static constexpr HeightFor kSecond[] = {{1, 3636}, {2, 3036}, {3, 3702}, {4, 3102},  {5, 3768},  {6, 2502},
                                                 {7, 3402}, {8, 3102}, {9, 2802}, {10, 3702}, {11, 2436}, {12, 3544}};
@@ -260,7 +260,7 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
             return Sized(2560, Lookup(kSecond, S, 2436));
         return page;
     }
-    case 45: {
+    case kDNPDS40Kind: {
         static constexpr HeightFor kFifth[] = {{1, 2740}, {2, 2498}, {3, 2436}, {4, 1240}};
         switch (M) {
         case 1:
@@ -277,7 +277,7 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
             return page;
         }
     }
-    case 47:
+    case kMitsubishiCPD70Kind:
         switch (M) {
         case 2:
             return Sized(1864, 1228);
@@ -296,44 +296,25 @@ Rect GetOutputRect(const tPrintInfoStruct& header, const Rect& page, SInt16 mits
 // The printer colour settings of the kind, applied in place.
 void ApplyColorSettings(const tPrinterDataRequest& request, GWorldPtr page) {
     Status(request, "Applying Color Settings\xC9");
-    switch (request.printerKind) {
-    case 9:
-    case 37:
-    case 39:
-    case 41:
-    case 42:
+    const tPrinterKindInfo& row = PrinterKindInfo(request.printerKind);
+    switch (row.pageColor) {
+    case tKindPageColor::sony:
         ApplyColorSettingsToOffscreen(page, SixValues(request.sonyColor), page);
         break;
-    case 5:
-    case 6:
-    case 7:
-    case 24:
-    case 29:
-    case 33:
+    case tKindPageColor::kodak:
         ApplyColorSettingsToOffscreen(page, SixValues(request.kodakColor), page);
         break;
-    case 11:
-    case 23:
-    case 31:
-    case 32:
-    case 36:
-    case 43:
-    case 44:
-    case 47:
-        ApplyColorSettingsToOffscreen(page, request.mitsubishiSettings.colorAdjust, page);
+    case tKindPageColor::settingsRecord:
+        if (row.settings == tKindSettingsRecord::mitsubishi)
+            ApplyColorSettingsToOffscreen(page, request.mitsubishiSettings.colorAdjust, page);
+        else if (row.settings == tKindSettingsRecord::shinko)
+            ApplyColorSettingsToOffscreen(page, request.shinkoSettings.colorAdjust, page);
+        else if (row.settings == tKindSettingsRecord::noritsu)
+            ApplyColorSettingsToOffscreen(page, request.noritsuSettings.colorAdjust, page);
+        else if (row.settings == tKindSettingsRecord::olmec)
+            ApplyColorSettingsToOffscreen(page, request.olmecSettings.colorAdjust, page);
         break;
-    case 15:
-    case 16:
-    case 40:
-        ApplyColorSettingsToOffscreen(page, request.shinkoSettings.colorAdjust, page);
-        break;
-    case 30:
-        ApplyColorSettingsToOffscreen(page, request.noritsuSettings.colorAdjust, page);
-        break;
-    case 38:
-        ApplyColorSettingsToOffscreen(page, request.olmecSettings.colorAdjust, page);
-        break;
-    default:
+    case tKindPageColor::none:
         break;
     }
     Status(request, "Finishing\xC9");
@@ -357,12 +338,12 @@ GWorldPtr FitPageToPrinter(tPrinterDataRequest& request, tPrintInfoStruct& heade
     }
     request.page = page;
     ApplyColorSettings(request, page);
-    const SInt16 kind = request.printerKind;
-    if (kind == 44 || kind == 45 || kind == 46)
+    const bool turnsOver = PrinterKindInfo(request.printerKind).mirroredWithFineMode;
+    if (turnsOver)
         doMirrorTheImageInGWorld(page);
     // The 600-dpi mode of these printers (word 842 of the header, the DNP settings' second word for 45 and 46 and
     // the Mitsubishi settings' print mode for 44) takes twice the rows of the 300-dpi page.
-    if ((kind == 44 || kind == 45 || kind == 46) && header.mitsubishiPrinterPrefs.printMode == 2) {
+    if (turnsOver && header.mitsubishiPrinterPrefs.printMode == 2) {
         const Rect doubled = Sized(Width(r), 2 * Height(r));
         GWorldPtr tall = myNewGWorld(&doubled);
         if (tall == nullptr)

@@ -9,17 +9,7 @@
 namespace processor {
 
 // The drawing port of the caller, put back on every return.
-class KeptPort {
-public:
-    KeptPort() { GetGWorld(&fPort, &fDevice); }
-    ~KeptPort() { SetGWorld(fPort, fDevice); }
-    KeptPort(const KeptPort&) = delete;
-    KeptPort& operator=(const KeptPort&) = delete;
-
-private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
-};
+using KeptPort = KeptGWorld;
 
 // An offscreen freed when the scope ends.
 class WorkOffscreen {

@@ -4,6 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/PrinterKindTable.h"
 #include "platform/carbon/Endian.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CException_AC.h"
@@ -45,10 +46,6 @@ template <class T, class Swap> void fromStored(T& record, const UInt8* bytes, Sw
 
 long remaining(CStream_AC* s) {
     return s->GetSize() - s->GetPosition();
-}
-
-bool isUnknownKind(UInt16 kind) {
-    return kind == 0 || kind == 4 || kind == 14 || kind == 22 || kind == 35 || kind > 47;
 }
 
 std::string fourCharacters(OSType type) {
@@ -134,62 +131,50 @@ void TBGPrintView::ReadColorCorrectionValue(const tJobHeader& h) {
     const UInt16 kind = h.printerKind;
     const UInt8* color = h.colorCorrection.data();
     const UInt8* media = h.media.data();
-    if (isUnknownKind(kind)) {
+    if (!ProcessorTakesKind(SInt16(kind))) {
         DisplayNormalMessage(kUnknownPrinterType);
         return;
     }
-    switch (kind) {
-    case 5:
-    case 6:
-    case 7:
+    const tPrinterKindInfo& row = PrinterKindInfo(SInt16(kind));
+    switch (row.settings) {
+    case tKindSettingsRecord::kodak86xx:
         fromStored(fKodakSettings, color, swapMyKodakSettings);
         fromStored(fKodakColor, color + sizeof(KodakSettings), swapMyUpdColorAdjustInfo2);
         break;
-    case 24:
-    case 29:
-    case 33:
-        fromStored(fKodakColor, color, swapMyUpdColorAdjustInfo2);
-        fromStored(fKodakMedia, media, swapMyMediaData);
-        return;
-    case 12:
-    case 13:
-    case 19:
-    case 20:
+    case tKindSettingsRecord::fuji:
         fromStored(fFujiColor, color, swapMyFujiColorAdjustInfo);
         break;
-    case 11:
-    case 23:
-    case 31:
-    case 32:
-    case 36:
-    case 43:
-    case 44:
-    case 47:
+    case tKindSettingsRecord::mitsubishi:
         fromStored(*fMitsubishi, color, swapMyMitsubishiSettings);
         break;
-    case 15:
-    case 16:
-    case 40:
+    case tKindSettingsRecord::shinko:
         fromStored(fShinko, color, swapMyShinkoPrinterSettings);
         break;
-    case 30:
+    case tKindSettingsRecord::noritsu:
         fromStored(fNoritsu, color, swapMyNoritsuPrinterSettings);
         break;
-    case 38:
+    case tKindSettingsRecord::olmec:
         fromStored(fOlmec, color, swapMyOlmecOP800PrinterSettings);
         break;
-    case 45:
-    case 46:
+    case tKindSettingsRecord::dnp:
         fromStored(fDNP, color, swapMyDNPPrinterSettings);
         break;
-    default:
+    case tKindSettingsRecord::colorAdjust:
+        // The later Kodak models keep their colour record and their media apart from the Sony ones.
+        if (row.family == tPrinterFamily::kodak) {
+            fromStored(fKodakColor, color, swapMyUpdColorAdjustInfo2);
+            fromStored(fKodakMedia, media, swapMyMediaData);
+            return;
+        }
+        [[fallthrough]];
+    case tKindSettingsRecord::none:
         if (h.colorCorrection.size() == sizeof(myUpdColorAdjustInfo2))
             fromStored(fSonyColor, color, swapMyUpdColorAdjustInfo2);
         break;
     }
-    if (kind == 23)
+    if (row.media == tKindMediaRecord::mitsubishiMedia)
         fromStored(fMitsubishiMedia, media, swapMyMitsuMediaData);
-    else if (kind >= 25 && kind <= 28)
+    else if (row.media == tKindMediaRecord::printToFileSet)
         fromStored(fPrint2File, media, swapMyPrint2FileMediaData);
     else if (h.media.size() == sizeof(tMediaTypePref))
         fromStored(fMedia, media, swapMyMediaData);
@@ -410,8 +395,7 @@ bool TBGPrintView::ReadEntry(CStream_AC* s, std::vector<std::unique_ptr<TLayoutO
 }
 
 SInt16 TBGPrintView::ValidatePrintJob() const {
-    const UInt16 kind = fHeader.printerKind;
-    if (kind < 25 || kind > 28)
+    if (!IsPrintToFileSetKind(SInt16(fHeader.printerKind)))
         return kJobRead;
     // The set number names one of the four print-to-file sets; any other number has no folder.
     if (fPrint2File.targetSet < 1 || fPrint2File.targetSet > 4)
@@ -427,8 +411,7 @@ SInt16 TBGPrintView::ValidatePrintJob() const {
 }
 
 SInt16 TBGPrintView::AlphaOption() const {
-    const UInt16 kind = fHeader.printerKind;
-    return kind >= 25 && kind <= 28 ? fPrint2File.keepAlpha : 0;
+    return IsPrintToFileSetKind(SInt16(fHeader.printerKind)) ? fPrint2File.keepAlpha : 0;
 }
 
 void TBGPrintView::SetCurrentImageName(const std::string& name) {

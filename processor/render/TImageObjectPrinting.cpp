@@ -9,6 +9,7 @@
 #include "platform/macapp/CRect_AC.h"
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TFile.h"
+#include "platform/posix/NoFollowFile.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/imaging/ColorHelpers.h"
@@ -26,8 +27,6 @@
 #include "station/chromakey/GarbageMasks.h"
 #include "station/layout/RotatedDrawing.h"
 #include "station/picturefiles/PerImageRecords.h"
-
-#include <sys/stat.h>
 
 #include <cstring>
 #include <string>
@@ -96,8 +95,7 @@ FSSpec TImageObject::PictureInImagesFolder() const {
 
 bool TImageObject::PictureIsAPlainFile() const {
     const std::optional<std::filesystem::path> path = files::SpecPath(PictureInImagesFolder());
-    struct stat st {};
-    return path && ::lstat(path->c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return path && posix::FactsOfRegularFile(*path).has_value();
 }
 
 bool TImageObject::IsNoFile() const {

@@ -3,6 +3,7 @@
 #include "foundation/GrayScale.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/PrinterKindTable.h"
 #include "prefs/PrintServerPrefs.h"
 #include "processor/imaging/ColorHelpers.h"
 #include "processor/imaging/PicturePrefetch.h"
@@ -150,7 +151,7 @@ SInt16 TSpoolerPrintView::FinishJob() {
         if (FindProfile(FOUR_CHAR_CODE("scnr"), &input, fColorSync->inputProfile.name) &&
             FindProfile(FOUR_CHAR_CODE("prtr"), &output, fColorSync->printers[kind].outputProfile.name)) {
             Host().SetStatus("Applying ColorSync\xC9");
-            if (matchInputAndOutput(fPage, record.get(), kind) && kind == 43)
+            if (matchInputAndOutput(fPage, record.get(), kind) && kind == kMitsubishi9800Kind)
                 fMitsubishi->printOption0 = 1; // byte 184 of the settings: the page is matched already
         }
     }
@@ -160,9 +161,10 @@ SInt16 TSpoolerPrintView::FinishJob() {
 SInt16 TSpoolerPrintView::PrepareForPrinter() {
     const SInt16 kind = PrinterKind();
     const tPrinterDataDestination& to = destination();
-    if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 8) {
+    const tKindOutput output = PrinterKindOutput(kind);
+    if (output == tKindOutput::printToFile || output == tKindOutput::systemPrinter) {
         SInt16 result = 0;
-        if (kind == 8) {
+        if (output == tKindOutput::systemPrinter) {
             // The page passes to the print. A page the printer did not take is not reported as printed.
             GWorldPtr page = fPage;
             fPage = nullptr;
@@ -246,7 +248,7 @@ SInt16 TSpoolerPrintView::WritePrintToFileOutput(SInt16 kind) {
     // The page passes to the output, which releases it.
     GWorldPtr page = fPage;
     fPage = nullptr;
-    return kind == 17 ? Print2File(page, job) : DoNewPrintToFile(page, job);
+    return kind == kPrintToFileKind ? Print2File(page, job) : DoNewPrintToFile(page, job);
 }
 
 void TSpoolerPrintView::ResetJob() {

@@ -1,31 +1,24 @@
 #include "station/app/AboutBoxTexts.h"
 
 #include "platform/cocoa/PlistValue.h"
+#include "platform/cocoa/SystemInfo.h"
+#include "platform/posix/ProcessSpawn.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/statfs.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 constexpr int kProfileLines = 19;
 constexpr const char kNoProfile[] = "NO INFO FOUND????";
 // The profiler is given this long before it is stopped: the e-mail waits for it.
-constexpr auto kProfilerTime = std::chrono::seconds(60);
+constexpr double kProfilerSeconds = 60;
+// Only its first lines are sent; what it writes beyond this is not kept.
+constexpr std::size_t kMaxProfileBytes = 1024 * 1024;
 
 // Replaces each "%@" in turn by the next value; placeholders beyond the values stay.
 std::string fill(std::string format, std::initializer_list<std::string> values) {
@@ -65,28 +58,14 @@ std::string firstLines(const std::string& text, int count) {
     return text.substr(0, end);
 }
 
-std::filesystem::path privateTempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && *tmp != 0 ? std::filesystem::path(tmp) : std::filesystem::path("/tmp");
-}
-
 } // namespace
 
 std::optional<std::string> CopySerialNumber() {
-    std::ifstream in("/sys/class/dmi/id/product_serial");
-    std::string serial;
-    if (!in || !std::getline(in, serial))
-        return std::nullopt;
-    while (!serial.empty() && std::isspace(static_cast<unsigned char>(serial.back())))
-        serial.pop_back();
-    if (serial.empty())
-        return std::nullopt;
-    return serial;
+    return cocoa::PlatformSerialNumber();
 }
 
 void getThisMachinesSerialNumber(std::string& serial) {
-    struct statfs volume {};
-    if (statfs("/", &volume) != 0)
+    if (!cocoa::StartupVolumeAnswers())
         return;
     if (std::optional<std::string> found = CopySerialNumber())
         serial = *found;
@@ -94,44 +73,13 @@ void getThisMachinesSerialNumber(std::string& serial) {
 
 int getSystemProfileInfoTask2(const std::filesystem::path& profiler, std::string& profile) {
     profile.clear();
-    std::string name = (privateTempFolder() / "NelvSystemProfile.XXXXXX").string();
-    std::vector<char> buffer(name.begin(), name.end());
-    buffer.push_back('\0');
-    // mkstemp makes a new file of its own (O_EXCL, mode 0600): a link placed beforehand is never followed.
-    const int fd = mkstemp(buffer.data());
-    if (fd < 0)
-        return errno;
-    unlink(buffer.data()); // gone from the folder at once; the open file stays ours until it is closed
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const std::string path = profiler.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        close(fd);
-        return spawned;
-    }
-    int status = 0;
-    const auto until = std::chrono::steady_clock::now() + kProfilerTime;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > until) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::string output;
-    char chunk[4096];
-    ssize_t got = 0;
-    for (off_t at = 0; (got = pread(fd, chunk, sizeof chunk, at)) > 0; at += got)
-        output.append(chunk, size_t(got));
-    close(fd);
-    profile = firstLines(output, kProfileLines);
+    posix::SpawnRequest request;
+    request.program = profiler;
+    request.discardErrorOutput = true;
+    const posix::BoundedRunResult run = posix::RunBounded(request, kProfilerSeconds, kMaxProfileBytes);
+    if (!run.started)
+        return run.failure.errorCode != 0 ? run.failure.errorCode : ENOENT;
+    profile = firstLines(run.output, kProfileLines);
     return 0;
 }
 

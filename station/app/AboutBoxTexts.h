@@ -18,9 +18,9 @@ void getThisMachinesSerialNumber(std::string& serial);
 
 // The system profiler the support e-mail runs.
 inline constexpr const char kSystemProfilerPath[] = "/usr/sbin/system_profiler";
-// Runs the profiler directly (no shell), its output going to a private file made for this run (mkstemp, owner
-// only) that is read and deleted at once: no fixed path any other user could place a link at. The first 19 lines
-// of what it wrote go into `profile`. 0 when it ran and ended, else an error number (the profile then empty).
+// Runs the profiler directly (no shell) for at most a minute, its standard output collected through a pipe (no file
+// any other user could place a link at) and its errors discarded. The first 19 lines of what it wrote go into
+// `profile`. 0 when it ran, else an error number (the profile then empty).
 int getSystemProfileInfoTask2(const std::filesystem::path& profiler, std::string& profile);
 // The profile for a support e-mail: the first 19 lines, or "NO INFO FOUND????" when the profiler gave nothing.
 std::string SystemProfileForEmail(const std::filesystem::path& profiler = kSystemProfilerPath);

@@ -45,7 +45,6 @@ constexpr SInt16 kLegacyPrefVersion = 17;
 // Input type 14 needs QuickTime; without it the station falls back to type 3 with file source 2.
 constexpr SInt16 kQuickTimeInputType = 14;
 // The print-to-CD printer type, never chosen from the printer menu.
-constexpr tPrinterType kPrintToCDType = 35;
 // The folder for the log file when its stored one is gone: the station's data folder, shared by its programs.
 constexpr const char* kStationDataFolderName = "Nelv Shared Data";
 
@@ -226,7 +225,7 @@ void TNelv2000Application::InitializeApplication() {
         for (SInt16 item = 1; item <= count; ++item) {
             Str255 text;
             GetMenuItemText(printers, item, text);
-            if (GetPrinterTypeFromMenu(text) == kPrintToCDType) {
+            if (GetPrinterTypeFromMenu(text) == kPrintToCDSetKind) {
                 DisableMenuItem(printers, item);
                 break;
             }

@@ -44,9 +44,7 @@ void TQuendrelPicture::DoPostCreate(TDocument* itsDocument) {
             KillPicture(picture);
         return;
     }
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     const Rect bounds{0, 0, SInt16(extent.GetHeight()), SInt16(extent.GetWidth())};
     if (fRendered != nullptr)
         myDisposeGWorld(fRendered, false);
@@ -57,7 +55,6 @@ void TQuendrelPicture::DoPostCreate(TDocument* itsDocument) {
         MarkUndrawnPixelsTransparent(fRendered);
     }
     KillPicture(picture);
-    SetGWorld(port, device);
 }
 
 void TQuendrelPicture::Draw(const CLongRect_AC&) {
@@ -65,11 +62,8 @@ void TQuendrelPicture::Draw(const CLongRect_AC&) {
         return;
     CLongRect_AC extent;
     GetExtent(extent);
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     const Rect source = myGetPortRect(fRendered);
     const Rect destination = ViewToQD(extent);
-    myCopyOverlayWithMask(1, fRendered, port, &source, &destination);
-    SetGWorld(port, device);
+    myCopyOverlayWithMask(1, fRendered, kept.port(), &source, &destination);
 }

@@ -1,15 +1,15 @@
 #include "station/camera/NikonModuleBinding.h"
 
+#include "platform/posix/DurableFiles.h"
 #include "station/camerabase/TCameraHandler.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 MAIDEntryPointProc g_pMAIDEntryPoint = nullptr;
 tagRefObj* pRefMod = nullptr;
@@ -99,20 +99,10 @@ bool writeImageRows(const NikonAcquisitionState& state, UInt32 kind) {
     for (int n = 1; n < 1000; ++n) {
         char file[32];
         std::snprintf(file, sizeof file, "%s%03d.raw", name, n);
-        const std::string path = (*folder / file).string();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        bool whole = true;
-        for (UInt32 done = 0; whole && done < state.total;) {
-            const ssize_t n = ::write(fd, state.buffer + done, state.total - done);
-            whole = n > 0;
-            done += whole ? UInt32(n) : 0;
-        }
-        return ::close(fd) == 0 && whole;
+        const int err = posix::WriteNewFile(*folder / file, state.buffer, state.total, 0644);
+        if (err == EEXIST)
+            continue;
+        return err == 0;
     }
     return false;
 }

@@ -79,22 +79,20 @@ void logShape(const MaskShapeStrings& shape) {
 class DrawingInto {
 public:
     explicit DrawingInto(GWorldPtr offscreen) {
-        GetGWorld(&fPort, &fDevice);
         SetGWorld(offscreen, nullptr);
         GetForeColor(&fFore);
         GetBackColor(&fBack);
     }
+    // The offscreen's colours go back while it is current, then the kept port.
     ~DrawingInto() {
         RGBForeColor(&fFore);
         RGBBackColor(&fBack);
-        SetGWorld(fPort, fDevice);
     }
     DrawingInto(const DrawingInto&) = delete;
     DrawingInto& operator=(const DrawingInto&) = delete;
 
 private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
+    KeptGWorld fKept;
     RGBColor fFore{};
     RGBColor fBack{};
 };

@@ -91,9 +91,7 @@ GWorldPtr newScratch(const Rect& bounds) {
 }
 
 void eraseWhite(GWorldPtr offscreen) {
-    CGrafPtr port;
-    GDHandle device;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     SetGWorld(offscreen, nullptr);
     RGBColor fore, white{0xFFFF, 0xFFFF, 0xFFFF};
     GetForeColor(&fore);
@@ -101,7 +99,6 @@ void eraseWhite(GWorldPtr offscreen) {
     const Rect bounds = boundsOf(offscreen);
     PaintRect(&bounds);
     RGBForeColor(&fore);
-    SetGWorld(port, device);
 }
 
 } // namespace

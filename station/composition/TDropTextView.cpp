@@ -61,13 +61,12 @@ void TDropTextView::Rerender(CPoint_AC offset) {
         myDisposeGWorld(shown, false);
         return;
     }
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(drawn, nullptr);
-    const SInt16 size = SInt16(std::lround(float(fObject->fTextInfo.size) * p.scale));
-    fObject->DrawTextInRect(fObject->GetStringToDrawForPreview(), upright, size, size, false);
-    SetGWorld(savedPort, savedDevice);
+    {
+        KeptGWorld kept;
+        SetGWorld(drawn, nullptr);
+        const SInt16 size = SInt16(std::lround(float(fObject->fTextInfo.size) * p.scale));
+        fObject->DrawTextInRect(fObject->GetStringToDrawForPreview(), upright, size, size, false);
+    }
     if (quarterTurn) {
         rotateImage90Degrees(combined, drawn, shown);
         myDisposeGWorld(drawn, false);
@@ -89,13 +88,10 @@ void TDropTextView::DrawInto(GWorldPtr destination, const Rect& at) const {
     if (destination == nullptr || fOffscreen == nullptr)
         return;
     const Rect whole = myGetPortRect(fOffscreen);
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     SetGWorld(destination, nullptr);
     RGBBackColor(&kWhite);
     myCopyBits(fOffscreen, destination, &whole, &at, transparent, nullptr);
-    SetGWorld(savedPort, savedDevice);
 }
 
 TDropTextView* PlaceTextOnDropPage(TView* page, TBaseTextObject& object, const TDropTextView::Placement& placement,

@@ -24,11 +24,11 @@ struct StationDemoFolders {
 
 // The printer kind of the sample package: a Sony UP-D8800 dye-sublimation printer, which the print center's
 // demonstration simulates (its printer type 1).
-constexpr tPrinterType kStationDemoPrinterKind = 1;
+constexpr tPrinterType kStationDemoPrinterKind = kSonyUPD8800Kind;
 
 // The printer kind of the upload road: print-to-file set 1, which the print processor writes into the set's folder
 // and, with the set's web-upload option on, as a web-upload copy for the uploader.
-constexpr tPrinterType kStationDemoUploadKind = 25;
+constexpr tPrinterType kStationDemoUploadKind = kPrintToFileSet1Kind;
 
 // The sample canvases of the package, slots 1 and 2 of the printer's canvas list: two frames showing the selected
 // picture, and three frames showing all pictures in turn (printed twice).

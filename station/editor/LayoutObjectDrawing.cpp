@@ -76,9 +76,7 @@ void DrawLayoutObjectContent(TLayoutObject& object, GWorldPtr port, const Rect& 
                              SInt16 imagePosition) {
     if (port == nullptr)
         return;
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     if (auto* image = dynamic_cast<TImageObject*>(&object))
         image->DrawContentInto(port, rect, false, imagePosition, zoom);
     else if (auto* node = dynamic_cast<TNodeViewObject*>(&object))
@@ -91,5 +89,4 @@ void DrawLayoutObjectContent(TLayoutObject& object, GWorldPtr port, const Rect& 
         text->DrawContentInto(port, rect, zoom);
     else
         DrawKindName(object, rect);
-    SetGWorld(savedPort, savedDevice);
 }

@@ -83,9 +83,7 @@ Rect FittedInSquare(GWorldPtr page, SInt16 side) {
 
 // The page copied into `target` inside a picture of the frame, recorded in the page's own port.
 PicHandle RecordedPageCopy(GWorldPtr page, const Rect& frame, const Rect& target) {
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     SetGWorld(page, nullptr);
     const Rect pageRect = myGetPortRect(reinterpret_cast<GrafPtr>(page));
     PicHandle picture = OpenPicture(&frame);
@@ -93,7 +91,6 @@ PicHandle RecordedPageCopy(GWorldPtr page, const Rect& frame, const Rect& target
         CopyBits(GetPortBitMapForCopyBits(page), GetPortBitMapForCopyBits(page), &pageRect, &target, srcCopy, nullptr);
         ClosePicture();
     }
-    SetGWorld(savedPort, savedDevice);
     return picture;
 }
 

@@ -18,6 +18,8 @@
 #include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TFile.h"
 #include "platform/posix/AtomicFile.h"
+#include "platform/posix/DurableFiles.h"
+#include "platform/posix/NoFollowFile.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/input/CardSearch.h"
@@ -26,10 +28,6 @@
 #include "station/input/InputProgress.h"
 #include "station/input/TStartSittingHandler.h"
 #include "station/picturefiles/ValidInputFiles.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -74,48 +72,17 @@ FSSpec SpecOfItem(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name) {
     return spec;
 }
 
-struct FileFacts {
-    std::uintmax_t size = 0;
-    std::int64_t modifiedNanos = 0;
-};
+using FileFacts = posix::RegularFileFacts;
 
 // The facts of a regular file at the path; none for anything else, a link to a file included: the hot folder takes
 // no link's target.
 std::optional<FileFacts> FactsOf(const fs::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileFacts{std::uintmax_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-// Whether something other than a regular file (a link, a FIFO, a socket, a device) is at the path.
-bool IsOtherThanAFile(const fs::path& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    return posix::FactsOfRegularFile(path);
 }
 
 // The bytes of the regular file at the path, never following a link nor waiting on what was put there since.
 bool ReadWhole(const fs::path& path, std::vector<UInt8>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uintmax_t(st.st_size) <= kMaxPictureBytes;
-    if (ok) {
-        bytes.resize(std::size_t(st.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += std::size_t(n);
-        }
-        ok = done == bytes.size();
-    }
-    ::close(fd);
-    return ok;
+    return posix::ReadRegularFileNoFollow(path, kMaxPictureBytes, bytes);
 }
 
 // Whether the bytes are a picture the imaging layer reads to its end: decoded reduced (cheap for JPEGs, which the
@@ -163,12 +130,7 @@ std::map<std::string, std::string> ReadJournal(const fs::path& file) {
 }
 
 bool AppendJournal(const fs::path& file, const std::string& line) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = posix::WriteAll(fd, line.data(), line.size()) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    return ok;
+    return posix::AppendDurably(file, line.data(), line.size(), 0644);
 }
 
 // Whether both files are there with the same bytes: an original is deleted only when its copy checks out.
@@ -197,14 +159,6 @@ bool SameBytes(const FSSpec& original, const FSSpec& copy) {
             break;
     }
     return compared == factsA->size;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -436,7 +390,7 @@ TDummyCameraHandler::FileState TDummyCameraHandler::LookAtFile(TFile* file) {
     const std::optional<fs::path> path = files::SpecPath(spec);
     const std::optional<FileFacts> facts = path ? FactsOf(*path) : std::nullopt;
     const UInt32 now = TickCount();
-    if (!facts && path && IsOtherThanAFile(*path)) {
+    if (!facts && path && posix::IsSpecialFile(*path)) {
         // A link, FIFO or socket never becomes a picture: skipped, said once, and the rest of the folder taken.
         Look& look = fLooks[path->string()];
         if (!look.reported) {
@@ -839,7 +793,7 @@ OSErr TDummyCameraHandler::CopyIntoSittingFolder(const FSSpec& source, FSSpec& d
     posix::FileError error;
     if (!posix::WriteFileAtomically(*target, bytes.data(), bytes.size(), 0644, &error))
         return ioErr;
-    SyncFolder(sitting);
+    posix::SyncFolder(sitting);
     return noErr;
 }
 

@@ -27,16 +27,15 @@ OSErr createGroupPhotoFile(SInt16 n, const FSSpec& groupPhotoFolder) {
     GWorldPtr picture = myNewGWorld(&bounds);
     if (picture == nullptr)
         return memFullErr;
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
-    SetGWorld(picture, nullptr);
-    PenNormal();
-    TextFont(0);
-    TextSize(24);
-    const Rect box{80, 10, 120, 200};
-    TextBox(name.Ptr() + 1, name.Length(), &box, teJustLeft);
-    SetGWorld(savedPort, savedDevice);
+    {
+        KeptGWorld kept;
+        SetGWorld(picture, nullptr);
+        PenNormal();
+        TextFont(0);
+        TextSize(24);
+        const Rect box{80, 10, 120, 200};
+        TextBox(name.Ptr() + 1, name.Length(), &box, teJustLeft);
+    }
     err = writeGWorldToImageFile(picture, file, kImageKindJPEG, 72);
     myDisposeGWorld(picture, false);
     return err;

@@ -74,14 +74,11 @@ void TBackColorObject::WriteTo(CStream_AC* stream) const {
 void TBackColorObject::DrawBackground(const Rect& rect, GWorldPtr destination) const {
     if (destination == nullptr)
         return;
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     SetGWorld(destination, nullptr);
     RGBForeColor(&fColor);
     PaintRect(&rect);
     RGBForeColor(&kBlack);
-    SetGWorld(port, device);
 }
 
 Rect TBackColorObject::GetPrintRect(SInt16 resolution) const {

@@ -15,17 +15,7 @@ constexpr RGBColor kBlack{0, 0, 0};
 constexpr RGBColor kWhite{65535, 65535, 65535};
 
 // The current port and device, put back at the end of the scope.
-class SavedGWorld {
-public:
-    SavedGWorld() { GetGWorld(&fPort, &fDevice); }
-    ~SavedGWorld() { SetGWorld(fPort, fDevice); }
-    SavedGWorld(const SavedGWorld&) = delete;
-    SavedGWorld& operator=(const SavedGWorld&) = delete;
-
-private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
-};
+using SavedGWorld = KeptGWorld;
 
 } // namespace
 

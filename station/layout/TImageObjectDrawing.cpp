@@ -37,17 +37,7 @@ private:
     GWorldPtr fOffscreen;
 };
 
-class KeptPort {
-public:
-    KeptPort() { GetGWorld(&fPort, &fDevice); }
-    ~KeptPort() { SetGWorld(fPort, fDevice); }
-    KeptPort(const KeptPort&) = delete;
-    KeptPort& operator=(const KeptPort&) = delete;
-
-private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
-};
+using KeptPort = KeptGWorld;
 
 Rect atOrigin(const Rect& rect) {
     return Rect{0, 0, SInt16(rect.bottom - rect.top), SInt16(rect.right - rect.left)};

@@ -225,9 +225,7 @@ void TNodeViewObject::DrawContentInto(GWorldPtr port, const Rect& rect, Float32 
         myCopyBits(shown, port, &whole, &rect, fTransparent != 0 ? 36 : srcCopy, nullptr);
     }
     if (fImageNumber != 0) {
-        CGrafPtr savedPort = nullptr;
-        GDHandle savedDevice = nullptr;
-        GetGWorld(&savedPort, &savedDevice);
+        KeptGWorld kept;
         SetGWorld(port, nullptr);
         const SInt16 font = GetPortTextFont(port), points = GetPortTextSize(port);
         TextFont(3);
@@ -237,7 +235,6 @@ void TNodeViewObject::DrawContentInto(GWorldPtr port, const Rect& rect, Float32 
                      CRect_AC(SInt16(h - 10), SInt16(v - 10), SInt16(h + 10), SInt16(v + 10)), teJustCenter);
         TextFont(font);
         TextSize(points);
-        SetGWorld(savedPort, savedDevice);
     }
 }
 

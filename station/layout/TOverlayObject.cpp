@@ -722,13 +722,10 @@ void TOverlayObject::DrawContentInto(GWorldPtr port, const Rect& rect) {
         myCopyOverlayWithMask(1, fOverlayOffscreen, port, &whole, &rect);
         return;
     }
-    CGrafPtr savedPort;
-    GDHandle savedDevice;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     SetGWorld(port, nullptr);
     MoveTo(rect.left, rect.top);
     LineTo(SInt16(rect.right - 1), SInt16(rect.bottom - 1));
     MoveTo(SInt16(rect.right - 1), rect.top);
     LineTo(rect.left, SInt16(rect.bottom - 1));
-    SetGWorld(savedPort, savedDevice);
 }

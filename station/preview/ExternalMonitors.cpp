@@ -140,9 +140,7 @@ SInt16 drawTextInRect(GWorldPtr port, const Rect& box, const CStr255_AC& text, c
         return -2;
     if (text.Length() == 0)
         return 0;
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     RGBForeColor(&kBlack);
     RGBBackColor(&kWhite);
     SetGWorld(port, nullptr);
@@ -157,7 +155,6 @@ SInt16 drawTextInRect(GWorldPtr port, const Rect& box, const CStr255_AC& text, c
     PenNormal();
     RGBForeColor(&kBlack);
     RGBBackColor(&kWhite);
-    SetGWorld(savedPort, savedDevice);
     return 0;
 }
 
@@ -172,16 +169,13 @@ void DrawStampInPort(const tMonitorStamp& stamp, const Rect& extent, const Rect&
         text = StampTextWithoutExtension(text);
     if (text.Length() == 0)
         return;
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     extVideoRects rects{};
     rects[0] = stamp.relativeToWindow != 0 ? extent : shown;
     computeExtVideoRects(Width(rects[0]), Height(rects[0]), stamp.style.size, &rects);
     const Rect box = getDrawBox(&rects, &stamp);
     if (!checkIfNeedDrawBox(&stamp)) {
-        drawTextInRect(port, box, text, &stamp);
-        SetGWorld(port, device);
+        drawTextInRect(kept.port(), box, text, &stamp);
         return;
     }
     // Turned text: the band's pixels are turned, written on level and turned back.
@@ -189,7 +183,7 @@ void DrawStampInPort(const tMonitorStamp& stamp, const Rect& extent, const Rect&
     GWorldPtr band = myNewGWorld(&local);
     if (band == nullptr)
         return;
-    copyGWorldToGWorld(port, band, &box, &local);
+    copyGWorldToGWorld(kept.port(), band, &box, &local);
     band = rotateGWorld90Degrees(stamp.orientation, band);
     if (band != nullptr) {
         drawTextInRect(band, myGetPortRect(band), text, &stamp);
@@ -197,10 +191,9 @@ void DrawStampInPort(const tMonitorStamp& stamp, const Rect& extent, const Rect&
     }
     if (band != nullptr) {
         const Rect back = myGetPortRect(band);
-        copyGWorldToGWorld(band, port, &back, &box);
+        copyGWorldToGWorld(band, kept.port(), &back, &box);
         DisposeGWorld(band);
     }
-    SetGWorld(port, device);
 }
 
 // A monitor window
@@ -223,9 +216,7 @@ GWorldPtr TExternalVideoWindow::SetDrawOffscreen(GWorldPtr source) {
     if (!IsOpen())
         Open();
     Show(true, false);
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     const Rect sourceRect = myGetPortRect(source);
     const bool turn = fMatch && fRotation != 3 && getRectOrientation(sourceRect) != getRectOrientation(fDisplay);
     Rect size = sourceRect;
@@ -239,7 +230,6 @@ GWorldPtr TExternalVideoWindow::SetDrawOffscreen(GWorldPtr source) {
     const Rect scaled = turn ? Rect{0, 0, Width(target), Height(target)} : target;
     GWorldPtr copy = myNewGWorld(&scaled);
     if (copy == nullptr) {
-        SetGWorld(port, device);
         return nullptr;
     }
     copyGWorldToGWorld(source, copy, &sourceRect, &scaled);
@@ -254,7 +244,6 @@ GWorldPtr TExternalVideoWindow::SetDrawOffscreen(GWorldPtr source) {
     }
     protectTheGworld(copy);
     fPicture = copy;
-    SetGWorld(port, device);
     return fPicture;
 }
 

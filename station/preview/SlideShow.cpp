@@ -161,14 +161,11 @@ SInt16 getNextImageFile(SInt16& position, bool markedOnly) {
 }
 
 void PaintFrame(GWorldPtr offscreen, const Rect& rect, const RGBColor& color) {
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
+    KeptGWorld kept;
     SetGWorld(offscreen, nullptr);
     RGBForeColor(&color);
     PaintRect(&rect);
     RGBForeColor(&kBlack);
-    SetGWorld(port, device);
 }
 
 // The page
@@ -388,19 +385,18 @@ Rect TSlideShowView::DrawImage(GWorldPtr picture, GWorldPtr page) {
     Rect onPage = destination;
     OffsetRect(&onPage, frame.left, frame.top);
     copyGWorldToGWorld(picture, page, &source, &onPage);
-    CGrafPtr port = nullptr;
-    GDHandle device = nullptr;
-    GetGWorld(&port, &device);
-    SetGWorld(page, nullptr);
-    for (int n = 1; n <= 5; ++n) {
-        const tMonitorStamp& stamp = settings->stamps[n];
-        if (stamp.inUse == 0)
-            continue;
-        const SInt16 kind = stamp.kind < 1 ? SInt16(kStampFileName) : SInt16(stamp.kind);
-        if (kind <= kStampPackageName)
-            DrawStamp(&stamp, destination, CStr255_AC(fInfo.strings[kind]));
+    {
+        KeptGWorld kept;
+        SetGWorld(page, nullptr);
+        for (int n = 1; n <= 5; ++n) {
+            const tMonitorStamp& stamp = settings->stamps[n];
+            if (stamp.inUse == 0)
+                continue;
+            const SInt16 kind = stamp.kind < 1 ? SInt16(kStampFileName) : SInt16(stamp.kind);
+            if (kind <= kStampPackageName)
+                DrawStamp(&stamp, destination, CStr255_AC(fInfo.strings[kind]));
+        }
     }
-    SetGWorld(port, device);
     DisposeGWorld(picture);
     return frame;
 }

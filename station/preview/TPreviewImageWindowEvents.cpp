@@ -70,7 +70,6 @@ constexpr CommandNumber kBackToStartCommand = 1000;
 constexpr CommandNumber kReactivateFloatingWindowsCommand = 1235;
 constexpr SInt16 kNoSittingDatabaseAlert = 1071;
 constexpr SInt16 kSchoolDatabaseTab = 5;
-constexpr tPrinterType kSystemDialogPrinter = 8;
 constexpr SInt16 kPrintMessages = 4600;
 constexpr SInt16 kTemplateMissingMessage = 3;
 constexpr SInt16 kResetViewAlert = 1043;
@@ -512,7 +511,7 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     switch (command) {
     case 177:
     case 178:
-        if (getMyPrinterType() != kSystemDialogPrinter) {
+        if (getMyPrinterType() != kSystemPrinterKind) {
             Print(fMode, false, false, BackgroundPrinting(), false);
             return;
         }

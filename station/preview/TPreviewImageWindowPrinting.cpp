@@ -43,8 +43,7 @@ constexpr SInt16 kImageMenu = 2003;
 constexpr SInt16 kSpecialPackageAlert = 1091;
 constexpr SInt16 kSecondSpecialPackageAlert = 1092;
 constexpr SInt16 kPrintViewDescription = 1009;
-// The system print dialog's printer kind, the page's pointer tool and its picture views.
-constexpr tPrinterType kSystemDialogPrinter = 8;
+// The page's pointer tool and its picture views.
 constexpr OSType kPagePointerTool = FOUR_CHAR_CODE("mous");
 constexpr IDType kPagePictureView = FOUR_CHAR_CODE("pict");
 // The print view lies outside the window's visible area.
@@ -129,7 +128,7 @@ void TPreviewImageWindow::PreparePageForNextPrint() {
     const bool pointer = page->GetCurrentTool() == kPagePointerTool;
     const bool removePrinted = getMyPrintingPrefs()->removePrinted != 0;
     if (getMyPreviewPrefs()->clearTemplateAfterPrint != 0 && !removePrinted &&
-        getMyPrinterType() != kSystemDialogPrinter && pointer)
+        getMyPrinterType() != kSystemPrinterKind && pointer)
         page->ResetTemplate();
     if (removePrinted) {
         if (pointer)

@@ -33,8 +33,6 @@
 
 namespace {
 
-constexpr UInt16 kSystemPrinterJobKind = 8;
-
 std::string pascalText(ConstStr255Param text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
@@ -338,7 +336,7 @@ tJobWritten WriteBackgroundJob(TPrintView& view, tJobContext& context, SInt16 fi
     }
 
     // The system print dialog's settings travel in the resource fork (its sidecar), named with the data file.
-    if (context.header.printerKind == kSystemPrinterJobKind && !context.printRecord.empty())
+    if (context.header.printerKind == kSystemPrinterKind && !context.printRecord.empty())
         storePrintRecord(temp, context.printRecord);
     if (!copyFailed && firstPicture)
         addJobPreview(temp, *firstPicture);

@@ -29,8 +29,6 @@ FlashOutputCalls gFlashCalls;
     "FlashOutputCalls", gFlashCalls, HookMemberOf("miscellaneousFolder", &FlashOutputCalls::miscellaneousFolder),
     HookMemberOf("studentName", &FlashOutputCalls::studentName));
 
-constexpr tPrinterType kFlashKind = 4;
-constexpr tPrinterType kCDKind = 22;
 constexpr SInt16 kKeepOriginal = 1;
 constexpr SInt16 kWantLandscape = 1;
 constexpr SInt16 kWantPortrait = 2;

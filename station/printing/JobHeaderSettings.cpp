@@ -54,21 +54,21 @@ void append(std::vector<UInt8>& to, const std::vector<UInt8>& bytes) {
 // The colour record of the printers that keep a 176-byte colour-adjust record, null for the others.
 const myUpdColorAdjustInfo2* colorAdjustRecordOfKind(tPrinterType kind) {
     switch (kind) {
-    case 9:
+    case kSonyUPDR150Kind:
         return &gCurUpdR150ColorAdjSettings;
-    case 24:
+    case kKodak6800Kind:
         return getMyKodak6800PrinterPrefs();
-    case 29:
+    case kKodak8500Kind:
         return getMyKodak8500PrinterPrefs();
-    case 33:
+    case kKodak9810Kind:
         return getMyKodak9810PrinterPrefs();
-    case 37:
+    case kSonyUPCX1Kind:
         return &gCurUPCX1ColorAdjSettings;
-    case 39:
+    case kSonyUPCR10LKind:
         return &gCurUPCR10LColorAdjSettings;
-    case 41:
+    case kSonyUPGR700Kind:
         return &gCurUPGR700ColorAdjSettings;
-    case 42:
+    case kSonyUPDR200Kind:
         return &gCurUpdR200ColorAdjSettings;
     default:
         return getMyUpdColorAdjustInfoPtr(kind);
@@ -76,51 +76,38 @@ const myUpdColorAdjustInfo2* colorAdjustRecordOfKind(tPrinterType kind) {
 }
 
 std::vector<UInt8> colorCorrectionOfKind(tPrinterType kind) {
-    switch (kind) {
-    case 5:
-    case 6:
-    case 7: {
+    switch (PrinterKindInfo(kind).settings) {
+    case tKindSettingsRecord::kodak86xx: {
         // The 86xx options (the job form leaves out the writer's memory reference), then its colour record.
         std::vector<UInt8> bytes =
             ownedCopy(getMyKodakPrinterPrefs(), [](KodakSettings& copy) { copy = KodakSettingsForJob(copy); });
         append(bytes, storedCopy(getMyKodak86xxPrinterPrefs(), swapFromHost_MyUpdColorAdjustInfo2));
         return bytes;
     }
-    case 11:
-    case 23:
-    case 31:
-    case 32:
-    case 36:
-    case 43:
-    case 44:
-    case 47:
+    case tKindSettingsRecord::mitsubishi:
         return storedCopy(getMyMitsubishiPrinterPrefs(MitsubishiModelOfKind(kind)), swapFromHost_tMitsubishiSettings);
-    case 12:
-    case 13:
-    case 19:
-    case 20:
+    case tKindSettingsRecord::fuji:
         return storedCopy(getMyFujiPrinterPrefs(kind), swapFromHost_myFujiColorAdjustInfo);
-    case 15:
-    case 16:
-    case 40:
+    case tKindSettingsRecord::shinko:
         return ownedCopy(getMyShinkoPrinterPrefsOfKind(kind), ShinkoSettingsToStored);
-    case 30:
+    case tKindSettingsRecord::noritsu:
         return storedCopy(getMyNoritsuPrinterPrefs(), swapFromHost_tNoritsuPrinterSettings);
-    case 38:
+    case tKindSettingsRecord::olmec:
         return storedCopy(getMyOlmecOP800PrinterPrefs(), swapFromHost_tOlmecOP800PrinterSettings);
-    case 45:
-    case 46:
+    case tKindSettingsRecord::dnp:
         return storedCopy(getMyDNPPrinterPrefsOfKind(kind), swapFromHost_MyDNPPrinterSettings);
-    default:
-        return storedCopy(colorAdjustRecordOfKind(kind), swapFromHost_MyUpdColorAdjustInfo2);
+    case tKindSettingsRecord::colorAdjust:
+    case tKindSettingsRecord::none:
+        break;
     }
+    return storedCopy(colorAdjustRecordOfKind(kind), swapFromHost_MyUpdColorAdjustInfo2);
 }
 
 // The media record of the canvas's slot in its model's table (entry 0 when the name matches no slot); empty for a
 // kind without one.
 std::vector<UInt8> mediaRecordOfCanvas(tPrinterType kind, const tNewCanvasSizesVersion14& canvas) {
     auto entry = [](SInt16 slot) { return size_t(slot >= 0 && slot < kMediaTableEntries ? slot : 0); };
-    if (kind == 23)
+    if (PrinterKindInfo(kind).media == tKindMediaRecord::mitsubishiMedia)
         return storedCopy(&getMyMitsubishiPrefs()->entries[entry(findCanvasNameInMitsubishiList(canvas.name))],
                           swapFromHost_MitsuMediaData);
     if (tPrint2FileSetPref* set = getMyPrint2FileSetPref(kind))

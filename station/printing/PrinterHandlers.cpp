@@ -58,7 +58,6 @@ constexpr SInt16 kQuantityWindow = 1028;
 constexpr IDType kQuantityField = FOUR_CHAR_CODE("numb");
 constexpr IDType kQuantityCancel = FOUR_CHAR_CODE("canc");
 constexpr IDType kQuestionText = FOUR_CHAR_CODE("str ");
-constexpr SInt16 kSystemPrinterKind = 8;
 // The save-as types of the save dialog's pop-up: the first saves the picture as it is, the third is JPEG.
 constexpr short kUnconvertedSaveAsType = 1;
 constexpr short kJpegSaveAsType = 3;
@@ -66,9 +65,9 @@ constexpr short kJpegSaveAsType = 3;
 // The current colour record of a Sony kind: the UP-DR150 and UP-DR200 records are globals of their own.
 myUpdColorAdjustInfo2* sonyRecord(tPrinterType kind) {
     switch (kind) {
-    case 9:
+    case kSonyUPDR150Kind:
         return &gCurUpdR150ColorAdjSettings;
-    case 42:
+    case kSonyUPDR200Kind:
         return &gCurUpdR200ColorAdjSettings;
     default:
         return getMyUpdColorAdjustInfoPtr(kind);
@@ -153,71 +152,67 @@ TNelvPrintHandler* makeFloppyHandler() {
 // entry give no handler.
 bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
     *silent = false;
-    switch (kind) {
-    case 1:
-        *out = {"TSony8800PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, 1};
-        return true;
-    case 2:
-        *out = {"TSony5500PrintHandler", kSonyFamily, 2, nullptr, tSettingsSource::sony, 2};
-        return true;
-    case 3:
-        *out = {"TSony1500PrintHandler", kSonyFamily, 3};
-        return true;
-    case 4:
-        *out = {"TFloppyPrintHandler", 0, 0, makeFloppyHandler};
-        return true;
-    case 5:
-        *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10, nullptr, tSettingsSource::kodak};
-        return true;
-    case 6:
-        *out = {"TKodakDS8650PrintHandler", kKodakFamily, 11, nullptr, tSettingsSource::kodak};
-        return true;
-    case 7:
-        *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12, nullptr, tSettingsSource::kodak};
-        return true;
-    case 8:
-        *out = {"TChooserPrintHandler", 0, kSystemPrintingCharacteristics};
-        return true;
-    case 9:
-    case 42:
-        *out = {"TSonyDR150PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, 9};
-        return true;
-    case 10:
-        *out = {"TSony8800dpi300PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, 1};
-        return true;
-    case 12:
-        *out = {"TFuji3000PrintHandler", kFujiFamily, 20, nullptr, tSettingsSource::fuji, 12};
-        return true;
-    case 13:
-    case 20:
-        *out = {"TFuji4000PrintHandler", kFujiFamily, 21, nullptr, tSettingsSource::fuji, 13};
-        return true;
-    case 17:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
+    switch (PrinterKindOutput(kind)) {
+    case tKindOutput::none:
+        return false;
+    case tKindOutput::printToFile:
         *out = {"TPrintToFileHandler", 0, 0, makePrintToFileHandler};
         return true;
-    case 18:
-        *out = {"TSonyD50PrintHandler", kSonyFamily, 8, nullptr, tSettingsSource::sony, 18};
+    case tKindOutput::flash:
+        *out = {"TFloppyPrintHandler", 0, 0, makeFloppyHandler};
         return true;
-    case 19:
-        *silent = true;
-        return false;
-    case 21:
-        *out = {"TSonyDR100PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, 21};
-        return true;
-    case 22:
+    case tKindOutput::cd:
         *out = {"TCDPrintHandler", 0, 0};
         return true;
-    case 0:
-    case 14:
-    case 35:
+    case tKindOutput::systemPrinter:
+        *out = {"TChooserPrintHandler", 0, kSystemPrintingCharacteristics};
+        return true;
+    case tKindOutput::printerData:
+        break;
+    }
+    switch (kind) {
+    case kSonyUPD8800Kind:
+        *out = {"TSony8800PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, kSonyUPD8800Kind};
+        return true;
+    case kSony5500Kind:
+        *out = {"TSony5500PrintHandler", kSonyFamily, 2, nullptr, tSettingsSource::sony, kSony5500Kind};
+        return true;
+    case kSony1500Kind:
+        *out = {"TSony1500PrintHandler", kSonyFamily, 3};
+        return true;
+    case kKodakXLS8600Kind:
+        *out = {"TKodakXLS8600PrintHandler", kKodakFamily, 10, nullptr, tSettingsSource::kodak};
+        return true;
+    case kKodakDS8650Kind:
+        *out = {"TKodakDS8650PrintHandler", kKodakFamily, 11, nullptr, tSettingsSource::kodak};
+        return true;
+    case kKodakDS8657Kind:
+        *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12, nullptr, tSettingsSource::kodak};
+        return true;
+    case kSonyUPDR150Kind:
+    case kSonyUPDR200Kind:
+        *out = {"TSonyDR150PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, kSonyUPDR150Kind};
+        return true;
+    case kSonyUPD8800At300dpiKind:
+        *out = {"TSony8800dpi300PrintHandler", kSonyFamily, 1, nullptr, tSettingsSource::sony, kSonyUPD8800Kind};
+        return true;
+    case kFujiPictrography3000Kind:
+        *out = {"TFuji3000PrintHandler", kFujiFamily, 20, nullptr, tSettingsSource::fuji, kFujiPictrography3000Kind};
+        return true;
+    case kFujiPictrography4000Kind:
+    case kFujiPictrography3500Kind:
+        *out = {"TFuji4000PrintHandler", kFujiFamily, 21, nullptr, tSettingsSource::fuji, kFujiPictrography4000Kind};
+        return true;
+    case kSonyD50Kind:
+        *out = {"TSonyD50PrintHandler", kSonyFamily, 8, nullptr, tSettingsSource::sony, kSonyD50Kind};
+        return true;
+    case kFujiNC600Kind:
+        *silent = true;
         return false;
+    case kSonyUPDR100Kind:
+        *out = {"TSonyDR100PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, kSonyUPDR100Kind};
+        return true;
     default:
-        if (kind < 0 || kind > kMaxPrinterType)
-            return false;
         *out = {nullptr, 0, 0};
         return true;
     }
@@ -645,37 +640,37 @@ bool GetPrintQuantityFromPrefs(SInt16 printerType, SInt16& quantity) {
         const tMitsubishiSettings* record = getMyMitsubishiPrinterPrefs(model);
         return record ? record->copies : SInt16(1);
     };
+    const tPrinterKindInfo& row = PrinterKindInfo(printerType);
     switch (printerType) {
-    case 1:
-    case 10:
-        quantity = sony(1);
+    case kSonyUPD8800Kind:
+    case kSonyUPD8800At300dpiKind:
+        quantity = sony(kSonyUPD8800Kind);
         break;
-    case 2:
-    case 3:
-    case 9:
-    case 18:
-    case 21:
-    case 42:
+    case kSony5500Kind:
+    case kSony1500Kind:
+    case kSonyUPDR150Kind:
+    case kSonyD50Kind:
+    case kSonyUPDR100Kind:
+    case kSonyUPDR200Kind:
         quantity = sony(printerType);
         break;
-    case 5:
-    case 6:
-    case 7:
+    case kKodakXLS8600Kind:
+    case kKodakDS8650Kind:
+    case kKodakDS8657Kind:
         quantity = getMyKodakPrinterPrefs()->copies;
         break;
-    case 11:
-        quantity = mitsubishi(4);
+    case kMitsubishi9000Kind:
+    case kMitsubishi8000Kind:
+        quantity = mitsubishi(row.mitsubishiModel);
         break;
-    case 23:
-        quantity = mitsubishi(5);
+    case kFujiPictrography3000Kind:
+    case kFujiPictrography4000Kind:
+    case kFujiNC600Kind:
+    case kFujiPictrography3500Kind:
+        // The Fuji models share the Pictrography 3000's copies.
+        quantity = SInt16(getMyFujiPrinterPrefs(kFujiPictrography3000Kind)->slots[10].value);
         break;
-    case 12:
-    case 13:
-    case 19:
-    case 20:
-        quantity = SInt16(getMyFujiPrinterPrefs(12)->slots[10].value);
-        break;
-    case 29:
+    case kKodak8500Kind:
         // Stored like the Sony records: the copies are slot 10.
         quantity = getMyKodak8500PrinterPrefs() ? SInt16(getMyKodak8500PrinterPrefs()->slots[9].value) : SInt16(1);
         break;

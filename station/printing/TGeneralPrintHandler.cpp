@@ -36,10 +36,6 @@ bool gDidSelectedChooser = false;
 
 namespace {
 
-constexpr tPrinterType kSystemPrinterKind = 8;
-constexpr tPrinterType kFlashKind = 4;
-constexpr tPrinterType kPrintToFileKind = 17;
-constexpr tPrinterType kCDKind = 22;
 constexpr SInt16 kOrderNamingMode = 4;
 constexpr SInt16 kStopItem = 2;
 constexpr IDType kChromaKeyToolsWindow = FOUR_CHAR_CODE("ckto");

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr SInt16 kPrintToFileKind = 17;
 constexpr SInt16 kWantLandscape = 1;
 constexpr SInt16 kWantPortrait = 2;
 constexpr UInt32 kOrderSentTicks = 60;

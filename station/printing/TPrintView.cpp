@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -314,11 +315,10 @@ bool currentFileFollowsImages() {
 // current picture is released, however the composition ends.
 class CompositionScope {
 public:
-    explicit CompositionScope(bool releaseImageCache) : fReleaseImageCache(releaseImageCache) {
-        GetGWorld(&fPort, &fDevice);
-    }
+    explicit CompositionScope(bool releaseImageCache) : fReleaseImageCache(releaseImageCache) {}
+    // The port goes back before the cached picture is released.
     ~CompositionScope() {
-        SetGWorld(fPort, fDevice);
+        fKept.reset();
         if (fReleaseImageCache)
             DisposeCurrentImageGWorldPtr();
     }
@@ -326,8 +326,7 @@ public:
     CompositionScope& operator=(const CompositionScope&) = delete;
 
 private:
-    CGrafPtr fPort = nullptr;
-    GDHandle fDevice = nullptr;
+    std::optional<KeptGWorld> fKept{std::in_place};
     bool fReleaseImageCache;
 };
 
@@ -367,7 +366,7 @@ GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
     fCanvas = pageInformation;
     // The outputs that save or copy pages take the preview window's template page as it is when it asks so.
     const SInt16 kind = getMyPrinterType();
-    if (kind == 17 || (kind >= 25 && kind <= 28) || kind == 4 || kind == 22) // to file, flash, CD
+    if (SavesPagesAsFiles(kind))
         if (GWorldPtr page = CreateNewOneUpView())
             return page;
     CompositionScope scope(pageInformation != nullptr);
@@ -453,9 +452,7 @@ GWorldPtr newPreviewPage(const TPrintView& view) {
 // Every object of the list on the page: file overlays (and group photos when asked) in their thumbnail form,
 // everything else in its preview form, the drawing port kept.
 void drawPreviewObjects(const CList_AC& objects, GWorldPtr page, bool groupPhotoThumbnails) {
-    CGrafPtr savedPort = nullptr;
-    GDHandle savedDevice = nullptr;
-    GetGWorld(&savedPort, &savedDevice);
+    KeptGWorld kept;
     for (ArrayIndex_AC i = 1; i <= objects.GetSize(); ++i) {
         auto* object = static_cast<TLayoutObject*>(objects.At(i));
         if (object->fType == kFileOverlayObjectType)
@@ -465,7 +462,6 @@ void drawPreviewObjects(const CList_AC& objects, GWorldPtr page, bool groupPhoto
         else
             object->Draw4Preview(page);
     }
-    SetGWorld(savedPort, savedDevice);
 }
 
 } // namespace

@@ -48,13 +48,10 @@ TPreviewImageWindow* PreviewWindow() {
     return dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
 }
 
-// The printer kind of the system print dialog.
-constexpr tPrinterType kSystemDialogPrinterKind = 8;
-
 // The preview window's own pages: composed through a printer handler made for the one page (the system dialog's
 // kind and canvas for the system print), or by the drag-and-drop page itself; the handler is destroyed after it.
 GWorldPtr ComposePreviewPage(const PreviewPageRequest& request) {
-    const tPrinterType kind = request.systemDialog ? kSystemDialogPrinterKind : getMyPrinterType();
+    const tPrinterType kind = request.systemDialog ? kSystemPrinterKind : getMyPrinterType();
     const tNewCanvasSizesVersion14* canvas = request.systemDialog ? getChooserCanvas() : getCurrentCanvas();
     std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(kind, canvas));
     if (!handler)

@@ -30,6 +30,12 @@ TEST(ProcessSpawn, ABoundedRunReportsHowTheProgramEnded) {
     EXPECT_EQ(run.exitStatus, 4);
     EXPECT_EQ(run.output, "a b;$(x)|set|" + fs::canonical(temp.path()).string()) << "arguments are not read by a shell";
 
+    request.arguments = {"-c", "echo out; echo err >&2"};
+    EXPECT_EQ(posix::RunBounded(request, 10).output, "out\nerr\n");
+    request.discardErrorOutput = true;
+    EXPECT_EQ(posix::RunBounded(request, 10).output, "out\n") << "standard error discarded";
+    request.discardErrorOutput = false;
+
     request.arguments = {"-c", "head -c 10000 /dev/zero; kill -9 $$"};
     run = posix::RunBounded(request, 10, 100);
     EXPECT_EQ(run.signal, 9);

@@ -51,17 +51,10 @@ private:
 // Makes a port current for the scope and puts the previous one back.
 class CurrentPort {
 public:
-    explicit CurrentPort(GWorldPtr port) {
-        GetGWorld(&port_, &device_);
-        SetGWorld(port, nullptr);
-    }
-    ~CurrentPort() { SetGWorld(port_, device_); }
-    CurrentPort(const CurrentPort&) = delete;
-    CurrentPort& operator=(const CurrentPort&) = delete;
+    explicit CurrentPort(GWorldPtr port) { SetGWorld(port, nullptr); }
 
 private:
-    CGrafPtr port_;
-    GDHandle device_;
+    KeptGWorld kept_;
 };
 
 constexpr UInt32 kWhite = ARGBPixel(0xFF, 0xFF, 0xFF, 0xFF);

@@ -1,6 +1,7 @@
 // The Pictrography driver's commands, mode pages, sense decoding and readiness check.
 #include "printcenter/drivers/fuji/FujiScsiPrinter2.h"
 
+#include "foundation/PrinterKindTable.h"
 #include "platform/carbon/Events.h"
 #include "printcenter/core/MessageLog.h"
 #include "printcenter/core/devices/Exception.h"
@@ -384,7 +385,7 @@ short FujiScsiPrinter2::ReadFujiModeSense() {
 
 bool FujiScsiPrinter2::ColorRecordApplies() const {
     const myFujiColorAdjustInfo& r = fFujiColorAdjustInfo;
-    const bool kind = r.printerKind == 12 || r.printerKind == 13 || r.printerKind == 19 || r.printerKind == 20;
+    const bool kind = PrinterKindFamily(r.printerKind) == tPrinterFamily::fuji;
     return r.recordTag == 0x1002 && kind && r.useSettings != 0;
 }
 

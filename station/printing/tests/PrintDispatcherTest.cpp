@@ -43,10 +43,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr tPrinterType kDyeSub = 5;
-constexpr tPrinterType kSystemPrinter = 8;
-constexpr tPrinterType kPrintToFile = 17;
-constexpr tPrinterType kCD = 22;
+// A dye-sublimation model that prints through the processor.
+constexpr tPrinterType kDyeSub = kKodakXLS8600Kind;
 
 // What the fakes of the print road saw.
 constexpr const char* kAttributeMessage = "You can only use the'Save CK Template As IS' or 'Save Scaled Original "
@@ -106,7 +104,7 @@ protected:
         SetPreviewWindowOpenQuery([] { return false; });
         SetMarkedPictureCountQuery([this] { return marked; });
         writeTemplate({});
-        for (tPrinterType kind : {kDyeSub, kSystemPrinter, kPrintToFile, kCD}) {
+        for (tPrinterType kind : {kDyeSub, kSystemPrinterKind, kPrintToFileKind, kCDKind}) {
             tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
             for (int i = 0; i < 3; ++i) {
                 initializeCanvasStruct(&list[i]);
@@ -330,7 +328,7 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         {"order file canvas previewed",
          [this](TGeneralPrintHandler& h) {
              road.namingMode = 4;
-             canvasRequest(h, kPrintToFile);
+             canvasRequest(h, kPrintToFileKind);
              h.SetPrintPreview(true);
          },
          -1,
@@ -338,7 +336,7 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         {"CD originals previewed",
          [this](TGeneralPrintHandler& h) {
              road.cdOriginals = true;
-             canvasRequest(h, kCD);
+             canvasRequest(h, kCDKind);
              h.SetPrintPreview(true);
          },
          -1,
@@ -346,7 +344,7 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         {"disc being burned",
          [this](TGeneralPrintHandler& h) {
              road.burnerRunning = true;
-             canvasRequest(h, kCD);
+             canvasRequest(h, kCDKind);
          },
          -1,
          {"A CD is Currently Being Burned!\rPlease Wait for Existing CD to be done..."}},
@@ -384,7 +382,7 @@ TEST_F(PrintDispatcher, EveryRefusalOfACanvasShowsItsMessageAndPrintsNothing) {
         {"base name cancelled",
          [this](TGeneralPrintHandler& h) {
              road.baseName = false;
-             canvasRequest(h, kPrintToFile);
+             canvasRequest(h, kPrintToFileKind);
          },
          0,
          {}},
@@ -813,7 +811,8 @@ TEST_F(PrintDispatcher, TheWaitBetweenSystemPrinterItemsServesTheEvents) {
         std::vector<UInt32>* fRan;
     };
     std::vector<UInt32> commandTicks;
-    const SInt16 package = addPackage({{kSystemPrinter, 1, 1}, {kSystemPrinter, 2, 1}, {kSystemPrinter, 3, 1}});
+    const SInt16 package =
+        addPackage({{kSystemPrinterKind, 1, 1}, {kSystemPrinterKind, 2, 1}, {kSystemPrinterKind, 3, 1}});
     const UInt32 start = TickCount();
     clock->schedule(start + 100, [&] { application.PostCommand(new Flag(&commandTicks)); });
     TGeneralPrintHandler h;
