@@ -18,6 +18,7 @@
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TPrintCountWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
@@ -40,6 +41,7 @@ void RegisterMacAppClasses() {
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
+    RegisterClass_TChooserPrint();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

@@ -37,6 +37,7 @@
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TPrintToFileHandler.h"
 #include "station/printing/TPrintView.h"
 #include "widgets/EventPollHooks.h"
@@ -149,6 +150,26 @@ TNelvPrintHandler* makeFloppyHandler() {
     return new TFloppyPrintHandler;
 }
 
+// The system printer's handler: the extra pages of a repeat-page canvas are printed one by one through the
+// preview window's print handler (and its print dialog); the last page goes back to that handler's print.
+class TChooserPrintHandler : public TModelPrintHandler {
+public:
+    TChooserPrintHandler()
+        : TModelPrintHandler("TChooserPrintHandler", 0, kSystemPrintingCharacteristics, tSettingsSource::base, 0) {}
+    SInt16 DoPrint(GWorldPtr page, bool) override {
+        TNamedStdPrintHandler* system = PreviewSystemPrintHandler();
+        if (system == nullptr) {
+            myDisposeGWorld(page, false);
+            return kNoPrinterOutput;
+        }
+        return system->PrintOne(page) ? SInt16(0) : kNoPrinterOutput;
+    }
+};
+
+TNelvPrintHandler* makeChooserHandler() {
+    return new TChooserPrintHandler;
+}
+
 // The factory's table: kind → class (family, characteristics id). A null name is the base class; kinds with no
 // entry give no handler.
 bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
@@ -176,7 +197,7 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TKodakDS8657PrintHandler", kKodakFamily, 12, nullptr, tSettingsSource::kodak};
         return true;
     case 8:
-        *out = {"TChooserPrintHandler", 0, kSystemPrintingCharacteristics};
+        *out = {nullptr, 0, 0, makeChooserHandler};
         return true;
     case 9:
     case 42:
@@ -378,10 +399,6 @@ void TNelvPrintHandler::OutputPagesButTheLast(TPrintView& view, GWorldPtr& page,
     // A page that takes no picture would never get through the pictures: it is the only page.
     if (perPage <= 0)
         return;
-    // FIXME: the system print handler's print of one page (through the print dialog) is not built: a
-    // system-printer canvas prints its first page only.
-    if (!preview && fCharacteristics == kSystemPrintingCharacteristics)
-        return;
     for (SInt32 done = perPage; done < toPrint; done += perPage) {
         ++view.fPageIndex;
         // The preview and the output take the page over.
@@ -495,13 +512,9 @@ bool TNelvPrintHandler::PrepareBackgroundJobs(const tPageImageSource& images, bo
     SInt16 quantity = 1;
     getPrintImageInfoDoPrintQuantity(&quantity);
     context.header.quantity = UInt16(quantity);
-    // FIXME: the preview window's system-print handler (its current print record) is not built; a kind-8 job
-    // takes the record saved in the preference file, as without a preview window.
-    if (fPrinterType == kSystemPrinterKind && context.printRecord.empty()) {
-        FSSpec preferences{};
-        if (GetPreferenceFile(&preferences))
-            context.printRecord = ReadSavedPrintRecord(preferences);
-    }
+    // A kind-8 job keeps the print settings the operator chose in the print dialog.
+    if (fPrinterType == kSystemPrinterKind && context.printRecord.empty())
+        context.printRecord = CurrentSystemPrintRecord();
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintLog.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "widgets/EventPollHooks.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
@@ -302,6 +303,7 @@ void TGeneralPrintHandler::DoChooserPrint4Canvas() {
         command = chooser->dialogForPackages != 0 ? kChooserPrintWithDialog : kChooserPrintWithoutDialog;
     const tPrinterType previous = getMyPrinterType();
     setMyPrinterType(fPrinterType);
+    gChooserCanvasNumber = getCurrentCanvasNumber();
     CallIfInstalled(NELV_SLOT(chooserPrint), jobForCanvas(), command);
     setMyPrinterType(previous);
 }

@@ -9,6 +9,7 @@
 #include "prefs/panels/TPrintServerPrefs.h"
 #include "prefs/panels/TPrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
+#include "station/app/AppleScripts.h"
 #include "station/app/HelperApplications.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"
@@ -32,6 +33,7 @@
 #include "station/printing/PrintLog.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/WindowLookup.h"
@@ -361,6 +363,15 @@ void InstallPrintingHooks() {
     preview.composePrintPage = ComposePreviewPage;
     InstallSchoolViewCalls();
     preview.printPageToFile = PrintPreviewPageToFile;
+    // The system printer's print view and handlers are made with the window; its print commands go to them.
+    preview.attachPrintHandlers = [](TWindow* window, TView* printView) {
+        tSystemPrintNeighbours neighbours;
+        neighbours.toggleDesktopPrinters = [] { doScript_ToggleDeskTopPrinters(); };
+        return AttachSystemPrintHandlers(dynamic_cast<TPreviewImageWindow*>(window), printView, std::move(neighbours));
+    };
+    preview.systemPrintCommand = [](void* redirected, CommandNumber command) {
+        static_cast<TRedirectedPrintHandler*>(redirected)->DoMenuCommand(command);
+    };
     SetPreviewWindowCalls(std::move(preview));
     // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in
     // the background.

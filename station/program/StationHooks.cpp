@@ -9,6 +9,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TFile.h"
 #include "platform/navigation/qt/QtNavigation.h"
+#include "platform/printing/qt/QtPrintDialog.h"
 #include "platform/usb/AccessIO.h"
 #include "platform/usb/LibusbBus.h"
 #include "prefs/FolderReferences.h"
@@ -170,9 +171,6 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("PreviewWindowCalls.reportToProductionStation", "the production-station web client [SC4]");
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
-    // The system printer's print dialog.
-    InstallStandIn("PreviewWindowCalls.attachPrintHandlers", "system-printer printing [OUT1]");
-    InstallStandIn("PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]");
 }
 
 // The drop page's RGB values window shows the pixel under the pointer.
@@ -475,6 +473,7 @@ void InstallStationHooks() {
 
 void InstallStationDisplayPanels() {
     const bool display = nav::InstallQtNavigationPresenterIfDisplay();
+    printing::InstallQtPrintDialogIfDisplay();
     // The input handler's poll on idle; headless, the station starts its hot-folder sitting itself.
     InstallInputPolling(!display);
 }
