@@ -9,6 +9,7 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/Rotation.h"
 #include "foundation/TimeStrings.h"
+#include "platform/files/MountedVolumes.h"
 #include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/SettingsRecords.h"
@@ -16,6 +17,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/printing/PrintImageInfo.h"
+#include "station/printing/RemovableVolumes.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
@@ -151,6 +153,23 @@ SInt16 FinishWriteFloppy() {
     return 0;
 }
 
+SInt16 FinishWriteFlashCard2(SInt16 vRefNum) {
+    const FSSpec working = FlashWorkingFolder();
+    const FSSpec card{vRefNum, fsRtDirID, {}};
+    const OSErr copied =
+        working.vRefNum == 0 ? OSErr(dirNFErr) : copyAllItemsInSrcDirectoryToDestination(working, card);
+    // The card's writes reach it before it is unmounted and powered off.
+    FlushVol(nullptr, vRefNum);
+    int dissenter = 0;
+    if (FSEjectVolumeSync(vRefNum, 0, &dissenter) != noErr)
+        DisplayNormalMessage("An Error Occured while trying to unmount the Floppy Disk or Flash Drive volume");
+    if (copied != noErr)
+        DisplayNormalMessage(kWriteFailed);
+    else
+        SafeToRemoveFlashCard();
+    return 0;
+}
+
 OSErr copyAllItemsInSrcDirectoryToDestination(const FSSpec& source, const FSSpec& destination) {
     CInfoPBRec pb{};
     Str255 name{0};
@@ -175,7 +194,9 @@ OSErr copyAllItemsInSrcDirectoryToDestination(const FSSpec& source, const FSSpec
             FSSpec to{};
             FSMakeFSSpec(source.vRefNum, source.parID, itemName, &from);
             FSMakeFSSpec(destination.vRefNum, destination.parID, itemName, &to);
-            result = doCopyTheFileInChunks(from, to, true);
+            // The destination may be the customer's own medium: a file of that name there is kept, and the copy
+            // takes a free " copy" name beside it.
+            result = doCopyTheFileInChunks(from, to, false);
         }
         if (result != noErr)
             return result;

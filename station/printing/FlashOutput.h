@@ -40,8 +40,14 @@ void Prepare4WriteFloppy();
 // the student's (the day's folder itself without a student; a write error is shown); nothing when the customer
 // folder cannot be found. Always 0.
 SInt16 FinishWriteFloppy();
-// Copies the visible files and, recursively, the folders of the source folder into the destination folder (files
-// replaced); both are given by volume and their own directory ID. The first failure ends it with its result.
+// The working folder's contents copied onto a removable volume (a flash card) at its root, the card's writes
+// flushed, the volume unmounted and powered off, and the safe-to-remove notice posted; a failed copy shows the
+// write error instead of the notice, a failed unmount its own message. What was written before a failure stays on
+// the card and in the working folder. Always 0.
+SInt16 FinishWriteFlashCard2(SInt16 vRefNum);
+// Copies the visible files and, recursively, the folders of the source folder into the destination folder; both
+// are given by volume and their own directory ID. A file of the same name there is never replaced: the copy takes a
+// free " copy" name. The first failure ends it with its result.
 OSErr copyAllItemsInSrcDirectoryToDestination(const FSSpec& source, const FSSpec& destination);
 
 class TFloppyPrintHandler : public TNelvPrintHandler {

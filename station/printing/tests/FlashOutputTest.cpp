@@ -9,13 +9,16 @@
 #include "foundation/TimeStrings.h"
 #include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/MountedVolumes.h"
 #include "platform/macapp/TFile.h"
+#include "platform/notices/DesktopNotices.h"
 #include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/SettingsRecords.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
+#include "station/printing/RemovableVolumes.h"
 #include "station/printing/tests/PrintingTestSupport.h"
 
 #include <algorithm>
@@ -209,6 +212,139 @@ TEST_F(FlashOutput, AFolderIsCopiedWithItsSubFoldersButNotItsInvisibleFiles) {
     EXPECT_EQ(copyAllItemsInSrcDirectoryToDestination(folder(tree() / "From"), folder(tree() / "To")), noErr);
     EXPECT_EQ(namesIn(tree() / "To"), (Names{"Inner", "a.jpg"}));
     EXPECT_EQ(filetest::readFile(tree() / "To" / "Inner" / "b.jpg"), "b");
+}
+
+// The customer's own files are never replaced: a taken name on the medium gets a free " copy" name and the
+// customer's file stays as it was.
+TEST_F(FlashOutput, AFileOfTheSameNameOnTheMediumIsKept) {
+    fs::create_directories(tree() / "From");
+    fs::create_directories(tree() / "Stick");
+    filetest::writeFile(tree() / "From" / "IMG_0001.jpg", "the new picture");
+    filetest::writeFile(tree() / "Stick" / "IMG_0001.jpg", "the customer's picture");
+    EXPECT_EQ(copyAllItemsInSrcDirectoryToDestination(folder(tree() / "From"), folder(tree() / "Stick")), noErr);
+    EXPECT_EQ(namesIn(tree() / "Stick"), (Names{"IMG_0001 copy.jpg", "IMG_0001.jpg"}));
+    EXPECT_EQ(filetest::readFile(tree() / "Stick" / "IMG_0001.jpg"), "the customer's picture");
+    EXPECT_EQ(filetest::readFile(tree() / "Stick" / "IMG_0001 copy.jpg"), "the new picture");
+}
+
+// A student's name is one folder of the day's folder whatever it holds: a '/' is kept as ':' (as the Mac's names
+// were), and a name that is no folder's name ("..") writes nothing outside the customer folder.
+TEST_F(FlashOutput, AStudentsNameIsOneFolder) {
+    setRecord(1, 2, "Print", ".jpg");
+    const fs::path day = tree() / "Customers" / getCurrentDateString(0).ToString();
+    const struct {
+        const char* student;
+        Names inDay;
+        bool failed;
+    } cases[] = {{"A/B", {"A:B"}, false}, {"..", {}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.student);
+        fs::remove_all(tree() / "Customers");
+        fs::create_directories(tree() / "Customers");
+        alerts->clear();
+        student = c.student;
+        Prepare4WriteFloppy();
+        PrintDispatcherCalls calls;
+        InstallPrinterHandlerCalls(calls);
+        tCanvasPrintJob job{4, &fCanvas, 1, false, false, false, false, {}};
+        EXPECT_EQ(calls.copyOriginals(job), 0);
+        EXPECT_EQ(FinishWriteFloppy(), 0);
+        EXPECT_EQ(namesIn(day), c.inDay);
+        if (!c.inDay.empty()) {
+            EXPECT_EQ(namesIn(day / c.inDay.front()), Names{"Flash.jpg"});
+        }
+        EXPECT_EQ(namesIn(tree()), (Names{"Customers", "Misc", "Sitting", "Spool", "defaults"}));
+        EXPECT_EQ(!messages().empty(), c.failed);
+    }
+}
+
+// The notices the flash output posts, kept instead of shown.
+class RecordedNotices final : public notices::NoticePresenter {
+public:
+    bool post(const notices::Notice& notice) override {
+        posted.push_back(notice);
+        return true;
+    }
+    std::vector<notices::Notice> posted;
+};
+
+// A flash card (a folder standing in for a removable volume): every file of the working folder is written onto it,
+// the card's files are kept, the volume is released and the safe-to-remove notice is posted. A card pulled out
+// before the write reports the failure, posts no notice and loses nothing of the working folder.
+TEST_F(FlashOutput, AFlashCardGetsTheFilesIsReleasedAndTheNoticeIsPosted) {
+    const fs::path card = tree() / "Card";
+    fs::create_directories(card);
+    filetest::writeFile(card / "Flash.jpg", "the customer's own");
+    files::MountedVolume volume;
+    volume.mountPoint = fs::canonical(card);
+    volume.name = "CARD";
+    volume.device = "/dev/sdz1";
+    volume.fileSystem = "vfat";
+    volume.removable = true;
+    volume.usb = true;
+    files::MountedVolume system;
+    system.mountPoint = "/";
+    system.name = "System";
+    system.device = "/dev/sda1";
+    system.fileSystem = "ext4";
+    const std::vector<files::MountedVolume> both{system, volume};
+    auto mounts = std::make_shared<files::StaticVolumeSource>(both);
+    const std::shared_ptr<files::VolumeSource> previous = files::SetVolumeSource(mounts);
+    auto recorded = std::make_shared<RecordedNotices>();
+    const std::shared_ptr<notices::NoticePresenter> previousNotices = notices::SetNoticePresenter(recorded);
+
+    setRecord(1, 2, "Print", ".jpg");
+    setPrintImageInfoDoPrintQuantity(2);
+    Prepare4WriteFloppy();
+    PrintDispatcherCalls calls;
+    InstallPrinterHandlerCalls(calls);
+    tCanvasPrintJob job{4, &fCanvas, 1, false, false, false, false, {}};
+    EXPECT_EQ(calls.copyOriginals(job), 0);
+    SInt16 vRefNum = 0;
+    files::MountedVolume found;
+    ASSERT_TRUE(files::VolumeOfPath(fs::canonical(card), &vRefNum, &found));
+    SInt16 type = -1, port = -1;
+    EXPECT_TRUE(GetOSVolumeType_IOKit(vRefNum, &type, &port));
+    EXPECT_EQ(std::pair(type, port), std::pair(SInt16(101), SInt16(103))) << "a USB card reader";
+
+    EXPECT_EQ(FinishWriteFlashCard2(vRefNum), 0);
+    EXPECT_EQ(namesIn(card), (Names{"Flash copy.jpg", "Flash.jpg", "Flash_1.jpg"}));
+    EXPECT_EQ(filetest::readFile(card / "Flash.jpg"), "the customer's own");
+    EXPECT_EQ(filetest::readFile(card / "Flash copy.jpg"), "the picture's bytes");
+    EXPECT_EQ(mounts->unmounted(), std::vector<fs::path>{fs::canonical(card)});
+    ASSERT_EQ(recorded->posted.size(), 1u);
+    EXPECT_EQ(recorded->posted[0].title, "Alert");
+    EXPECT_EQ(recorded->posted[0].text, "Safe to remove Flash Card\xE2\x80\xA6");
+    EXPECT_EQ(recorded->posted[0].name, "New Tweet");
+    EXPECT_TRUE(recorded->posted[0].sticky);
+    EXPECT_TRUE(messages().empty());
+
+    // Pulled out: the card's folder is gone when the write begins.
+    mounts->setVolumes(both);
+    SInt16 pulled = 0;
+    fs::create_directories(card);
+    ASSERT_TRUE(files::VolumeOfPath(fs::canonical(card), &pulled, &found));
+    fs::remove_all(card);
+    EXPECT_EQ(FinishWriteFlashCard2(pulled), 0);
+    // The file layer's own message on the missing folder comes first; the write error ends it.
+    ASSERT_FALSE(messages().empty());
+    EXPECT_NE(messages().back().find("An ERROR Occurred While Trying to Write"), std::string::npos);
+    EXPECT_EQ(recorded->posted.size(), 1u) << "no notice for a failed write";
+    EXPECT_EQ(namesIn(working()), (Names{"Flash.jpg", "Flash_1.jpg"})) << "nothing of the working folder is lost";
+
+    notices::SetNoticePresenter(previousNotices);
+    files::SetVolumeSource(previous);
+}
+
+// The permission setter opens a shared file to everyone and leaves a missing path alone.
+TEST_F(FlashOutput, PermissionsAreOpenedOnlyOnWhatExists) {
+    filetest::writeFile(tree() / "shared.txt", "x");
+    fs::permissions(tree() / "shared.txt", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(setPermission((tree() / "shared.txt").c_str(), 0777));
+    EXPECT_EQ(fs::status(tree() / "shared.txt").permissions(), fs::perms::all);
+    EXPECT_TRUE(fs::is_regular_file(tree() / "shared.txt"));
+    EXPECT_FALSE(setPermission((tree() / "missing.txt").c_str(), 0777));
+    EXPECT_FALSE(fs::exists(tree() / "missing.txt"));
 }
 
 } // namespace flashoutput
