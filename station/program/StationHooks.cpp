@@ -12,6 +12,7 @@
 #include "platform/printing/qt/QtPrintDialog.h"
 #include "platform/usb/AccessIO.h"
 #include "platform/usb/LibusbBus.h"
+#include "prefs/BackupFolderPrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/InputPrefs.h"
@@ -66,6 +67,7 @@
 #include "station/preview/TRGBValuesWindow.h"
 #include "station/preview/ThumbnailTools.h"
 #include "station/preview/colour/GenericUtilityController.h"
+#include "station/printing/TBackupFilesCommand.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/program/EditorHooks.h"
 #include "station/program/InputPolling.h"
@@ -146,8 +148,6 @@ void InstallStandInsOfPartsNotBuilt() {
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
     InstallStandIn("EmailBufferLoader", "the customer e-mail entry's loader [SC4]",
                    [] { SetEmailBufferLoader([](const char*, size_t) {}); });
-    // The backup command of a sitting start's backup entries.
-    InstallStandIn("InputHandlerCalls.runBackup", "the backup command [OUT1]");
     // The keying windows and tool palettes.
     for (const char* slot : {"DropPreviewKeyingCalls.allToolsInSetupMode", "DropPreviewKeyingCalls.setOwnerView",
                              "DropViewNeighbourCalls.setDropView", "DropViewNeighbourCalls.paletteTool",
@@ -253,6 +253,25 @@ void InstallPreviewSideCalls() {
 // What the input handlers ask of the station: their settings from the records, the camera side and the preview
 // window's mode. The memory card's clean-up and release are the application object's, installed as it makes the
 // handler.
+// Backs the pictures of the current list up into backup folder `entry` (1 to 5), as its record says.
+void RunBackupEntry(SInt16 entry, bool colorBalance) {
+    std::vector<FSSpec> pictures;
+    if (TNELVFileHandler* input = getCurrentInputHandler())
+        for (SInt16 i = 1; i <= input->GetNumberOfFiles(); ++i)
+            if (const TImageFileObject* image = input->ImageAt(i); image != nullptr && image->GetFile() != nullptr) {
+                FSSpec spec{};
+                image->GetFile()->GetFileSpec(spec);
+                pictures.push_back(spec);
+            }
+    std::vector<FSSpec> saved;
+    if (const TCameraHandler* camera = getCurrentCameraHandler(); camera != nullptr && camera->GetSaveFileList())
+        for (void* item : *camera->GetSaveFileList())
+            saved.push_back(*static_cast<const FSSpec*>(item));
+    TBackupFilesCommand backup(getMyBackUpPrefs(entry), std::move(pictures), std::move(saved), colorBalance, entry,
+                               CStr255_AC(ConstStr255Param(gSittingFSSpec.name)));
+    backup.DoIt();
+}
+
 void InstallInputHandlerCalls() {
     SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
     InputHandlerCalls calls = GetInputHandlerCalls();
@@ -278,6 +297,8 @@ void InstallInputHandlerCalls() {
         record = tCKImageProperties{};
         loadFromDefault(&record);
     };
+    // A sitting's backup entry backs the current list's pictures (or the files the camera saved) up at once.
+    calls.runBackup = [](SInt16 entry, bool colorBalance) { RunBackupEntry(entry, colorBalance); };
     // The folder list's backup hands each sitting folder to the backup program, then runs its disc script.
     calls.backupFolder = [](const FSSpec& folder) { return myJumpToBackupAppWithFile(folder); };
     calls.runWriteToCDScript = [] { ExecuteScript(ScriptFileSpec(kWriteToCDScript)); };

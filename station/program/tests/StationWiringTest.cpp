@@ -48,7 +48,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
         {"FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
-        {"InputHandlerCalls.runBackup", "the backup command [OUT1]"},
         {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
         {"LayoutSources.findInDatabase", "the customer database window [SC2]"},
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},

@@ -1,14 +1,17 @@
-// Printing on a system printer from the started station: the preview window gets the system printer's print view
-// and handlers through the wiring; a print command composes the system-print canvas's page and prints it on a CUPS
-// server of the test's own with what the print dialog chose (printer, copies, paper), keeps that choice in the
-// print-dialog settings file, and a later print of one copy goes without the dialog.
+// The station's outputs through the started station's wiring. Printing on a system printer: the preview window gets
+// the system printer's print view and handlers; a print command composes the system-print canvas's page and prints
+// it on a CUPS server of the test's own with what the print dialog chose (printer, copies, paper), keeps that
+// choice in the print-dialog settings file, and a later print of one copy goes without the dialog. A sitting's
+// backup entry backs the list's pictures up.
 #include "foundation/OffscreenImages.h"
 #include "platform/imaging/ImageFiles.h"
 #include "platform/printing/PrintDialog.h"
 #include "platform/testing/PrivateCupsServer.h"
 #include "platform/testing/SamplePictures.h"
+#include "prefs/BackupFolderPrefs.h"
 #include "prefs/ChooserPrefs.h"
 #include "station/app/ShellGlobals.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
@@ -41,9 +44,9 @@ public:
     std::vector<std::string> names;
 };
 
-class StationSystemPrint : public StationStartUp {
+class StationOutputs : public StationStartUp {
 protected:
-    StationSystemPrint() {
+    StationOutputs() {
         StartUp();
         fSavedTemplates = gTemplateFSSpec;
         fSavedCanvas = *getCurrentCanvas();
@@ -56,7 +59,7 @@ protected:
         printing::SetPrintDialogPresenter(fDialog);
         fAlerts->clear();
     }
-    ~StationSystemPrint() override {
+    ~StationOutputs() override {
         printing::SetPrintDialogPresenter(nullptr);
         gDidSelectedChooser = false;
         gTemplateFSSpec = fSavedTemplates;
@@ -129,7 +132,7 @@ protected:
     std::shared_ptr<ScriptedPrintDialog> fDialog;
 };
 
-TEST_F(StationSystemPrint, ThePreviewWindowGetsItsPrintHandlersThroughTheWiring) {
+TEST_F(StationOutputs, ThePreviewWindowGetsItsPrintHandlersThroughTheWiring) {
     TPreviewImageWindow* window = openPreview();
     ASSERT_NE(window, nullptr);
     EXPECT_NE(dynamic_cast<TChooserPrint*>(window->GetPrintView()), nullptr) << "view 1009";
@@ -143,7 +146,7 @@ TEST_F(StationSystemPrint, ThePreviewWindowGetsItsPrintHandlersThroughTheWiring)
 // The print with the dialog prints on the printer, with the copies and the paper chosen there; the choice is kept
 // (the next preview window's handler reads it, and a kind-8 job keeps it), and the next print of one copy goes
 // without the dialog. A cancelled dialog prints nothing.
-TEST_F(StationSystemPrint, APrintGoesThroughTheDialogOnceAndPrintsWithItsChoice) {
+TEST_F(StationOutputs, APrintGoesThroughTheDialogOnceAndPrintsWithItsChoice) {
     PrivateCupsServer server(fTemp.path() / "cups", "Station_Printer");
     if (!server.Running())
         GTEST_SKIP() << "no private CUPS server: " << server.Why();
@@ -212,7 +215,7 @@ TEST_F(StationSystemPrint, APrintGoesThroughTheDialogOnceAndPrintsWithItsChoice)
 }
 
 // A template page larger than the paper asks first (alert 1008); its second button cancels before the dialog.
-TEST_F(StationSystemPrint, APageLargerThanThePaperAsksBeforeTheDialog) {
+TEST_F(StationOutputs, APageLargerThanThePaperAsksBeforeTheDialog) {
     PrivateCupsServer server(fTemp.path() / "cups", "Station_Printer");
     if (!server.Running())
         GTEST_SKIP() << "no private CUPS server: " << server.Why();
@@ -228,6 +231,31 @@ TEST_F(StationSystemPrint, APageLargerThanThePaperAsksBeforeTheDialog) {
     EXPECT_EQ(fAlerts->alertIDs(), std::vector<SInt16>{1008});
     EXPECT_FALSE(server.WaitForJobFile(1, 300ms));
     window->Close();
+}
+
+// A sitting's backup entry runs the backup command over the current list: the pictures' files land in the
+// entry's backup folder, whole.
+TEST_F(StationOutputs, ABackupEntryBacksTheListsPicturesUp) {
+    prepareCanvas();
+    const auto& runBackup = GetInputHandlerCalls().runBackup;
+    ASSERT_TRUE(runBackup);
+    fs::create_directories(fTemp.path() / "backup");
+    const tBackupFilesStruct kept = *getMyBackUpPrefs(2);
+    tBackupFilesStruct& record = *getMyBackUpPrefs(2);
+    record = tBackupFilesStruct{};
+    const FSSpec folder = folderRef(fTemp.path() / "backup");
+    record.folderVRefNum = folder.vRefNum;
+    record.folderDirID = folder.parID;
+    record.folderName[0] = 6;
+    std::memcpy(record.folderName + 1, "backup", 6);
+    record.fileType = 1;
+    record.whatChoice = 1;
+    runBackup(2, false);
+    *getMyBackUpPrefs(2) = kept;
+    ASSERT_TRUE(fs::exists(fTemp.path() / "backup/p1.jpg"));
+    std::ifstream a(fTemp.path() / "backup/p1.jpg", std::ios::binary),
+        b(fTemp.path() / "pictures/p1.jpg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
 }
 
 } // namespace
