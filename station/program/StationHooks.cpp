@@ -69,6 +69,7 @@
 #include "station/preview/colour/GenericUtilityController.h"
 #include "station/printing/TBackupFilesCommand.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "station/printing/TPrintView.h"
 #include "station/program/EditorHooks.h"
 #include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
@@ -162,9 +163,6 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
     InstallStandIn("LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]");
-    // FIXME: the print view's chroma-key picture counter is the printer handler's own while it prints; the page
-    // composition asks it through this slot once template printing hands the print view over.
-    InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
     // The school picture day.
     InstallStandIn("LayoutSources.findInDatabase", "the customer database window [SC2]");
     InstallStandIn("PreviewWindowCalls.markProcessed", "the production-station web client [SC4]");
@@ -243,6 +241,15 @@ void InstallPreviewSideCalls() {
         return window != nullptr ? window->GetMode() : SInt16(0);
     };
     frames.canvasPrintMode = [] { return CanvasPrintModeBeingPrinted(); };
+    // Template printing takes each frame's chroma-key picture from the counters of the page being composed.
+    frames.nextChromaKeyPicture = [](bool raiseCounter) {
+        TPrintView* page = TPrintView::Composing();
+        if (page == nullptr)
+            return SInt16(-1);
+        if (raiseCounter && page->fCKNextImage < 1)
+            page->fCKNextImage = 1;
+        return page->GetNextCKImageFile();
+    };
     frames.printServerFolder = [] {
         const tPrintServerPrefs* server = getMyPrintServerPrefs();
         return FSSpec{server->spoolVRefNum, server->spoolDirID, {}};

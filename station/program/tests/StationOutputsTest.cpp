@@ -15,9 +15,11 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/SystemPrintHandlers.h"
+#include "station/printing/TPrintView.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <cstring>
@@ -256,6 +258,15 @@ TEST_F(StationOutputs, ABackupEntryBacksTheListsPicturesUp) {
     std::ifstream a(fTemp.path() / "backup/p1.jpg", std::ios::binary),
         b(fTemp.path() / "pictures/p1.jpg", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}));
+}
+
+// Template printing asks the page being composed for each frame's chroma-key picture; outside a composition there
+// is none.
+TEST_F(StationOutputs, TheChromaKeyPictureComesFromThePageBeingComposed) {
+    const auto& next = GetFramePreviewCalls().nextChromaKeyPicture;
+    ASSERT_TRUE(next);
+    EXPECT_EQ(TPrintView::Composing(), nullptr);
+    EXPECT_EQ(next(false), -1);
 }
 
 } // namespace

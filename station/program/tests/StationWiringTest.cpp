@@ -46,7 +46,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"DropViewNeighbourCalls.updateRelativeGraphics", "the overlay browsers and overlay view [ED3]"},
         {"EmailBufferLoader", "the customer e-mail entry's loader [SC4]"},
         {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
-        {"FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
         {"LayoutSources.findInDatabase", "the customer database window [SC2]"},
