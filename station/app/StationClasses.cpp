@@ -18,6 +18,7 @@
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/CDOutput.h"
 #include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TPrintCountWindow.h"
 #include "widgets/FieldFormatting.h"
@@ -42,6 +43,7 @@ void RegisterMacAppClasses() {
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
     RegisterClass_TChooserPrint();
+    RegisterClass_TShowBurnedImageWindow();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

@@ -31,6 +31,7 @@
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/CDOutput.h"
 #include "station/printing/FlashOutput.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintCountFiles.h"
@@ -166,6 +167,10 @@ public:
     }
 };
 
+TNelvPrintHandler* makeCDHandler() {
+    return new TCDPrintHandler;
+}
+
 TNelvPrintHandler* makeChooserHandler() {
     return new TChooserPrintHandler;
 }
@@ -230,7 +235,7 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TSonyDR100PrintHandler", kSonyFamily, 24, nullptr, tSettingsSource::sony, 21};
         return true;
     case 22:
-        *out = {"TCDPrintHandler", 0, 0};
+        *out = {nullptr, 0, 0, makeCDHandler};
         return true;
     case 0:
     case 14:
@@ -272,6 +277,8 @@ const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
         return "TPrintToFileHandler";
     if (dynamic_cast<const TFloppyPrintHandler*>(handler))
         return "TFloppyPrintHandler";
+    if (dynamic_cast<const TCDPrintHandler*>(handler))
+        return "TCDPrintHandler";
     return "TNelvPrintHandler";
 }
 
@@ -715,12 +722,13 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         return handler != nullptr;
     };
     // The pictures' own files: the order files of a print-to-file canvas copied into the print-to-file folder, or
-    // the flash output's copied into its working folder.
-    // FIXME: the CD handler, which copies originals too, is not built (its disc burner does not run here).
+    // the flash and CD outputs' copied into their working folders.
     calls.copyOriginals = [](const tCanvasPrintJob& job) -> SInt16 {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
         if (auto* flash = dynamic_cast<TFloppyPrintHandler*>(handler.get()))
             return flash->CopyOriginals(job.imageNumber, job.preview);
+        if (auto* cd = dynamic_cast<TCDPrintHandler*>(handler.get()))
+            return cd->CopyOriginals(job.imageNumber, job.preview);
         auto* toFile = dynamic_cast<TPrintToFileHandler*>(handler.get());
         if (toFile == nullptr || !toFile->IsOrderMode())
             return -1;

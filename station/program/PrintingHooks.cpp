@@ -27,6 +27,7 @@
 #include "station/orders/StudentOrders.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
+#include "station/printing/CDOutput.h"
 #include "station/printing/FlashOutput.h"
 #include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -141,10 +142,15 @@ void InstallPrintDispatcherNeighbours() {
     };
     // A CD print is refused while the disc-burning helper runs.
     print.discBurnerRunning = [] { return isDataBurnAppRunning() != 0; };
-    // Until the CD writer hands its folder to the disc-burning helper, a CD print fails at its end.
-    InstallStandIn("PrintDispatcherCalls.prepareCD", "the CD output [OUT1]", [&print] { print.prepareCD = [] {}; });
-    InstallStandIn("PrintDispatcherCalls.finishCD", "the CD output [OUT1]",
-                   [&print] { print.finishCD = [] { return SInt16(-1); }; });
+    // The CD output's working folder is emptied before the print and handed to the disc-burning helper after it.
+    print.prepareCD = [] { Prepare4WriteCD(); };
+    print.finishCD = [] { return FinishWriteCD(); };
+    CDOutputCalls cd;
+    cd.burnFolder = [](const FSSpec& folder) {
+        FSSpec item = folder;
+        return LaunchTheDocument(&item);
+    };
+    InstallCDOutputCalls(std::move(cd));
     // The flash output's working folder is emptied before the print and copied into the customer folder after it.
     print.prepareFlash = [] { Prepare4WriteFloppy(); };
     print.finishFlash = [] { return FinishWriteFloppy(); };

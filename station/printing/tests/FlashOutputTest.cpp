@@ -2,6 +2,7 @@
 // (the pictures' own files with the keep-original format, the composed page otherwise), copied into the customer
 // folder under the day's folder and the student's, and the records found by the canvas's name.
 #include "station/printing/FlashOutput.h"
+#include "station/printing/CDOutput.h"
 
 #include "foundation/NamingSettings.h"
 #include "foundation/OffscreenImages.h"
@@ -10,16 +11,23 @@
 #include "foundation/testsupport/ImageFileTestReaders.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/MountedVolumes.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/notices/DesktopNotices.h"
 #include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/SettingsRecords.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/printing/PrintCountFiles.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/RemovableVolumes.h"
 #include "station/printing/tests/PrintingTestSupport.h"
+#include "widgets/TOffscreenPicture.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
 
 #include <algorithm>
 #include <cstring>
@@ -345,6 +353,133 @@ TEST_F(FlashOutput, PermissionsAreOpenedOnlyOnWhatExists) {
     EXPECT_TRUE(fs::is_regular_file(tree() / "shared.txt"));
     EXPECT_FALSE(setPermission((tree() / "missing.txt").c_str(), 0777));
     EXPECT_FALSE(fs::exists(tree() / "missing.txt"));
+}
+
+// The CD output: the working folder named by the CD-write settings, each copy numbered from 1, every picture
+// counted as a CD image, and the first page of the CD kept for the burn-status window.
+class CDOutput : public FlashOutput {
+protected:
+    void SetUp() override {
+        FlashOutput::SetUp();
+        fKeptCD = std::make_unique<tCDWritePrefs>(*getMyCDWritePrefs());
+        fKeptCDCanvases.assign(getThePrinterCanvas(22), getThePrinterCanvas(22) + kCanvasesPerPrinter);
+        filetest::setPascal(getMyCDWritePrefs()->cdName, "CD Folder", 31);
+        filetest::setPascal(getThePrinterCanvas(22)[1].name, "Flash", 31);
+        CDOutputCalls calls;
+        calls.burnFolder = [this](const FSSpec& folder) {
+            burned.push_back(folder);
+            return OSErr(noErr);
+        };
+        InstallCDOutputCalls(std::move(calls));
+    }
+    void TearDown() override {
+        setCDOffscreen(nullptr);
+        std::copy(fKeptCDCanvases.begin(), fKeptCDCanvases.end(), getThePrinterCanvas(22));
+        *getMyCDWritePrefs() = *fKeptCD;
+        FlashOutput::TearDown();
+    }
+    void setCDRecord(SInt16 format, const char* extension) {
+        tSaveFilePref& record = getMyCDWritePrefs()->entries[2];
+        setMySaveFilePrefToFactoryDefaults(&record);
+        record.fileFormat = format;
+        record.namingMode = 2;
+        filetest::setPascal(record.baseName, "Print", 31);
+        filetest::setPascal(record.extension, extension, 31);
+    }
+    std::unique_ptr<TNelvPrintHandler> cdHandler() {
+        return std::unique_ptr<TNelvPrintHandler>(CreatePrintHandler(22, &fCanvas));
+    }
+    fs::path cdFolder() const { return tree() / "Misc" / "CD Folder"; }
+    static UInt32 cdImages() {
+        tPrintQuantityInfo counts{};
+        getPrintCount(&counts, false, false);
+        return counts.cdImageCount;
+    }
+
+    std::unique_ptr<tCDWritePrefs> fKeptCD;
+    std::vector<tNewCanvasSizesVersion14> fKeptCDCanvases;
+    std::vector<FSSpec> burned;
+};
+
+TEST_F(CDOutput, TwoCopiesOfAKeptOriginalAreNumberedFromOne) {
+    setCDRecord(1, ".jpg");
+    setPrintImageInfoDoPrintQuantity(2);
+    Prepare4WriteCD();
+    EXPECT_EQ(std::string(PrintHandlerClassName(cdHandler().get())), "TCDPrintHandler");
+    EXPECT_EQ(cdHandler()->PrepareForPrint(1, true), nullptr);
+    EXPECT_EQ(messages(), Names{"Can not do a preview!"});
+    EXPECT_TRUE(namesIn(cdFolder()).empty());
+    const UInt32 before = cdImages();
+    EXPECT_EQ(cdHandler()->PrepareForPrint(1, false), nullptr);
+    EXPECT_EQ(namesIn(cdFolder()), (Names{"Flash_1.jpg", "Flash_2.jpg"}));
+    EXPECT_EQ(filetest::readFile(cdFolder() / "Flash_1.jpg"), "the picture's bytes");
+    EXPECT_EQ(cdImages(), before + 2);
+    EXPECT_EQ(FinishWriteCD(), 0);
+    ASSERT_EQ(burned.size(), 1u);
+    EXPECT_EQ(files::SpecPath(burned[0]).value_or(fs::path()), fs::canonical(cdFolder()));
+}
+
+// A composed page is saved a file a copy; the first page of the CD is kept, a second one of the same print does
+// not replace it; the next CD print starts over.
+TEST_F(CDOutput, TheFirstPageIsKeptForTheStatusWindow) {
+    setCDRecord(9, ".png");
+    Prepare4WriteCD();
+    const Rect bounds{0, 0, 40, 60};
+    const RGBColor grey{0x8000, 0x8000, 0x8000};
+    GWorldPtr first = myNewColoredGWorld(&bounds, &grey);
+    EXPECT_EQ(cdHandler()->DoPrint(first, false), 0);
+    EXPECT_EQ(getCDOffscreen(), first);
+    EXPECT_EQ(cdHandler()->DoPrint(myNewColoredGWorld(&bounds, &grey), false), 0);
+    EXPECT_EQ(getCDOffscreen(), first);
+    EXPECT_EQ(namesIn(cdFolder()), (Names{"Flash_1.png", "Flash_2.png"}));
+    Prepare4WriteCD();
+    EXPECT_EQ(getCDOffscreen(), nullptr);
+    EXPECT_TRUE(namesIn(cdFolder()).empty());
+}
+
+// The burn-status window shows each status's text with the success or the failure picture in front and a copy of
+// the CD's first page; 1801 counts one CD, the others nothing; "Try Again" burns the folder again.
+TEST_F(CDOutput, TheBurnStatusWindowShowsEachStatus) {
+    // The station's resources are the test's already; the window needs an application.
+    auto application = std::make_unique<TApplication>();
+    RegisterFrameworkClasses();
+    RegisterWidgetClasses();
+    RegisterClass_TShowBurnedImageWindow();
+    const Rect bounds{0, 0, 40, 60};
+    const RGBColor grey{0x8000, 0x8000, 0x8000};
+    Prepare4WriteCD();
+    setCDOffscreen(myNewColoredGWorld(&bounds, &grey));
+    const struct {
+        SInt16 status;
+        bool failureInFront;
+        UInt32 discs;
+    } cases[] = {{1804, true, 0}, {1802, true, 0}, {1806, false, 0}, {1801, false, 1}, {1808, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        tPrintQuantityInfo before{};
+        getPrintCount(&before, false, false);
+        showCDImageThatWasBurned(c.status);
+        TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("bcdw"));
+        ASSERT_NE(window, nullptr);
+        auto* text = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("sta0")));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetText().ToString(), BurnStatusText(c.status));
+        const TView* seen = window->FindSubView(c.failureInFront ? FOUR_CHAR_CODE("fail") : FOUR_CHAR_CODE("succ"));
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->GetLocation().v, 126);
+        auto* picture = dynamic_cast<TOffscreenPicture*>(window->FindSubView(FOUR_CHAR_CODE("view")));
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(picture->GetOffscreen(), nullptr);
+        EXPECT_NE(picture->GetOffscreen(), getCDOffscreen()) << "a copy of its own";
+        tPrintQuantityInfo after{};
+        getPrintCount(&after, false, false);
+        EXPECT_EQ(after.discsBurnedCount - before.discsBurnedCount, c.discs);
+    }
+    TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("bcdw"));
+    window->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("trya")), nullptr);
+    EXPECT_EQ(burned.size(), 1u);
+    EXPECT_FALSE(window->IsShown());
+    application.reset();
 }
 
 } // namespace flashoutput

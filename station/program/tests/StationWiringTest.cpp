@@ -52,8 +52,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]"},
-        {"PrintDispatcherCalls.finishCD", "the CD output [OUT1]"},
-        {"PrintDispatcherCalls.prepareCD", "the CD output [OUT1]"},
         {"PrintDispatcherCalls.promptForOverlayCategory", "the overlay category window [ED3]"},
         {"PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
