@@ -142,10 +142,15 @@ void showCDImageThatWasBurned(SInt16 status) {
     TView* success = window->FindSubView(FOUR_CHAR_CODE("succ"));
     TView* failure = window->FindSubView(FOUR_CHAR_CODE("fail"));
     const bool failed = showsFailure(status);
-    if (failure != nullptr)
+    // Only the one in front is shown: the other would lie over the status text.
+    if (failure != nullptr) {
         failure->Locate(CLongPoint_AC(204, failed ? 126 : 326), true);
-    if (success != nullptr)
+        failure->Show(failed, true);
+    }
+    if (success != nullptr) {
         success->Locate(CLongPoint_AC(204, failed ? 326 : 126), true);
+        success->Show(!failed, true);
+    }
     if (const char* text = BurnStatusText(status); *text != 0)
         if (auto* shown = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("sta0"))))
             shown->SetText(CStr255_AC(text), true);
