@@ -1,12 +1,5 @@
 #include "platform/notices/DesktopNotices.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QStringList>
-#include <QVariantMap>
-
-#include <atomic>
-#include <cstdlib>
 #include <mutex>
 
 namespace notices {
@@ -14,25 +7,14 @@ namespace notices {
 namespace {
 
 std::mutex gLock;
-
-std::shared_ptr<NoticePresenter>& installed() {
-    static std::shared_ptr<NoticePresenter> presenter = std::make_shared<DBusNoticePresenter>();
-    return presenter;
-}
-
-// The freedesktop urgency of a priority: 0 low, 1 normal, 2 critical.
-unsigned char urgencyOf(int priority) {
-    if (priority < 0)
-        return 0;
-    return priority >= 2 ? 2 : 1;
-}
+std::shared_ptr<NoticePresenter> gPresenter;
 
 } // namespace
 
 std::shared_ptr<NoticePresenter> SetNoticePresenter(std::shared_ptr<NoticePresenter> presenter) {
     std::lock_guard<std::mutex> hold(gLock);
-    std::shared_ptr<NoticePresenter> previous = installed();
-    installed() = presenter ? std::move(presenter) : std::make_shared<DBusNoticePresenter>();
+    std::shared_ptr<NoticePresenter> previous = std::move(gPresenter);
+    gPresenter = std::move(presenter);
     return previous;
 }
 
@@ -40,39 +22,9 @@ bool PostNotice(const Notice& notice) {
     std::shared_ptr<NoticePresenter> presenter;
     {
         std::lock_guard<std::mutex> hold(gLock);
-        presenter = installed();
+        presenter = gPresenter;
     }
-    return presenter->post(notice);
-}
-
-bool DBusNoticePresenter::post(const Notice& notice) {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address == nullptr || *address == 0)
-        return false;
-    // A connection of its own for each notice: the bus named now, not the one of an earlier notice.
-    static std::atomic<int> serial{0};
-    const QString connectionName = QStringLiteral("nelv-notices-%1").arg(++serial);
-    bool taken = false;
-    {
-        QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), connectionName);
-        if (bus.isConnected()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-            QVariantMap hints;
-            hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgencyOf(notice.priority)));
-            hints.insert(QStringLiteral("x-nelv-notice"), QString::fromStdString(notice.name));
-            if (notice.sticky)
-                hints.insert(QStringLiteral("resident"), true);
-            call << QString::fromStdString(notice.application) << 0u << QString()
-                 << QString::fromStdString(notice.title) << QString::fromStdString(notice.text) << QStringList()
-                 << hints << (notice.sticky ? 0 : -1);
-            const QDBusMessage reply = bus.call(call, QDBus::Block, fTimeoutMs);
-            taken = reply.type() == QDBusMessage::ReplyMessage;
-        }
-    }
-    QDBusConnection::disconnectFromBus(connectionName);
-    return taken;
+    return presenter != nullptr && presenter->post(notice);
 }
 
 } // namespace notices

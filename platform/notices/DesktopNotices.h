@@ -1,7 +1,7 @@
 // Notices to the person at the machine through the desktop's notification service (org.freedesktop.Notifications
-// on the session bus, through Qt's D-Bus module): a title, a text, the program's name and the kind of notice.
-// Nothing is loaded into the program for it and no settings window of the service is opened. Tests install a
-// presenter of their own.
+// on the session bus, through Qt's D-Bus module, qt/): a title, a text, the program's name and the kind of notice.
+// Nothing is loaded into the program for it and no settings window of the service is opened. Until a program
+// installs the service's presenter (InstallDBusNotices) a notice is not taken; tests install one of their own.
 #pragma once
 
 #include <memory>
@@ -25,21 +25,10 @@ public:
     virtual bool post(const Notice& notice) = 0;
 };
 
-// Installs the presenter (null restores the desktop's notification service); returns the one it replaced.
+// Installs the presenter (null: none, notices are not taken); returns the one it replaced.
 std::shared_ptr<NoticePresenter> SetNoticePresenter(std::shared_ptr<NoticePresenter> presenter);
 
 // Posts the notice; false when no notification service took it (none runs, no session bus), which is not shown.
 bool PostNotice(const Notice& notice);
-
-// The desktop's notification service on the session bus that DBUS_SESSION_BUS_ADDRESS names, asked anew at each
-// notice and waited for at most `timeoutMs`.
-class DBusNoticePresenter final : public NoticePresenter {
-public:
-    explicit DBusNoticePresenter(int timeoutMs = 2000) : fTimeoutMs(timeoutMs) {}
-    bool post(const Notice& notice) override;
-
-private:
-    int fTimeoutMs;
-};
 
 } // namespace notices

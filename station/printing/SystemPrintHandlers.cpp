@@ -24,9 +24,6 @@
 #include <memory>
 #include <utility>
 
-SInt16 gChooserCanvasNumber = 0;
-bool isPrintingThroughSpooler = false;
-
 MA_DEFINE_CLASS(TChooserPrint)
 
 namespace {

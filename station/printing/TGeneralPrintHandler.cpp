@@ -34,6 +34,9 @@ SInt16 gCurTotal = 0;
 // A printer was chosen through the system print dialog in this run (single-canvas prints then skip the dialog
 // when the settings say so).
 bool gDidSelectedChooser = false;
+// The system-print canvas's number, and whether the page for the system printer is being composed.
+SInt16 gChooserCanvasNumber = 0;
+bool isPrintingThroughSpooler = false;
 
 namespace {
 

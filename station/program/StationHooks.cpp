@@ -9,6 +9,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TFile.h"
 #include "platform/navigation/qt/QtNavigation.h"
+#include "platform/notices/qt/DBusNotices.h"
 #include "platform/printing/qt/QtPrintDialog.h"
 #include "platform/usb/AccessIO.h"
 #include "platform/usb/LibusbBus.h"
@@ -496,6 +497,8 @@ void InstallStationHooks() {
     // The trigger board's layer watches the machine's USB bus for boards coming and going.
     AccessIO_UseBus(MakeLibusbBus());
     InstallStandInsOfPartsNotBuilt();
+    // Notices (a flash card that may be removed) go to the desktop's notification service.
+    notices::InstallDBusNotices();
     HookStartUpDone();
 }
 

@@ -1,8 +1,8 @@
 // Notices through the desktop's notification service: a private session bus (dbus-daemon) with a notification
 // service of the test's own takes the notice with its texts, urgency, kind and expiry; without a bus or a service
 // the notice is not taken, and nothing waits long for it.
-#include "platform/notices/DesktopNotices.h"
 #include "cmake/TestPaths.h"
+#include "platform/notices/qt/DBusNotices.h"
 #include "platform/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +64,10 @@ protected:
         if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
             fSaved = previous;
         setenv("DBUS_SESSION_BUS_ADDRESS", fAddress.c_str(), 1);
+        notices::InstallDBusNotices();
     }
     void TearDown() override {
+        notices::SetNoticePresenter(nullptr);
         stop(fService);
         stop(fBus);
         if (!fSaved.empty())
