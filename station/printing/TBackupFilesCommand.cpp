@@ -3,6 +3,7 @@
 #include "foundation/FileCopying.h"
 #include "foundation/FileLookup.h"
 #include "foundation/HighQualityResize.h"
+#include "foundation/ImageFileNames.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
@@ -73,21 +74,6 @@ bool isPortrait(GWorldPtr image) {
 
 } // namespace
 
-CStr255_AC BackupExtension(SInt16 saveType) {
-    switch (saveType) {
-    case 2:
-        return CStr255_AC(".TIF");
-    case 3:
-        return CStr255_AC(".jpg");
-    case 5:
-        return CStr255_AC(".pct");
-    case 6:
-        return CStr255_AC(".tif");
-    default:
-        return CStr255_AC();
-    }
-}
-
 CStr255_AC BackupFileName(const CStr255_AC& name, SInt16 saveType) {
     if (saveType == kCopyTheFile)
         return name;
@@ -96,7 +82,7 @@ CStr255_AC BackupFileName(const CStr255_AC& name, SInt16 saveType) {
     std::string text = name.ToString();
     if (const size_t dot = text.rfind('.'); dot != std::string::npos && dot > 0)
         text.erase(dot);
-    return CStr255_AC(text.c_str()) + BackupExtension(saveType);
+    return CStr255_AC(text.c_str()) + getExtensionFromInputType(saveType);
 }
 
 TBackupFilesCommand::TBackupFilesCommand(tBackupFilesStruct* record, std::vector<FSSpec> pictures,

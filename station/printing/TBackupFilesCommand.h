@@ -17,10 +17,9 @@
 constexpr CommandNumber cBackupFilesCommand = 1327;
 
 // The name a picture gets in the backup: for a save type other than 1 the text after its last '.' is replaced by
-// the type's extension (appended when the name has none): IMG.jpeg → IMG.jpg, IMG → IMG.jpg.
+// the type's extension of the input-type table (2 ".TIF", 3 ".jpg", 5 ".pct", 6 ".tif"; appended when the name has
+// none): IMG.jpeg → IMG.jpg, IMG → IMG.jpg.
 CStr255_AC BackupFileName(const CStr255_AC& name, SInt16 saveType);
-// The extension of a save type: 2 ".TIF", 3 ".jpg", 5 ".pct", 6 ".tif"; empty for any other.
-CStr255_AC BackupExtension(SInt16 saveType);
 
 class TBackupFilesCommand : public TCommand {
 public:
