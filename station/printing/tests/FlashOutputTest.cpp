@@ -32,6 +32,9 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace flashoutput {
 
@@ -342,6 +345,60 @@ TEST_F(FlashOutput, AFlashCardGetsTheFilesIsReleasedAndTheNoticeIsPosted) {
 
     notices::SetNoticePresenter(previousNotices);
     files::SetVolumeSource(previous);
+}
+
+// Runs a program by path to its end: whether it succeeded.
+bool runProgram(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), nullptr) != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A real vfat file system (a loop-mounted image; only where the test may mount one): the card gets every file,
+// the customer's file of the same name is kept, and the card is unmounted; mounted again, the files are there.
+TEST_F(FlashOutput, ARealVfatCardIsWrittenAndReleased) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a vfat image needs root";
+    const std::string mkfs = fs::exists("/usr/sbin/mkfs.vfat") ? "/usr/sbin/mkfs.vfat" : "/sbin/mkfs.vfat";
+    if (!fs::exists(mkfs) || !fs::exists("/usr/bin/mount") || !fs::exists("/usr/bin/umount"))
+        GTEST_SKIP() << "mkfs.vfat (dosfstools), mount or umount is missing";
+    const fs::path image = tree() / "card.img";
+    const fs::path card = tree() / "Card";
+    fs::create_directories(card);
+    if (!runProgram({mkfs, "-C", image.string(), "8192"}) ||
+        !runProgram({"/usr/bin/mount", "-o", "loop", image.string(), card.string()}))
+        GTEST_SKIP() << "no vfat image could be loop-mounted here";
+    filetest::writeFile(card / "Flash.jpg", "the customer's own");
+    setRecord(1, 2, "Print", ".jpg");
+    Prepare4WriteFloppy();
+    PrintDispatcherCalls calls;
+    InstallPrinterHandlerCalls(calls);
+    tCanvasPrintJob job{4, &fCanvas, 1, false, false, false, false, {}};
+    EXPECT_EQ(calls.copyOriginals(job), 0);
+    SInt16 vRefNum = 0;
+    files::MountedVolume found;
+    const bool mounted = files::VolumeOfPath(fs::canonical(card), &vRefNum, &found);
+    EXPECT_TRUE(mounted);
+    if (mounted) {
+        EXPECT_EQ(found.fileSystem, "vfat");
+        EXPECT_EQ(FinishWriteFlashCard2(vRefNum), 0);
+    }
+    const bool released = !files::VolumeOfPath(fs::canonical(card), &vRefNum, &found) || found.fileSystem != "vfat";
+    if (!released)
+        runProgram({"/usr/bin/umount", card.string()});
+    EXPECT_TRUE(released) << "the card is still mounted";
+    ASSERT_TRUE(runProgram({"/usr/bin/mount", "-o", "loop", image.string(), card.string()}));
+    // vfat keeps no case of its own for short names: the names are looked for as written.
+    EXPECT_EQ(filetest::readFile(card / "Flash.jpg"), "the customer's own");
+    EXPECT_EQ(filetest::readFile(card / "Flash copy.jpg"), "the picture's bytes");
+    runProgram({"/usr/bin/umount", card.string()});
 }
 
 // The permission setter opens a shared file to everyone and leaves a missing path alone.
