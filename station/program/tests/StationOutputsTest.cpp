@@ -5,11 +5,14 @@
 // backup entry backs the list's pictures up.
 #include "foundation/OffscreenImages.h"
 #include "platform/imaging/ImageFiles.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/printing/PrintDialog.h"
 #include "platform/testing/PrivateCupsServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/BackupFolderPrefs.h"
+#include "prefs/CDWritePrefs.h"
 #include "prefs/ChooserPrefs.h"
+#include "station/app/ScriptCommands.h"
 #include "station/app/ShellGlobals.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/layout/LayoutFile.h"
@@ -18,12 +21,15 @@
 #include "station/layout/keying/ComposedPageRendering.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
+#include "station/printing/CDOutput.h"
+#include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TPrintView.h"
 #include "station/program/tests/StationTestFixture.h"
 
 #include <cstring>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -267,6 +273,58 @@ TEST_F(StationOutputs, TheChromaKeyPictureComesFromThePageBeingComposed) {
     ASSERT_TRUE(next);
     EXPECT_EQ(TPrintView::Composing(), nullptr);
     EXPECT_EQ(next(false), -1);
+}
+
+// A CD print's end through the wiring: the CD folder goes to the real disc-burning helper, launched from the
+// application folder, which burns it onto a file standing in for a disc and tells the station; the statuses reach
+// the burn-status window, which ends with the CD ready.
+TEST_F(StationOutputs, ACDFolderIsBurnedByTheHelperAndItsStatusesShow) {
+    const fs::path runtime = fTemp.path() / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const char* keptRuntime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = keptRuntime != nullptr ? keptRuntime : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const fs::path disc = fTemp.path() / "disc.iso";
+    setenv("NELV_DATABURN_DRIVE", ("stdio:" + disc.string()).c_str(), 1);
+    fs::create_directory_symlink(nelvTestPath("NELV_DATABURN_BUNDLE"), fApplicationFolder / "Nelv-DataBurn.app");
+    const tCDWritePrefs keptCD = *getMyCDWritePrefs();
+    getMyCDWritePrefs()->cdName[0] = 7;
+    std::memcpy(getMyCDWritePrefs()->cdName + 1, "CD Test", 7);
+    {
+        const std::unique_ptr<ipc::CommandServer> server = StartScriptCommandServer(StationCommandSocket());
+        ASSERT_NE(server, nullptr);
+        const auto& prepare = InstalledPrintDispatcherCalls().prepareCD;
+        const auto& finish = InstalledPrintDispatcherCalls().finishCD;
+        ASSERT_TRUE(prepare && finish);
+        prepare();
+        const FSSpec folder = CDWorkingFolder();
+        ASSERT_NE(folder.vRefNum, 0);
+        const std::optional<fs::path> path = files::SpecPath(folder);
+        ASSERT_TRUE(path);
+        std::ofstream(*path / "Flash_1.jpg", std::ios::binary) << std::string(50000, 'c');
+        EXPECT_EQ(finish(), 0);
+        // The statuses are carried out between events, as the application's idle step does.
+        std::string text;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            ServePendingScriptCommands(*fStation);
+            if (TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("bcdw")))
+                if (auto* shown = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("sta0"))))
+                    text = shown->GetText().ToString();
+            if (text == BurnStatusText(1801))
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_EQ(text, BurnStatusText(1801)) << "messages: " << messages().size();
+        EXPECT_GT(fs::exists(disc) ? fs::file_size(disc) : 0, 50000u);
+    }
+    *getMyCDWritePrefs() = keptCD;
+    unsetenv("NELV_DATABURN_DRIVE");
+    if (kept.empty())
+        unsetenv("XDG_RUNTIME_DIR");
+    else
+        setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
 }
 
 } // namespace
