@@ -10,9 +10,10 @@
 #   cmake -DLINKS=<build>/nelv-link-interfaces.txt -DSOURCE_DIR=<source> -P cmake/QtBoundary.cmake
 cmake_minimum_required(VERSION 3.25)
 
+# The print dialog and the desktop notices' D-Bus presenter are Qt's too, each in a library of its own.
 set(window_libraries platform_appkit_windows platform_appkit_windows_testsupport platform_navigation_qt platform_qt
-    platform_qt_display_testsupport)
-set(window_folders platform/appkit/windows/ platform/navigation/qt/ platform/qt/)
+    platform_qt_display_testsupport platform_printing_qt platform_notices_qt)
+set(window_folders platform/appkit/windows/ platform/navigation/qt/ platform/qt/ platform/printing/qt/ platform/notices/qt/)
 # The libraries that open windows through them: the print center's application (and its demonstration's world,
 # which runs it), the uploader, the station's application (its file dialogs, and the station's demonstration, which
 # runs the station's start-up), the station's colour panel and about window, and the programs' start-ups above them

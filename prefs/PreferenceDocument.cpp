@@ -25,7 +25,7 @@ namespace {
 
 Str255 gPreferencesSubFolderName = "\x10Nelv Preferences";
 // The print dialog's settings, in the user's Preferences folder.
-Str255 gChooserPrinterPrefFileName = "\x24"
+Str255 gChooserPrinterPrefFileName = "\x22"
                                      "com.nelv.NelvX.PrintDialogSettings";
 
 // The one preference document; it forgets itself when freed (also when the application frees it on closing).

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 // TStaticText
@@ -41,14 +42,27 @@ void TStaticText::Draw(const CLongRect_AC&) {
     ApplyDimmedColor();
     FontInfo info;
     GetFontInfo(&info);
-    const SInt16 width = StringWidth(fText.Ptr());
-    SInt16 h = SInt16(r.left + 1);
-    if (fJustification == teCenter)
-        h = SInt16(r.left + (r.GetWidth() - width) / 2);
-    else if (fJustification == teFlushRight)
-        h = SInt16(r.right - 1 - width);
-    MoveTo(h, SInt16(r.top + info.ascent));
-    DrawString(fText.Ptr());
+    // A carriage return begins a new line, as in the Mac's static texts.
+    const std::string text = fText.ToString();
+    SInt16 baseline = SInt16(r.top + info.ascent);
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = text.find('\r', start);
+        if (end == std::string::npos)
+            end = text.size();
+        Str255 line;
+        line[0] = UInt8(end - start);
+        std::memcpy(line + 1, text.data() + start, end - start);
+        const SInt16 width = StringWidth(line);
+        SInt16 h = SInt16(r.left + 1);
+        if (fJustification == teCenter)
+            h = SInt16(r.left + (r.GetWidth() - width) / 2);
+        else if (fJustification == teFlushRight)
+            h = SInt16(r.right - 1 - width);
+        MoveTo(h, baseline);
+        DrawString(line);
+        baseline = SInt16(baseline + info.ascent + info.descent + info.leading);
+        start = end + 1;
+    }
 }
 
 // TEditText

@@ -1,10 +1,12 @@
 #include "platform/printing/SystemPrinter.h"
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace printing {
 
@@ -52,7 +54,67 @@ int resolutionOf(const char* value) {
     return int(dpi);
 }
 
+// The settings' options as CUPS reads them; freed with the list.
+struct ParsedOptions {
+    explicit ParsedOptions(const std::string& text) { count = cupsParseOptions(text.c_str(), 0, &list); }
+    ~ParsedOptions() { cupsFreeOptions(count, list); }
+    ParsedOptions(const ParsedOptions&) = delete;
+    ParsedOptions& operator=(const ParsedOptions&) = delete;
+    const char* get(const char* name) const { return cupsGetOption(name, count, list); }
+    int count = 0;
+    cups_option_t* list = nullptr;
+};
+
+// A value as cupsParseOptions reads it back: quoted when it holds spaces or quotes.
+std::string quoted(const std::string& value) {
+    if (value.find_first_of(" \t\"'\\") == std::string::npos)
+        return value;
+    std::string text = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\')
+            text += '\\';
+        text += c;
+    }
+    return text + "\"";
+}
+
+// The size of a media name the printer does not tell, from the PWG media table (PWG, PPD or legacy names).
+bool mediaFromTable(const char* name, cups_size_t& size) {
+    pwg_media_t* media = pwgMediaForPWG(name);
+    if (media == nullptr)
+        media = pwgMediaForPPD(name);
+    if (media == nullptr)
+        media = pwgMediaForLegacy(name);
+    if (media == nullptr || media->width <= 0 || media->length <= 0)
+        return false;
+    size = cups_size_t{};
+    size.width = media->width;
+    size.length = media->length;
+    return true;
+}
+
 } // namespace
+
+std::string GetPrintOption(const PrintSettings& settings, const std::string& name) {
+    const ParsedOptions options(settings.options);
+    const char* value = options.get(name.c_str());
+    return value != nullptr ? value : std::string();
+}
+
+void SetPrintOption(PrintSettings& settings, const std::string& name, const std::string& value) {
+    ParsedOptions options(settings.options);
+    if (value.empty())
+        options.count = cupsRemoveOption(name.c_str(), options.count, &options.list);
+    else
+        options.count = cupsAddOption(name.c_str(), value.c_str(), options.count, &options.list);
+    std::string text;
+    for (int i = 0; i < options.count; ++i) {
+        if (!text.empty())
+            text += ' ';
+        text += std::string(options.list[i].name) + "=" + quoted(options.list[i].value);
+    }
+    settings.options = text;
+}
 
 std::vector<unsigned char> EncodePrintSettings(const PrintSettings& settings) {
     std::vector<unsigned char> bytes(settings.destination.begin(), settings.destination.end());
@@ -87,14 +149,18 @@ bool GetPrinterPage(const PrintSettings& settings, int fallbackResolution, Print
     }
     page.destination = dest->name;
     page.resolution = fallbackResolution > 0 ? fallbackResolution : 300;
+    const std::string chosenMedia = GetPrintOption(settings, "media");
     // US Letter, no margins, in hundredths of millimetres, unless the printer tells its own default media.
     long width = 21590, length = 27940, left = 0, right = 0, top = 0, bottom = 0;
     std::unique_ptr<cups_dinfo_t, void (*)(cups_dinfo_t*)> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest),
                                                                 cupsFreeDestInfo);
     if (info) {
         cups_size_t size{};
-        if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), 0, &size) && size.width > 0 &&
-            size.length > 0) {
+        const bool named = !chosenMedia.empty() &&
+                           cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info.get(), chosenMedia.c_str(), 0, &size);
+        if ((named || (chosenMedia.empty() && cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info.get(), 0, &size)) ||
+             (!chosenMedia.empty() && mediaFromTable(chosenMedia.c_str(), size))) &&
+            size.width > 0 && size.length > 0) {
             width = size.width;
             length = size.length;
             left = size.left;
@@ -115,8 +181,19 @@ bool GetPrinterPage(const PrintSettings& settings, int fallbackResolution, Print
     const auto pixels = [&](long hundredthsOfMillimetre) {
         return long(double(hundredthsOfMillimetre) / 2540.0 * double(page.resolution));
     };
+    if (!info && !chosenMedia.empty()) {
+        cups_size_t size{};
+        if (mediaFromTable(chosenMedia.c_str(), size)) {
+            width = size.width;
+            length = size.length;
+        }
+    }
     page.width = pixels(width - left - right);
     page.height = pixels(length - top - bottom);
+    // Landscape and reverse landscape print across the paper.
+    if (const std::string orientation = GetPrintOption(settings, "orientation-requested");
+        orientation == "4" || orientation == "5")
+        std::swap(page.width, page.height);
     if (page.width <= 0 || page.height <= 0) {
         setError(error, "the printer's page has no printable area");
         return false;

@@ -103,6 +103,7 @@ PrivateCupsServer::PrivateCupsServer(const fs::path& folder, const std::string& 
                               "if [ $# -eq 0 ]; then echo 'direct keep \"Unknown\" \"Keeps each job\"'; exit 0; fi\n"
                               "out=\"${DEVICE_URI#keep:}/job-$1\"\n"
                               "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
+                              "printf 'copies=%s %s\\n' \"$4\" \"$5\" > \"$out.options\"\n"
                               "mv \"$out.part\" \"$out\"\n";
     fs::permissions(backend, fs::perms::owner_all, ignored);
 
@@ -169,6 +170,13 @@ PrivateCupsServer::~PrivateCupsServer() {
 
 fs::path PrivateCupsServer::JobFile(int job) const {
     return fFolder / "printed" / ("job-" + std::to_string(job));
+}
+
+std::string PrivateCupsServer::JobOptions(int job) const {
+    std::ifstream in(fFolder / "printed" / ("job-" + std::to_string(job) + ".options"));
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 
 bool PrivateCupsServer::WaitForJobFile(int job, std::chrono::milliseconds limit) const {

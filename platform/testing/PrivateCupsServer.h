@@ -25,6 +25,9 @@ public:
     // The file the printer wrote for job n (complete once it exists), and a wait for it.
     std::filesystem::path JobFile(int job) const;
     bool WaitForJobFile(int job, std::chrono::milliseconds limit) const;
+    // What the server handed the printer with job n: "copies=<n> <the job's options as name=value pairs>" (the
+    // options cupsd gives a backend), written before the job's file appears.
+    std::string JobOptions(int job) const;
 
 private:
     std::filesystem::path fFolder;

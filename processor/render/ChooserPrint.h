@@ -7,21 +7,15 @@
 #include "platform/files/Files.h"
 #include "platform/printing/SystemPrinter.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "station/picturefiles/SystemPrintPage.h"
 
 #include <string>
 
 namespace processor {
 
-// The placement of an image of imageRect's size at dpi on a target at the printer resolution: `target` becomes the
-// placement relative to the target's origin (its natural size centred when it fits, else scaled down to fit with
-// its proportions kept, centred). Always true.
-bool computeAdjustedRect(const Rect& imageRect, Rect& target, float dpiH, float dpiV, float resH, float resV);
-
-// The image to draw into `target` (which becomes its placement): the image itself, or, when rotate is set and
-// the image and the target differ in orientation, a new copy turned by 90 degrees (the caller disposes a result
-// that is not the image). None for no image.
-GWorldPtr rescaleImageForChooserPrinting(GWorldPtr image, SInt16 dpi, Rect& target, SInt16 printerResolution,
-                                         bool rotate);
+// The placement rules are the station's, which both programs share.
+using ::computeAdjustedRect;
+using ::rescaleImageForChooserPrinting;
 
 // The view the print job draws: it owns the page it was given and disposes it once drawn.
 class TChooserPrint {

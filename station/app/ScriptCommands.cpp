@@ -11,6 +11,7 @@
 #include "station/app/UtilitiesWindow.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/printing/CDOutput.h"
 #include "widgets/WindowLookup.h"
 
 #include <cstdio>
@@ -114,9 +115,9 @@ bool DoHandleDoScriptCommandFromBarcodeApp(long command, const ipc::AppleEvent& 
     if (command < kScriptHelperStatusFirst || command > kScriptHelperStatusLast)
         return false;
     if (event.eventClass != kBarcodeClass) {
-        // FIXME: the disc-burn status window (showCDImageThatWasBurned) waits for the CD writer; until then the
-        // disc-burning helper's statuses are only logged.
-        std::fprintf(stderr, "Nelv-X: disc-burn status %ld\n", command);
+        // The disc-burning helper's statuses go to the burn-status window.
+        if (command <= kScriptHelperStatusLast - 1)
+            showCDImageThatWasBurned(SInt16(command));
         return true;
     }
     MyBringApplicationToFront(kStationSignature, kApplicationProcessType);

@@ -20,6 +20,8 @@
 #include "station/orders/EmailEntry.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printcount/TPrintCountWindow.h"
+#include "station/printing/CDOutput.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
@@ -41,6 +43,8 @@ void RegisterMacAppClasses() {
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
+    RegisterClass_TChooserPrint();
+    RegisterClass_TShowBurnedImageWindow();
     // The application shell's own classes.
     RegisterClass_TPasswordView();
     RegisterClass_TMainWindow();

@@ -92,8 +92,6 @@ struct tChoiceAnswer {
 // What the input handlers ask of the parts above them. An empty call answers as the station did before that part
 // existed: no sitting folder is made (so no sitting starts), no idle frequency is set, there is no camera side,
 // no backup runs, every window answers 'canc' (nothing is changed) and the preview window's mode is 0.
-// FIXME: the backup command (TBackupFilesCommand) that runBackup answers is not built; until then no backup runs
-// at a sitting's end.
 struct InputHandlerCalls {
     // The application shell: creates the sitting folder (CreateCustomFolder) and its sub-folders.
     HookSlot<bool()> createCustomFolder;

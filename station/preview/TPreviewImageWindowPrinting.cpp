@@ -367,10 +367,11 @@ GWorldPtr TPreviewImageWindow::GetPrintOffscreen(bool saveToFile, bool preview, 
 }
 
 void TPreviewImageWindow::AttachAPrintHandler() {
-    if (!GetResourcePlist(TViewServer::kViewDescriptionType, kPrintViewDescription))
+    // The print view is the system printer's, which only a program with its print handlers has.
+    if (!Calls().attachPrintHandlers || !GetResourcePlist(TViewServer::kViewDescriptionType, kPrintViewDescription))
         return;
     fPrintView = gViewServer->DoCreateViews(nullptr, this, kPrintViewDescription, kPrintViewLocation);
-    if (fPrintView == nullptr || !Calls().attachPrintHandlers)
+    if (fPrintView == nullptr)
         return;
     const PreviewSystemPrintHandlers handlers = Calls().attachPrintHandlers(this, fPrintView);
     fStdPrintHandler = handlers.stdPrintHandler;

@@ -85,11 +85,23 @@ void fillPageFields(TPrintView& view, tJobHeader& header, bool templateWindow) {
 // Stores the print record in the job file's resource fork. A failure is reported and the job goes on without
 // it, as a job whose record could not be saved.
 void storePrintRecord(const FSSpec& job, const std::vector<UInt8>& record) {
+    if (!StorePrintRecord(job, record, kJobFileCreator, kJobFileType))
+        DisplayNormalMessage("Could Not Save Print Info Record to Job File\xC9");
+}
+
+} // namespace
+
+bool StorePrintRecord(const FSSpec& file, const std::vector<UInt8>& record, OSType creator, OSType type) {
     const SInt16 saved = CurResFile();
-    FSpCreateResFile(&job, kJobFileCreator, kJobFileType, smSystemScript);
-    const SInt16 ref = FSpOpenResFile(&job, fsRdWrPerm);
+    FSpCreateResFile(&file, creator, type, smSystemScript);
+    const SInt16 ref = FSpOpenResFile(&file, fsRdWrPerm);
     bool stored = false;
     if (ref != -1) {
+        // A record saved before is replaced.
+        if (Handle old = Get1Resource(kPrintRecordType, kPrintRecordID); old != nullptr) {
+            RemoveResource(old);
+            DisposeHandle(old);
+        }
         Handle handle = nullptr;
         if (PtrToHand(record.data(), &handle, long(record.size())) == noErr) {
             static const unsigned char kName[] = "\x08PrintRec";
@@ -106,11 +118,8 @@ void storePrintRecord(const FSSpec& job, const std::vector<UInt8>& record) {
     }
     if (saved != -1 && saved != ref)
         UseResFile(saved);
-    if (!stored)
-        DisplayNormalMessage("Could Not Save Print Info Record to Job File\xC9");
+    return stored;
 }
-
-} // namespace
 
 std::vector<UInt8> ReadSavedPrintRecord(const FSSpec& file) {
     std::vector<UInt8> record;

@@ -92,6 +92,9 @@ constexpr SInt16 kPrintRecordID = 128;
 // The saved print record ('PRNT' 128) of a resource file, such as the preference file; empty when the file does
 // not open or holds none.
 std::vector<UInt8> ReadSavedPrintRecord(const FSSpec& file);
+// Stores the record as 'PRNT' 128 "PrintRec" in the file's resources (made with that creator and type when the file
+// has none), replacing one stored before; false when it could not be stored.
+bool StorePrintRecord(const FSSpec& file, const std::vector<UInt8>& record, OSType creator, OSType type);
 
 // Copies an input image into the images folder under its own name, or a " copy" name when that is taken; a
 // taken name is never overwritten, and when no free name is left the copy fails (dupFNErr).

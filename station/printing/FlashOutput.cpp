@@ -9,13 +9,16 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/Rotation.h"
 #include "foundation/TimeStrings.h"
+#include "platform/files/MountedVolumes.h"
 #include "prefs/FlashCardWritePrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/SettingsRecords.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/picturefiles/ImageFileOutput.h"
+#include "station/printcount/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
+#include "station/printing/RemovableVolumes.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
@@ -66,11 +69,13 @@ void showStatus(const char* text) {
         gProgressIndicator->SetStatus(CStr255_AC(text));
 }
 
-// The name of the next copy in the working folder: the name itself while free, else the print-to-file numbering.
-bool freeName(const FSSpec& folder, const CStr255_AC& base, const CStr255_AC& extension, FSSpec& file) {
+// The name of the next copy in the working folder: the name itself while free (when plainFirst), else the
+// print-to-file numbering.
+bool freeName(const FSSpec& folder, const CStr255_AC& base, const CStr255_AC& extension, bool plainFirst,
+              FSSpec& file) {
     const CStr255_AC plain = base + extension;
     FSSpec candidate{};
-    if (FSMakeFSSpec(folder.vRefNum, folder.parID, ConstStr255Param(plain), &candidate) == fnfErr) {
+    if (plainFirst && FSMakeFSSpec(folder.vRefNum, folder.parID, ConstStr255Param(plain), &candidate) == fnfErr) {
         file = candidate;
         return true;
     }
@@ -119,9 +124,12 @@ void ResetFlashOutputCalls() {
     gFlashCalls = FlashOutputCalls{};
 }
 
+FSSpec MediaWorkingFolder(const CStr255_AC& name) {
+    return folderIn(ReadOr("FlashOutputCalls.miscellaneousFolder", gFlashCalls.miscellaneousFolder, FSSpec{}), name);
+}
+
 FSSpec FlashWorkingFolder() {
-    return folderIn(ReadOr("FlashOutputCalls.miscellaneousFolder", gFlashCalls.miscellaneousFolder, FSSpec{}),
-                    CStr255_AC(kFlashCardFolder));
+    return MediaWorkingFolder(CStr255_AC(kFlashCardFolder));
 }
 
 void Prepare4WriteFloppy() {
@@ -149,6 +157,23 @@ SInt16 FinishWriteFloppy() {
     return 0;
 }
 
+SInt16 FinishWriteFlashCard2(SInt16 vRefNum) {
+    const FSSpec working = FlashWorkingFolder();
+    const FSSpec card{vRefNum, fsRtDirID, {}};
+    const OSErr copied =
+        working.vRefNum == 0 ? OSErr(dirNFErr) : copyAllItemsInSrcDirectoryToDestination(working, card);
+    // The card's writes reach it before it is unmounted and powered off.
+    FlushVol(nullptr, vRefNum);
+    int dissenter = 0;
+    if (FSEjectVolumeSync(vRefNum, 0, &dissenter) != noErr)
+        DisplayNormalMessage("An Error Occured while trying to unmount the Floppy Disk or Flash Drive volume");
+    if (copied != noErr)
+        DisplayNormalMessage(kWriteFailed);
+    else
+        SafeToRemoveFlashCard();
+    return 0;
+}
+
 OSErr copyAllItemsInSrcDirectoryToDestination(const FSSpec& source, const FSSpec& destination) {
     CInfoPBRec pb{};
     Str255 name{0};
@@ -173,7 +198,9 @@ OSErr copyAllItemsInSrcDirectoryToDestination(const FSSpec& source, const FSSpec
             FSSpec to{};
             FSMakeFSSpec(source.vRefNum, source.parID, itemName, &from);
             FSMakeFSSpec(destination.vRefNum, destination.parID, itemName, &to);
-            result = doCopyTheFileInChunks(from, to, true);
+            // The destination may be the customer's own medium: a file of that name there is kept, and the copy
+            // takes a free " copy" name beside it.
+            result = doCopyTheFileInChunks(from, to, false);
         }
         if (result != noErr)
             return result;
@@ -194,22 +221,28 @@ SInt16 TFloppyPrintHandler::CopyOriginals(SInt16 imageNumber, bool preview) {
         DisplayNormalMessage("For FlashDrive - Can not preview with 'Keep As Original'-option");
         return -1;
     }
+    if (fCanvas == nullptr)
+        return -1;
+    const tMediaOutput media{FlashWorkingFolder(), FlashSaveFileRecord(getFloppyItemNumberFromCanvasName(*fCanvas)),
+                             true, 0, kFlashKind};
+    return CopyOriginalsToMedia(*fCanvas, imageNumber, media);
+}
+
+SInt16 CopyOriginalsToMedia(const tNewCanvasSizesVersion14& canvas, SInt16 imageNumber, const tMediaOutput& media) {
     SInt16 quantity = 1;
     getPrintImageInfoDoPrintQuantity(&quantity);
-    const FSSpec folder = FlashWorkingFolder();
     TNELVFileHandler* input = getCurrentInputHandler();
-    if (folder.vRefNum == 0 || input == nullptr || fCanvas == nullptr)
+    if (media.folder.vRefNum == 0 || input == nullptr)
         return -1;
-    const tSaveFilePref record = FlashSaveFileRecord(getFloppyItemNumberFromCanvasName(*fCanvas));
     std::vector<SInt16> pictures;
-    if (fCanvas->printMode == 1) {
+    if (canvas.printMode == 1) {
         pictures.push_back(imageNumber);
-    } else if (fCanvas->repeat != 0 && (fCanvas->printMode == 2 || fCanvas->printMode == 3)) {
-        if (input->GetNumberOfFiles() == 0 && fCanvas->printMode == 3)
+    } else if (canvas.repeat != 0 && (canvas.printMode == 2 || canvas.printMode == 3)) {
+        if (input->GetNumberOfFiles() == 0 && canvas.printMode == 3)
             DisplayNormalMessage("There is NO image in the Thumbnail Window?????");
         for (SInt16 i = 1; i <= input->GetNumberOfFiles(); ++i) {
             const TImageFileObject* image = input->ImageAt(i);
-            if (fCanvas->printMode == 3 || (image != nullptr && image->IsImageMarked()))
+            if (canvas.printMode == 3 || (image != nullptr && image->IsImageMarked()))
                 pictures.push_back(i);
         }
     }
@@ -217,35 +250,46 @@ SInt16 TFloppyPrintHandler::CopyOriginals(SInt16 imageNumber, bool preview) {
         const TImageFileObject* image = input->ImageAt(number);
         if (image == nullptr || image->GetFile() == nullptr)
             continue;
-        if (fCanvas->printMode == 2)
+        if (canvas.printMode == 2)
             input->PostProcessFile(number);
         FSSpec source{};
         image->GetFile()->GetFileSpec(source);
         const CStr255_AC sourceName(ConstStr255Param(source.name));
         // Each picture of a run of pictures is named after its own file; the selected picture as the input's.
         const CStr255_AC base =
-            getCDWriteName(fCanvas, &record, fCanvas->printMode != 1 ? sourceName : input->GetFileName());
+            getCDWriteName(&canvas, &media.record, canvas.printMode != 1 ? sourceName : input->GetFileName());
         const CStr255_AC extension = getExtensionFromSourceFile(sourceName);
         for (SInt16 copy = 0; copy < std::max<SInt16>(quantity, 1); ++copy) {
             FSSpec destination{};
-            if (!freeName(folder, base, extension, destination) ||
+            if (!freeName(media.folder, base, extension, media.plainNameFirst, destination) ||
                 doCopyTheFileInChunks(source, destination, false) != noErr) {
                 DisplayNormalMessage(kSaveFailed);
                 break;
             }
         }
+        if (media.countKind != 0)
+            addToPrintCount(quantity, media.countKind, media.printerKind, getCurrentCanvasNumber());
     }
     return 0;
 }
 
 SInt16 TFloppyPrintHandler::DoPrint(GWorldPtr page, bool) {
-    const FSSpec folder = FlashWorkingFolder();
-    if (page == nullptr || folder.vRefNum == 0 || fCanvas == nullptr) {
+    if (page == nullptr || fCanvas == nullptr) {
         if (page)
             myDisposeGWorld(page, false);
         return -1;
     }
-    const tSaveFilePref record = FlashSaveFileRecord(getFloppyItemNumberFromCanvasName(*fCanvas));
+    const tMediaOutput media{FlashWorkingFolder(), FlashSaveFileRecord(getFloppyItemNumberFromCanvasName(*fCanvas)),
+                             true, 0, kFlashKind};
+    const SInt16 result = SavePageToMedia(page, *fCanvas, media);
+    myDisposeGWorld(page, false);
+    return result;
+}
+
+SInt16 SavePageToMedia(GWorldPtr& page, const tNewCanvasSizesVersion14& canvas, const tMediaOutput& media) {
+    if (page == nullptr || media.folder.vRefNum == 0)
+        return -1;
+    const tSaveFilePref& record = media.record;
     if (record.forceOrientation == 1) {
         const bool landscape = isLandscape(myGetPortRect(page));
         if ((landscape && record.orientation == kWantPortrait) || (!landscape && record.orientation == kWantLandscape))
@@ -255,18 +299,17 @@ SInt16 TFloppyPrintHandler::DoPrint(GWorldPtr page, bool) {
     SInt16 quantity = 1;
     getPrintImageInfoDoPrintQuantity(&quantity);
     TNELVFileHandler* input = getCurrentInputHandler();
-    const CStr255_AC base = getCDWriteName(fCanvas, &record, input != nullptr ? input->GetFileName() : CStr255_AC());
+    const CStr255_AC base = getCDWriteName(&canvas, &record, input != nullptr ? input->GetFileName() : CStr255_AC());
     const CStr255_AC extension(ConstStr255Param(record.extension));
-    SInt16 result = 0;
     for (SInt16 copy = 0; copy < std::max<SInt16>(quantity, 1); ++copy) {
         FSSpec file{};
-        if (!freeName(folder, base, extension, file) ||
+        if (!freeName(media.folder, base, extension, media.plainNameFirst, file) ||
             !NewSaveOffscreenToFile(record.fileFormat, page, CFSSpec_AC(file), false)) {
             DisplayNormalMessage(kSaveFailed);
-            result = -1;
-            break;
+            return -1;
         }
     }
-    myDisposeGWorld(page, false);
-    return result;
+    if (media.countKind != 0)
+        addToPrintCount(quantity, media.countKind, media.printerKind, getCurrentCanvasNumber());
+    return 0;
 }

@@ -31,6 +31,9 @@ struct FlashOutputCalls {
 void InstallFlashOutputCalls(const FlashOutputCalls& calls);
 void ResetFlashOutputCalls();
 
+// A working folder of that name inside the miscellaneous folder, found or made (its volume, and its own directory ID
+// in the parent field); volume 0 when it cannot be.
+FSSpec MediaWorkingFolder(const CStr255_AC& name);
 // The working folder, found or made (its volume, and its own directory ID in the parent field); volume 0 when it
 // cannot be.
 FSSpec FlashWorkingFolder();
@@ -40,9 +43,33 @@ void Prepare4WriteFloppy();
 // the student's (the day's folder itself without a student; a write error is shown); nothing when the customer
 // folder cannot be found. Always 0.
 SInt16 FinishWriteFloppy();
-// Copies the visible files and, recursively, the folders of the source folder into the destination folder (files
-// replaced); both are given by volume and their own directory ID. The first failure ends it with its result.
+// The working folder's contents copied onto a removable volume (a flash card) at its root, the card's writes
+// flushed, the volume unmounted and powered off, and the safe-to-remove notice posted; a failed copy shows the
+// write error instead of the notice, a failed unmount its own message. What was written before a failure stays on
+// the card and in the working folder. Always 0.
+SInt16 FinishWriteFlashCard2(SInt16 vRefNum);
+// Copies the visible files and, recursively, the folders of the source folder into the destination folder; both
+// are given by volume and their own directory ID. A file of the same name there is never replaced: the copy takes a
+// free " copy" name. The first failure ends it with its result.
 OSErr copyAllItemsInSrcDirectoryToDestination(const FSSpec& source, const FSSpec& destination);
+
+// Where the flash and CD outputs write a print: the working folder (by volume and its own directory ID), the
+// canvas's save-file record, whether a copy tries the plain name before the numbered ones (flash) or is numbered
+// from 1 (CD), and what each picture or page counts (count kind 0: nothing) under which printer kind.
+struct tMediaOutput {
+    FSSpec folder;
+    tSaveFilePref record;
+    bool plainNameFirst;
+    SInt16 countKind;
+    SInt16 printerKind;
+};
+// The pictures' own files of the canvas's print mode copied into the working folder, one per copy, never over a
+// file there: 0, -1 without a folder or an input list.
+SInt16 CopyOriginalsToMedia(const tNewCanvasSizesVersion14& canvas, SInt16 imageNumber, const tMediaOutput& media);
+// The page saved into the working folder in the record's format, one file per copy, turned first to the record's
+// orientation when it asks (the page then is the turned one, still the caller's): 0, or -1 when a file could not
+// be saved (after the message) or there is no page or folder.
+SInt16 SavePageToMedia(GWorldPtr& page, const tNewCanvasSizesVersion14& canvas, const tMediaOutput& media);
 
 class TFloppyPrintHandler : public TNelvPrintHandler {
 public:

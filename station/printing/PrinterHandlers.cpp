@@ -32,11 +32,13 @@
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printcount/PrintCountFiles.h"
+#include "station/printing/CDOutput.h"
 #include "station/printing/FlashOutput.h"
 #include "station/printing/JobHeaderSettings.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TPrintToFileHandler.h"
 #include "station/printing/TPrintView.h"
 #include "widgets/EventPollHooks.h"
@@ -148,6 +150,30 @@ TNelvPrintHandler* makeFloppyHandler() {
     return new TFloppyPrintHandler;
 }
 
+// The system printer's handler: the extra pages of a repeat-page canvas are printed one by one through the
+// preview window's print handler (and its print dialog); the last page goes back to that handler's print.
+class TChooserPrintHandler : public TModelPrintHandler {
+public:
+    TChooserPrintHandler()
+        : TModelPrintHandler("TChooserPrintHandler", 0, kSystemPrintingCharacteristics, tSettingsSource::base, 0) {}
+    SInt16 DoPrint(GWorldPtr page, bool) override {
+        TNamedStdPrintHandler* system = PreviewSystemPrintHandler();
+        if (system == nullptr) {
+            myDisposeGWorld(page, false);
+            return kNoPrinterOutput;
+        }
+        return system->PrintOne(page) ? SInt16(0) : kNoPrinterOutput;
+    }
+};
+
+TNelvPrintHandler* makeCDHandler() {
+    return new TCDPrintHandler;
+}
+
+TNelvPrintHandler* makeChooserHandler() {
+    return new TChooserPrintHandler;
+}
+
 // The factory's table: kind → class (family, characteristics id). A null name is the base class; kinds with no
 // entry give no handler.
 bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
@@ -162,10 +188,10 @@ bool handlerForKind(SInt16 kind, tHandlerKind* out, bool* silent) {
         *out = {"TFloppyPrintHandler", 0, 0, makeFloppyHandler};
         return true;
     case tKindOutput::cd:
-        *out = {"TCDPrintHandler", 0, 0};
+        *out = {nullptr, 0, 0, makeCDHandler};
         return true;
     case tKindOutput::systemPrinter:
-        *out = {"TChooserPrintHandler", 0, kSystemPrintingCharacteristics};
+        *out = {nullptr, 0, 0, makeChooserHandler};
         return true;
     case tKindOutput::printerData:
         break;
@@ -246,6 +272,8 @@ const char* PrintHandlerClassName(const TNelvPrintHandler* handler) {
         return "TPrintToFileHandler";
     if (dynamic_cast<const TFloppyPrintHandler*>(handler))
         return "TFloppyPrintHandler";
+    if (dynamic_cast<const TCDPrintHandler*>(handler))
+        return "TCDPrintHandler";
     return "TNelvPrintHandler";
 }
 
@@ -373,10 +401,6 @@ void TNelvPrintHandler::OutputPagesButTheLast(TPrintView& view, GWorldPtr& page,
     // A page that takes no picture would never get through the pictures: it is the only page.
     if (perPage <= 0)
         return;
-    // FIXME: the system print handler's print of one page (through the print dialog) is not built: a
-    // system-printer canvas prints its first page only.
-    if (!preview && fCharacteristics == kSystemPrintingCharacteristics)
-        return;
     for (SInt32 done = perPage; done < toPrint; done += perPage) {
         ++view.fPageIndex;
         // The preview and the output take the page over.
@@ -490,13 +514,9 @@ bool TNelvPrintHandler::PrepareBackgroundJobs(const tPageImageSource& images, bo
     SInt16 quantity = 1;
     getPrintImageInfoDoPrintQuantity(&quantity);
     context.header.quantity = UInt16(quantity);
-    // FIXME: the preview window's system-print handler (its current print record) is not built; a kind-8 job
-    // takes the record saved in the preference file, as without a preview window.
-    if (fPrinterType == kSystemPrinterKind && context.printRecord.empty()) {
-        FSSpec preferences{};
-        if (GetPreferenceFile(&preferences))
-            context.printRecord = ReadSavedPrintRecord(preferences);
-    }
+    // A kind-8 job keeps the print settings the operator chose in the print dialog.
+    if (fPrinterType == kSystemPrinterKind && context.printRecord.empty())
+        context.printRecord = CurrentSystemPrintRecord();
     return true;
 }
 
@@ -697,12 +717,13 @@ void InstallPrinterHandlerCalls(PrintDispatcherCalls& calls) {
         return handler != nullptr;
     };
     // The pictures' own files: the order files of a print-to-file canvas copied into the print-to-file folder, or
-    // the flash output's copied into its working folder.
-    // FIXME: the CD handler, which copies originals too, is not built (its disc burner does not run here).
+    // the flash and CD outputs' copied into their working folders.
     calls.copyOriginals = [](const tCanvasPrintJob& job) -> SInt16 {
         std::unique_ptr<TNelvPrintHandler> handler(CreatePrintHandler(job.kind, job.canvas));
         if (auto* flash = dynamic_cast<TFloppyPrintHandler*>(handler.get()))
             return flash->CopyOriginals(job.imageNumber, job.preview);
+        if (auto* cd = dynamic_cast<TCDPrintHandler*>(handler.get()))
+            return cd->CopyOriginals(job.imageNumber, job.preview);
         auto* toFile = dynamic_cast<TPrintToFileHandler*>(handler.get());
         if (toFile == nullptr || !toFile->IsOrderMode())
             return -1;

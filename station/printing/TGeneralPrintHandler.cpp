@@ -20,6 +20,7 @@
 #include "station/printcount/PrintLog.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "widgets/EventPollHooks.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
@@ -33,6 +34,9 @@ SInt16 gCurTotal = 0;
 // A printer was chosen through the system print dialog in this run (single-canvas prints then skip the dialog
 // when the settings say so).
 bool gDidSelectedChooser = false;
+// The system-print canvas's number, and whether the page for the system printer is being composed.
+SInt16 gChooserCanvasNumber = 0;
+bool isPrintingThroughSpooler = false;
 
 namespace {
 
@@ -298,6 +302,7 @@ void TGeneralPrintHandler::DoChooserPrint4Canvas() {
         command = chooser->dialogForPackages != 0 ? kChooserPrintWithDialog : kChooserPrintWithoutDialog;
     const tPrinterType previous = getMyPrinterType();
     setMyPrinterType(fPrinterType);
+    gChooserCanvasNumber = getCurrentCanvasNumber();
     CallIfInstalled(NELV_SLOT(chooserPrint), jobForCanvas(), command);
     setMyPrinterType(previous);
 }

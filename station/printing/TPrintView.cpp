@@ -358,6 +358,29 @@ bool TPrintView::DrawImageFrame(TImageObject& frame, GWorldPtr page, SInt16 reso
     return drawn;
 }
 
+namespace {
+
+TPrintView* gComposing = nullptr;
+
+// The page being composed, for the length of one composition (compositions do not nest, but one may run inside
+// another's node: the outer one is given back).
+class ComposingPage {
+public:
+    explicit ComposingPage(TPrintView* view) : fPrevious(gComposing) { gComposing = view; }
+    ~ComposingPage() { gComposing = fPrevious; }
+    ComposingPage(const ComposingPage&) = delete;
+    ComposingPage& operator=(const ComposingPage&) = delete;
+
+private:
+    TPrintView* fPrevious;
+};
+
+} // namespace
+
+TPrintView* TPrintView::Composing() {
+    return gComposing;
+}
+
 GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
                                     const tNewCanvasSizesVersion14* pageInformation, GWorldPtr background,
                                     const Rect* backgroundRect, bool copyBackground) {
@@ -370,6 +393,7 @@ GWorldPtr TPrintView::Draw4Printing(SInt16 resolution, SInt16 firstImage,
         if (GWorldPtr page = CreateNewOneUpView())
             return page;
     CompositionScope scope(pageInformation != nullptr);
+    const ComposingPage composing(this);
     const bool follows = currentFileFollowsImages();
     fLastImageTaken = 99;
     Rect bounds{0, 0, SInt16(std::lround(double(resolution) * fHeightInches)),

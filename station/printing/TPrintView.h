@@ -78,6 +78,9 @@ public:
     // progress window's Stop asks (alert 1035) whether to stop. Null when the page cannot be made, an object fails
     // to draw or the operator stops. With page information, the handler's current-image cache is released
     // afterwards. The caller owns the page.
+    // The page being composed by Draw4Printing, or none: the template frames take their chroma-key pictures from
+    // its counters.
+    static TPrintView* Composing();
     GWorldPtr Draw4Printing(SInt16 resolution, SInt16 firstImage, const tNewCanvasSizesVersion14* pageInformation,
                             GWorldPtr background = nullptr, const Rect* backgroundRect = nullptr,
                             bool copyBackground = false);

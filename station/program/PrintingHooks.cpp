@@ -9,6 +9,7 @@
 #include "prefspanels/TPrintServerPrefs.h"
 #include "prefspanels/TPrintToFilePrefs.h"
 #include "station/app/AddFilesDialogs.h"
+#include "station/app/AppleScripts.h"
 #include "station/app/FileDialogs.h"
 #include "station/app/HelperApplications.h"
 #include "station/app/LayoutEntryPoints.h"
@@ -31,10 +32,12 @@
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/printcount/PrintCountFiles.h"
 #include "station/printcount/PrintLog.h"
+#include "station/printing/CDOutput.h"
 #include "station/printing/FlashOutput.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/printing/PrinterHandlers.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/WindowLookup.h"
@@ -139,10 +142,15 @@ void InstallPrintDispatcherNeighbours() {
     };
     // A CD print is refused while the disc-burning helper runs.
     print.discBurnerRunning = [] { return isDataBurnAppRunning() != 0; };
-    // Until the CD writer hands its folder to the disc-burning helper, a CD print fails at its end.
-    InstallStandIn("PrintDispatcherCalls.prepareCD", "the CD output [OUT1]", [&print] { print.prepareCD = [] {}; });
-    InstallStandIn("PrintDispatcherCalls.finishCD", "the CD output [OUT1]",
-                   [&print] { print.finishCD = [] { return SInt16(-1); }; });
+    // The CD output's working folder is emptied before the print and handed to the disc-burning helper after it.
+    print.prepareCD = [] { Prepare4WriteCD(); };
+    print.finishCD = [] { return FinishWriteCD(); };
+    CDOutputCalls cd;
+    cd.burnFolder = [](const FSSpec& folder) {
+        FSSpec item = folder;
+        return LaunchTheDocument(&item);
+    };
+    InstallCDOutputCalls(std::move(cd));
     // The flash output's working folder is emptied before the print and copied into the customer folder after it.
     print.prepareFlash = [] { Prepare4WriteFloppy(); };
     print.finishFlash = [] { return FinishWriteFloppy(); };
@@ -390,6 +398,15 @@ void InstallPrintingHooks() {
     InstallSchoolViewCalls();
     InstallCustomerDatabaseCalls();
     preview.printPageToFile = PrintPreviewPageToFile;
+    // The system printer's print view and handlers are made with the window; its print commands go to them.
+    preview.attachPrintHandlers = [](TWindow* window, TView* printView) {
+        tSystemPrintNeighbours neighbours;
+        neighbours.toggleDesktopPrinters = [] { doScript_ToggleDeskTopPrinters(); };
+        return AttachSystemPrintHandlers(dynamic_cast<TPreviewImageWindow*>(window), printView, std::move(neighbours));
+    };
+    preview.systemPrintCommand = [](void* redirected, CommandNumber command) {
+        static_cast<TRedirectedPrintHandler*>(redirected)->DoMenuCommand(command);
+    };
     SetPreviewWindowCalls(std::move(preview));
     // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in
     // the background.

@@ -9,8 +9,11 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TFile.h"
 #include "platform/navigation/qt/QtNavigation.h"
+#include "platform/notices/qt/DBusNotices.h"
+#include "platform/printing/qt/QtPrintDialog.h"
 #include "platform/usb/AccessIO.h"
 #include "platform/usb/LibusbBus.h"
+#include "prefs/BackupFolderPrefs.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/InputPrefs.h"
@@ -66,7 +69,9 @@
 #include "station/preview/TRGBValuesWindow.h"
 #include "station/preview/ThumbnailTools.h"
 #include "station/preview/colour/GenericUtilityController.h"
+#include "station/printing/TBackupFilesCommand.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "station/printing/TPrintView.h"
 #include "station/program/EditorHooks.h"
 #include "station/program/InputPolling.h"
 #include "station/program/PrintingHooks.h"
@@ -144,8 +149,6 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    // The backup command of a sitting start's backup entries.
-    InstallStandIn("InputHandlerCalls.runBackup", "the backup command [OUT1]");
     // The keying windows and tool palettes.
     for (const char* slot : {"DropPreviewKeyingCalls.allToolsInSetupMode", "DropPreviewKeyingCalls.setOwnerView",
                              "DropViewNeighbourCalls.setDropView", "DropViewNeighbourCalls.paletteTool",
@@ -160,15 +163,9 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
     InstallStandIn("LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]");
-    // FIXME: the print view's chroma-key picture counter is the printer handler's own while it prints; the page
-    // composition asks it through this slot once template printing hands the print view over.
-    InstallStandIn("FramePreviewCalls.nextChromaKeyPicture", "template printing through the print view [OUT1]");
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
-    // The system printer's print dialog.
-    InstallStandIn("PreviewWindowCalls.attachPrintHandlers", "system-printer printing [OUT1]");
-    InstallStandIn("PreviewWindowCalls.systemPrintCommand", "system-printer printing [OUT1]");
 }
 
 // The drop page's RGB values window shows the pixel under the pointer.
@@ -241,6 +238,15 @@ void InstallPreviewSideCalls() {
         return window != nullptr ? window->GetMode() : SInt16(0);
     };
     frames.canvasPrintMode = [] { return CanvasPrintModeBeingPrinted(); };
+    // Template printing takes each frame's chroma-key picture from the counters of the page being composed.
+    frames.nextChromaKeyPicture = [](bool raiseCounter) {
+        TPrintView* page = TPrintView::Composing();
+        if (page == nullptr)
+            return SInt16(-1);
+        if (raiseCounter && page->fCKNextImage < 1)
+            page->fCKNextImage = 1;
+        return page->GetNextCKImageFile();
+    };
     frames.printServerFolder = [] {
         const tPrintServerPrefs* server = getMyPrintServerPrefs();
         return FSSpec{server->spoolVRefNum, server->spoolDirID, {}};
@@ -251,6 +257,25 @@ void InstallPreviewSideCalls() {
 // What the input handlers ask of the station: their settings from the records, the camera side and the preview
 // window's mode. The memory card's clean-up and release are the application object's, installed as it makes the
 // handler.
+// Backs the pictures of the current list up into backup folder `entry` (1 to 5), as its record says.
+void RunBackupEntry(SInt16 entry, bool colorBalance) {
+    std::vector<FSSpec> pictures;
+    if (TNELVFileHandler* input = getCurrentInputHandler())
+        for (SInt16 i = 1; i <= input->GetNumberOfFiles(); ++i)
+            if (const TImageFileObject* image = input->ImageAt(i); image != nullptr && image->GetFile() != nullptr) {
+                FSSpec spec{};
+                image->GetFile()->GetFileSpec(spec);
+                pictures.push_back(spec);
+            }
+    std::vector<FSSpec> saved;
+    if (const TCameraHandler* camera = getCurrentCameraHandler(); camera != nullptr && camera->GetSaveFileList())
+        for (void* item : *camera->GetSaveFileList())
+            saved.push_back(*static_cast<const FSSpec*>(item));
+    TBackupFilesCommand backup(getMyBackUpPrefs(entry), std::move(pictures), std::move(saved), colorBalance, entry,
+                               CStr255_AC(ConstStr255Param(gSittingFSSpec.name)));
+    backup.DoIt();
+}
+
 void InstallInputHandlerCalls() {
     SetInputHandlerSettingsReader(ReadInputHandlerSettingsFromPrefs);
     InputHandlerCalls calls = GetInputHandlerCalls();
@@ -276,6 +301,8 @@ void InstallInputHandlerCalls() {
         record = tCKImageProperties{};
         loadFromDefault(&record);
     };
+    // A sitting's backup entry backs the current list's pictures (or the files the camera saved) up at once.
+    calls.runBackup = [](SInt16 entry, bool colorBalance) { RunBackupEntry(entry, colorBalance); };
     // The folder list's backup hands each sitting folder to the backup program, then runs its disc script.
     calls.backupFolder = [](const FSSpec& folder) { return myJumpToBackupAppWithFile(folder); };
     calls.runWriteToCDScript = [] { ExecuteScript(ScriptFileSpec(kWriteToCDScript)); };
@@ -470,11 +497,14 @@ void InstallStationHooks() {
     // The trigger board's layer watches the machine's USB bus for boards coming and going.
     AccessIO_UseBus(MakeLibusbBus());
     InstallStandInsOfPartsNotBuilt();
+    // Notices (a flash card that may be removed) go to the desktop's notification service.
+    notices::InstallDBusNotices();
     HookStartUpDone();
 }
 
 void InstallStationDisplayPanels() {
     const bool display = nav::InstallQtNavigationPresenterIfDisplay();
+    printing::InstallQtPrintDialogIfDisplay();
     // The input handler's poll on idle; headless, the station starts its hot-folder sitting itself.
     InstallInputPolling(!display);
 }

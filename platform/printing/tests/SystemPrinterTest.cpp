@@ -1,6 +1,7 @@
 // The system printer against a CUPS server of the test's own (a raw queue whose printer keeps each job's document):
 // the settings record's stored form, the page a queue offers, a printed file arriving whole, and the refusals.
 #include "platform/printing/SystemPrinter.h"
+#include "platform/printing/PrintDialog.h"
 #include "platform/testing/PrivateCupsServer.h"
 #include "platform/testing/TempFolder.h"
 
@@ -43,6 +44,58 @@ TEST(PrintSettingsRecord, StoresTheDestinationAndItsOptionsAsTwoTexts) {
     }
 }
 
+// One option read and set: a value with spaces or quotes is quoted so that CUPS reads it back whole, an empty
+// value takes the option out, and the other options stay.
+TEST(PrintSettingsOptions, AreReadAndSetOneByOne) {
+    printing::PrintSettings settings{"Queue", "copies=2 media=A4"};
+    EXPECT_EQ(printing::GetPrintOption(settings, "copies"), "2");
+    EXPECT_EQ(printing::GetPrintOption(settings, "media"), "A4");
+    EXPECT_EQ(printing::GetPrintOption(settings, "sides"), "");
+    const struct {
+        const char* name;
+        const char* value;
+    } changes[] = {{"copies", "3"}, {"job-name", "Mr \"O'Neil\" \\ 2"}, {"media", ""}, {"sides", "one-sided"}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        printing::SetPrintOption(settings, change.name, change.value);
+        EXPECT_EQ(printing::GetPrintOption(settings, change.name), change.value);
+    }
+    EXPECT_EQ(printing::GetPrintOption(settings, "copies"), "3");
+    EXPECT_EQ(printing::GetPrintOption(settings, "job-name"), "Mr \"O'Neil\" \\ 2");
+    EXPECT_EQ(settings.options.find("media"), std::string::npos) << settings.options;
+    EXPECT_EQ(settings.destination, "Queue");
+}
+
+// Headless nobody answers a dialog: the print goes on with the settings as they are. An installed presenter's
+// choice becomes the settings; its cancel leaves them as they were.
+TEST(PrintDialog, HeadlessGoesOnAsSetAndAPresentersChoiceIsTaken) {
+    printing::PrintSettings settings{"Queue", "copies=2"};
+    EXPECT_TRUE(printing::PosePrintDialog("Page", settings));
+    EXPECT_EQ(settings.options, "copies=2");
+
+    struct Chooser final : printing::PrintDialogPresenter {
+        bool run(const std::string& name, printing::PrintSettings& chosen) override {
+            names.push_back(name);
+            if (cancel)
+                return false;
+            chosen = {"Other_Queue", "copies=5"};
+            return true;
+        }
+        bool cancel = false;
+        std::vector<std::string> names;
+    };
+    auto chooser = std::make_shared<Chooser>();
+    printing::SetPrintDialogPresenter(chooser);
+    EXPECT_TRUE(printing::PosePrintDialog("Page", settings));
+    EXPECT_EQ(settings.destination, "Other_Queue");
+    EXPECT_EQ(settings.options, "copies=5");
+    chooser->cancel = true;
+    EXPECT_FALSE(printing::PosePrintDialog("Page", settings));
+    EXPECT_EQ(settings.destination, "Other_Queue");
+    printing::SetPrintDialogPresenter(nullptr);
+    EXPECT_EQ(chooser->names, (std::vector<std::string>{"Page", "Page"}));
+}
+
 class SystemPrinter : public testing::Test {
 protected:
     void SetUp() override {
@@ -72,6 +125,36 @@ TEST_F(SystemPrinter, TheDefaultQueueOffersItsPageAndPrintsAFileWhole) {
     ASSERT_TRUE(fServer->WaitForJobFile(job, 10s)) << "see " << (fTemp.path() / "cups/log/error_log");
     std::ifstream in(fServer->JobFile(job), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content);
+}
+
+// The page follows the media the settings name (the queue tells none: the PWG table's size, no margins) and turns
+// across the paper for landscape; the job reaches the printer with the settings' options.
+TEST_F(SystemPrinter, ThePageFollowsTheChosenMediaAndOrientation) {
+    const struct {
+        const char* what;
+        const char* options;
+        long width, height;
+    } cases[] = {{"A4", "media=A4", 2480, 3507},
+                 {"A4 by its PWG name", "media=iso_a4_210x297mm", 2480, 3507},
+                 {"A5 landscape", "media=A5 orientation-requested=4", 2480, 1748},
+                 {"unknown media: the default", "media=Napkin", 2550, 3300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printing::PrinterPage page;
+        std::string why;
+        ASSERT_TRUE(printing::GetPrinterPage({"Test_Printer", c.options}, 300, page, &why)) << why;
+        EXPECT_EQ(page.width, c.width);
+        EXPECT_EQ(page.height, c.height);
+    }
+    const fs::path file = fTemp.path() / "page.png";
+    std::ofstream(file, std::ios::binary) << "\x89PNG\r\n\x1a\n";
+    std::string why;
+    const int job = printing::PrintFile({"Test_Printer", "copies=2 media=A4"}, file, "image/png", "Nelv Page", &why);
+    ASSERT_GT(job, 0) << why;
+    ASSERT_TRUE(fServer->WaitForJobFile(job, 10s));
+    const std::string options = fServer->JobOptions(job);
+    EXPECT_EQ(options.rfind("copies=2 ", 0), 0u) << options;
+    EXPECT_NE(options.find("media=A4"), std::string::npos) << options;
 }
 
 TEST_F(SystemPrinter, AQueueThatDoesNotExistIsRefusedWithWhy) {

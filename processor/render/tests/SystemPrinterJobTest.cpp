@@ -124,14 +124,14 @@ protected:
     std::vector<std::pair<SInt16, SInt16>> fCounted;
 };
 
-// The page prints on the queue the job's settings name (here the server's default printer too), turned to the
-// printer page's portrait and centred at its own size: a queue that tells no media prints on US Letter, at the
-// page's resolution. One print is counted, as the system printer counts.
+// The page prints on the queue the job's settings name (here the server's default printer too) with the copies and
+// the paper the settings hold, turned to the printer page's portrait and centred at its own size on that paper, at
+// the page's resolution (the queue tells none). One print is counted, as the system printer counts.
 TEST_F(SystemPrinterJob, APageIsPrintedTurnedAndCentredOnThePrintersPage) {
     PrivateCupsServer server(tree() / "cups", "Photo_Printer");
     if (!server.Running())
         GTEST_SKIP() << "no private CUPS server: " << server.Why();
-    const printing::PrintSettings settings{"Photo_Printer", "job-priority=60"};
+    const printing::PrintSettings settings{"Photo_Printer", "job-priority=60 copies=2 media=A4"};
     const FSSpec job = writeJob("System job", &settings);
     TSpoolerPrintView spooler(&fHost);
     GWorldPtr page = drawJob(spooler, job);
@@ -140,26 +140,30 @@ TEST_F(SystemPrinterJob, APageIsPrintedTurnedAndCentredOnThePrintersPage) {
     EXPECT_EQ(spooler.Page(), nullptr); // passed to the print
     EXPECT_EQ(fCounted, (std::vector<std::pair<SInt16, SInt16>>{{1, 1}}));
     ASSERT_TRUE(server.WaitForJobFile(1, 10s)) << "the printer got no job";
+    const std::string options = server.JobOptions(1);
+    EXPECT_EQ(options.rfind("copies=2 ", 0), 0u) << options;
+    EXPECT_NE(options.find("media=A4"), std::string::npos) << options;
 
     imaging::ImageFileInfo info;
     ASSERT_EQ(imaging::ReadImageFileInfo(server.JobFile(1), &info), noErr);
-    ASSERT_EQ(info.width, 2550);
-    ASSERT_EQ(info.height, 3300);
+    // A4 at 300 dpi.
+    ASSERT_EQ(info.width, 2480);
+    ASSERT_EQ(info.height, 3507);
     EXPECT_NEAR(info.hRes, 300.0, 0.01); // stored per metre
-    const Rect printedBounds{0, 0, 3300, 2550};
+    const Rect printedBounds{0, 0, 3507, 2480};
     GWorldPtr printed = myNewGWorld(&printedBounds);
     ASSERT_EQ(imaging::DrawImageFile(server.JobFile(1), printed, &info), noErr);
     savePage(printed, "system-printer-page");
-    // The 1800 × 1200 page turned to 1200 × 1800, at (675, 750).
+    // The 1800 × 1200 page turned to 1200 × 1800, at (640, 853).
     GWorldPtr turned = rotateGWorld90DegreesDoNotDispose(2, page);
     ASSERT_NE(turned, nullptr);
     long differing = 0;
     for (int y = 0; y < 1800; y += 3)
         for (int x = 0; x < 1200; x += 3)
-            differing += !(pixelAt(printed, 675 + x, 750 + y) == pixelAt(turned, x, y));
+            differing += !(pixelAt(printed, 640 + x, 853 + y) == pixelAt(turned, x, y));
     EXPECT_EQ(differing, 0);
-    EXPECT_TRUE(isWhite(pixelAt(printed, 670, 745)));
-    EXPECT_TRUE(isWhite(pixelAt(printed, 1880, 2555)));
+    EXPECT_TRUE(isWhite(pixelAt(printed, 635, 848)));
+    EXPECT_TRUE(isWhite(pixelAt(printed, 1845, 2658)));
     myDisposeGWorld(turned, false);
     myDisposeGWorld(printed, false);
     myDisposeGWorld(page, false);

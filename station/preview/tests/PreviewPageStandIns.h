@@ -161,6 +161,19 @@ inline void registerStandInPage() {
     CClassRegistration_AC::RegisterClass_AC("TDropView", &makeStandInPage, typeid(TStandInPage).name());
 }
 
+// The system printer's print view (view 1009) is the printing library's; a plain view stands in for it under its
+// class name.
+class TStandInPrintView : public TView {
+public:
+    TStandInPrintView* Clone() const override { return new TStandInPrintView(*this); }
+};
+inline MStreamable_AC* makeStandInPrintView() {
+    return new TStandInPrintView;
+}
+inline void registerStandInPrintView() {
+    CClassRegistration_AC::RegisterClass_AC("TChooserPrint", &makeStandInPrintView, typeid(TStandInPrintView).name());
+}
+
 // The window's stand-in page in its current mode, none outside the page modes.
 inline TStandInPage* standInPageOf(TPreviewImageWindow* window) {
     TView* main = window != nullptr ? window->GetPreviewMainView(window->GetMode()) : nullptr;

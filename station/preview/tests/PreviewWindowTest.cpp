@@ -2065,6 +2065,7 @@ TEST_F(PreviewEventsTest, ThePrintPageOfEachModeAndWhereItGoes) {
         return SInt16(0);
     };
     calls.attachPrintHandlers = [&](TWindow*, TView*) { return PreviewSystemPrintHandlers{&redirected, &redirected}; };
+    previewtest::registerStandInPrintView();
     calls.systemPrintCommand = [&](void* handler, CommandNumber command) {
         EXPECT_EQ(handler, &redirected);
         systemCommands.push_back(command);
@@ -2115,7 +2116,7 @@ TEST_F(PreviewEventsTest, ThePrintPageOfEachModeAndWhereItGoes) {
     pages.clear();
     setChooserCanvas(nullptr);
     window->DoChooserPrint(false, false, 178);
-    EXPECT_TRUE(systemCommands.empty()) << "without a print view there is no redirecting handler";
+    EXPECT_EQ(systemCommands, std::vector<CommandNumber>{178}) << "the print view's redirecting handler takes it";
     EXPECT_EQ(std::memcmp(getChooserCanvas(), &canvas, sizeof canvas), 0) << "the system-dialog canvas is set";
 
     window->DoChooserPrint(false, true, 178);

@@ -15,6 +15,7 @@
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/input/tests/OutsideTools.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TBackColorObject.h"
@@ -141,6 +142,35 @@ TEST_F(PrintToFileHandlerTest, EachCopyIsSavedUnderTheNextFreeNumber) {
         EXPECT_EQ(outputFiles(), c.after);
     }
     EXPECT_TRUE(messages().empty());
+}
+
+// The files saved open in the outside tools as what their type says, at the page's size.
+TEST_F(PrintToFileHandlerTest, TheSavedFilesOpenInOutsideTools) {
+    if (!inputtest::installed("identify"))
+        GTEST_SKIP() << "ImageMagick's identify is not installed";
+    const struct {
+        SInt16 format;
+        const char* extension;
+        const char* file;
+        const char* identified;
+    } cases[] = {{2, ".tif", "Print_1.tif", "30 20 TIFF"},
+                 {3, ".jpg", "Print_1.jpg", "30 20 JPEG"},
+                 {9, ".png", "Print_1.png", "30 20 PNG"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        fs::remove_all(output());
+        fs::create_directories(output());
+        tPrintToFilePrefs& settings = *getMyPrintToFilePrefs();
+        settings.fileFormat = c.format;
+        setPascal(settings.extension, c.extension);
+        ASSERT_EQ(handler()->DoPrint(page(30, 20), false), 0);
+        const std::string file = (output() / c.file).string();
+        EXPECT_EQ(inputtest::commandOutput("identify -format '%w %h %m' '" + file + "' 2>&1"), c.identified);
+        if (c.format == 2 && inputtest::installed("tiffinfo")) {
+            const std::string info = inputtest::commandOutput("tiffinfo '" + file + "' 2>&1");
+            EXPECT_NE(info.find("Image Width: 30 Image Length: 20"), std::string::npos) << info;
+        }
+    }
 }
 
 TEST_F(PrintToFileHandlerTest, APageOfTheOtherOrientationIsTurnedOnlyWhenTheSettingsSaySo) {

@@ -285,7 +285,7 @@ TEST_F(PrinterHandlersTest, ARepeatingCanvasOutputsEachPageButTheLastOfItsPictur
         {"the first output fails", 3, {}, {}, false, 1, 0, {{1, 2}}, std::nullopt},
         {"previews", 3, {}, {}, true, 0, 0, {{1, 2}, {3, 4}}, std::pair{5, 1}},
         {"the second preview killed", 3, {}, {}, true, 2, 0, {{1, 2}, {3, 4}}, std::nullopt},
-        {"system printer", 3, {}, {}, false, 0, kSystemPrintingCharacteristics, {}, std::pair{1, 2}},
+        {"system printer", 3, {}, {}, false, 0, kSystemPrintingCharacteristics, {{1, 2}, {3, 4}}, std::pair{5, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
