@@ -18,6 +18,7 @@
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/orders/EmailEntry.h"
+#include "station/orders/SelectImageWindow.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printcount/TPrintCountWindow.h"
 #include "widgets/FieldFormatting.h"
@@ -38,6 +39,7 @@ void RegisterMacAppClasses() {
     RegisterCameraClasses();
     RegisterEditorClasses();
     RegisterEmailEntryClasses();
+    RegisterSelectImageClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
