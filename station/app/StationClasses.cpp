@@ -17,6 +17,7 @@
 #include "station/input/CardSearch.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
+#include "station/orders/BarcodeThumbnailWindow.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/SelectImageWindow.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -40,6 +41,7 @@ void RegisterMacAppClasses() {
     RegisterEditorClasses();
     RegisterEmailEntryClasses();
     RegisterSelectImageClasses();
+    RegisterBarcodeThumbnailClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
