@@ -358,7 +358,7 @@ void TMyThumbnailListWindow::DoSearch(UInt32 ID) {
     barcodeProgressContinue();
     fCurrentID = ID;
     if (auto* number = dynamic_cast<TNumberText*>(FindSubView(FOUR_CHAR_CODE("nmbr"))))
-        number->SetValue(long(ID), false);
+        number->SetValue(long(ID), true);
     auto* status = dynamic_cast<TStaticText*>(FindSubView(FOUR_CHAR_CODE("sta0")));
     if (status != nullptr)
         status->SetText(CStr255_AC("Searching..."), false);
