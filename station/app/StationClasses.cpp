@@ -17,7 +17,9 @@
 #include "station/input/CardSearch.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
+#include "station/orders/BarcodeThumbnailWindow.h"
 #include "station/orders/EmailEntry.h"
+#include "station/orders/SelectImageWindow.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printcount/TPrintCountWindow.h"
 #include "station/printing/CDOutput.h"
@@ -40,6 +42,8 @@ void RegisterMacAppClasses() {
     RegisterCameraClasses();
     RegisterEditorClasses();
     RegisterEmailEntryClasses();
+    RegisterSelectImageClasses();
+    RegisterBarcodeThumbnailClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();

@@ -1,7 +1,7 @@
 // Gathering the pictures of a folder tree into the current input list, which the order log and the input
 // handler's addition of a folder with its sub-folders use.
-// FIXME: the yearbook and order-log compilation itself (CompileLogFileFromFolder, its choice windows, the log
-// files and the JPEG copies) is not built.
+// FIXME: the compile command itself (CompileLogFileFromFolder, its choice windows and the yearbook job) is not
+// built; the order log, its log folder and the JPEG copies are (OrderLogFiles.h).
 #pragma once
 
 #include "platform/carbon/MacTypes.h"

@@ -383,8 +383,6 @@ bool setCurrentStudent(const CStr255_AC& id) {
     return false;
 }
 
-void gotoNewThumbnailWindowMode(const CStr255_AC&) {}
-
 // The barcode entry window
 
 void TStudentBarcodeWindow::DoPostCreate(TDocument* itsDocument) {

@@ -2,7 +2,6 @@
 // the ID taken (or asked for in the student ID window 1240, with its time-range search) and handed to the camera
 // handler and the school view, the barcode entry window and the field that forgets stale input, and the barcode
 // thumbnail mode for a scanned ID.
-// FIXME: the barcode thumbnail window (gotoNewThumbnailWindowMode) is not built: the mode does nothing.
 #pragma once
 
 #include "platform/carbon/DateTime.h"
@@ -73,6 +72,7 @@ bool setCurrentStudent(const CStr255_AC& id);
 // Asks for a name in window 1240 until it holds no "_" ("You can not use an underscore '_' sign in the customer
 // name") or the window is left otherwise; true with the name for 'ok  '.
 bool askStudentName(CStr255_AC& name);
+// The barcode thumbnail window for the scanned ID (asked for when empty); BarcodeThumbnailWindow.cpp.
 void gotoNewThumbnailWindowMode(const CStr255_AC& id);
 
 // The ID made from the clock: hour, minute, second, four-digit year, month, day (14 digits).

@@ -1,6 +1,5 @@
 // The student order file: one file beside a picture, named after it with ".i" (the older name) or ".info", holding
 // the student's package quantities: 50 entries of package number and quantity, 200 bytes, big-endian.
-// FIXME: the package order log of a folder (createPackageLogFile) waits for the order-log compilation that writes it.
 #pragma once
 
 #include "platform/files/Files.h"

@@ -57,6 +57,7 @@
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
+#include "station/orders/SelectImageWindow.h"
 #include "station/orders/StudentIdentification.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ExternalMonitors.h"
@@ -182,7 +183,7 @@ void InstallDropViewNeighbours() {
 // the memory card and the sitting folder.
 void InstallPreviewSideCalls() {
     ThumbnailToolsCalls tools;
-    InstallStandIn("ThumbnailToolsCalls.selectImages", "the select-images window [SC4]");
+    tools.selectImages = [] { gotoSelectImageWindow(); };
     tools.findCamera = [] {
         TCameraHandler* camera = getCurrentCameraHandler();
         return camera != nullptr ? camera->FindCamera() : SInt16(-1);

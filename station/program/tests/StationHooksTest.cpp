@@ -3,8 +3,12 @@
 // the ones the start-up happens to name.
 #include "station/program/StationHooks.h"
 
+#include "cmake/TestPaths.h"
 #include "foundation/ReaderSlots.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/testing/ScriptedAlerts.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/StationClasses.h"
@@ -13,11 +17,13 @@
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TNELVFileHandler.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ProductionStation.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPreviewPageView.h"
+#include "station/preview/ThumbnailTools.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +125,26 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(gReloadTemplate);
     GetEditorShellCalls().setReloadTemplate(false);
     EXPECT_FALSE(gReloadTemplate);
+}
+
+// The thumbnail tools' prompt for images opens the station's select-images road, which refuses in customer order
+// mode before any window.
+TEST(StationHooks, ThePromptForImagesIsTheSelectImagesRoad) {
+    InstallStationHooks();
+    TNELVFileHandler handler;
+    TNELVFileHandler* saved = setCurrentInputHandler(&handler);
+    const tInputPrefs savedInput = *getMyInputPrefs();
+    getMyInputPrefs()->schoolPhotography = 1;
+    SetResourcesFolders({std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                         std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
+    ScopedScriptedAlerts alerts;
+    TThumbnailToolsView tools;
+    tools.DoPreviewImagesChoice(3);
+    ASSERT_EQ(alerts->requests().size(), 1u);
+    EXPECT_EQ(alerts->requests()[0].message, "Prompt for Images is not supported in Customer order Mode\xE2\x80\xA6");
+    *getMyInputPrefs() = savedInput;
+    setCurrentInputHandler(saved);
+    SetResourcesFolders({});
 }
 
 // Without a chroma-key template shown, a new picture's keying record is the station's defaults, not the factory's.

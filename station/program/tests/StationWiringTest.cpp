@@ -65,7 +65,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
         {"PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]"},
-        {"ThumbnailToolsCalls.selectImages", "the select-images window [SC4]"},
     };
     std::map<std::string, std::string> listed;
     for (const HookStandIn& standIn : HookStandIns())
