@@ -41,6 +41,8 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
 #include "station/orders/SchoolPhotographyView.h"
+#include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TOffscreenPicture.h"
@@ -238,6 +240,75 @@ protected:
     bool ClickItem(QAction* item) {
         QMenu* menu = qobject_cast<QMenu*>(item->parent());
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
+    }
+
+    // Packages of one print each on a dye-sublimation printer's canvas 1 with a one-picture template, printed in the
+    // background into a spool folder without questions; the spool folder, empty when it could not be set up.
+    fs::path PackagesPrintedIntoASpool(const std::vector<const char*>& names) {
+        const char* templateName = "Portrait template";
+        {
+            CList_AC objects;
+            objects.InsertLast(
+                TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
+            tLayoutPage page;
+            page.pageWidth = 300;
+            page.pageHeight = 432;
+            CBufferStream_AC stream;
+            WriteLayoutFile(&stream, page, objects);
+            DeleteLayoutObjectList(&objects);
+            std::ofstream out(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) /
+                                  templateName,
+                              std::ios::binary);
+            out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
+                      std::streamsize(stream.GetBuffer().size()));
+        }
+        tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
+        if (canvases == nullptr || !SpecifyPackageFile())
+            return {};
+        initializeCanvasStruct(&canvases[0]);
+        canvases[0].inUse = 1;
+        canvases[0].resolution = 300;
+        canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
+        std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
+        for (const char* name : names) {
+            tPrintPackage package{};
+            package.name[0] = UInt8(std::strlen(name));
+            std::memcpy(package.name + 1, name, package.name[0]);
+            package.itemCount = 1;
+            package.items[0].kind = 1;
+            package.items[0].slot = 1;
+            package.items[0].quantity = 1;
+            if (!writePackage(package, SInt16(GetNumberOfPackages() + 1), true))
+                return {};
+        }
+        const fs::path spool = fTemp.path() / "spool";
+        fs::create_directories(spool);
+        FSSpec spoolSpec{};
+        SInt32 spoolID = 0;
+        if (!files::FolderID(spool, &spoolSpec.vRefNum, &spoolID))
+            return {};
+        tPrintServerPrefs* server = getMyPrintServerPrefs();
+        server->spoolVRefNum = spoolSpec.vRefNum;
+        server->spoolDirID = spoolID;
+        server->backgroundPrinting = 1;
+        server->autoLaunchProcessor = 0;
+        if (createImageAndJobFolders() != noErr)
+            return {};
+        getMyPrintingPrefs()->askQuantity = 0;
+        getMyPrintingPrefs()->askPackageNumber = 0;
+        return spool;
+    }
+    // The job files in the spool folder's print-jobs folder.
+    static int JobCount(const fs::path& spool) {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry :
+             fs::directory_iterator(spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0)
+                ++count;
+        }
+        return count;
     }
 
     static inline std::string gSkipReason;
@@ -507,52 +578,8 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     ASSERT_NE(hot, nullptr);
 
     // Two packages of one print each on a dye-sublimation printer, printed in the background into a spool folder.
-    const char* templateName = "Portrait template";
-    {
-        CList_AC objects;
-        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
-        tLayoutPage page;
-        page.pageWidth = 300;
-        page.pageHeight = 432;
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream out(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) /
-                              templateName,
-                          std::ios::binary);
-        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
-    }
-    tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
-    ASSERT_NE(canvases, nullptr);
-    initializeCanvasStruct(&canvases[0]);
-    canvases[0].inUse = 1;
-    canvases[0].resolution = 300;
-    canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
-    std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
-    ASSERT_TRUE(SpecifyPackageFile());
-    for (const char* name : {"Portrait", "Class Photo"}) {
-        tPrintPackage package{};
-        package.name[0] = UInt8(std::strlen(name));
-        std::memcpy(package.name + 1, name, package.name[0]);
-        package.itemCount = 1;
-        package.items[0].kind = 1;
-        package.items[0].slot = 1;
-        package.items[0].quantity = 1;
-        ASSERT_TRUE(writePackage(package, SInt16(GetNumberOfPackages() + 1), true));
-    }
-    const fs::path spool = fTemp.path() / "spool";
-    fs::create_directories(spool);
-    FSSpec spoolSpec{};
-    SInt32 spoolID = 0;
-    ASSERT_TRUE(files::FolderID(spool, &spoolSpec.vRefNum, &spoolID));
-    tPrintServerPrefs* server = getMyPrintServerPrefs();
-    server->spoolVRefNum = spoolSpec.vRefNum;
-    server->spoolDirID = spoolID;
-    server->backgroundPrinting = 1;
-    server->autoLaunchProcessor = 0;
-    ASSERT_EQ(createImageAndJobFolders(), noErr);
-    getMyPrintingPrefs()->askQuantity = 0;
-    getMyPrintingPrefs()->askPackageNumber = 0;
+    const fs::path spool = PackagesPrintedIntoASpool({"Portrait", "Class Photo"});
+    ASSERT_FALSE(spool.empty());
     kDriver.ServeUntil([] { return false; }, 300ms);
 
     // The sitting opens the preview window with the school window beside it and asks for the student in the
@@ -635,17 +662,7 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-3-quantity.png"));
 
     // The order prints: a background job for the processor in the spool folder's print-jobs folder.
-    const fs::path jobs = spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
-    const auto jobCount = [&] {
-        int count = 0;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(jobs, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0)
-                ++count;
-        }
-        return count;
-    };
+    const auto jobCount = [&] { return JobCount(spool); };
     ASSERT_EQ(jobCount(), 0);
     ASSERT_TRUE(kDriver.RunXdotool(ClickView(*schoolWindow, "prpa")));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return jobCount() == 1; })) << "the order is one job: " << jobCount();
@@ -738,3 +755,97 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
 }
 
 } // namespace
+
+// The keys of the preview window in a sitting of the real start-up, typed on the display: 'p' and 'l' turn the shown
+// picture, Tab hides the palettes and shows them again, F1 prints package 1 in the background, Escape goes back to
+// the start window.
+TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Key Family");
+    ASSERT_NE(hot, nullptr);
+    const fs::path spool = PackagesPrintedIntoASpool({"Portrait"});
+    ASSERT_FALSE(spool.empty());
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+        return Shown(preview);
+    })) << "the sitting did not open the preview window";
+    for (int n = 1; n <= 3; ++n)
+        testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
+                                    testing_support::EncodeGrayJPEG(432, 300));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 3; })) << hot->GetNumberOfFiles();
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetOffscreen() != nullptr;
+    })) << "no picture is shown";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1-sitting.png"));
+    const auto portrait = [&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        if (view == nullptr || view->GetOffscreen() == nullptr)
+            return false;
+        Rect r{};
+        GetPortBounds(view->GetOffscreen(), &r);
+        return r.bottom - r.top > r.right - r.left;
+    };
+    ASSERT_FALSE(portrait());
+
+    preview->Select();
+    kDriver.ServeUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("p")));
+    EXPECT_TRUE(kDriver.ServeUntil(portrait)) << "'p' turns the picture to portrait";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-2-p-portrait.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("l")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !portrait(); })) << "'l' turns it back to landscape";
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Tab")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return preview->HasHiddenFloatWindows(); })) << "Tab hides the palettes";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3-tab-palettes-hidden.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Tab")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !preview->HasHiddenFloatWindows(); })) << "Tab shows them again";
+
+    const auto jobCount = [&] { return JobCount(spool); };
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F1")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return jobCount() == 1; })) << "F1 prints package 1: " << jobCount();
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4-f1-printed.png"));
+
+    // Back at the start the station asks what becomes of the sitting's pictures: they are kept. The originals in
+    // the hot folder are gone, as a camera's card is taken out (else it asks about them too).
+    for (int n = 1; n <= 3; ++n)
+        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    pid_t keep = -1;
+    std::optional<std::chrono::steady_clock::time_point> askedAt;
+    QTimer erase;
+    erase.setInterval(50);
+    QObject::connect(&erase, &QTimer::timeout, [&] {
+        TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras"));
+        if (keep >= 0 || !Shown(ask))
+            return;
+        if (!askedAt) {
+            askedAt = std::chrono::steady_clock::now();
+            return;
+        }
+        if (std::chrono::steady_clock::now() - *askedAt > 500ms) {
+            displaytest::SaveScreenshot(kOutput / "keys-5-escape-asks-about-the-pictures.png");
+            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
+        }
+    });
+    erase.start();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return Shown(start); })) << "Escape goes back to the start window";
+    erase.stop();
+    if (keep > 0)
+        waitpid(keep, nullptr, 0);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-6-escape-start-window.png"));
+}
