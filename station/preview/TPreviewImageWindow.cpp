@@ -272,6 +272,9 @@ IDType ChoosePackage(SInt16& package) {
     TWindow* chooser = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kPackageChooserView, nullptr) : nullptr;
     if (chooser == nullptr)
         return kNoIdentifier;
+    // The chooser lists the packages as the print toolbar's pop-up does.
+    if (auto* popup = dynamic_cast<TPopup*>(chooser->FindSubView(FOUR_CHAR_CODE("pcsl"))); popup && gPackageMenuHandle)
+        popup->SetPopup(gPackageMenuHandle, std::max<SInt16>(package, 1), false);
     const IDType dismisser = chooser->PoseModally();
     if (auto* list = dynamic_cast<TCtlMgr*>(chooser->FindSubView(FOUR_CHAR_CODE("pcsl"))))
         package = SInt16(list->GetValue());

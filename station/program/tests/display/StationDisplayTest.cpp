@@ -27,6 +27,7 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/SettingsCommand.h"
+#include "station/app/SettingsFileCommands.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
@@ -848,4 +849,33 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
         waitpid(keep, nullptr, 0);
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-6-escape-start-window.png"));
+}
+
+// Export Settings… asks for its file with the save panel on the display; Escape cancels it and writes nothing.
+TEST_F(StationOnTheDisplay, ExportSettingsAsksForItsFileWithTheSavePanel) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()); }));
+    QPointer<QWidget> panel;
+    pid_t escape = -1;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (escape < 0 && widget->objectName() == "NSSavePanel" && widget->isVisible() &&
+                widget->windowHandle() != nullptr && widget->windowHandle()->isExposed()) {
+                panel = widget;
+                widget->activateWindow();
+                kDriver.ServeUntil([] { return false; }, 300ms);
+                displaytest::SaveScreenshot(kOutput / "settings-export-save-panel.png");
+                escape = displaytest::SpawnXdotool(displaytest::KeyArgs("Escape"));
+            }
+    });
+    watch.start();
+    fStation->PostCommand(new TPostMenuCommand(cSaveSettingsFile, 0));
+    const bool ended = kDriver.ServeUntil([&] { return escape > 0 && (panel.isNull() || !panel->isVisible()); });
+    watch.stop();
+    if (escape > 0)
+        waitpid(escape, nullptr, 0);
+    EXPECT_GT(escape, 0) << "no save panel was shown";
+    EXPECT_TRUE(ended) << "Escape did not cancel the save panel";
 }
