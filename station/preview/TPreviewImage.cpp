@@ -602,7 +602,8 @@ void TPreviewImage::StartEdit() {
     }
     // FIXME: the tool palette 'ckto' (view 2135, the page composition's TNewCKToolWindow) is found or made here,
     // tied to this view and its window and brought to the front, once the page composition builds it; until
-    // then only the editing state and the hidden mode pop-up follow.
+    // then only the editing state and the hidden mode pop-up follow (the preview window dims its Edit button while
+    // there is no palette to end the editing with).
     if (TWindow* palette = FindWindowWithIdentifier(kToolPalette))
         if (auto* colours = dynamic_cast<TCIFilterColorAdjustView*>(palette->FindSubView(FOUR_CHAR_CODE("civw"))))
             colours->SetOwnerView(this);

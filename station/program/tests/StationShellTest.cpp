@@ -421,14 +421,20 @@ TEST_F(StationShell, QuitAsksFromTheStartWindowAndReturnsFromAnyOther) {
         EXPECT_EQ(fAlerts->alertIDs(), std::vector<SInt16>{kQuitAlertID});
         EXPECT_FALSE(fStation->IsDone()) << "cancelled: everything stays";
     }
-    // From the utilities window the quit returns to the start window without asking.
-    fAlerts->clear();
-    hit(start(), "util");
-    fStation->DoMenuCommand(cQuit);
-    EXPECT_TRUE(fAlerts->requests().empty());
-    EXPECT_EQ(gUtilitiesWindow, nullptr);
-    EXPECT_TRUE(start()->IsShown());
-    EXPECT_FALSE(fStation->IsDone());
+    // From the utilities window the quit returns to the start window and goes on there: cancelled, the start
+    // window stays; confirmed, the station ends.
+    for (const SInt16 answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        fAlerts->clear();
+        fAlerts->answer(answer);
+        hit(start(), "util");
+        ASSERT_NE(gUtilitiesWindow, nullptr);
+        fStation->DoMenuCommand(cQuit);
+        EXPECT_EQ(fAlerts->alertIDs(), std::vector<SInt16>{kQuitAlertID});
+        EXPECT_EQ(gUtilitiesWindow, nullptr);
+        EXPECT_TRUE(start()->IsShown());
+        EXPECT_EQ(fStation->IsDone(), answer == 2);
+    }
 }
 
 // The print count is shown on the way out from the start window when its record asks for it, never when the quit is

@@ -42,6 +42,7 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
 #include "station/orders/SchoolPhotographyView.h"
+#include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintServerFolders.h"
@@ -798,6 +799,27 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     };
     ASSERT_FALSE(portrait());
 
+    // A click on the second thumbnail shows its picture.
+    auto* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
+    auto* strip = thumbnails != nullptr
+                      ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
+                      : nullptr;
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GE(strip->GetCells().size(), 2u);
+    {
+        TView* cell = strip->GetCells()[1];
+        CLongRect_AC extent;
+        cell->GetExtent(extent);
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+            cell->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 3)).ToPoint()))));
+    }
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetImageToPrint() == 2;
+    })) << "the thumbnail's click did not show its picture";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1a-second-thumbnail-clicked.png"));
+
     preview->Select();
     kDriver.ServeUntil([] { return false; }, 200ms);
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("p")));
@@ -813,6 +835,36 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3-tab-palettes-hidden.png"));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Tab")));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return !preview->HasHiddenFloatWindows(); })) << "Tab shows them again";
+
+    // In the one-up overlay mode a thumbnail's click shows its picture too, and its Edit button leaves the mode
+    // pop-up within reach.
+    preview->DoModeChange(kPreviewModeOneUpOverlay, true);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    {
+        TView* cell = strip->GetCells()[2];
+        CLongRect_AC extent;
+        cell->GetExtent(extent);
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+            cell->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 3)).ToPoint()))));
+    }
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetImageToPrint() == 3;
+    })) << "the thumbnail's click did not show its picture in the one-up overlay mode";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3a-one-up-third-thumbnail.png"));
+    // The editing palette is not there: the Edit button is dimmed and its click leaves the mode pop-up shown.
+    if (TView* edit = preview->FindSubView(FOUR_CHAR_CODE("edit")); edit != nullptr && edit->IsShown()) {
+        EXPECT_TRUE(edit->IsDimmed());
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*preview, "edit")));
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3b-one-up-edit.png"));
+        TView* mode = preview->FindSubView(FOUR_CHAR_CODE("pmod"));
+        ASSERT_NE(mode, nullptr);
+        EXPECT_TRUE(mode->IsShown()) << "editing hid the mode pop-up with no way to end it";
+    }
+    preview->DoModeChange(kPreviewModeSingleImage, true);
+    kDriver.ServeUntil([] { return false; }, 300ms);
 
     const auto jobCount = [&] { return JobCount(spool); };
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F1")));
