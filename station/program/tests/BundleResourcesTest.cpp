@@ -4,6 +4,8 @@
 // program's own folder or of the common one. A task window not built yet is listed here with what it is, and leaves
 // the list when it ships.
 #include "cmake/TestPaths.h"
+#include "platform/carbon/Menus.h"
+#include "platform/carbon/Resources.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 2134}, "the preview's template window"},
     {{"Nelv-X", 2145}, "the camera control window (asked for only when it ships)"},
     {{"Nelv-X", 2170}, "the preview's chroma-key template window"},
+    {{"Nelv-X", 2135}, "the one-up picture's editing palette (Edit dimmed)"},
     // Not a view of its own: the processor's panels are 1040 + their number.
     {{"Nelv-Processor", 1040}, "the base number of the preference panels"},
 };
@@ -188,4 +191,30 @@ TEST(BundleResources, EveryAlertAndViewTheCodeNamesShipsWithItsProgram) {
     for (const auto& [key, what] : kNotBuiltYet)
         EXPECT_EQ(stillMissing.count(key), 1u)
             << "view " << key.second << " (" << what << ") ships or is no longer named: take it off the list";
+}
+
+// The thumbnails' image pop-up (menu 2010) is the preview picture's (menu 2009) with the items its cells do not act
+// on dimmed: the page-image zooms, the two side-by-side views and the cropping marks.
+TEST(BundleResources, TheThumbnailsImageMenuDimsWhatItsCellsDoNotDo) {
+    const fs::path root = NELV_SOURCE_DIR;
+    SetResourcesFolders({root / "resources/Nelv-X", root / "resources/common"});
+    MenuHandle preview = GetMenu(2009);
+    MenuHandle thumbnails = GetMenu(2010);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(thumbnails, nullptr);
+    ASSERT_EQ(CountMenuItems(thumbnails), CountMenuItems(preview));
+    const std::set<SInt16> dimmed = {23, 24, 26, 27, 29};
+    for (SInt16 item = 1; item <= CountMenuItems(preview); ++item) {
+        SCOPED_TRACE(item);
+        Str255 ours{};
+        Str255 theirs{};
+        GetMenuItemText(thumbnails, item, ours);
+        GetMenuItemText(preview, item, theirs);
+        EXPECT_EQ(std::string(ours + 1, ours + 1 + ours[0]), std::string(theirs + 1, theirs + 1 + theirs[0]));
+        EXPECT_EQ(bool(IsMenuItemEnabled(thumbnails, item)),
+                  dimmed.count(item) == 0 && IsMenuItemEnabled(preview, item));
+    }
+    DisposeMenu(preview);
+    DisposeMenu(thumbnails);
+    SetResourcesFolders({});
 }

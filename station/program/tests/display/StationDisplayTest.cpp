@@ -820,6 +820,21 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1a-second-thumbnail-clicked.png"));
 
+    // The file menu's Color Adjustment… opens the shown picture's colour window.
+    QAction* colour = OpenMenuItem("File", "Color Adjustment");
+    ASSERT_NE(colour, nullptr) << "the file menu has no Color Adjustment item";
+    ASSERT_TRUE(ClickItem(colour));
+    TWindow* colours = nullptr;
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        colours = FindWindowWithIdentifier(FOUR_CHAR_CODE("cadj"));
+        return Shown(colours);
+    })) << "no colour window";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1b-color-adjustment.png"));
+    if (colours != nullptr)
+        colours->Close();
+    kDriver.ServeUntil([] { return false; }, 200ms);
+
     preview->Select();
     kDriver.ServeUntil([] { return false; }, 200ms);
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("p")));
