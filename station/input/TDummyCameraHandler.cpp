@@ -813,8 +813,9 @@ bool TDummyCameraHandler::EarlierCopyOf(const FSSpec& source, FSSpec& copy) {
     const std::optional<FileFacts> made = FactsOf(*sitting / it->second);
     if (!made || made->size != facts->size)
         return false;
-    copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(it->second));
-    return true;
+    // The journal holds the copy's name on disk, whose letters a Mac name may not hold: the specification is the
+    // file layer's for that file.
+    return myMakeFSSpecFromPath((*sitting / it->second).c_str(), &copy) == noErr;
 }
 
 OSErr TDummyCameraHandler::CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite) {
