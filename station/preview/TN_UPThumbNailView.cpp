@@ -244,6 +244,9 @@ void TThumbNailView::DoMenuCommand(CommandNumber command) {
             window->ForceRedraw();
         ForceRedraw();
         Update();
+        // The preview that shows the picture shows it turned too.
+        if (list != nullptr)
+            list->Changed(kThumbnailChanged, image);
         break;
     case 1154:
         handler->DeleteImage(fImage, true);

@@ -820,6 +820,38 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1a-second-thumbnail-clicked.png"));
 
+    // The thumbnail's own menu turns its picture, and the big preview shows it turned.
+    {
+        TView* popup = strip->GetCells()[1]->FindSubView(FOUR_CHAR_CODE("popu"));
+        ASSERT_NE(popup, nullptr);
+        pid_t chooser = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (chooser >= 0 || menu == nullptr || !menu->isVisible())
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QStringLiteral("Rotate 90\u00B0 Clockwise")))
+                    chooser =
+                        displaytest::SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+        });
+        watch.start();
+        CLongRect_AC extent;
+        popup->GetExtent(extent);
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+            popup->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint()))));
+        EXPECT_TRUE(kDriver.ServeUntil(portrait)) << "the preview did not show the picture turned from its thumbnail";
+        watch.stop();
+        if (chooser > 0)
+            waitpid(chooser, nullptr, 0);
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1c-turned-from-its-thumbnail.png"));
+        // Back as it came, for the keys below.
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("l")));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return !portrait(); }));
+    }
+
     // The file menu's Color Adjustment… opens the shown picture's colour window.
     QAction* colour = OpenMenuItem("File", "Color Adjustment");
     ASSERT_NE(colour, nullptr) << "the file menu has no Color Adjustment item";
