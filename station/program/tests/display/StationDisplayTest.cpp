@@ -805,18 +805,20 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
                       ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
                       : nullptr;
     ASSERT_NE(strip, nullptr);
-    ASSERT_GE(strip->GetCells().size(), 2u);
-    {
-        TView* cell = strip->GetCells()[1];
+    ASSERT_GE(strip->GetCells().size(), 3u);
+    // A click on the thumbnail of that picture, and whether the preview then shows it.
+    const auto clickedShows = [&](SInt16 picture) {
+        TView* cell = strip->GetCells()[size_t(picture - 1)];
         CLongRect_AC extent;
         cell->GetExtent(extent);
-        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
-            cell->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 3)).ToPoint()))));
-    }
-    EXPECT_TRUE(kDriver.ServeUntil([&] {
-        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
-        return view != nullptr && view->GetImageToPrint() == 2;
-    })) << "the thumbnail's click did not show its picture";
+        return kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+                   cell->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 3)).ToPoint()))) &&
+               kDriver.ServeUntil([&] {
+                   auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+                   return view != nullptr && view->GetImageToPrint() == picture;
+               });
+    };
+    EXPECT_TRUE(clickedShows(2)) << "the thumbnail's click did not show its picture";
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1a-second-thumbnail-clicked.png"));
 
@@ -887,17 +889,7 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     // pop-up within reach.
     preview->DoModeChange(kPreviewModeOneUpOverlay, true);
     kDriver.ServeUntil([] { return false; }, 300ms);
-    {
-        TView* cell = strip->GetCells()[2];
-        CLongRect_AC extent;
-        cell->GetExtent(extent);
-        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
-            cell->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 3)).ToPoint()))));
-    }
-    EXPECT_TRUE(kDriver.ServeUntil([&] {
-        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
-        return view != nullptr && view->GetImageToPrint() == 3;
-    })) << "the thumbnail's click did not show its picture in the one-up overlay mode";
+    EXPECT_TRUE(clickedShows(3)) << "the thumbnail's click did not show its picture in the one-up overlay mode";
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3a-one-up-third-thumbnail.png"));
     // The editing palette is not there: the Edit button is dimmed and its click leaves the mode pop-up shown.
