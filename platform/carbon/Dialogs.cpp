@@ -4,10 +4,13 @@
 //   message      string, or array of strings (the static texts, joined with new lines); UTF-8, with ^0 to ^3
 //                where ParamText's texts go. Optional, empty by default.
 //   buttons      array of strings: the button titles, item 1 first. Optional, one "OK" by default.
-//   defaultItem  integer: the button that Return chooses, 1 to the number of buttons. Optional, 1 by default.
-//   cancelItem   integer: the button that Escape chooses, 0 for none. Optional, 0 by default.
+//   items        array of integers: each button's item number, where the caller's item numbers are not the
+//                buttons' places (an alert whose item 5 confirms). Optional, 1, 2, … by default.
+//   defaultItem  integer: the item that Return chooses, one of the buttons. Optional, 1 by default.
+//   cancelItem   integer: the item that Escape chooses, 0 for none. Optional, 0 by default.
 // Any other key, or a value of another type or out of range, makes the resource unusable: the alert is
-// reported on standard error with its id and is not shown, as if it were missing.
+// reported on standard error with its id and is not shown, as if it were missing. A missing alert is reported
+// the same way.
 //
 // Alerts are raised from the print center's threads as well as the main thread, so the parameters, the
 // presenter and the log file are guarded; the presenter itself is called outside the lock, since it blocks
@@ -100,7 +103,7 @@ void ReportBadAlert(SInt16 alertID, const std::string& problem) {
 }
 
 // Reads the resource into the request's texts and items; false (reported) when it does not follow the format.
-bool ReadAlert(SInt16 alertID, const cocoa::PlistValue& plist, AlertRequest& request) {
+bool ReadAlert(SInt16 alertID, const cocoa::PlistValue& plist, AlertRequest& request, std::vector<SInt16>& items) {
     if (!plist.isDictionary()) {
         ReportBadAlert(alertID, "the resource is not a dictionary");
         return false;
@@ -138,6 +141,19 @@ bool ReadAlert(SInt16 alertID, const cocoa::PlistValue& plist, AlertRequest& req
                 }
                 request.buttons.push_back(title.string());
             }
+        } else if (key == "items") {
+            if (!value.isArray()) {
+                ReportBadAlert(alertID, "\"items\" is not an array of item numbers");
+                return false;
+            }
+            items.clear();
+            for (const cocoa::PlistValue& number : value.array()) {
+                if (!number.isInteger() || number.integer() < 1 || number.integer() > 0x7FFF) {
+                    ReportBadAlert(alertID, "\"items\" holds an item that is not an item number");
+                    return false;
+                }
+                items.push_back(SInt16(number.integer()));
+            }
         } else if (key == "defaultItem" || key == "cancelItem") {
             if (!value.isInteger()) {
                 ReportBadAlert(alertID, "\"" + key + "\" is not an integer");
@@ -151,6 +167,21 @@ bool ReadAlert(SInt16 alertID, const cocoa::PlistValue& plist, AlertRequest& req
         }
     }
     const auto count = SInt16(std::min<std::size_t>(request.buttons.size(), 0x7FFF));
+    // The buttons' item numbers, when the alert gives them, are what the default and cancel items name and what
+    // the alert answers; the presenter counts the buttons from 1.
+    if (!items.empty()) {
+        if (items.size() != request.buttons.size()) {
+            ReportBadAlert(alertID, "\"items\" does not give one item number for each button");
+            return false;
+        }
+        const auto position = [&](SInt16 item) {
+            const auto found = std::find(items.begin(), items.end(), item);
+            return found != items.end() ? SInt16(found - items.begin() + 1) : SInt16(-1);
+        };
+        request.defaultItem = position(request.defaultItem);
+        if (request.cancelItem != 0)
+            request.cancelItem = position(request.cancelItem);
+    }
     if (request.defaultItem < 1 || request.defaultItem > count) {
         ReportBadAlert(alertID, "\"defaultItem\" " + std::to_string(request.defaultItem) + " is not one of the " +
                                     std::to_string(count) + " buttons");
@@ -171,7 +202,10 @@ SInt16 RunAlert(SInt16 alertID, AlertKind kind) {
     AlertRequest request;
     request.alertID = alertID;
     request.kind = kind;
-    if (!plist || !ReadAlert(alertID, *plist, request)) {
+    std::vector<SInt16> items;
+    if (!plist)
+        ReportBadAlert(alertID, "the alert is not among the program's resources");
+    if (!plist || !ReadAlert(alertID, *plist, request, items)) {
         SetResError(resNotFound);
         return -1;
     }
@@ -183,7 +217,8 @@ SInt16 RunAlert(SInt16 alertID, AlertKind kind) {
         presenter = state.presenter;
     }
     SetResError(noErr);
-    return presenter->present(request);
+    const SInt16 answer = presenter->present(request);
+    return !items.empty() && answer >= 1 && size_t(answer) <= items.size() ? items[size_t(answer) - 1] : answer;
 }
 
 } // namespace

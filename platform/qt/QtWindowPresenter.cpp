@@ -199,6 +199,9 @@ void QtWindowPresenter::Place(TWindow& window) {
         if (visible)
             widget->hide();
         widget->setWindowModality(modality);
+        // A window the operator must answer stays over the floating palettes and the full-screen backdrop.
+        if (!window.IsFloating())
+            widget->setWindowFlag(Qt::WindowStaysOnTopHint, window.IsModal());
     }
     if (!widget->isVisible()) {
         widget->CopyFromOffscreen(QRect(QPoint(0, 0), contentSize));
@@ -271,6 +274,11 @@ void QtWindowPresenter::Restack() {
     // Mac's menu bar does; a window that should cover it hides the bar.
     if (QWidget* bar = fMenuBar->GetWindow(); bar->isVisible())
         bar->raise();
+    // A posed window is over everything else, the floating palettes included: the operator must answer it. Without
+    // a window manager only the stacking order says so.
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->IsModal() && !(*it)->IsFloating())
+            fWindows[*it]->raise();
     if (TWindow* active = gApplication->GetActiveWindow(false))
         if (auto found = fWindows.find(active); found != fWindows.end())
             found->second->activateWindow();

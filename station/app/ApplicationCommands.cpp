@@ -448,7 +448,7 @@ void TNelv2000Application::CopyLegacyPreferencesFromOwnFolder() {
         displayFileResultCode(err);
 }
 
-void TNelv2000Application::DoQuitCommand() {
+void TNelv2000Application::DoQuitCommand(bool askThere) {
     if (FindWindowWithIdentifier(kAuthorizationWindowID) != nullptr)
         return;
     TWindow* front = GetActiveWindow(false);
@@ -459,10 +459,12 @@ void TNelv2000Application::DoQuitCommand() {
         return;
     }
     TWindow* start = GetStartWindow();
-    // Any other window in front: back to the start window, from where the operator quits.
+    // Any other window in front: back to the start window (the sitting's questions on the way), and the quit goes on
+    // from there; a way back the operator stopped keeps the program running.
     if (front != nullptr && front != start) {
         DoMenuCommand(cReturnToStartWindow);
-        return;
+        if (!askThere || start == nullptr || !start->IsShown() || GetActiveWindow(false) != start)
+            return;
     }
     if (Alert(kQuitAlertID, nullptr) == 1)
         return;

@@ -167,7 +167,7 @@ void TNelv2000Application::DoScriptQuit() {
     const bool startOrUtilities =
         (front != nullptr && front == GetStartWindow()) || (front != nullptr && front == gUtilitiesWindow);
     if (!startOrUtilities)
-        DoMenuCommand(cQuit);
+        DoQuitCommand(false);
     DoMenuCommand(cQuitWithoutQuestions);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/carbon/TextEncoding.h"
 #include "platform/cocoa/NSBundle.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/Presenter.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
@@ -120,10 +121,18 @@ void MyStartUpSplashWindowUpdateStatus(TView* view, ConstStr255Param text) {
     if (status == nullptr)
         return;
     status->SetText(CStr255_AC(text), false);
-    UInt32 finalTicks = 0;
-    Delay(kStatusPauseTicks, &finalTicks);
     status->ForceRedraw();
     myNewApplicationPollEvent();
+    // The pause lets the display show the line: its events are served meanwhile (a plain sleep would leave the
+    // splash unpainted until the start-up ends), and no command runs.
+    const UInt32 end = TickCount() + kStatusPauseTicks;
+    const std::shared_ptr<WindowPresenter> presenter = CurrentWindowPresenter();
+    for (UInt32 now = TickCount(); now < end; now = TickCount()) {
+        if (presenter != nullptr)
+            presenter->WaitForEvent(end - now);
+        if (TickCount() == now)
+            Delay(1, nullptr);
+    }
 }
 
 void MyStartupSplashWindowUpdateCurrentVersions(TView* view) {

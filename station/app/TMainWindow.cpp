@@ -18,6 +18,7 @@
 #include "widgets/TPostMenuCommand.h"
 
 #include <string>
+#include <utility>
 
 MA_DEFINE_CLASS(TMainWindow)
 
@@ -98,6 +99,18 @@ void TMainWindow::DoPostCreate(TDocument* itsDocument) {
         GetSoftwareVersion(text);
         version->SetText(CStr255_AC("Version:  " + CStr255_AC(text).ToString()), true);
     }
+    // The utilities pop-up's task windows that are not built yet are dimmed.
+    if (auto* utilities = dynamic_cast<TPopup*>(FindSubView(FOUR_CHAR_CODE("pop3"))))
+        if (MenuHandle menu = utilities->GetMenu()) {
+            const std::pair<MenuItemIndex, SInt16> tasks[] = {{5, kSetupPackageWindowView},
+                                                              {6, kImportWindowView},
+                                                              {8, kFormatCardWindowView},
+                                                              {9, kDeleteSittingFoldersWindowView},
+                                                              {12, kInternetUploadWindowView}};
+            for (const auto& [item, view] : tasks)
+                if (!TaskWindowShips(view))
+                    DisableMenuItem(menu, item);
+        }
 }
 
 void TMainWindow::Activate(bool activating) {

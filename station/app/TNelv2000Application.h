@@ -189,7 +189,9 @@ private:
     void OpenCameraWindow();
     void OpenPrintQueueWindow();
     // Command 36, 1000, 8888 and the ways out.
-    void DoQuitCommand();
+    // The quit: from another window it first returns to the start window, and with `askThere` goes on to ask
+    // there, as from the start window (a script's quit ends the program itself).
+    void DoQuitCommand(bool askThere = true);
     void ReturnToStartWindow();
     // Quit or return with the layout editor in front: command 36 to its layout view; false for another window.
     bool PostQuitToLayoutEditor(TWindow* front);

@@ -2,6 +2,7 @@
 
 #include "foundation/Messages.h"
 #include "platform/carbon/Dialogs.h"
+#include "platform/carbon/Resources.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
@@ -17,6 +18,8 @@
 #include "station/orders/OrderLogCompilation.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
+
+#include <utility>
 
 MA_DEFINE_CLASS(TUtilitiesWindow)
 
@@ -36,6 +39,10 @@ TWindow* NewTaskWindow(SInt16 view) {
     } catch (const CException_AC&) {
         return nullptr;
     }
+}
+
+bool TaskWindowShips(SInt16 view) {
+    return GetResourcePlist(TViewServer::kViewDescriptionType, view).has_value();
 }
 
 namespace {
@@ -77,6 +84,14 @@ void TUtilitiesWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
     if (TView* burn = FindSubView(FOUR_CHAR_CODE("burn")))
         burn->Show(false, true);
+    const std::pair<IDType, SInt16> tasks[] = {
+        {FOUR_CHAR_CODE("imov"), kImportWindowView},       {FOUR_CHAR_CODE("uplf"), kInternetUploadWindowView},
+        {FOUR_CHAR_CODE("bckp"), kBackupWindowView},       {FOUR_CHAR_CODE("dels"), kDeleteSittingFoldersWindowView},
+        {FOUR_CHAR_CODE("pckw"), kSetupPackageWindowView}, {FOUR_CHAR_CODE("fmkd"), kFormatCardWindowView},
+    };
+    for (const auto& [id, view] : tasks)
+        if (TView* button = FindSubView(id); button != nullptr && !TaskWindowShips(view))
+            button->DimState(true, false);
 }
 
 void TUtilitiesWindow::DoEvent(EventNumber, TEventHandler* source, TEvent*) {

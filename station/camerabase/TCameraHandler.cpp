@@ -10,6 +10,7 @@
 #include "foundation/StringUtils.h"
 #include "foundation/TimeStrings.h"
 #include "platform/carbon/Resources.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
@@ -23,9 +24,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +147,28 @@ std::optional<UInt32> CreationDateOf(const FSSpec& spec) {
     return info.createDate.lowSeconds;
 }
 
+// A copy that failed is no copy: the arrived file stays the only one, and the operator hears of it.
+void ReportCopyFailure(OSErr err) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "TCameraHandler::SaveCopyInSittingFolder: Unable to copy the picture into the sitting folder!\n"
+                  "[ErrorCode = %i]",
+                  int(err));
+    DisplayNormalMessage(text);
+}
+
+// The source's own name on disk when the station's name of it loses something (a letter Mac OS Roman cannot
+// hold, the part past 63 characters); none when the names agree.
+std::optional<std::string> DiskNameBeyondMacName(const FSSpec& file, const CStr255_AC& macName) {
+    const std::optional<std::filesystem::path> path = files::SpecPath(file);
+    if (!path)
+        return std::nullopt;
+    const std::string disk = path->filename().string();
+    if (macName.Length() <= 63 && files::MacNameToDiskName(macName.ToString()) == disk)
+        return std::nullopt;
+    return disk;
+}
+
 } // namespace
 
 TCameraHandler::TCameraHandler() : fSavedFileList(std::make_unique<CList_AC>()), fCurrentStudent("???") {
@@ -248,6 +276,8 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
     if (IsSchoolPhotographyMode()) {
         name = fCurrentStudent + CStr255_AC("_") + getExtensionFromSourceFile(source);
     } else if (kind == kKeepSourceNaming) {
+        if (const std::optional<std::string> disk = DiskNameBeyondMacName(*file, source))
+            return SaveCopyUnderDiskName(file, folder, *disk);
         name = source;
     } else {
         CStr255_AC base = getBaseNameNew(&record);
@@ -314,14 +344,73 @@ bool TCameraHandler::SaveCopyInSittingFolder(FSSpec* file) {
         return false;
     // A copy that failed is no copy: the arrived file stays the only one, and the operator hears of it.
     if (const OSErr err = CopyIntoSittingFolder(*file, destination, overwrite); err != noErr) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "TCameraHandler::SaveCopyInSittingFolder: Unable to copy the picture into the sitting folder!\n"
-                      "[ErrorCode = %i]",
-                      int(err));
-        DisplayNormalMessage(text);
+        ReportCopyFailure(err);
         return false;
     }
+    *file = destination;
+    ++fStartValue;
+    return true;
+}
+
+bool TCameraHandler::SaveCopyUnderDiskName(FSSpec* file, const FSSpec& folder, const std::string& diskName) {
+    namespace fs = std::filesystem;
+    const std::optional<fs::path> sitting = files::FolderPath(folder.vRefNum, folder.parID);
+    if (!sitting)
+        return false;
+    const tBaseNameStruct& record = *getBaseNamePrefPtr();
+    fs::path target = *sitting / diskName;
+    bool overwrite = false;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(target, error))) {
+        if (record.existingNameOption == kDuplicateSkip)
+            return false;
+        overwrite = record.existingNameOption == kDuplicateOverwrite;
+        if (!overwrite && record.existingNameOption != kDuplicateFreeName) {
+            DisplayNormalMessage("TCameraHandler::SaveCopyInSittingFolder: Cannot getUniqueNameFromExisting!");
+            return false;
+        }
+    }
+    // A free name: "_NNN" before the extension, and the name is held (made empty) until the copy takes its place,
+    // so that no other copy takes it meanwhile.
+    if (!overwrite) {
+        const std::string::size_type dot = diskName.rfind('.');
+        const std::string stem = dot == std::string::npos || dot == 0 ? diskName : diskName.substr(0, dot);
+        const std::string extension = stem.size() == diskName.size() ? std::string() : diskName.substr(stem.size());
+        bool held = false;
+        for (int n = 0; n <= 999 && !held; ++n) {
+            char counter[8];
+            std::snprintf(counter, sizeof counter, "_%03d", n);
+            target = *sitting / (n == 0 ? diskName : stem + counter + extension);
+            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd >= 0) {
+                ::close(fd);
+                held = true;
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+        if (!held) {
+            DisplayNormalMessage("TCameraHandler::SaveCopyInSittingFolder: Cannot getUniqueNameFromExisting!");
+            return false;
+        }
+    }
+    const auto release = [&] {
+        if (!overwrite)
+            fs::remove(target, error);
+    };
+    FSSpec destination{};
+    if (myMakeFSSpecFromPath(target.c_str(), &destination) != noErr || !ConfirmSaveForHotFolder(file, &destination)) {
+        release();
+        return false;
+    }
+    if (const OSErr err = CopyIntoSittingFolder(*file, destination, true); err != noErr) {
+        release();
+        ReportCopyFailure(err);
+        return false;
+    }
+    // The copy took the held name's place as a new file: the specification is made again for it (a shortened name
+    // carries the file's number).
+    myMakeFSSpecFromPath(target.c_str(), &destination);
     *file = destination;
     ++fStartValue;
     return true;

@@ -188,6 +188,9 @@ protected:
 private:
     // The hot-folder road of naming kind 5: the picture converted to a JPEG file of the name before its first "(".
     bool SaveJpegCopyInSittingFolder(FSSpec* file, const FSSpec& folder, const CStr255_AC& source);
+    // The copy under the source's own name on disk, for a name the station's names cannot hold (letters outside
+    // Mac OS Roman, more than 63 characters): a taken name gets a free one with its extension kept.
+    bool SaveCopyUnderDiskName(FSSpec* file, const FSSpec& folder, const std::string& diskName);
 
     UInt16 fImageNumber = 0;
     SInt16 fCameraBrand = 0;

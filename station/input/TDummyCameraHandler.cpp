@@ -739,6 +739,31 @@ SInt16 TDummyCameraHandler::AddAllFilesInSubFoldersToList(const FSSpec& folder) 
     return 0;
 }
 
+std::optional<fs::path> SittingWithPicturesOf(const fs::path& mainImagesFolder, const fs::path& hotFolder) {
+    // The pictures of the hot folder as the journal names them.
+    std::vector<std::string> waiting;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(hotFolder, error))
+        if (const std::optional<FileFacts> facts = FactsOf(entry.path()))
+            waiting.push_back(JournalKey(entry.path().filename().string(), *facts));
+    std::optional<fs::path> newest;
+    fs::file_time_type newestTime{};
+    for (const auto& entry : fs::directory_iterator(mainImagesFolder, error)) {
+        const fs::path journal = entry.path() / kIntakeJournalName;
+        if (!entry.is_directory(error) || !fs::is_regular_file(journal, error))
+            continue;
+        const std::map<std::string, std::string> taken = ReadJournal(journal);
+        const bool holds =
+            std::any_of(waiting.begin(), waiting.end(), [&](const std::string& key) { return taken.count(key) != 0; });
+        const fs::file_time_type time = fs::last_write_time(journal, error);
+        if (holds && (!newest || time > newestTime)) {
+            newest = entry.path();
+            newestTime = time;
+        }
+    }
+    return newest;
+}
+
 OSErr TDummyCameraHandler::SaveCopyInSittingFolder(TFile* original, FSSpec& copy) {
     // The camera side's road: the sitting's naming, its duplicate rules and the operator's confirmation; the copy
     // itself is made below.
@@ -767,8 +792,9 @@ bool TDummyCameraHandler::EarlierCopyOf(const FSSpec& source, FSSpec& copy) {
     const std::optional<FileFacts> made = FactsOf(*sitting / it->second);
     if (!made || made->size != facts->size)
         return false;
-    copy = SpecOfItem(fStartSittingSpec.vRefNum, fStartSittingSpec.parID, CStr255_AC(it->second));
-    return true;
+    // The journal holds the copy's name on disk, whose letters a Mac name may not hold: the specification is the
+    // file layer's for that file.
+    return myMakeFSSpecFromPath((*sitting / it->second).c_str(), &copy) == noErr;
 }
 
 OSErr TDummyCameraHandler::CopyIntoSittingFolder(const FSSpec& source, FSSpec& destination, bool overwrite) {

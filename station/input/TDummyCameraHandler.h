@@ -5,6 +5,9 @@
 // copied into the sitting folder under the sitting's naming and added to the image list.
 #pragma once
 
+#include <filesystem>
+#include <optional>
+
 #include "platform/macapp/CList_AC.h"
 #include "station/input/TCameraInputHandler.h"
 
@@ -51,6 +54,12 @@ constexpr SInt16 kKeepHotFolderFilesAlert = 1054;
 // The file beside the sitting's pictures that tells which hot-folder file each copy came from, so that a copy made
 // before the station stopped is not made again.
 constexpr const char* kIntakeJournalName = ".nelv-intake";
+
+// The sitting folder in the main images folder that the intake of the hot folder was in when the station stopped:
+// the newest whose journal took a picture that is still in the hot folder as it was; none when no sitting was
+// under way (its pictures gone from the hot folder or never taken).
+std::optional<std::filesystem::path> SittingWithPicturesOf(const std::filesystem::path& mainImagesFolder,
+                                                           const std::filesystem::path& hotFolder);
 
 // An input handler and, for the input types that have one, the current camera handler at once: its camera side has
 // no camera to take a picture with.

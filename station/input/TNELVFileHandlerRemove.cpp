@@ -5,6 +5,7 @@
 #include "foundation/FileLookup.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TFile.h"
 #include "platform/posix/FreedesktopTrash.h"
@@ -253,11 +254,13 @@ TWindow* TNELVFileHandler::OpenDeleteWindow() {
     return nullptr;
 }
 
+// The path is shown in the window's own letters: its UTF-8 on disk read as Mac OS Roman would garble every letter
+// beyond ASCII.
 tChoiceAnswer TNELVFileHandler::EraseWindowPreset() const {
     tChoiceAnswer preset;
     if (GetNumberOfFiles() > 0)
         if (const std::optional<std::filesystem::path> path = files::SpecPath(SpecOf(ImageAt(1))))
-            preset.text = CStr255_AC(std::string_view(path->string()));
+            preset.text = CStr255_AC(std::string_view(UTF8ToMacRoman(path->string())));
     // Cut at the end to the width of the window's text.
     TruncString(kEraseFolderTextWidth, preset.text.Ptr(), truncEnd);
     return preset;

@@ -244,6 +244,9 @@ void TThumbNailView::DoMenuCommand(CommandNumber command) {
             window->ForceRedraw();
         ForceRedraw();
         Update();
+        // The preview that shows the picture shows it turned too.
+        if (list != nullptr)
+            list->Changed(kThumbnailChanged, image);
         break;
     case 1154:
         handler->DeleteImage(fImage, true);
@@ -432,6 +435,13 @@ void TN_UPThumbNailView::CreateThumbNailViews(SInt16 first, SInt16 count, bool v
         window->GetFrame(frame);
         frame.bottom = frame.top + ThumbNailWindowHeightForSize(getMyPreviewPrefs()->thumbnailSize) - 22;
         window->SetFrame(frame, true);
+        // The paging buttons beside the strip share the window's new height.
+        if (TView* tools = window->FindSubView(FOUR_CHAR_CODE("tntl"))) {
+            CLongRect_AC whole;
+            tools->GetFrame(whole);
+            whole.bottom = whole.top + frame.GetHeight();
+            tools->SetFrame(whole, true);
+        }
     }
     ForceRedraw();
 }

@@ -1,4 +1,5 @@
 #include "station/preview/TOneUpPreviewImage.h"
+#include "station/input/ImageListChanges.h"
 
 #include "foundation/Masks.h"
 #include "foundation/Messages.h"
@@ -236,6 +237,12 @@ void TOneUpPreviewImage::DoUpdate(long change, MDependable_AC* changedObject, vo
             SetDefaultsFromPrefs();
             PreviewImage(fImage, true);
         }
+        return;
+    }
+    // A thumbnail's click shows its picture here, as in the other picture views.
+    if (change == kShowImage && !IsEditing()) {
+        if (IsShown() && object != nullptr)
+            PreviewImage(static_cast<TImageFileObject*>(object), true);
         return;
     }
     // While the picture is edited only its colour changes reach the view.

@@ -53,6 +53,9 @@ constexpr IDType kMarkBox = FOUR_CHAR_CODE("mark");
 constexpr IDType kImagePopup = FOUR_CHAR_CODE("pop9");
 constexpr IDType kCaption = FOUR_CHAR_CODE("file");
 constexpr IDType kToolPalette = FOUR_CHAR_CODE("ckto");
+// Set while a view announces its own turn, which it has drawn already, and while a view shows a turned picture
+// again (which may announce changes of its own).
+bool gTurningHere = false;
 constexpr const char* kLoadingPreview = "Loading Preview Image";
 constexpr UInt16 kControlOnly = 0x1000, kControlWithCapsLock = 0x1400;
 // How far (in pixels, each way) and how long (in ticks, three times) a press must hold still to open the pop-up.
@@ -365,7 +368,9 @@ void TPreviewImage::Rotate(long command) {
     DisposeOffscreens();
     LoadDisplayOffscreen(fRotation, true);
     fImage->SetRotation(stored);
+    gTurningHere = true;
     notifyList(kImageRotated, fImage);
+    gTurningHere = false;
     SetFileSpecs();
     ForceRedraw();
 }
@@ -602,7 +607,8 @@ void TPreviewImage::StartEdit() {
     }
     // FIXME: the tool palette 'ckto' (view 2135, the page composition's TNewCKToolWindow) is found or made here,
     // tied to this view and its window and brought to the front, once the page composition builds it; until
-    // then only the editing state and the hidden mode pop-up follow.
+    // then only the editing state and the hidden mode pop-up follow (the preview window dims its Edit button while
+    // there is no palette to end the editing with).
     if (TWindow* palette = FindWindowWithIdentifier(kToolPalette))
         if (auto* colours = dynamic_cast<TCIFilterColorAdjustView*>(palette->FindSubView(FOUR_CHAR_CODE("civw"))))
             colours->SetOwnerView(this);
@@ -790,6 +796,14 @@ void TPreviewImage::DoUpdate(long change, MDependable_AC* changedObject, void* o
         return;
     case kImagePickedByHand:
         fLastChange = kImagePickedByHand;
+        return;
+    case kImageRotated:
+        // Turned elsewhere (its thumbnail's menu): shown again with its new turn.
+        if (shown && !gTurningHere && IsShown()) {
+            gTurningHere = true;
+            PreviewImage(fImage, false);
+            gTurningHere = false;
+        }
         return;
     case kShownColorAdjustChanged:
         if (fImage != nullptr) {

@@ -266,6 +266,9 @@ IDType ChoosePackage(SInt16& package) {
     TWindow* chooser = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kPackageChooserView, nullptr) : nullptr;
     if (chooser == nullptr)
         return kNoIdentifier;
+    // The chooser lists the packages as the print toolbar's pop-up does.
+    if (auto* popup = dynamic_cast<TPopup*>(chooser->FindSubView(FOUR_CHAR_CODE("pcsl"))); popup && gPackageMenuHandle)
+        popup->SetPopup(gPackageMenuHandle, std::max<SInt16>(package, 1), false);
     const IDType dismisser = chooser->PoseModally();
     if (auto* list = dynamic_cast<TCtlMgr*>(chooser->FindSubView(FOUR_CHAR_CODE("pcsl"))))
         package = SInt16(list->GetValue());
@@ -605,8 +608,15 @@ void TPreviewImageWindow::DoModeChangeToolbar(SInt16 mode) {
 
 void TPreviewImageWindow::DoModeChangeControls(SInt16 mode) {
     if (mode == kPreviewModeOneUpOverlay) {
+        // The picture is edited in the page composition's tool palette: without it there is nothing to edit with.
+        constexpr IDType kToolPalette = FOUR_CHAR_CODE("ckto");
         showView(this, FOUR_CHAR_CODE("edit"), true);
-        enableView(this, FOUR_CHAR_CODE("edit"), true);
+        constexpr SInt16 kToolPaletteView = 2135;
+        const bool tools = FindWindowWithIdentifier(kToolPalette) != nullptr ||
+                           GetResourcePlist(TViewServer::kViewDescriptionType, kToolPaletteView).has_value();
+        enableView(this, FOUR_CHAR_CODE("edit"), tools);
+        if (TView* edit = FindSubView(FOUR_CHAR_CODE("edit")))
+            edit->DimState(!tools, true);
     } else if (templateMode(mode)) {
         enableMenuItem(kEditMenu, 5, true);
         showView(this, FOUR_CHAR_CODE("edit"), true);

@@ -100,6 +100,9 @@ void TThumbNailWindow::DoPostCreate(TDocument* itsDocument) {
         separator->Locate(CLongPoint_AC(frame.left - 2, frame.top), false);
     if (TView* separator = FindSubView(FOUR_CHAR_CODE("sep2")))
         separator->Locate(CLongPoint_AC(frame.right - 5, frame.top), false);
+    // The paging buttons beside the strip are placed by the separators: laid out again now that they are there.
+    if (TView* whole = FindSubView(FOUR_CHAR_CODE("tntl")))
+        whole->SetFrame(CLongRect_AC(0, 0, size.h, size.v), false);
 }
 
 void TThumbNailWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {

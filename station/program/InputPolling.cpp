@@ -68,7 +68,10 @@ void StartHeadlessHotFolderSitting(TDummyCameraHandler& handler) {
                      hotPath.c_str());
         return;
     }
-    const fs::path sittingPath = *main / DateTimeFolderName(sitting.sittingFolderMode);
+    // A station stopped during a sitting (killed, the machine gone down) goes on with that sitting: its journal
+    // took pictures still in the hot folder, which it does not take again.
+    const std::optional<fs::path> unfinished = SittingWithPicturesOf(*main, hotPath);
+    const fs::path sittingPath = unfinished ? *unfinished : *main / DateTimeFolderName(sitting.sittingFolderMode);
     if (!files::IsFolderPath(sittingPath) && files::CreateFolderAtPath(sittingPath) != noErr)
         return;
     const std::optional<FSSpec> sittingFolder = FolderReference(sittingPath);
@@ -79,7 +82,8 @@ void StartHeadlessHotFolderSitting(TDummyCameraHandler& handler) {
     handler.SetStartSittingFSSpec(*sittingFolder);
     handler.ProcessFunction8();
     handler.StartIdle();
-    std::printf("Sitting started: pictures of \"%s\" go into \"%s\"\n", hotPath.c_str(), sittingPath.c_str());
+    std::printf("Sitting %s: pictures of \"%s\" go into \"%s\"\n", unfinished ? "continued" : "started",
+                hotPath.c_str(), sittingPath.c_str());
     std::fflush(stdout);
 }
 
@@ -138,6 +142,7 @@ void InstallInputIdleFrequency() {
 
 void InstallInputPolling(bool headless) {
     gHeadless = headless;
+    gHeadlessSittingTried = false;
     InstallInputIdleFrequency();
     // With a display the application's own idle work polls a running sitting (once the preview window starts the
     // handler idling); the poll here serves the headless station, whose sitting starts without an operator.

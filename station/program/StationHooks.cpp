@@ -5,6 +5,7 @@
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/Volumes.h"
+#include "platform/appkit/windows/NSWindow.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TFile.h"
@@ -506,6 +507,10 @@ void InstallStationHooks() {
 void InstallStationDisplayPanels() {
     const bool display = nav::InstallQtNavigationPresenterIfDisplay();
     printing::InstallQtPrintDialogIfDisplay();
+    // The settings' and packages' export and import ask for their files with the open and save panels shown on
+    // the display, as the window library's alerts are.
+    if (display)
+        cocoa::InstallQtPanelPresenters();
     // The input handler's poll on idle; headless, the station starts its hot-folder sitting itself.
     InstallInputPolling(!display);
 }

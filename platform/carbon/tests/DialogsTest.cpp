@@ -132,13 +132,40 @@ TEST_F(DialogsTest, MessageOfSeveralTextsIsJoinedWithNewLines) {
               "Delete the folder \xE2\x80\x9CSitting 12\xE2\x80\x9D?\nIt holds 3 sittings.");
 }
 
-TEST_F(DialogsTest, MissingAlertAnswersMinusOneWithoutPresenting) {
+TEST_F(DialogsTest, MissingAlertIsReportedAndAnswersMinusOneWithoutPresenting) {
+    ::testing::internal::CaptureStderr();
     for (auto run : {Alert, StopAlert, NoteAlert, CautionAlert}) {
         SetResError(noErr);
         EXPECT_EQ(run(999, nullptr), -1);
         EXPECT_EQ(ResError(), resNotFound);
     }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(fAlerts->count(), 0u);
+    EXPECT_NE(errors.find("ALRT 999: the alert is not among the program's resources"), std::string::npos) << errors;
+}
+
+// An alert whose buttons carry their own item numbers: the default and cancel items name them, the presenter sees
+// the buttons' places, and the caller gets the item number back.
+TEST_F(DialogsTest, ButtonsWithTheirOwnItemNumbersAnswerThoseNumbers) {
+    using cocoa::PlistArray;
+    using cocoa::PlistDictionary;
+    using cocoa::PlistValue;
+    std::filesystem::create_directories(temp() / "ALRT");
+    std::ofstream(temp() / "ALRT" / "100.plist")
+        << PlistValue(PlistDictionary{{"buttons", PlistValue(PlistArray{PlistValue("Cancel"), PlistValue("Store")})},
+                                      {"items", PlistValue(PlistArray{PlistValue(1), PlistValue(5)})},
+                                      {"defaultItem", PlistValue(5)},
+                                      {"cancelItem", PlistValue(1)}})
+               .toXML();
+    SetResourcesFolder(temp());
+    fAlerts->answer({2, 1});
+    EXPECT_EQ(Alert(100, nullptr), 5);
+    EXPECT_EQ(Alert(100, nullptr), 1);
+    EXPECT_EQ(Alert(100, nullptr), 5) << "the default item";
+    const std::vector<AlertRequest> requests = fAlerts->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].defaultItem, 2);
+    EXPECT_EQ(requests[0].cancelItem, 1);
 }
 
 TEST_F(DialogsTest, UnusableAlertIsTreatedAsMissing) {
@@ -157,6 +184,9 @@ TEST_F(DialogsTest, UnusableAlertIsTreatedAsMissing) {
         PlistValue(PlistDictionary{{"cancelItem", PlistValue(2)}}),
         PlistValue(PlistDictionary{{"defaultItem", PlistValue("1")}}),
         PlistValue(PlistDictionary{{"mesage", PlistValue("misspelt")}}),
+        PlistValue(PlistDictionary{{"items", PlistValue(PlistArray{PlistValue(1), PlistValue(2)})}}),
+        PlistValue(PlistDictionary{{"items", PlistValue(PlistArray{PlistValue(0)})}}),
+        PlistValue(PlistDictionary{{"items", PlistValue(PlistArray{PlistValue(5)})}}),
     };
     std::filesystem::create_directories(temp() / "ALRT");
     SInt16 id = 100;

@@ -27,6 +27,11 @@
 
 #include <QWidget>
 
+#include <QMenu>
+#include <QTimer>
+
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -121,7 +126,7 @@ protected:
         view->GetExtent(extent);
         return fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(7, extent.GetHeight() / 2)).ToPoint());
     }
-    bool Screenshot(const char* name) {
+    bool Screenshot(const std::string& name) {
         kDriver.ServeUntil([] { return false; }, 300ms);
         return displaytest::SaveScreenshot(kOutput / name);
     }
@@ -168,6 +173,44 @@ TEST_F(SittingPanelsDisplayTest, TheInputPanelSwitchesToTheCamera) {
     EXPECT_TRUE(kDriver.ServeUntil([&] { return getMyInputPrefs()->sourceKind == kCameraSourceKind; }))
         << "the kind did not change";
     EXPECT_TRUE(Screenshot("input-panel-camera.png"));
+    // The camera's view lies beside the Source and Mode pop-ups without covering them: a click low on a pop-up
+    // opens its menu, and the camera's name field is on the panel.
+    for (const auto& [id, name] : {std::pair{ID("filp"), "filp"}, std::pair{ID("mode"), "mode"}}) {
+        SCOPED_TRACE(name);
+        TView* popup = fPanel->FindSubView(id);
+        ASSERT_NE(popup, nullptr);
+        CLongRect_AC extent;
+        popup->GetExtent(extent);
+        const QPoint low = fPresenter->ToQt(
+            popup->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() - 4)).ToPoint());
+        // The menu's own loop runs inside the click: it is watched from Qt's loop, shown and closed there.
+        bool opened = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (opened || menu == nullptr || !menu->isVisible())
+                return;
+            opened = true;
+            displaytest::SaveScreenshot(kOutput / (std::string("input-panel-camera-") + name + "-open.png"));
+            menu->close();
+        });
+        watch.start();
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(low)));
+        kDriver.ServeUntil([&] { return opened; });
+        watch.stop();
+        EXPECT_TRUE(opened) << "the click low on the pop-up did not open it";
+        kDriver.ServeUntil([] { return false; }, 200ms);
+    }
+    // The name field's line lies inside the camera's view, which would cut it off.
+    TView* cameraView = fPanel->FindSubView(ID("camv"));
+    TView* line = fPanel->FindSubView(ID("clvw"));
+    ASSERT_TRUE(cameraView && line);
+    CLongRect_AC lineFrame;
+    line->GetFrame(lineFrame);
+    CLongRect_AC cameraExtent;
+    cameraView->GetExtent(cameraExtent);
+    EXPECT_LE(lineFrame.bottom, cameraExtent.GetHeight()) << "the camera's name field is cut off";
     ClosePanel(window);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSBundle.h"
+#include "platform/macapp/Presenter.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFolder.h"
@@ -101,6 +102,26 @@ TEST_F(StartUpSplash, TheSplashShowsItsStatusLinesEachAtLeastTenTicks) {
     EXPECT_EQ(MyStartupSplashWindowDestroy(splash), 0);
     EXPECT_EQ(fApp->GetWindows().size(), 0u);
     EXPECT_EQ(MyStartupSplashWindowDestroy(nullptr), 0);
+}
+
+// During a status line's pause the display's events are served (its window painted), not slept through.
+TEST_F(StartUpSplash, TheStatusPauseServesTheDisplay) {
+    class WaitingPresenter : public WindowPresenter {
+    public:
+        void WaitForEvent(UInt32 ticks) override {
+            waited += ticks;
+            WindowPresenter::WaitForEvent(ticks);
+        }
+        UInt32 waited = 0;
+    };
+    auto presenter = std::make_shared<WaitingPresenter>();
+    const std::shared_ptr<WindowPresenter> previous = SetWindowPresenter(presenter);
+    TWindow* splash = MyStartupSplashWindowCreate(nullptr);
+    ASSERT_NE(splash, nullptr);
+    MyStartUpSplashWindowUpdateStatus(splash, CStr255_AC("Validating Folders\xC9"));
+    EXPECT_GE(presenter->waited, 10u) << "the pause slept without serving the display";
+    MyStartupSplashWindowDestroy(splash);
+    SetWindowPresenter(previous);
 }
 
 TEST_F(StartUpSplash, WithoutItsDescriptionTheSplashIsOnlyABeep) {

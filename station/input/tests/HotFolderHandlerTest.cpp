@@ -343,6 +343,51 @@ TEST_F(HotFolderTest, TheCopyTakesTheSittingsNamingAndItsRuleForATakenName) {
     }
 }
 
+// Pictures keep the names they arrive with, letters outside Mac OS Roman and long names included: a second one of
+// the same name gets a free one, and a long name keeps its extension.
+TEST_F(HotFolderTest, ACopyKeepsTheLettersAndTheExtensionOfItsName) {
+    const std::string longName = std::string(70, 'a') + ".JPG";
+    const std::vector<std::string> arriving = {"\xE5\x86\x99\xE7\x9C\x9F_1.jpg",
+                                               "\xC5\x81\xC3\xB3"
+                                               "d\xC5\xBA.JPG",
+                                               longName};
+    for (size_t i = 0; i < arriving.size(); ++i) {
+        WriteFile(hotFolder / arriving[i], Picture(int(20 + i)));
+        MakeOld(hotFolder / arriving[i]);
+    }
+    // One of the same name is in the sitting folder already.
+    WriteFile(sittingFolder / arriving[0], Picture(8));
+    hot.Check4NewFiles();
+    std::vector<std::string> copies = names(sittingFolder);
+    std::sort(copies.begin(), copies.end());
+    ASSERT_EQ(copies.size(), 4u) << testing::PrintToString(copies) << testing::PrintToString(alertTexts());
+    EXPECT_NE(std::find(copies.begin(), copies.end(), arriving[1]), copies.end()) << testing::PrintToString(copies);
+    for (size_t i = 1; i < arriving.size(); ++i)
+        if (std::find(copies.begin(), copies.end(), arriving[i]) != copies.end()) {
+            EXPECT_EQ(ReadFile(sittingFolder / arriving[i]), Picture(int(20 + i))) << arriving[i];
+        }
+    for (const std::string& copy : copies) {
+        SCOPED_TRACE(copy);
+        EXPECT_EQ(copy.find('^'), std::string::npos) << "a letter was dropped";
+        EXPECT_TRUE(copy.size() > 4 &&
+                    (copy.substr(copy.size() - 4) == ".jpg" || copy.substr(copy.size() - 4) == ".JPG"))
+            << "the extension was lost";
+    }
+    EXPECT_EQ(ReadFile(sittingFolder / arriving[0]), Picture(8)) << "the picture there stays as it was";
+    EXPECT_EQ(ReadFile(sittingFolder / "\xE5\x86\x99\xE7\x9C\x9F_1_001.jpg"), Picture(20))
+        << "the second one's free name";
+    // The list names each picture so that its file is found again.
+    ASSERT_EQ(hot.GetNumberOfFiles(), 3);
+    for (SInt16 n = 1; n <= 3; ++n) {
+        FSSpec spec{};
+        hot.ImageAt(n)->GetFile()->GetFileSpec(spec);
+        const std::optional<fs::path> path = files::SpecPath(spec);
+        ASSERT_TRUE(path.has_value());
+        EXPECT_TRUE(fs::is_regular_file(*path)) << *path;
+        EXPECT_EQ(path->parent_path(), sittingFolder);
+    }
+}
+
 // A card poll walks the card's folders again: the pictures met again are neither recorded nor copied twice, and
 // the sitting's counter names the new ones on from the last.
 TEST_F(HotFolderTest, ACardPollTakesOnlyTheNewPicturesAndTheirNumbersFollowOn) {

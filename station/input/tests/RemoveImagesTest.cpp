@@ -1,6 +1,7 @@
 // Taking pictures out of the list on a temporary folder tree: removing leaves the files, the Trash and deleting
 // take only the named pictures with their sidecars (the per-image records) and order files, a failure of the
 // disk leaves the list and the folder as they were, and the questions are asked as the answers say.
+#include "platform/carbon/TextEncoding.h"
 #include "station/input/tests/InputHandlerTestSupport.h"
 
 #include "station/picturefiles/PerImageRecords.h"
@@ -229,6 +230,22 @@ TEST_F(RemoveImages, LeavingThePreviewOffersTheEraseOnlyWithPictures) {
     handler.CheckIfDeleteAllImages();
     EXPECT_TRUE(windows.asked.empty());
     EXPECT_FALSE(fs::exists(empty));
+}
+
+// The erase window shows the picture's path in its own letters, not its UTF-8 bytes read as Mac OS Roman.
+TEST_F(RemoveImages, TheEraseWindowShowsThePathInItsOwnLetters) {
+    const fs::path family = folder("Zo\xC3\xAB M\xC3\xBCller");
+    handler.ClearFileList();
+    add(picture(family, "a.jpg"));
+    inputtest::ScriptedWindows windows;
+    windows.install();
+    tChoiceAnswer keep;
+    keep.dismisser = FOUR_CHAR_CODE("main");
+    windows.answers = {keep};
+    handler.CheckIfDeleteAllImages();
+    ASSERT_EQ(windows.asked.size(), 1u);
+    const std::string shown = MacRomanToUTF8(windows.asked[0].second.text.ToString());
+    EXPECT_NE(shown.find("Zo\xC3\xAB M\xC3\xBCller"), std::string::npos) << shown;
 }
 
 TEST_F(RemoveImages, TheEraseWindowsShowTheFirstPictureTheFolderAndTheCount) {

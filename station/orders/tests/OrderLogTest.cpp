@@ -57,7 +57,8 @@ protected:
             std::copy(name.begin(), name.end(), package.name + 1);
             package.itemCount = SInt16(kLogPackages[n].items.size());
             for (size_t i = 0; i < kLogPackages[n].items.size(); ++i)
-                package.items[i] = tPackageItem{1, kLogPackages[n].items[i].slot, kLogPackages[n].items[i].quantity, {}};
+                package.items[i] =
+                    tPackageItem{1, kLogPackages[n].items[i].slot, kLogPackages[n].items[i].quantity, {}};
             ASSERT_TRUE(writePackage(package, SInt16(n + 1), true));
         }
         tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);

@@ -3,6 +3,7 @@
 #include "foundation/Messages.h"
 #include "platform/appkit/NSAlert.h"
 #include "platform/appkit/NSApplication.h"
+#include "platform/carbon/Menus.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
@@ -235,13 +236,23 @@ TEST_F(StationShell, ATemplateOpensInTheLayoutEditorOverTheUtilitiesWindow) {
 
 // A task whose window the station does not hold is skipped without a message; the deletion task never shows
 // another window of its number (the about window lives elsewhere).
-TEST_F(StationShell, ATaskWindowThatIsMissingIsSkippedQuietly) {
+TEST_F(StationShell, ATaskWindowNotBuiltIsDimmedAndSkippedQuietly) {
+    // The start window's utilities pop-up: Package Setup, Import and Internet Upload are dimmed, the sitting
+    // folders' deletion (its window is there) is not.
+    auto* utilities = dynamic_cast<TPopup*>(start()->FindSubView(ID("pop3")));
+    ASSERT_NE(utilities, nullptr);
+    ASSERT_NE(utilities->GetMenu(), nullptr);
+    for (const MenuItemIndex item : {5, 6, 12})
+        EXPECT_FALSE(IsMenuItemEnabled(utilities->GetMenu(), item)) << "item " << item;
+    EXPECT_TRUE(IsMenuItemEnabled(utilities->GetMenu(), 9));
     hit(start(), "util");
     ASSERT_NE(gUtilitiesWindow, nullptr);
+    EXPECT_FALSE(gUtilitiesWindow->FindSubView(ID("dels"))->IsDimmed());
     const size_t windows = fApp->GetWindows().size();
     for (const char* task : {"imov", "uplf", "bckp", "pckw"}) {
         SCOPED_TRACE(task);
         char id[5] = {task[0], task[1], task[2], task[3], 0};
+        EXPECT_TRUE(gUtilitiesWindow->FindSubView(FOUR_CHAR_CODE(id))->IsDimmed());
         hit(gUtilitiesWindow, id);
         EXPECT_EQ(fApp->GetWindows().size(), windows);
         EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("abou")), nullptr);
@@ -413,14 +424,20 @@ TEST_F(StationShell, QuitAsksFromTheStartWindowAndReturnsFromAnyOther) {
         EXPECT_EQ(fAlerts->alertIDs(), std::vector<SInt16>{kQuitAlertID});
         EXPECT_FALSE(fStation->IsDone()) << "cancelled: everything stays";
     }
-    // From the utilities window the quit returns to the start window without asking.
-    fAlerts->clear();
-    hit(start(), "util");
-    fStation->DoMenuCommand(cQuit);
-    EXPECT_TRUE(fAlerts->requests().empty());
-    EXPECT_EQ(gUtilitiesWindow, nullptr);
-    EXPECT_TRUE(start()->IsShown());
-    EXPECT_FALSE(fStation->IsDone());
+    // From the utilities window the quit returns to the start window and goes on there: cancelled, the start
+    // window stays; confirmed, the station ends.
+    for (const SInt16 answer : {1, 2}) {
+        SCOPED_TRACE(answer);
+        fAlerts->clear();
+        fAlerts->answer(answer);
+        hit(start(), "util");
+        ASSERT_NE(gUtilitiesWindow, nullptr);
+        fStation->DoMenuCommand(cQuit);
+        EXPECT_EQ(fAlerts->alertIDs(), std::vector<SInt16>{kQuitAlertID});
+        EXPECT_EQ(gUtilitiesWindow, nullptr);
+        EXPECT_TRUE(start()->IsShown());
+        EXPECT_EQ(fStation->IsDone(), answer == 2);
+    }
 }
 
 // The print count is shown on the way out from the start window when its record asks for it, never when the quit is

@@ -513,6 +513,47 @@ TEST_F(PreviewWindowDisplayTest, TheThumbnailWindowAndAMarkBoxClicked) {
     window->Close();
 }
 
+// The buttons beside the strip page it: Last shows the last pictures, First the first again, Next and Previous move
+// it one picture.
+TEST_F(PreviewWindowDisplayTest, TheButtonsBesideTheThumbnailStripPageIt) {
+    TN_UPThumbNailView* strip = nullptr;
+    TThumbNailWindow* window = ShownThumbnailWindow(strip);
+    ASSERT_NE(window, nullptr);
+    const auto press = [&](const char(&id)[5]) {
+        TView* button = window->FindSubView(FOUR_CHAR_CODE(id));
+        EXPECT_NE(button, nullptr) << id;
+        if (button == nullptr)
+            return false;
+        CLongRect_AC extent;
+        button->GetExtent(extent);
+        EXPECT_GT(extent.GetWidth(), 10) << id << " has no room";
+        // Clicks a person's time apart, never read as a double click.
+        kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(700));
+        // Low on the button: the display's menu bar still lies over the top of the strip's window.
+        return kDriver.RunXdotool(displaytest::ClickAt(fPresenter->ToQt(
+            button->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() - 4)).ToPoint())));
+    };
+    const auto first = [&] { return strip->GetPaging().firstShown; };
+    ASSERT_EQ(first(), 1);
+    ASSERT_TRUE(press("last"));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return first() > 1; }, std::chrono::seconds(10))) << "Last did not page";
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-window-3-last-page.png"));
+    const SInt16 last = first();
+    ASSERT_TRUE(press("prev"));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return first() == last - 1; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(press("frst"));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return first() == 1; }, std::chrono::seconds(10)))
+        << "First did not page back";
+    ASSERT_TRUE(press("next"));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return first() == 2; }, std::chrono::seconds(10)));
+    window->UpdateWindow();
+    kDriver.ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "thumbnail-window-4-paged-back.png"));
+    window->Close();
+}
+
 TEST_F(PreviewWindowDisplayTest, TheThumbnailStripAndThePrintPreview) {
     addSamplePictures(4, 640);
     // More pictures than a page holds, copies of the four scenes.

@@ -24,6 +24,7 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/SettingsCommand.h"
+#include "station/app/SettingsFileCommands.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
@@ -38,6 +39,9 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
 #include "station/orders/SchoolPhotographyView.h"
+#include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TPreviewImage.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TOffscreenPicture.h"
@@ -234,6 +238,74 @@ protected:
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
     }
 
+    // Packages of one print each on a dye-sublimation printer's canvas 1 with a one-picture template, printed in the
+    // background into a spool folder without questions; the spool folder, empty when it could not be set up.
+    fs::path PackagesPrintedIntoASpool(const std::vector<const char*>& names) {
+        const char* templateName = "Portrait template";
+        {
+            CList_AC objects;
+            objects.InsertLast(
+                TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
+            tLayoutPage page;
+            page.pageWidth = 300;
+            page.pageHeight = 432;
+            CBufferStream_AC stream;
+            WriteLayoutFile(&stream, page, objects);
+            DeleteLayoutObjectList(&objects);
+            std::ofstream out(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) /
+                                  templateName,
+                              std::ios::binary);
+            out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
+                      std::streamsize(stream.GetBuffer().size()));
+        }
+        tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
+        if (canvases == nullptr || !SpecifyPackageFile())
+            return {};
+        initializeCanvasStruct(&canvases[0]);
+        canvases[0].inUse = 1;
+        canvases[0].resolution = 300;
+        canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
+        std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
+        for (const char* name : names) {
+            tPrintPackage package{};
+            package.name[0] = UInt8(std::strlen(name));
+            std::memcpy(package.name + 1, name, package.name[0]);
+            package.itemCount = 1;
+            package.items[0].kind = 1;
+            package.items[0].slot = 1;
+            package.items[0].quantity = 1;
+            if (!writePackage(package, SInt16(GetNumberOfPackages() + 1), true))
+                return {};
+        }
+        const fs::path spool = fTemp.path() / "spool";
+        fs::create_directories(spool);
+        FSSpec spoolSpec{};
+        SInt32 spoolID = 0;
+        if (!files::FolderID(spool, &spoolSpec.vRefNum, &spoolID))
+            return {};
+        tPrintServerPrefs* server = getMyPrintServerPrefs();
+        server->spoolVRefNum = spoolSpec.vRefNum;
+        server->spoolDirID = spoolID;
+        server->backgroundPrinting = 1;
+        server->autoLaunchProcessor = 0;
+        if (createImageAndJobFolders() != noErr)
+            return {};
+        getMyPrintingPrefs()->askQuantity = 0;
+        getMyPrintingPrefs()->askPackageNumber = 0;
+        return spool;
+    }
+    // The job files in the spool folder's print-jobs folder.
+    static int JobCount(const fs::path& spool) {
+        int count = 0;
+        std::error_code error;
+        for (const auto& entry :
+             fs::directory_iterator(spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0)
+                ++count;
+        }
+        return count;
+    }
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
     TShownStation* fStation = nullptr; // fApp
@@ -499,52 +571,8 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     ASSERT_NE(hot, nullptr);
 
     // Two packages of one print each on a dye-sublimation printer, printed in the background into a spool folder.
-    const char* templateName = "Portrait template";
-    {
-        CList_AC objects;
-        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
-        tLayoutPage page;
-        page.pageWidth = 300;
-        page.pageHeight = 432;
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream out(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) /
-                              templateName,
-                          std::ios::binary);
-        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
-    }
-    tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
-    ASSERT_NE(canvases, nullptr);
-    initializeCanvasStruct(&canvases[0]);
-    canvases[0].inUse = 1;
-    canvases[0].resolution = 300;
-    canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
-    std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
-    ASSERT_TRUE(SpecifyPackageFile());
-    for (const char* name : {"Portrait", "Class Photo"}) {
-        tPrintPackage package{};
-        package.name[0] = UInt8(std::strlen(name));
-        std::memcpy(package.name + 1, name, package.name[0]);
-        package.itemCount = 1;
-        package.items[0].kind = 1;
-        package.items[0].slot = 1;
-        package.items[0].quantity = 1;
-        ASSERT_TRUE(writePackage(package, SInt16(GetNumberOfPackages() + 1), true));
-    }
-    const fs::path spool = fTemp.path() / "spool";
-    fs::create_directories(spool);
-    FSSpec spoolSpec{};
-    SInt32 spoolID = 0;
-    ASSERT_TRUE(files::FolderID(spool, &spoolSpec.vRefNum, &spoolID));
-    tPrintServerPrefs* server = getMyPrintServerPrefs();
-    server->spoolVRefNum = spoolSpec.vRefNum;
-    server->spoolDirID = spoolID;
-    server->backgroundPrinting = 1;
-    server->autoLaunchProcessor = 0;
-    ASSERT_EQ(createImageAndJobFolders(), noErr);
-    getMyPrintingPrefs()->askQuantity = 0;
-    getMyPrintingPrefs()->askPackageNumber = 0;
+    const fs::path spool = PackagesPrintedIntoASpool({"Portrait", "Class Photo"});
+    ASSERT_FALSE(spool.empty());
     kDriver.ServeUntil([] { return false; }, 300ms);
 
     // The sitting opens the preview window with the school window beside it and asks for the student in the
@@ -627,17 +655,7 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-3-quantity.png"));
 
     // The order prints: a background job for the processor in the spool folder's print-jobs folder.
-    const fs::path jobs = spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
-    const auto jobCount = [&] {
-        int count = 0;
-        std::error_code error;
-        for (const auto& entry : fs::directory_iterator(jobs, error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0)
-                ++count;
-        }
-        return count;
-    };
+    const auto jobCount = [&] { return JobCount(spool); };
     ASSERT_EQ(jobCount(), 0);
     ASSERT_TRUE(kDriver.RunXdotool(ClickView(*schoolWindow, "prpa")));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return jobCount() == 1; })) << "the order is one job: " << jobCount();
@@ -730,3 +748,216 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
 }
 
 } // namespace
+
+// The keys of the preview window in a sitting of the real start-up, typed on the display: 'p' and 'l' turn the shown
+// picture, Tab hides the palettes and shows them again, F1 prints package 1 in the background, Escape goes back to
+// the start window.
+TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Key Family");
+    ASSERT_NE(hot, nullptr);
+    const fs::path spool = PackagesPrintedIntoASpool({"Portrait"});
+    ASSERT_FALSE(spool.empty());
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+        return Shown(preview);
+    })) << "the sitting did not open the preview window";
+    for (int n = 1; n <= 3; ++n)
+        testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
+                                    testing_support::EncodeGrayJPEG(432, 300));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 3; })) << hot->GetNumberOfFiles();
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetOffscreen() != nullptr;
+    })) << "no picture is shown";
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1-sitting.png"));
+    const auto portrait = [&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        if (view == nullptr || view->GetOffscreen() == nullptr)
+            return false;
+        Rect r{};
+        GetPortBounds(view->GetOffscreen(), &r);
+        return r.bottom - r.top > r.right - r.left;
+    };
+    ASSERT_FALSE(portrait());
+
+    // A click on the second thumbnail shows its picture.
+    auto* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
+    auto* strip = thumbnails != nullptr
+                      ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
+                      : nullptr;
+    ASSERT_NE(strip, nullptr);
+    ASSERT_GE(strip->GetCells().size(), 3u);
+    // A click on the thumbnail of that picture, and whether the preview then shows it.
+    const auto clickedShows = [&](SInt16 picture) {
+        TView* cell = strip->GetCells()[size_t(picture - 1)];
+        CLongRect_AC extent;
+        cell->GetExtent(extent);
+        return kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+                   cell->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 3)).ToPoint()))) &&
+               kDriver.ServeUntil([&] {
+                   auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+                   return view != nullptr && view->GetImageToPrint() == picture;
+               });
+    };
+    EXPECT_TRUE(clickedShows(2)) << "the thumbnail's click did not show its picture";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1a-second-thumbnail-clicked.png"));
+
+    // The thumbnail's own menu turns its picture, and the big preview shows it turned.
+    {
+        TView* popup = strip->GetCells()[1]->FindSubView(FOUR_CHAR_CODE("popu"));
+        ASSERT_NE(popup, nullptr);
+        pid_t chooser = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (chooser >= 0 || menu == nullptr || !menu->isVisible())
+                return;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(QStringLiteral("Rotate 90\u00B0 Clockwise")))
+                    chooser =
+                        displaytest::SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+        });
+        watch.start();
+        CLongRect_AC extent;
+        popup->GetExtent(extent);
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+            popup->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint()))));
+        EXPECT_TRUE(kDriver.ServeUntil(portrait)) << "the preview did not show the picture turned from its thumbnail";
+        watch.stop();
+        if (chooser > 0)
+            waitpid(chooser, nullptr, 0);
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1c-turned-from-its-thumbnail.png"));
+        // Back as it came, for the keys below.
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("l")));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return !portrait(); }));
+    }
+
+    // The file menu's Color Adjustment… opens the shown picture's colour window.
+    QAction* colour = OpenMenuItem("File", "Color Adjustment");
+    ASSERT_NE(colour, nullptr) << "the file menu has no Color Adjustment item";
+    ASSERT_TRUE(ClickItem(colour));
+    TWindow* colours = nullptr;
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        colours = FindWindowWithIdentifier(FOUR_CHAR_CODE("cadj"));
+        return Shown(colours);
+    })) << "no colour window";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1b-color-adjustment.png"));
+    if (colours != nullptr)
+        colours->Close();
+    kDriver.ServeUntil([] { return false; }, 200ms);
+
+    preview->Select();
+    kDriver.ServeUntil([] { return false; }, 200ms);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("p")));
+    EXPECT_TRUE(kDriver.ServeUntil(portrait)) << "'p' turns the picture to portrait";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-2-p-portrait.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("l")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !portrait(); })) << "'l' turns it back to landscape";
+
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Tab")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return preview->HasHiddenFloatWindows(); })) << "Tab hides the palettes";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3-tab-palettes-hidden.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Tab")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return !preview->HasHiddenFloatWindows(); })) << "Tab shows them again";
+
+    // In the one-up overlay mode a thumbnail's click shows its picture too, and its Edit button leaves the mode
+    // pop-up within reach.
+    preview->DoModeChange(kPreviewModeOneUpOverlay, true);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(clickedShows(3)) << "the thumbnail's click did not show its picture in the one-up overlay mode";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3a-one-up-third-thumbnail.png"));
+    // The editing palette is not there: the Edit button is dimmed and its click leaves the mode pop-up shown.
+    if (TView* edit = preview->FindSubView(FOUR_CHAR_CODE("edit")); edit != nullptr && edit->IsShown()) {
+        EXPECT_TRUE(edit->IsDimmed());
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*preview, "edit")));
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3b-one-up-edit.png"));
+        TView* mode = preview->FindSubView(FOUR_CHAR_CODE("pmod"));
+        ASSERT_NE(mode, nullptr);
+        EXPECT_TRUE(mode->IsShown()) << "editing hid the mode pop-up with no way to end it";
+    }
+    preview->DoModeChange(kPreviewModeSingleImage, true);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    const auto jobCount = [&] { return JobCount(spool); };
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F1")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return jobCount() == 1; })) << "F1 prints package 1: " << jobCount();
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4-f1-printed.png"));
+
+    // Back at the start the station asks what becomes of the sitting's pictures: they are kept. The originals in
+    // the hot folder are gone, as a camera's card is taken out (else it asks about them too).
+    for (int n = 1; n <= 3; ++n)
+        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    pid_t keep = -1;
+    std::optional<std::chrono::steady_clock::time_point> askedAt;
+    QTimer erase;
+    erase.setInterval(50);
+    QObject::connect(&erase, &QTimer::timeout, [&] {
+        TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras"));
+        if (keep >= 0 || !Shown(ask))
+            return;
+        if (!askedAt) {
+            askedAt = std::chrono::steady_clock::now();
+            return;
+        }
+        if (std::chrono::steady_clock::now() - *askedAt > 500ms) {
+            displaytest::SaveScreenshot(kOutput / "keys-5-escape-asks-about-the-pictures.png");
+            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
+        }
+    });
+    erase.start();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return Shown(start); })) << "Escape goes back to the start window";
+    erase.stop();
+    if (keep > 0)
+        waitpid(keep, nullptr, 0);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-6-escape-start-window.png"));
+}
+
+// Export Settings… asks for its file with the save panel on the display; Escape cancels it and writes nothing.
+TEST_F(StationOnTheDisplay, ExportSettingsAsksForItsFileWithTheSavePanel) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()); }));
+    QPointer<QWidget> panel;
+    pid_t escape = -1;
+    QTimer watch;
+    watch.setInterval(50);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (escape < 0 && widget->objectName() == "NSSavePanel" && widget->isVisible() &&
+                widget->windowHandle() != nullptr && widget->windowHandle()->isExposed()) {
+                panel = widget;
+                widget->activateWindow();
+                kDriver.ServeUntil([] { return false; }, 300ms);
+                displaytest::SaveScreenshot(kOutput / "settings-export-save-panel.png");
+                escape = displaytest::SpawnXdotool(displaytest::KeyArgs("Escape"));
+            }
+    });
+    watch.start();
+    fStation->PostCommand(new TPostMenuCommand(cSaveSettingsFile, 0));
+    const bool ended = kDriver.ServeUntil([&] { return escape > 0 && (panel.isNull() || !panel->isVisible()); });
+    watch.stop();
+    if (escape > 0)
+        waitpid(escape, nullptr, 0);
+    EXPECT_GT(escape, 0) << "no save panel was shown";
+    EXPECT_TRUE(ended) << "Escape did not cancel the save panel";
+}
