@@ -14,6 +14,10 @@ MA_DECLARE_CLASS(TOutlineView)
 MA_DECLARE_CLASS(TPaletteIconCluster)
 MA_DECLARE_CLASS(TPaletteIcon)
 MA_DECLARE_CLASS(TIconRadioChoice)
+MA_DECLARE_CLASS(TSettingsWindow)
+MA_DECLARE_CLASS(TAttributeSettingsWindow)
+MA_DECLARE_CLASS(TBackColorSettingsWindow)
+MA_DECLARE_CLASS(TNodeViewSettingsWindow)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -28,4 +32,8 @@ void RegisterEditorClasses() {
     RegisterClass_TPaletteIconCluster();
     RegisterClass_TPaletteIcon();
     RegisterClass_TIconRadioChoice();
+    RegisterClass_TSettingsWindow();
+    RegisterClass_TAttributeSettingsWindow();
+    RegisterClass_TBackColorSettingsWindow();
+    RegisterClass_TNodeViewSettingsWindow();
 }

@@ -6,6 +6,7 @@
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/editor/LayoutObjectDrawing.h"
+#include "station/editor/SettingsWindows.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/TTemplateView.h"
 #include "station/layout/TLayoutObject.h"
@@ -16,7 +17,9 @@
 
 MA_DEFINE_CLASS(TLayoutObjectListView)
 
-void SetObjectSettings(TLayoutObject&, TLayoutView&) {}
+void SetObjectSettings(TLayoutObject& object, TLayoutView& view) {
+    OpenObjectSettingsWindow(object, view);
+}
 
 void TLayoutObjectListView::SetObjectList(CList_AC* objects, TLayoutView* view) {
     fObjects = objects;

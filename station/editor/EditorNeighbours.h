@@ -10,7 +10,9 @@
 class TLayoutObject;
 class TLayoutView;
 
-// FIXME: the object settings windows are not built: no window opens for the object, so the view never holds one.
+// Opens the object's settings window on the view (SettingsWindows.h).
+// FIXME: the settings windows of image frames, file overlays, group photos and the text kinds are not built: a
+// click on such an object opens no window.
 void SetObjectSettings(TLayoutObject& object, TLayoutView& view);
 
 // The string list of the stamps' kinds, which name the stamps in the object list.

@@ -2,8 +2,9 @@
 // from xdotool: image frames dragged from the tool palette and laid out as a grid, a text and a background colour
 // dragged on, a frame moved (its outline shown while it is dragged), resized by its handle, nudged with the arrow
 // keys, sent to the back, three changes undone and one redone, the template saved, and the file read back into a
-// new editor to compare. Screenshots of each step go to the test's output folder for a person to look at. Skips
-// where Xvfb or xdotool is missing.
+// new editor to compare. Each object's settings window opened by a double-click on it, a setting changed and
+// applied, or changed and left by a click beside the object (which leaves the object as it was). Screenshots of each
+// step go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
@@ -19,13 +20,17 @@
 #include "platform/testing/TempFolder.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/SettingsWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/WalkingAnts.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TAttributeObject.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TLayoutObject.h"
+#include "station/layout/TNodeViewObject.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -399,6 +404,86 @@ TEST_F(TemplateFromAnEmptyPage, ObjectsFromThePaletteArrangedUndoneSavedAndReadB
     reopened->GetLayoutView()->DoMenuCommand(cLayoutCloseEditor);
     ASSERT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kTemplateEditorID) == nullptr; }, 10s));
     EXPECT_EQ(fQuestions, 0) << "an unchanged template is not asked about";
+}
+
+TEST_F(TemplateFromAnEmptyPage, EachObjectIsEditedInItsOwnSettingsWindow) {
+    TDesignWindow* window = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 720, 576, 72);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    auto* attribute = TAttributeObject::New(CLongRect_AC(Long2Fix(20), Long2Fix(20), Long2Fix(120), Long2Fix(120)));
+    auto* colour = TBackColorObject::New(CLongRect_AC(Long2Fix(150), Long2Fix(20), Long2Fix(300), Long2Fix(120)));
+    colour->fColor = RGBColor{0x2000, 0x8000, 0xE000};
+    // A node file of a 2 x 3 inch page holding a background colour.
+    {
+        CList_AC objects;
+        objects.InsertLast(TBackColorObject::New(CLongRect_AC(Long2Fix(0), Long2Fix(0), Long2Fix(144), Long2Fix(216))));
+        tLayoutPage page;
+        page.pageWidth = 144;
+        page.pageHeight = 216;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        std::ofstream out(fTemp.path() / "Nodes" / "Small", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
+        delete static_cast<TLayoutObject*>(objects.At(1));
+    }
+    FSSpec nodeFile = FolderRef(fTemp.path() / "Nodes");
+    std::memcpy(nodeFile.name, "\x05Small", 6);
+    auto* node = new TNodeViewObject;
+    node->INodeViewObject(CLongRect_AC(Long2Fix(350), Long2Fix(20), Long2Fix(494), Long2Fix(236)), nodeFile, nullptr);
+    for (TLayoutObject* object : std::initializer_list<TLayoutObject*>{attribute, colour, node})
+        view->AddObject(object);
+    view->SelectAll(false);
+    const auto doubleClick = [&](long h, long v) {
+        const QPoint at = PagePoint(*view, h, v);
+        return Args({"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "--repeat", "2", "1"});
+    };
+    const auto clickOn = [&](TWindow& settings, const char(&id)[5]) {
+        const QPoint at = MiddleOf(*settings.FindSubView(ID(id)));
+        return Args({"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "1", "sleep", "0.2"});
+    };
+    const auto settingsOf = [&](OSType type) -> TWindow* {
+        TWindow* settings = view->GetObjectSettingsWindow();
+        return settings != nullptr && settings->GetIdentifier() == IDType(type) &&
+                       displaytest::ShownOnDisplay(fPresenter->GetWidget(*settings))
+                   ? settings
+                   : nullptr;
+    };
+
+    // The attribute object: its saving flag ticked and applied.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(70, 70)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(attribute->fType) != nullptr; }, 10s));
+    TWindow* settings = settingsOf(attribute->fType);
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "asis")));
+    Shot("settings-attribute-ticked.png");
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "appl")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return attribute->fAsIsFlag == 1; }, 5s));
+
+    // The background colour's window shows its colour in the swatch.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(220, 70)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(colour->fType) != nullptr; }, 10s));
+    EXPECT_EQ(dynamic_cast<TBackColorSettingsWindow*>(settingsOf(colour->fType))->GetColor().green, 0x8000);
+    Shot("settings-background-colour.png");
+
+    // The node: mirrored and applied; then greyed and left by a click on the empty page, which keeps it in colour.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(420, 100)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(node->fType) != nullptr; }, 10s));
+    settings = settingsOf(node->fType);
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "mirr")));
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "appl")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return node->fNodeMirror; }, 5s));
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "colr")));
+    Shot("settings-node-greyed-not-applied.png");
+    const QPoint empty = PagePoint(*view, 600, 500);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(empty)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return view->GetObjectSettingsWindow() == nullptr; }, 5s));
+    EXPECT_TRUE(node->fNodeColour) << "closed without Apply";
+    EXPECT_TRUE(node->fNodeMirror);
+    Shot("settings-node-left.png");
+    view->SelectAll(false);
+    view->SetChanged(false);
+    window->Close();
 }
 
 } // namespace

@@ -1,0 +1,366 @@
+#include "station/editor/SettingsWindows.h"
+
+#include "foundation/Messages.h"
+#include "foundation/OffscreenImages.h"
+#include "platform/macapp/MacAppTypes.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/quickdraw/ColorPicker.h"
+#include "station/editor/SizeWindows.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
+#include "station/layout/TAttributeObject.h"
+#include "station/layout/TBackColorObject.h"
+#include "station/layout/TNodeViewObject.h"
+#include "widgets/TPostMenuCommand.h"
+#include "widgets/WindowLookup.h"
+
+MA_DEFINE_CLASS(TSettingsWindow)
+MA_DEFINE_CLASS(TAttributeSettingsWindow)
+MA_DEFINE_CLASS(TBackColorSettingsWindow)
+MA_DEFINE_CLASS(TNodeViewSettingsWindow)
+
+namespace {
+
+constexpr IDType kApply = FOUR_CHAR_CODE("appl");
+constexpr IDType kRevert = FOUR_CHAR_CODE("rvrt");
+constexpr IDType kSwatch = FOUR_CHAR_CODE("clor");
+// The messages of a turn that would take an object off the page.
+constexpr SInt16 kRotationMessages = 4600;
+constexpr SInt16 kTurnRefusedOnApply = 5;
+constexpr SInt16 kTurnRefused = 6;
+
+template <class T> T* Control(TView& window, const char (&id)[5]) {
+    return dynamic_cast<T*>(window.FindSubView(ID(id)));
+}
+bool CheckBoxOn(TView& window, const char (&id)[5]) {
+    auto* box = Control<TCheckBox>(window, id);
+    return box != nullptr && box->IsOn();
+}
+void SetCheckBox(TView& window, const char (&id)[5], bool on) {
+    if (auto* box = Control<TCheckBox>(window, id))
+        box->SetState(on, true);
+}
+SInt16 PopupItem(TView& window, const char (&id)[5], SInt16 otherwise) {
+    auto* popup = Control<TPopup>(window, id);
+    return popup != nullptr ? popup->GetCurrentItem() : otherwise;
+}
+void SetPopupItem(TView& window, const char (&id)[5], SInt16 item) {
+    if (auto* popup = Control<TPopup>(window, id))
+        popup->SetCurrentItem(item, true);
+}
+
+} // namespace
+
+// TSettingsWindow
+
+TSettingsWindow::~TSettingsWindow() {
+    if (auto* view = dynamic_cast<TLayoutView*>(fOwnerView); view != nullptr && view->GetObjectSettingsWindow() == this)
+        view->SetCurrentObjectSettingsWindow(nullptr);
+}
+
+void TSettingsWindow::DoPostCreate(TDocument* itsDocument) {
+    TFloatWindow::DoPostCreate(itsDocument);
+    CLongRect_AC frame;
+    GetFrame(frame);
+    Rect screen{0, 0, 0, 0};
+    if (GetMaxIntersectedDevice(screen) != nullptr) {
+        const long width = frame.GetWidth(), height = frame.GetHeight();
+        frame.right = screen.right;
+        frame.left = frame.right - width;
+        frame.top = screen.top + 15;
+        frame.bottom = frame.top + height;
+        SetFrame(frame, false);
+    }
+    fOwnerView = nullptr;
+}
+
+void TSettingsWindow::AnnounceChanged(TLayoutObject* object) {
+    if (object != nullptr)
+        object->Changed(kLayoutObjectChanged, object);
+}
+
+bool TSettingsWindow::PickColor(RGBColor& color) {
+    const Point where{100, 100};
+    RGBColor picked = color;
+    const CStr255_AC prompt("Pick color");
+    if (!GetColor(where, prompt.Ptr(), &color, &picked))
+        return false;
+    color = picked;
+    if (TView* swatch = FindSubView(kSwatch))
+        swatch->ForceRedraw();
+    ForceRedraw();
+    return true;
+}
+
+void TSettingsWindow::PaintSwatch(const RGBColor& color) {
+    TView* swatch = FindSubView(kSwatch);
+    if (swatch == nullptr)
+        return;
+    CLongRect_AC frame;
+    swatch->GetFrame(frame);
+    const Rect r{SInt16(frame.top), SInt16(frame.left), SInt16(frame.bottom), SInt16(frame.right)};
+    RGBForeColor(&color);
+    PaintRect(&r);
+    const RGBColor black{0, 0, 0};
+    RGBForeColor(&black);
+    FrameRect(&r);
+}
+
+// TAttributeSettingsWindow
+
+void TAttributeSettingsWindow::SetAttributeObject(TAttributeObject* object) {
+    fObject = object;
+    if (object == nullptr)
+        return;
+    SetPopupItem(*this, "rsze", object->fResizeMode);
+    SetCheckBox(*this, "asis", object->fAsIsFlag != 0);
+    SetCheckBox(*this, "igno", object->fIgnoFlag != 0);
+}
+
+void TAttributeSettingsWindow::Apply() {
+    if (fObject == nullptr)
+        return;
+    fObject->fResizeMode = PopupItem(*this, "rsze", fObject->fResizeMode);
+    fObject->fAsIsFlag = CheckBoxOn(*this, "asis") ? 1 : 0;
+    fObject->fIgnoFlag = CheckBoxOn(*this, "igno") ? 1 : 0;
+    AnnounceChanged(fObject);
+}
+
+void TAttributeSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    if (IdentifierOf(source) == kApply)
+        Apply();
+    else if (IdentifierOf(source) != kRevert)
+        TSettingsWindow::DoEvent(eventNumber, source, event);
+}
+
+// TBackColorSettingsWindow
+
+void TBackColorSettingsWindow::SetBackColorObject(TBackColorObject* object) {
+    fObject = object;
+    if (object != nullptr)
+        fColor = object->fColor;
+    ForceRedraw();
+}
+
+void TBackColorSettingsWindow::Apply() {
+    if (fObject == nullptr)
+        return;
+    fObject->fColor = fColor;
+    AnnounceChanged(fObject);
+}
+
+void TBackColorSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    const IDType id = IdentifierOf(source);
+    if (id == kApply)
+        Apply();
+    else if (id == kSwatch)
+        PickColor(fColor);
+    else if (id != kRevert)
+        TSettingsWindow::DoEvent(eventNumber, source, event);
+}
+
+void TBackColorSettingsWindow::Draw(const CLongRect_AC& area) {
+    TSettingsWindow::Draw(area);
+    PaintSwatch(fColor);
+}
+
+// TNodeViewSettingsWindow
+
+namespace {
+
+// The 'torn' item of a rotation code; 0 for a code the pop-up has no item for.
+SInt16 ItemFromRotation(SInt16 code) {
+    switch (code) {
+    case 3:
+        return 1;
+    case 2:
+        return 2;
+    case 4:
+        return 3;
+    case 1:
+        return 4;
+    default:
+        return 0;
+    }
+}
+bool IsQuarterTurn(SInt16 code) {
+    return code == 1 || code == 2;
+}
+
+} // namespace
+
+SInt16 TNodeViewSettingsWindow::GetRotationFromIndex(SInt16 item) {
+    switch (item) {
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 4:
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+void TNodeViewSettingsWindow::SetNodeViewObject(TNodeViewObject* object) {
+    fObject = object;
+    if (object == nullptr)
+        return;
+    if (auto* file = Control<TStaticText>(*this, "file"))
+        file->SetText(CStr255_AC(object->fNodeFile.name), true);
+    if (auto* number = Control<TNumberText>(*this, "prmi"))
+        number->SetValue(object->fImageNumber, true);
+    if (const SInt16 item = ItemFromRotation(object->fNodeRotation); item != 0)
+        SetPopupItem(*this, "torn", item);
+    SetCheckBox(*this, "mirr", object->fNodeMirror);
+    SetCheckBox(*this, "colr", object->fNodeColour);
+    SetCheckBox(*this, "cpia", object->fNodeSepia);
+    SetCheckBox(*this, "otph", object->fNodeOldTimeColour != 0);
+    SetCheckBox(*this, "trsp", object->fTransparent != 0);
+    fSavedRotation = object->fNodeRotation;
+    fSavedImageNumber = object->fImageNumber;
+    fSavedMirror = object->fNodeMirror;
+    fSavedColour = object->fNodeColour;
+    fSavedSepia = object->fNodeSepia;
+    fSavedOtherPhoto = object->fNodeOldTimeColour != 0 ? 1 : 0;
+    fSavedTransparent = object->fTransparent;
+    fLastRotationItem = PopupItem(*this, "torn", 1);
+}
+
+bool TNodeViewSettingsWindow::Check4Boundaries() {
+    auto* view = dynamic_cast<TLayoutView*>(fOwnerView);
+    if (fObject == nullptr || view == nullptr)
+        return true;
+    CLongPoint_AC size;
+    view->GetRealSize(size);
+    const CLongRect_AC page(0, 0, size.h, size.v);
+    // The bounds hold the node as it is turned now (the last accepted item): a quarter turn exchanged them.
+    CLongRect_AC unturned;
+    fObject->GetBounds(unturned);
+    const auto exchanged = [](const CLongRect_AC& r) {
+        return CLongRect_AC(r.left, r.top, r.left + (r.bottom - r.top), r.top + (r.right - r.left));
+    };
+    if (IsQuarterTurn(GetRotationFromIndex(fLastRotationItem)))
+        unturned = exchanged(unturned);
+    fBoundsScratch = IsQuarterTurn(GetRotationFromIndex(PopupItem(*this, "torn", 1))) ? exchanged(unturned) : unturned;
+    return fBoundsScratch.left >= page.left && fBoundsScratch.top >= page.top && fBoundsScratch.right <= page.right &&
+           fBoundsScratch.bottom <= page.bottom;
+}
+
+void TNodeViewSettingsWindow::SetRotationItem(SInt16 item) {
+    if (fObject != nullptr)
+        fObject->fNodeRotation = GetRotationFromIndex(item);
+    SetPopupItem(*this, "torn", item);
+}
+
+void TNodeViewSettingsWindow::Rerender() {
+    if (fObject == nullptr)
+        return;
+    for (GWorldPtr* preview : {&fObject->fNodePreview, &fObject->fNodePreview90, &fObject->fNodePreview180}) {
+        myDisposeGWorld(*preview, false);
+        *preview = nullptr;
+    }
+    AnnounceChanged(fObject);
+}
+
+void TNodeViewSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    auto* number = Control<TNumberText>(*this, "prmi");
+    // The window's plus and minus buttons step the number as the events do.
+    if (IdentifierOf(source) == ID("ipup") || IdentifierOf(source) == ID("ipdn")) {
+        if (eventNumber == mButtonHit)
+            DoEvent(IdentifierOf(source) == ID("ipup") ? kImageNumberUp : kImageNumberDown, this, event);
+        return;
+    }
+    if (eventNumber == kImageNumberUp || eventNumber == kImageNumberDown) {
+        if (number != nullptr)
+            number->SetValue(number->GetValue() + (eventNumber == kImageNumberUp ? 1 : -1), true);
+        return;
+    }
+    const IDType id = IdentifierOf(source);
+    // The selected node opened in its own editor by the template editor's layout view, after this event.
+    if (id == ID("edit")) {
+        TWindow* editor = FindWindowWithIdentifier(kTemplateEditorID);
+        TView* layout = editor != nullptr ? editor->FindSubView(ID("layo")) : nullptr;
+        if (layout != nullptr && gApplication != nullptr)
+            gApplication->PostCommand(new TPostViewMenuCommand(layout, cLayoutOpenNode, 30));
+        return;
+    }
+    if (fObject == nullptr || (id != kApply && id != kRevert && id != ID("torn"))) {
+        TSettingsWindow::DoEvent(eventNumber, source, event);
+        return;
+    }
+    if (id == ID("torn")) {
+        if (!Check4Boundaries()) {
+            DisplayNormalMessage(kRotationMessages, kTurnRefused);
+            SetRotationItem(fLastRotationItem);
+        }
+    } else if (id == kApply) {
+        if (Check4Boundaries()) {
+            if (number != nullptr)
+                fObject->fImageNumber = SInt16(number->GetValue());
+            fObject->fNodeRotation = GetRotationFromIndex(PopupItem(*this, "torn", 1));
+            fObject->fNodeMirror = CheckBoxOn(*this, "mirr");
+            fObject->fNodeColour = CheckBoxOn(*this, "colr");
+            fObject->fNodeSepia = CheckBoxOn(*this, "cpia");
+            fObject->fTransparent = CheckBoxOn(*this, "trsp") ? 1 : 0;
+            fObject->fNodeOldTimeColour = CheckBoxOn(*this, "otph") ? 1 : 0;
+        } else {
+            DisplayNormalMessage(kRotationMessages, kTurnRefusedOnApply);
+            SetRotationItem(fLastRotationItem);
+        }
+        fLastRotationItem = PopupItem(*this, "torn", 1);
+        Rerender();
+    } else {
+        fObject->fImageNumber = fSavedImageNumber;
+        fObject->fNodeRotation = fSavedRotation;
+        fObject->fNodeMirror = fSavedMirror;
+        fObject->fNodeColour = fSavedColour;
+        fObject->fNodeSepia = fSavedSepia;
+        fObject->fNodeOldTimeColour = fSavedOtherPhoto;
+        fObject->fTransparent = fSavedTransparent;
+        SetNodeViewObject(fObject);
+        Rerender();
+    }
+}
+
+// Opening
+
+namespace {
+
+template <class Window> Window* NewSettingsWindow(SInt16 viewID, TView& layoutView) {
+    auto* window = dynamic_cast<Window*>(NewEditorWindow(viewID));
+    if (window == nullptr)
+        return nullptr;
+    if (auto* view = dynamic_cast<TLayoutView*>(&layoutView))
+        view->SetCurrentObjectSettingsWindow(window);
+    window->SetOwnerView(&layoutView);
+    return window;
+}
+
+} // namespace
+
+void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView) {
+    TSettingsWindow* opened = nullptr;
+    if (auto* attribute = dynamic_cast<TAttributeObject*>(&object)) {
+        if (auto* window = NewSettingsWindow<TAttributeSettingsWindow>(kAttributeSettingsView, layoutView)) {
+            window->SetAttributeObject(attribute);
+            opened = window;
+        }
+    } else if (auto* colour = dynamic_cast<TBackColorObject*>(&object)) {
+        if (auto* window = NewSettingsWindow<TBackColorSettingsWindow>(kBackColorSettingsView, layoutView)) {
+            window->SetBackColorObject(colour);
+            opened = window;
+        }
+    } else if (auto* node = dynamic_cast<TNodeViewObject*>(&object)) {
+        if (auto* window = NewSettingsWindow<TNodeViewSettingsWindow>(kNodeViewSettingsView, layoutView)) {
+            window->SetNodeViewObject(node);
+            opened = window;
+        }
+    }
+    if (opened != nullptr)
+        opened->Open();
+}

@@ -1,0 +1,120 @@
+// The object settings windows: one small floating window per kind of layout object, working on the live object of
+// the layout open in the editor. Apply copies the controls into the object and announces change 1000 for it, which
+// makes the layout view redraw it and mark the layout changed; closing a window without Apply leaves the object as
+// it was. The layout view holds at most one such window and closes it when the selection changes.
+#pragma once
+
+#include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/TFloatWindow.h"
+#include "platform/quickdraw/QuickDraw.h"
+
+class TAttributeObject;
+class TBackColorObject;
+class TLayoutObject;
+class TNodeViewObject;
+
+constexpr SInt16 kAttributeSettingsView = 1135;
+constexpr SInt16 kBackColorSettingsView = 1131;
+constexpr SInt16 kNodeViewSettingsView = 1114;
+
+// The base: placed at the top right of its screen; tells its layout view when it goes.
+class TSettingsWindow : public TFloatWindow {
+public:
+    TSettingsWindow() = default;
+    TSettingsWindow(const TSettingsWindow&) = default;
+    // The layout view no longer refers to the window.
+    ~TSettingsWindow() override;
+    TSettingsWindow* Clone() const override { return new TSettingsWindow(*this); }
+
+    // Right edge on the right edge of the screen holding most of the window, top 15 pixels below that screen's
+    // top; the size kept. No owner view yet.
+    void DoPostCreate(TDocument* itsDocument) override;
+    // The layout view being edited (not owned).
+    void SetOwnerView(TView* view) { fOwnerView = view; }
+    TView* GetOwnerView() const { return fOwnerView; }
+
+protected:
+    // Change 1000 for the object, through its dependable part.
+    static void AnnounceChanged(TLayoutObject* object);
+    // The colour picker at (100, 100) with the prompt "Pick color", from the colour; the swatch 'clor' redrawn when
+    // the operator confirms. True then, with the colour changed.
+    bool PickColor(RGBColor& color);
+    // The extent of the swatch 'clor' painted in the colour, the ink then black.
+    void PaintSwatch(const RGBColor& color);
+
+    TView* fOwnerView = nullptr;
+};
+
+// The page-wide options of one layout: how pictures fit their frames and the two saving flags.
+class TAttributeSettingsWindow : public TSettingsWindow {
+public:
+    TAttributeSettingsWindow() = default;
+    TAttributeSettingsWindow(const TAttributeSettingsWindow&) = default;
+    TAttributeSettingsWindow* Clone() const override { return new TAttributeSettingsWindow(*this); }
+
+    void SetAttributeObject(TAttributeObject* object);
+    void Apply();
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+private:
+    TAttributeObject* fObject = nullptr;
+};
+
+// The colour of a background rectangle, edited in the window until Apply.
+class TBackColorSettingsWindow : public TSettingsWindow {
+public:
+    TBackColorSettingsWindow() = default;
+    TBackColorSettingsWindow(const TBackColorSettingsWindow&) = default;
+    TBackColorSettingsWindow* Clone() const override { return new TBackColorSettingsWindow(*this); }
+
+    void SetBackColorObject(TBackColorObject* object);
+    void Apply();
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    void Draw(const CLongRect_AC& area) override;
+    const RGBColor& GetColor() const { return fColor; }
+
+private:
+    TBackColorObject* fObject = nullptr;
+    RGBColor fColor{0, 0, 0};
+};
+
+// A node placed on a template: the picture it shows, its turn and its tones. Revert puts back what the object held
+// when the window was filled.
+class TNodeViewSettingsWindow : public TSettingsWindow {
+public:
+    TNodeViewSettingsWindow() = default;
+    TNodeViewSettingsWindow(const TNodeViewSettingsWindow&) = default;
+    TNodeViewSettingsWindow* Clone() const override { return new TNodeViewSettingsWindow(*this); }
+
+    // The events a control of the window sends to step the image number up and down.
+    static constexpr EventNumber kImageNumberUp = 100;
+    static constexpr EventNumber kImageNumberDown = 101;
+
+    void SetNodeViewObject(TNodeViewObject* object);
+    // The rotation code of a 'torn' item: 1 none (3), 2 a quarter (2), 3 a half (4), 4 three quarters (1).
+    static SInt16 GetRotationFromIndex(SInt16 item);
+    // Whether the node, turned as 'torn' shows now, lies inside the page.
+    bool Check4Boundaries();
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+private:
+    void SetRotationItem(SInt16 item);
+    // The previews made again for the object's settings, and the view told.
+    void Rerender();
+
+    TNodeViewObject* fObject = nullptr;
+    SInt16 fSavedRotation = 3;
+    SInt16 fSavedImageNumber = 0;
+    bool fSavedMirror = false;
+    bool fSavedColour = true;
+    bool fSavedSepia = false;
+    SInt16 fSavedOtherPhoto = 0;
+    SInt16 fSavedTransparent = 1;
+    SInt16 fLastRotationItem = 1;
+    CLongRect_AC fBoundsScratch;
+};
+
+// Opens the settings window of the object's kind on the layout view, registered as its current one; kinds without
+// a window open none.
+void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView);

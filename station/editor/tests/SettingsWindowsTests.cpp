@@ -1,0 +1,291 @@
+// The object settings windows: each opens from a click on its object, changes the object only on Apply (closing it
+// leaves the object as it was), and what it applied survives saving and reopening; a node that a turn would take
+// off the page keeps its turn; Revert of a node puts every setting back; the window sits at the top right of its
+// screen.
+#include "platform/macapp/TButton.h"
+#include "platform/testing/ScriptedColorPicker.h"
+#include "station/editor/SettingsWindows.h"
+#include "station/editor/tests/LayoutEditorFixture.h"
+#include "station/layout/TAttributeObject.h"
+#include "station/layout/TBackColorObject.h"
+
+#include <functional>
+
+namespace {
+
+using namespace editortest;
+
+IDType ControlCode(const char* id) {
+    return IDType(UInt8(id[0])) << 24 | IDType(UInt8(id[1])) << 16 | IDType(UInt8(id[2])) << 8 | UInt8(id[3]);
+}
+
+class SettingsWindows : public LayoutEditor {
+protected:
+    SettingsWindows() {
+        WriteLayout(fTemp.path() / "Nodes" / "Portrait", 360, 504, {TImageObject::New(Points(10, 10, 100, 100))});
+    }
+    TNodeViewObject* Node(long left, long top) const {
+        auto* node = new TNodeViewObject;
+        node->INodeViewObject(Points(left, top, left + 360, top + 504), FileIn(fNodes, "Portrait"), nullptr);
+        return node;
+    }
+    // The operator's actions on a control of the window, as the framework reports them.
+    static void Tick(TWindow& window, const char* id, bool on) {
+        auto* box = dynamic_cast<TCheckBox*>(window.FindSubView(ControlCode(id)));
+        ASSERT_NE(box, nullptr) << id;
+        box->SetState(on, false);
+        window.DoEvent(mCheckBoxHit, box, nullptr);
+    }
+    static void Choose(TWindow& window, const char* id, SInt16 item) {
+        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(ControlCode(id)));
+        ASSERT_NE(popup, nullptr) << id;
+        popup->SetCurrentItem(item, false);
+        window.DoEvent(mPopupHit, popup, nullptr);
+    }
+    static void Press(TWindow& window, const char* id) {
+        TView* control = window.FindSubView(ControlCode(id));
+        ASSERT_NE(control, nullptr) << id;
+        window.DoEvent(dynamic_cast<TButton*>(control) != nullptr ? mButtonHit : mControlHit, control, nullptr);
+    }
+    static SInt16 Item(TWindow& window, const char* id) {
+        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(ControlCode(id)));
+        return popup != nullptr ? popup->GetCurrentItem() : -1;
+    }
+    // The first object of the type in the layout.
+    static TLayoutObject* Find(TLayoutView& view, OSType type) {
+        CList_AC* objects = view.GetLayoutObjects();
+        for (ArrayIndex_AC i = 1; i <= objects->GetSize(); ++i)
+            if (auto* object = static_cast<TLayoutObject*>(objects->At(i)); object->fType == type)
+                return object;
+        return nullptr;
+    }
+
+    ScopedScriptedColorPicker fPicker;
+};
+
+constexpr OSType kAttributeKind = FOUR_CHAR_CODE("attr");
+constexpr OSType kBackColourKind = FOUR_CHAR_CODE("bkco");
+constexpr OSType kNodeKind = FOUR_CHAR_CODE("node");
+
+// Each window, opened by a click on its object, changes one field on Apply; the template is saved, reopened and
+// the field read back from the file.
+TEST_F(SettingsWindows, WhatAWindowAppliesIsSavedWithTheLayout) {
+    struct Case {
+        const char* what;
+        OSType type;
+        std::function<void(TWindow&)> change;
+        std::function<long(TLayoutObject&)> readBack;
+        long expected;
+    };
+    const auto attribute = [](TLayoutObject& o) -> TAttributeObject& { return dynamic_cast<TAttributeObject&>(o); };
+    const auto colour = [](TLayoutObject& o) -> TBackColorObject& { return dynamic_cast<TBackColorObject&>(o); };
+    const auto node = [](TLayoutObject& o) -> TNodeViewObject& { return dynamic_cast<TNodeViewObject&>(o); };
+    const std::vector<Case> cases = {
+        {"pictures fitted", kAttributeKind, [](TWindow& w) { Choose(w, "rsze", 2); },
+         [&](TLayoutObject& o) { return long(attribute(o).fResizeMode); }, 2},
+        {"as-is", kAttributeKind, [](TWindow& w) { Tick(w, "asis", true); },
+         [&](TLayoutObject& o) { return long(attribute(o).fAsIsFlag); }, 1},
+        {"web original", kAttributeKind, [](TWindow& w) { Tick(w, "igno", true); },
+         [&](TLayoutObject& o) { return long(attribute(o).fIgnoFlag); }, 1},
+        {"background colour", kBackColourKind,
+         [this](TWindow& w) {
+             fPicker->answer(RGBColor{0xFFFF, 0x8000, 0x1000});
+             Press(w, "clor");
+         },
+         [&](TLayoutObject& o) { return long(colour(o).fColor.red) * 3 + colour(o).fColor.green; },
+         0xFFFFL * 3 + 0x8000},
+        {"picture number stepped up three times and down once", kNodeKind,
+         [](TWindow& w) {
+             for (const char* button : {"ipup", "ipup", "ipup", "ipdn"})
+                 w.DoEvent(mButtonHit, w.FindSubView(ControlCode(button)), nullptr);
+         },
+         [&](TLayoutObject& o) { return long(node(o).fImageNumber); }, 2},
+        {"half turn", kNodeKind, [](TWindow& w) { Choose(w, "torn", 3); },
+         [&](TLayoutObject& o) { return long(node(o).fNodeRotation); }, 4},
+        {"quarter turn that fits", kNodeKind, [](TWindow& w) { Choose(w, "torn", 4); },
+         [&](TLayoutObject& o) { return long(node(o).fNodeRotation); }, 1},
+        {"mirrored", kNodeKind, [](TWindow& w) { Tick(w, "mirr", true); },
+         [&](TLayoutObject& o) { return long(node(o).fNodeMirror); }, 1},
+        {"greyscale", kNodeKind, [](TWindow& w) { Tick(w, "colr", false); },
+         [&](TLayoutObject& o) { return long(node(o).fNodeColour); }, 0},
+        {"sepia", kNodeKind, [](TWindow& w) { Tick(w, "cpia", true); },
+         [&](TLayoutObject& o) { return long(node(o).fNodeSepia); }, 1},
+        {"old-time colour", kNodeKind, [](TWindow& w) { Tick(w, "otph", true); },
+         [&](TLayoutObject& o) { return long(node(o).fNodeOldTimeColour); }, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+        TLayoutView& view = ViewOf(editor);
+        TLayoutObject* object = c.type == kAttributeKind    ? TAttributeObject::New(Points(10, 10, 110, 110))
+                                : c.type == kBackColourKind ? TBackColorObject::New(Points(10, 10, 110, 110))
+                                                            : static_cast<TLayoutObject*>(Node(10, 10));
+        view.AddObject(object);
+        view.SelectAll(false);
+        Click(view, 50, 50);
+        TWindow* window = view.GetObjectSettingsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetIdentifier(), IDType(c.type));
+        EXPECT_TRUE(window->IsShown());
+        c.change(*window);
+        Press(*window, "appl");
+        EXPECT_EQ(c.readBack(*object), c.expected) << "applied to the live object";
+        fSaveName = "Set " + std::to_string(++n);
+        ASSERT_EQ(view.SaveChanges(false, false), kSaveSaved);
+        CloseUnchanged(editor);
+
+        TDesignWindow* reopened = OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, fSaveName), nullptr);
+        ASSERT_NE(reopened, nullptr);
+        TLayoutObject* read = Find(ViewOf(reopened), c.type);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(c.readBack(*read), c.expected) << "read back from the file";
+        CloseUnchanged(reopened);
+    }
+}
+
+// Without Apply nothing reaches the object: closing the window by its box leaves the layout as it was, and the
+// view no longer holds the window.
+TEST_F(SettingsWindows, AWindowClosedWithoutApplyLeavesTheObjectAsItWas) {
+    struct Case {
+        OSType type;
+        std::function<void(TWindow&)> change;
+    };
+    const std::vector<Case> cases = {
+        {kAttributeKind, [](TWindow& w) { Choose(w, "rsze", 2), Tick(w, "asis", true), Tick(w, "igno", true); }},
+        {kBackColourKind,
+         [this](TWindow& w) {
+             fPicker->answer(RGBColor{0x1234, 0x5678, 0x9ABC});
+             Press(w, "clor");
+         }},
+        {kNodeKind,
+         [](TWindow& w) {
+             Press(w, "ipup");
+             Choose(w, "torn", 3), Tick(w, "mirr", true), Tick(w, "colr", false), Tick(w, "cpia", true);
+         }},
+    };
+    for (const Case& c : cases) {
+        TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+        TLayoutView& view = ViewOf(editor);
+        view.AddObject(c.type == kAttributeKind    ? TAttributeObject::New(Points(10, 10, 110, 110))
+                       : c.type == kBackColourKind ? TBackColorObject::New(Points(10, 10, 110, 110))
+                                                   : static_cast<TLayoutObject*>(Node(10, 10)));
+        view.SelectAll(false);
+        const std::vector<UInt8> before = LayoutBytes(view);
+        Click(view, 50, 50);
+        TWindow* window = view.GetObjectSettingsWindow();
+        ASSERT_NE(window, nullptr);
+        c.change(*window);
+        window->CloseByUser();
+        EXPECT_EQ(view.GetObjectSettingsWindow(), nullptr);
+        view.SelectAll(false);
+        EXPECT_EQ(LayoutBytes(view), before);
+        CloseUnchanged(editor);
+    }
+}
+
+// A turn that would take the node off the page is refused at once: the message, the pop-up back on the turn it
+// had, the node's turn unchanged; a turn that fits is taken on Apply.
+TEST_F(SettingsWindows, ANodeTurnThatWouldLeaveThePageIsRefused) {
+    TDesignWindow* editor = NewEditor(kTmpl, 600, 600);
+    TLayoutView& view = ViewOf(editor);
+    TNodeViewObject* node = Node(230, 10); // 360 wide fits; 504 wide would end at 734
+    view.AddObject(node);
+    view.SelectAll(false);
+    Click(view, 300, 100);
+    auto* window = dynamic_cast<TNodeViewSettingsWindow*>(view.GetObjectSettingsWindow());
+    ASSERT_NE(window, nullptr);
+    fAlerts->clear();
+    Choose(*window, "torn", 2);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The object cannot be turned so: it would leave the page."});
+    EXPECT_EQ(Item(*window, "torn"), 1);
+    EXPECT_EQ(node->fNodeRotation, 3);
+    Choose(*window, "torn", 3);
+    EXPECT_EQ(fAlerts->requests().size(), 1u) << "a half turn keeps the bounds";
+    Press(*window, "appl");
+    EXPECT_EQ(node->fNodeRotation, 4);
+    EXPECT_TRUE(view.IsChanged());
+    CloseUnchanged(editor);
+}
+
+// Revert puts back all seven settings the node had when the window was filled, the mirror flag among them.
+TEST_F(SettingsWindows, RevertInTheNodeWindowRestoresEverySetting) {
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    TNodeViewObject* node = Node(10, 10);
+    node->fImageNumber = 2;
+    view.AddObject(node);
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    TWindow* window = view.GetObjectSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    const std::vector<UInt8> before = LayoutBytes(view);
+    Press(*window, "ipup");
+    Choose(*window, "torn", 3);
+    for (const char* box : {"mirr", "cpia", "otph"})
+        Tick(*window, box, true);
+    Tick(*window, "colr", false);
+    Tick(*window, "trsp", false);
+    Press(*window, "appl");
+    EXPECT_EQ(node->fImageNumber, 3);
+    EXPECT_TRUE(node->fNodeMirror);
+    EXPECT_NE(LayoutBytes(view), before);
+    Press(*window, "rvrt");
+    EXPECT_EQ(node->fImageNumber, 2);
+    EXPECT_EQ(node->fNodeRotation, 3);
+    EXPECT_FALSE(node->fNodeMirror);
+    EXPECT_TRUE(node->fNodeColour);
+    EXPECT_FALSE(node->fNodeSepia);
+    EXPECT_EQ(node->fNodeOldTimeColour, 0);
+    EXPECT_EQ(node->fTransparent, 1);
+    EXPECT_EQ(Item(*window, "torn"), 1) << "the window filled again";
+    EXPECT_EQ(LayoutBytes(view), before);
+    CloseUnchanged(editor);
+}
+
+// The window keeps its size, its right edge on its screen's right edge and its top 15 pixels below the screen's
+// top; a click on another object closes it and opens that object's window.
+TEST_F(SettingsWindows, TheWindowSitsAtTheTopRightAndFollowsTheClickedObject) {
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    view.AddObject(TAttributeObject::New(Points(10, 10, 110, 110)));
+    view.AddObject(TBackColorObject::New(Points(300, 300, 400, 400)));
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    TWindow* window = view.GetObjectSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    Rect screen{};
+    ASSERT_NE(window->GetMaxIntersectedDevice(screen), nullptr);
+    CLongRect_AC frame;
+    window->GetFrame(frame);
+    EXPECT_EQ(frame.right, screen.right);
+    EXPECT_EQ(frame.top, screen.top + 15);
+    EXPECT_EQ(frame.GetWidth(), 300);
+    Click(view, 350, 350);
+    ASSERT_NE(view.GetObjectSettingsWindow(), nullptr);
+    EXPECT_EQ(view.GetObjectSettingsWindow()->GetIdentifier(), IDType(kBackColourKind));
+    CloseUnchanged(editor);
+}
+
+// The node window's Edit button has the template editor open the node in its own editor.
+TEST_F(SettingsWindows, EditOpensTheNodeInItsOwnEditor) {
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    view.AddObject(Node(10, 10));
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    TWindow* window = view.GetObjectSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    // A new template is saved before its node opens.
+    fAnswers = {kAnswerSave};
+    fSaveName = "With Node";
+    Press(*window, "edit");
+    EXPECT_TRUE(fOpened.empty()) << "after the event, not during it";
+    Serve(3);
+    ASSERT_EQ(fOpened.size(), 1u);
+    ASSERT_NE(fOpened[0], nullptr);
+    CloseUnchanged(fOpened[0]);
+    CloseUnchanged(editor);
+}
+
+} // namespace
