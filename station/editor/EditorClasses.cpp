@@ -18,6 +18,7 @@ MA_DECLARE_CLASS(TSettingsWindow)
 MA_DECLARE_CLASS(TAttributeSettingsWindow)
 MA_DECLARE_CLASS(TBackColorSettingsWindow)
 MA_DECLARE_CLASS(TNodeViewSettingsWindow)
+MA_DECLARE_CLASS(TImageSettingsWindow)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -36,4 +37,5 @@ void RegisterEditorClasses() {
     RegisterClass_TAttributeSettingsWindow();
     RegisterClass_TBackColorSettingsWindow();
     RegisterClass_TNodeViewSettingsWindow();
+    RegisterClass_TImageSettingsWindow();
 }

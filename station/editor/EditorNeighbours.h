@@ -11,7 +11,7 @@ class TLayoutObject;
 class TLayoutView;
 
 // Opens the object's settings window on the view (SettingsWindows.h).
-// FIXME: the settings windows of image frames, file overlays, group photos and the text kinds are not built: a
+// FIXME: the settings windows of file overlays, group photos and the text kinds are not built: a
 // click on such an object opens no window.
 void SetObjectSettings(TLayoutObject& object, TLayoutView& view);
 

@@ -14,6 +14,7 @@
 #include "station/editor/TLayoutView.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
@@ -22,6 +23,7 @@ MA_DEFINE_CLASS(TSettingsWindow)
 MA_DEFINE_CLASS(TAttributeSettingsWindow)
 MA_DEFINE_CLASS(TBackColorSettingsWindow)
 MA_DEFINE_CLASS(TNodeViewSettingsWindow)
+MA_DEFINE_CLASS(TImageSettingsWindow)
 
 namespace {
 
@@ -166,6 +168,113 @@ void TBackColorSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* s
 void TBackColorSettingsWindow::Draw(const CLongRect_AC& area) {
     TSettingsWindow::Draw(area);
     PaintSwatch(fColor);
+}
+
+// TImageSettingsWindow
+
+namespace {
+
+constexpr Float32 kItemAngles[] = {0, 0, 90, 180, 270, 0};
+constexpr SInt16 kFreeAngleItem = 5;
+
+SInt16 ItemFromAngle(Float32 angle) {
+    return angle == 90 ? 2 : angle == 180 ? 3 : angle == 270 ? 4 : 1;
+}
+SInt16 NumberValue(TView& window, const char (&id)[5], SInt16 otherwise) {
+    auto* field = Control<TNumberText>(window, id);
+    return field != nullptr ? SInt16(field->GetValue()) : otherwise;
+}
+void SetNumberValue(TView& window, const char (&id)[5], long value) {
+    if (auto* field = Control<TNumberText>(window, id))
+        field->SetValue(value, true);
+}
+
+} // namespace
+
+void TImageSettingsWindow::SetImageObject(TImageObject* object) {
+    fObject = object;
+    if (object == nullptr)
+        return;
+    if (auto* popup = Control<TPopup>(*this, "rsze"))
+        popup->SetCurrentItem(object->fResizeMode, false);
+    fSavedResizeMode = object->fResizeMode;
+    const SInt16 rotation = object->fFreeAngle != 0 ? kFreeAngleItem : ItemFromAngle(object->GetImageRotation());
+    SetPopupItem(*this, "rota", rotation);
+    fLastRotationItem = rotation;
+    const SInt16 size = object->GetImageSize();
+    SetPopupItem(*this, "size", size == 1 ? 2 : size == 2 ? 3 : 1);
+    SetCheckBox(*this, "comp", object->fComposite);
+    SetPopupItem(*this, "rotn", object->fAngleDirection);
+    SetNumberValue(*this, "angl", object->fAngle);
+    SetCheckBox(*this, "brdr", object->fBorder != 0);
+    SetNumberValue(*this, "bdsz", object->fBorderSize);
+    fColor = object->fBorderColor;
+    SetCheckBox(*this, "foor", object->fFoorFlag != 0);
+    SetPopupItem(*this, "foro", object->fForoChoice == 2 ? 1 : 2);
+    PlaceFreeAngleControls(rotation);
+}
+
+void TImageSettingsWindow::PlaceFreeAngleControls(SInt16 item) {
+    TView* controls = FindSubView(ID("myvw"));
+    if (controls == nullptr)
+        return;
+    controls->Locate(item == kFreeAngleItem ? CLongPoint_AC(0, 67) : CLongPoint_AC(300, 300), true);
+    ForceRedraw();
+}
+
+void TImageSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    const IDType id = IdentifierOf(source);
+    if (fObject == nullptr) {
+        TSettingsWindow::DoEvent(eventNumber, source, event);
+        return;
+    }
+    if (id == ID("rota")) {
+        const SInt16 item = PopupItem(*this, "rota", 1);
+        const Float32 angle = item >= 1 && item <= kFreeAngleItem ? kItemAngles[item] : 0;
+        auto* view = dynamic_cast<TLayoutView*>(fOwnerView);
+        if (view == nullptr || fObject->CanRotate(angle, view->GetPageSize())) {
+            fLastRotationItem = item;
+        } else {
+            DisplayNormalMessage(kRotationMessages, kTurnRefused);
+            SetPopupItem(*this, "rota", fLastRotationItem);
+        }
+        PlaceFreeAngleControls(PopupItem(*this, "rota", 1));
+    } else if (id == kRevert) {
+        fObject->fResizeMode = fSavedResizeMode;
+        SetPopupItem(*this, "rsze", fSavedResizeMode);
+        AnnounceChanged(fObject);
+    } else if (id == kApply) {
+        fObject->fResizeMode = PopupItem(*this, "rsze", fObject->fResizeMode);
+        const SInt16 item = PopupItem(*this, "rota", 1);
+        fObject->SetImageRotation(item >= 1 && item < kFreeAngleItem ? kItemAngles[item] : 0);
+        fObject->fFreeAngle = item == kFreeAngleItem ? 1 : 0;
+        const SInt16 size = PopupItem(*this, "size", 1);
+        fObject->SetImageSize(size == 2 ? 1 : size == 3 ? 2 : 0);
+        fObject->fComposite = CheckBoxOn(*this, "comp");
+        fObject->fAngleDirection = PopupItem(*this, "rotn", fObject->fAngleDirection);
+        fObject->fAngle = NumberValue(*this, "angl", fObject->fAngle);
+        AnnounceChanged(fObject);
+        fObject->fBorder = CheckBoxOn(*this, "brdr") ? 1 : 0;
+        fObject->fBorderSize = NumberValue(*this, "bdsz", fObject->fBorderSize);
+        fObject->fBorderColor = fColor;
+        fObject->fFoorFlag = CheckBoxOn(*this, "foor") ? 1 : 0;
+        fObject->fForoChoice = PopupItem(*this, "foro", 2) == 1 ? 2 : 1;
+    } else if (id == kSwatch) {
+        PickColor(fColor);
+    } else {
+        TSettingsWindow::DoEvent(eventNumber, source, event);
+    }
+}
+
+void TImageSettingsWindow::Draw(const CLongRect_AC& area) {
+    TSettingsWindow::Draw(area);
+    PaintSwatch(fColor);
+}
+
+void TImageSettingsWindow::CloseByUser() {
+    if (fObject != nullptr)
+        fObject->Changed(kLayoutObjectDeselected, fObject);
+    TSettingsWindow::CloseByUser();
 }
 
 // TNodeViewSettingsWindow
@@ -353,6 +462,11 @@ void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView) {
     } else if (auto* colour = dynamic_cast<TBackColorObject*>(&object)) {
         if (auto* window = NewSettingsWindow<TBackColorSettingsWindow>(kBackColorSettingsView, layoutView)) {
             window->SetBackColorObject(colour);
+            opened = window;
+        }
+    } else if (auto* image = dynamic_cast<TImageObject*>(&object)) {
+        if (auto* window = NewSettingsWindow<TImageSettingsWindow>(kImageSettingsView, layoutView)) {
+            window->SetImageObject(image);
             opened = window;
         }
     } else if (auto* node = dynamic_cast<TNodeViewObject*>(&object)) {

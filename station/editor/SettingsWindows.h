@@ -11,12 +11,14 @@
 
 class TAttributeObject;
 class TBackColorObject;
+class TImageObject;
 class TLayoutObject;
 class TNodeViewObject;
 
 constexpr SInt16 kAttributeSettingsView = 1135;
 constexpr SInt16 kBackColorSettingsView = 1131;
 constexpr SInt16 kNodeViewSettingsView = 1114;
+constexpr SInt16 kImageSettingsView = 1105;
 
 // The base: placed at the top right of its screen; tells its layout view when it goes.
 class TSettingsWindow : public TFloatWindow {
@@ -76,6 +78,32 @@ public:
 
 private:
     TBackColorObject* fObject = nullptr;
+    RGBColor fColor{0, 0, 0};
+};
+
+// An image frame: how the picture fits and turns, its size option, keying, border and the two print options.
+// Revert puts back only the resize mode.
+// FIXME: the test picture ('slfi', a picture from the test images folder shown in the frame) is not built: the
+// test images folder is not reachable from the editor.
+class TImageSettingsWindow : public TSettingsWindow {
+public:
+    TImageSettingsWindow() = default;
+    TImageSettingsWindow(const TImageSettingsWindow&) = default;
+    TImageSettingsWindow* Clone() const override { return new TImageSettingsWindow(*this); }
+
+    void SetImageObject(TImageObject* object);
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    void Draw(const CLongRect_AC& area) override;
+    // Before the window closes: change 1013 for the object.
+    void CloseByUser() override;
+
+private:
+    // The free-angle controls ('myvw') shown for rotation item 5, out of sight otherwise.
+    void PlaceFreeAngleControls(SInt16 item);
+
+    TImageObject* fObject = nullptr;
+    SInt16 fSavedResizeMode = 1;
+    SInt16 fLastRotationItem = 1;
     RGBColor fColor{0, 0, 0};
 };
 

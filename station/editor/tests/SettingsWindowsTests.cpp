@@ -66,6 +66,13 @@ protected:
 constexpr OSType kAttributeKind = FOUR_CHAR_CODE("attr");
 constexpr OSType kBackColourKind = FOUR_CHAR_CODE("bkco");
 constexpr OSType kNodeKind = FOUR_CHAR_CODE("node");
+constexpr OSType kImageKind = FOUR_CHAR_CODE("imag");
+
+void TypeNumber(TWindow& window, const char* id, long value) {
+    auto* field = dynamic_cast<TNumberText*>(window.FindSubView(ControlCode(id)));
+    ASSERT_NE(field, nullptr) << id;
+    field->SetValue(value, false);
+}
 
 // Each window, opened by a click on its object, changes one field on Apply; the template is saved, reopened and
 // the field read back from the file.
@@ -80,7 +87,33 @@ TEST_F(SettingsWindows, WhatAWindowAppliesIsSavedWithTheLayout) {
     const auto attribute = [](TLayoutObject& o) -> TAttributeObject& { return dynamic_cast<TAttributeObject&>(o); };
     const auto colour = [](TLayoutObject& o) -> TBackColorObject& { return dynamic_cast<TBackColorObject&>(o); };
     const auto node = [](TLayoutObject& o) -> TNodeViewObject& { return dynamic_cast<TNodeViewObject&>(o); };
+    const auto image = [](TLayoutObject& o) -> TImageObject& { return dynamic_cast<TImageObject&>(o); };
     const std::vector<Case> cases = {
+        {"frame fitted", kImageKind, [](TWindow& w) { Choose(w, "rsze", 2); },
+         [&](TLayoutObject& o) { return long(image(o).fResizeMode); }, 2},
+        {"frame half turned", kImageKind, [](TWindow& w) { Choose(w, "rota", 3); },
+         [&](TLayoutObject& o) { return long(image(o).GetImageRotation()); }, 180},
+        {"free angle", kImageKind, [](TWindow& w) { Choose(w, "rota", 5), TypeNumber(w, "angl", 45); },
+         [&](TLayoutObject& o) { return long(image(o).fFreeAngle) * 1000 + image(o).fAngle; }, 1045},
+        {"direction", kImageKind, [](TWindow& w) { Choose(w, "rotn", 2); },
+         [&](TLayoutObject& o) { return long(image(o).fAngleDirection); }, 2},
+        {"size option", kImageKind, [](TWindow& w) { Choose(w, "size", 3); },
+         [&](TLayoutObject& o) { return long(image(o).GetImageSize()); }, 2},
+        {"composite", kImageKind, [](TWindow& w) { Tick(w, "comp", true); },
+         [&](TLayoutObject& o) { return long(image(o).fComposite); }, 1},
+        {"border of 5 points", kImageKind, [](TWindow& w) { Tick(w, "brdr", true), TypeNumber(w, "bdsz", 5); },
+         [&](TLayoutObject& o) { return long(image(o).fBorder) * 100 + image(o).fBorderSize; }, 105},
+        {"border colour", kImageKind,
+         [this](TWindow& w) {
+             fPicker->answer(RGBColor{0x4000, 0, 0xFFFF});
+             Press(w, "clor");
+         },
+         [&](TLayoutObject& o) { return long(image(o).fBorderColor.red) + image(o).fBorderColor.blue; },
+         0x4000L + 0xFFFF},
+        {"print option", kImageKind, [](TWindow& w) { Tick(w, "foor", true); },
+         [&](TLayoutObject& o) { return long(image(o).fFoorFlag); }, 1},
+        {"print choice", kImageKind, [](TWindow& w) { Choose(w, "foro", 2); },
+         [&](TLayoutObject& o) { return long(image(o).fForoChoice); }, 1},
         {"pictures fitted", kAttributeKind, [](TWindow& w) { Choose(w, "rsze", 2); },
          [&](TLayoutObject& o) { return long(attribute(o).fResizeMode); }, 2},
         {"as-is", kAttributeKind, [](TWindow& w) { Tick(w, "asis", true); },
@@ -118,7 +151,8 @@ TEST_F(SettingsWindows, WhatAWindowAppliesIsSavedWithTheLayout) {
         SCOPED_TRACE(c.what);
         TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
         TLayoutView& view = ViewOf(editor);
-        TLayoutObject* object = c.type == kAttributeKind    ? TAttributeObject::New(Points(10, 10, 110, 110))
+        TLayoutObject* object = c.type == kImageKind        ? TImageObject::New(Points(10, 10, 110, 160))
+                                : c.type == kAttributeKind  ? TAttributeObject::New(Points(10, 10, 110, 110))
                                 : c.type == kBackColourKind ? TBackColorObject::New(Points(10, 10, 110, 110))
                                                             : static_cast<TLayoutObject*>(Node(10, 10));
         view.AddObject(object);
@@ -152,6 +186,8 @@ TEST_F(SettingsWindows, AWindowClosedWithoutApplyLeavesTheObjectAsItWas) {
         std::function<void(TWindow&)> change;
     };
     const std::vector<Case> cases = {
+        {kImageKind,
+         [](TWindow& w) { Choose(w, "rsze", 2), Choose(w, "rota", 3), Tick(w, "brdr", true), Tick(w, "comp", true); }},
         {kAttributeKind, [](TWindow& w) { Choose(w, "rsze", 2), Tick(w, "asis", true), Tick(w, "igno", true); }},
         {kBackColourKind,
          [this](TWindow& w) {
@@ -167,7 +203,8 @@ TEST_F(SettingsWindows, AWindowClosedWithoutApplyLeavesTheObjectAsItWas) {
     for (const Case& c : cases) {
         TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
         TLayoutView& view = ViewOf(editor);
-        view.AddObject(c.type == kAttributeKind    ? TAttributeObject::New(Points(10, 10, 110, 110))
+        view.AddObject(c.type == kImageKind        ? TImageObject::New(Points(10, 10, 110, 110))
+                       : c.type == kAttributeKind  ? TAttributeObject::New(Points(10, 10, 110, 110))
                        : c.type == kBackColourKind ? TBackColorObject::New(Points(10, 10, 110, 110))
                                                    : static_cast<TLayoutObject*>(Node(10, 10)));
         view.SelectAll(false);
@@ -285,6 +322,53 @@ TEST_F(SettingsWindows, EditOpensTheNodeInItsOwnEditor) {
     ASSERT_EQ(fOpened.size(), 1u);
     ASSERT_NE(fOpened[0], nullptr);
     CloseUnchanged(fOpened[0]);
+    CloseUnchanged(editor);
+}
+
+// The image window: a quarter turn that would leave the page is refused with the pop-up back; the free angle's
+// controls are shown only for that item; Revert puts back the resize mode alone; closing the window tells the view
+// to deselect the frame.
+TEST_F(SettingsWindows, TheImageWindowRefusesTurnsOffThePageAndRevertsOnlyTheResizeMode) {
+    TDesignWindow* editor = NewEditor(kTmpl, 300, 300);
+    TLayoutView& view = ViewOf(editor);
+    auto* frame = TImageObject::New(Points(10, 10, 110, 250)); // turned: 240 wide from 10 fits, from 100 not
+    view.AddObject(frame);
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    TWindow* window = view.GetObjectSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    TView* freeAngle = window->FindSubView(ControlCode("myvw"));
+    ASSERT_NE(freeAngle, nullptr);
+    EXPECT_EQ(freeAngle->GetLocation(), CLongPoint_AC(300, 300));
+    Choose(*window, "rota", 5);
+    EXPECT_EQ(freeAngle->GetLocation(), CLongPoint_AC(0, 67));
+    Choose(*window, "rota", 2);
+    EXPECT_EQ(freeAngle->GetLocation(), CLongPoint_AC(300, 300));
+    EXPECT_TRUE(fAlerts->requests().empty());
+    Press(*window, "appl");
+    EXPECT_EQ(frame->GetImageRotation(), 90);
+    window->CloseByUser();
+
+    frame->fBounds = Points(100, 10, 200, 250);
+    Click(view, 150, 50);
+    window = view.GetObjectSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Item(*window, "rota"), 2);
+    fAlerts->clear();
+    Choose(*window, "rota", 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The object cannot be turned so: it would leave the page."});
+    EXPECT_EQ(Item(*window, "rota"), 2);
+
+    Choose(*window, "rsze", 2);
+    Tick(*window, "comp", true);
+    Press(*window, "appl");
+    Press(*window, "rvrt");
+    EXPECT_EQ(frame->fResizeMode, 1);
+    EXPECT_EQ(Item(*window, "rsze"), 1);
+    EXPECT_TRUE(frame->fComposite) << "only the resize mode is reverted";
+    EXPECT_TRUE(view.IsObjectSelected(frame));
+    window->CloseByUser();
+    EXPECT_FALSE(view.IsObjectSelected(frame));
     CloseUnchanged(editor);
 }
 
