@@ -3,7 +3,8 @@
 // dragged on, a frame moved (its outline shown while it is dragged), resized by its handle, nudged with the arrow
 // keys, sent to the back, three changes undone and one redone, the template saved, and the file read back into a
 // new editor to compare. Each object's settings window opened by a double-click on it, a setting changed and
-// applied, or changed and left by a click beside the object (which leaves the object as it was). Screenshots of each
+// applied, or changed and left by a click beside the object (which leaves the object as it was); a row of the
+// object list dragged onto another to exchange two objects. Screenshots of each
 // step go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
@@ -19,6 +20,7 @@
 #include "platform/quickdraw/FixMath.h"
 #include "platform/testing/TempFolder.h"
 #include "station/editor/EditorClasses.h"
+#include "station/editor/EditorNeighbours.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/SettingsWindows.h"
 #include "station/editor/TDesignWindow.h"
@@ -481,6 +483,39 @@ TEST_F(TemplateFromAnEmptyPage, EachObjectIsEditedInItsOwnSettingsWindow) {
     EXPECT_TRUE(node->fNodeColour) << "closed without Apply";
     EXPECT_TRUE(node->fNodeMirror);
     Shot("settings-node-left.png");
+    view->SelectAll(false);
+    view->SetChanged(false);
+    window->Close();
+}
+
+TEST_F(TemplateFromAnEmptyPage, ARowOfTheObjectListDraggedOntoAnotherExchangesTheObjects) {
+    TDesignWindow* window = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 720, 576, 72);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    auto* back = TBackColorObject::New(CLongRect_AC(Long2Fix(20), Long2Fix(20), Long2Fix(300), Long2Fix(200)));
+    auto* middle = TAttributeObject::New(CLongRect_AC(Long2Fix(100), Long2Fix(100), Long2Fix(200), Long2Fix(250)));
+    auto* front = TBackColorObject::New(CLongRect_AC(Long2Fix(150), Long2Fix(50), Long2Fix(400), Long2Fix(150)));
+    front->fColor = RGBColor{0xE000, 0x2000, 0x2000};
+    for (TLayoutObject* object : std::initializer_list<TLayoutObject*>{back, middle, front})
+        view->AddObject(object);
+    view->SelectAll(false);
+    ASSERT_NE(view->GetObjectListWindow(), nullptr);
+    auto* list = dynamic_cast<TLayoutObjectListView*>(view->GetObjectListWindow()->FindSubView(ID("layo")));
+    ASSERT_NE(list, nullptr);
+    Shot("object-list-before.png");
+    const auto row = [&](SInt16 r) {
+        return OnScreen(*list, CLongPoint_AC(40, (r - 1) * TLayoutObjectListView::kRowHeight + 8));
+    };
+    // The top row (the red colour at the front) held and dragged onto the bottom row (the back colour).
+    ASSERT_TRUE(DragAndWait(Drag(row(1), row(3)), [&] { return view->GetLayoutObjects()->First() == front; }))
+        << "the front object was not moved to the back";
+    EXPECT_EQ(view->GetLayoutObjects()->Last(), back);
+    EXPECT_EQ(view->GetLayoutObjects()->At(2), middle);
+    EXPECT_TRUE(view->IsObjectSelected(front));
+    EXPECT_TRUE(view->IsChanged());
+    Shot("object-list-after-drag.png");
     view->SelectAll(false);
     view->SetChanged(false);
     window->Close();
