@@ -1,6 +1,7 @@
 #include "station/program/PrintingHooks.h"
 
 #include "foundation/ImageFileNames.h"
+#include "foundation/ShellDialogs.h"
 #include "platform/carbon/Events.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
@@ -178,6 +179,10 @@ void InstallPrintDispatcherNeighbours() {
 
 // What the stamps, database fields and nodes print: the current input handler's picture, folder and package, and
 // the sitting's date and time.
+namespace {
+constexpr SInt16 kChooseNodeFilePrompt = 6;
+} // namespace
+
 void InstallLayoutSourcesOfTheStation() {
     LayoutSources sources;
     sources.currentFileName = [] {
@@ -219,9 +224,12 @@ void InstallLayoutSourcesOfTheStation() {
         CStr255_AC folderName;
         GetStartSittingFolderCreationStrings(date, time, folderName, format);
     };
+    // A node whose file is missing from the nodes folder is chosen by the operator there (prompt 6).
+    sources.chooseNodeFile = [](FSSpec& file) {
+        return ShellChooseFile(&file, FOUR_CHAR_CODE("trpr"), kChooseNodeFilePrompt) == noErr;
+    };
     // The print mode of the canvas being printed decides which pictures the stamps name. The customer database
-    // window and the node-file choice are stand-ins (StationHooks.cpp): fields come from the customer files, and a
-    // missing node is left out.
+    // window is a stand-in (StationHooks.cpp): fields come from the customer files.
     sources.canvasPrintMode = [] {
         if (gCurrentPrintHandler != nullptr)
             return gCurrentPrintHandler->GetCanvasBeingPrinted()->printMode;
