@@ -19,6 +19,7 @@ MA_DECLARE_CLASS(TAttributeSettingsWindow)
 MA_DECLARE_CLASS(TBackColorSettingsWindow)
 MA_DECLARE_CLASS(TNodeViewSettingsWindow)
 MA_DECLARE_CLASS(TImageSettingsWindow)
+MA_DECLARE_CLASS(TGroupPhotoSettingsWindow)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -38,4 +39,5 @@ void RegisterEditorClasses() {
     RegisterClass_TBackColorSettingsWindow();
     RegisterClass_TNodeViewSettingsWindow();
     RegisterClass_TImageSettingsWindow();
+    RegisterClass_TGroupPhotoSettingsWindow();
 }

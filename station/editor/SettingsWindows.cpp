@@ -1,5 +1,6 @@
 #include "station/editor/SettingsWindows.h"
 
+#include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/macapp/MacAppTypes.h"
@@ -16,14 +17,22 @@
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 MA_DEFINE_CLASS(TSettingsWindow)
 MA_DEFINE_CLASS(TAttributeSettingsWindow)
 MA_DEFINE_CLASS(TBackColorSettingsWindow)
 MA_DEFINE_CLASS(TNodeViewSettingsWindow)
 MA_DEFINE_CLASS(TImageSettingsWindow)
+MA_DEFINE_CLASS(TGroupPhotoSettingsWindow)
 
 namespace {
 
@@ -277,6 +286,78 @@ void TImageSettingsWindow::CloseByUser() {
     TSettingsWindow::CloseByUser();
 }
 
+// TGroupPhotoSettingsWindow
+
+namespace {
+
+constexpr SInt16 kNoFileVolume = -999;
+
+void CopyPascal(const UInt8* from, UInt8* to, size_t capacity) {
+    const size_t length = std::min<size_t>(from[0], capacity - 1);
+    to[0] = UInt8(length);
+    std::memcpy(to + 1, from + 1, length);
+}
+
+} // namespace
+
+SInt16 TGroupPhotoSettingsWindow::NumberFromFileName(const CStr255_AC& name) {
+    std::string text = name.ToString();
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (text.compare(0, 11, "GROUP PHOTO") != 0 || text.size() < 13)
+        return 1;
+    const std::string digits = text.size() < 14 || text[13] == ' ' ? text.substr(12, 1) : text.substr(12, 2);
+    const int number = std::atoi(digits.c_str());
+    return number > 0 ? SInt16(number) : SInt16(1);
+}
+
+void TGroupPhotoSettingsWindow::SetGroupPhotoObject(TGroupPhotoObject* object) {
+    fObject = object;
+    if (object == nullptr)
+        return;
+    fFile = object->fOverlayFile;
+    CopyPascal(object->fCategory, fCategory, sizeof(fCategory));
+    SetPopupItem(*this, "numb",
+                 fFile.vRefNum == kNoFileVolume ? SInt16(1) : NumberFromFileName(CStr255_AC(fFile.name)));
+    SetSettings();
+    Apply();
+}
+
+void TGroupPhotoSettingsWindow::SetSettings() {
+    if (fFile.vRefNum == kNoFileVolume)
+        return;
+    if (auto* file = Control<TStaticText>(*this, "file"))
+        file->SetText(CStr255_AC(fFile.name), true);
+    const CStr255_AC folder = getFolderName(FSSpec{fFile.vRefNum, fFile.parID, {0}});
+    if (auto* fold = Control<TStaticText>(*this, "fold"))
+        fold->SetText(folder, true);
+    CopyPascal(folder.Ptr(), fCategory, sizeof(fCategory));
+}
+
+void TGroupPhotoSettingsWindow::Apply() {
+    const FSSpec graphics = GetOverlayGraphicsFolder();
+    Str255 folderName;
+    CopyPascal(CStr255_AC("GROUP PHOTO FILES").Ptr(), folderName, sizeof(folderName));
+    const SInt32 folder = findFolder(graphics, folderName);
+    const SInt16 number = PopupItem(*this, "numb", 1);
+    const CStr255_AC name(("Group Photo " + std::to_string(number)).c_str());
+    fFile = FSSpec{graphics.vRefNum, folder, {0}};
+    CopyPascal(name.Ptr(), fFile.name, sizeof(fFile.name));
+    SetSettings();
+    if (fObject != nullptr) {
+        fObject->fOverlayFile = fFile;
+        fObject->fGroupPhotoNumber = number;
+    }
+}
+
+void TGroupPhotoSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    const IDType id = IdentifierOf(source);
+    if (id == kApply)
+        Apply();
+    else if (id != kRevert)
+        TSettingsWindow::DoEvent(eventNumber, source, event);
+}
+
 // TNodeViewSettingsWindow
 
 namespace {
@@ -462,6 +543,11 @@ void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView) {
     } else if (auto* colour = dynamic_cast<TBackColorObject*>(&object)) {
         if (auto* window = NewSettingsWindow<TBackColorSettingsWindow>(kBackColorSettingsView, layoutView)) {
             window->SetBackColorObject(colour);
+            opened = window;
+        }
+    } else if (auto* group = dynamic_cast<TGroupPhotoObject*>(&object)) {
+        if (auto* window = NewSettingsWindow<TGroupPhotoSettingsWindow>(kGroupPhotoSettingsView, layoutView)) {
+            window->SetGroupPhotoObject(group);
             opened = window;
         }
     } else if (auto* image = dynamic_cast<TImageObject*>(&object)) {

@@ -11,6 +11,7 @@
 
 class TAttributeObject;
 class TBackColorObject;
+class TGroupPhotoObject;
 class TImageObject;
 class TLayoutObject;
 class TNodeViewObject;
@@ -19,6 +20,7 @@ constexpr SInt16 kAttributeSettingsView = 1135;
 constexpr SInt16 kBackColorSettingsView = 1131;
 constexpr SInt16 kNodeViewSettingsView = 1114;
 constexpr SInt16 kImageSettingsView = 1105;
+constexpr SInt16 kGroupPhotoSettingsView = 1133;
 
 // The base: placed at the top right of its screen; tells its layout view when it goes.
 class TSettingsWindow : public TFloatWindow {
@@ -105,6 +107,29 @@ private:
     SInt16 fSavedResizeMode = 1;
     SInt16 fLastRotationItem = 1;
     RGBColor fColor{0, 0, 0};
+};
+
+// A group photo: one of the numbered files "Group Photo <n>" of the graphics folder's "GROUP PHOTO FILES", chosen
+// by number. Opening the window writes the file of the number shown back into the object.
+class TGroupPhotoSettingsWindow : public TSettingsWindow {
+public:
+    TGroupPhotoSettingsWindow() = default;
+    TGroupPhotoSettingsWindow(const TGroupPhotoSettingsWindow&) = default;
+    TGroupPhotoSettingsWindow* Clone() const override { return new TGroupPhotoSettingsWindow(*this); }
+
+    void SetGroupPhotoObject(TGroupPhotoObject* object);
+    // The number a file name gives: "GROUP PHOTO " (any case) then one or two digits; 1 for any other name.
+    static SInt16 NumberFromFileName(const CStr255_AC& name);
+    // Shows the file and its folder (the category), when there is a file.
+    void SetSettings();
+    // The file of the number chosen becomes the window's and the object's (with the number); nothing is announced.
+    void Apply();
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+private:
+    FSSpec fFile{-999, -999, {0}};
+    Str31 fCategory{0};
+    TGroupPhotoObject* fObject = nullptr;
 };
 
 // A node placed on a template: the picture it shows, its turn and its tones. Revert puts back what the object held

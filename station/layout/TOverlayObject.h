@@ -31,7 +31,7 @@ struct OverlayViewCalls {
 };
 void InstallOverlayViewCalls(const OverlayViewCalls& calls);
 
-// FIXME: the settings windows (views 1122 and 1133) are not built; the layout editor's view (above this library)
+// FIXME: the file overlay's settings window (view 1122) is not built; the layout editor's view (above this library)
 // draws the objects through DrawContentInto.
 class TOverlayObject : public TLayoutObject {
 public:

@@ -8,6 +8,7 @@
 #include "station/editor/tests/LayoutEditorFixture.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TOverlayObject.h"
 
 #include <functional>
 
@@ -370,6 +371,70 @@ TEST_F(SettingsWindows, TheImageWindowRefusesTurnsOffThePageAndRevertsOnlyTheRes
     window->CloseByUser();
     EXPECT_FALSE(view.IsObjectSelected(frame));
     CloseUnchanged(editor);
+}
+
+// A group photo window opens on the number its file name gives and at once makes the object refer to the file of
+// that number inside the graphics folder's "GROUP PHOTO FILES"; another number applied is saved with the layout.
+TEST_F(SettingsWindows, AGroupPhotoWindowOpensOnItsFilesNumberAndWritesTheFileBack) {
+    fs::create_directories(fTemp.path() / "GRAPHICS" / "GROUP PHOTO FILES");
+    const FSSpec graphics = FolderRef(fTemp.path() / "GRAPHICS");
+    const FSSpec groupFolder = FolderRef(fTemp.path() / "GRAPHICS" / "GROUP PHOTO FILES");
+    const FSSpec previousGraphics = GetOverlayGraphicsFolder();
+    SetOverlayGraphicsFolder(graphics);
+    struct Case {
+        const char* name; // null: a new object without a file
+        SInt16 item;
+    };
+    const Case cases[] = {{"Group Photo 12", 12},
+                          {"Group Photo 7", 7},
+                          {"group photo 3 copy", 3},
+                          {"GROUP PHOTO 25x", 25},
+                          {"Class Photo 4", 1},
+                          {"Group Photo", 1},
+                          {nullptr, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name != nullptr ? c.name : "a new object");
+        TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+        TLayoutView& view = ViewOf(editor);
+        auto* photo = new TGroupPhotoObject;
+        photo->IGroupPhotoObject(Points(10, 10, 110, 110));
+        if (c.name != nullptr)
+            photo->fOverlayFile = FileIn(graphics, c.name);
+        view.AddObject(photo);
+        view.SelectAll(false);
+        Click(view, 50, 50);
+        TWindow* window = view.GetObjectSettingsWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Item(*window, "numb"), c.item);
+        const std::string expected = "Group Photo " + std::to_string(c.item);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(photo->fOverlayFile.name + 1), photo->fOverlayFile.name[0]),
+                  expected);
+        EXPECT_EQ(photo->fOverlayFile.parID, groupFolder.parID);
+        EXPECT_EQ(photo->fGroupPhotoNumber, c.item);
+        CloseUnchanged(editor);
+    }
+
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    auto* photo = new TGroupPhotoObject;
+    photo->IGroupPhotoObject(Points(10, 10, 110, 110));
+    view.AddObject(photo);
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    ASSERT_NE(view.GetObjectSettingsWindow(), nullptr);
+    Choose(*view.GetObjectSettingsWindow(), "numb", 9);
+    Press(*view.GetObjectSettingsWindow(), "appl");
+    fSaveName = "Group";
+    ASSERT_EQ(view.SaveChanges(false, false), kSaveSaved);
+    CloseUnchanged(editor);
+    TDesignWindow* reopened = OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, "Group"), nullptr);
+    ASSERT_NE(reopened, nullptr);
+    auto* read = dynamic_cast<TGroupPhotoObject*>(Find(ViewOf(reopened), FOUR_CHAR_CODE("grou")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->fGroupPhotoNumber, 9);
+    EXPECT_EQ(read->fOverlayFile.name[0], 13);
+    CloseUnchanged(reopened);
+    SetOverlayGraphicsFolder(previousGraphics);
 }
 
 } // namespace
