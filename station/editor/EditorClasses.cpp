@@ -20,6 +20,7 @@ MA_DECLARE_CLASS(TBackColorSettingsWindow)
 MA_DECLARE_CLASS(TNodeViewSettingsWindow)
 MA_DECLARE_CLASS(TImageSettingsWindow)
 MA_DECLARE_CLASS(TGroupPhotoSettingsWindow)
+MA_DECLARE_CLASS(TFileOverlaySettingsWindow)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -40,4 +41,5 @@ void RegisterEditorClasses() {
     RegisterClass_TNodeViewSettingsWindow();
     RegisterClass_TImageSettingsWindow();
     RegisterClass_TGroupPhotoSettingsWindow();
+    RegisterClass_TFileOverlaySettingsWindow();
 }

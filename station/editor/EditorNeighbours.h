@@ -12,8 +12,8 @@ class TTracker;
 class TLayoutView;
 
 // Opens the object's settings window on the view (SettingsWindows.h).
-// FIXME: the settings windows of file overlays and of the text kinds are not built: a click on such an object
-// opens no window.
+// FIXME: the settings windows of the text kinds (text, database field, editable text, stamp) are not built: a
+// click on such an object opens no window.
 void SetObjectSettings(TLayoutObject& object, TLayoutView& view);
 
 // The string list of the stamps' kinds, which name the stamps in the object list.

@@ -3,6 +3,9 @@
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
+#include "foundation/PlacementGeometry.h"
+#include "foundation/ShellDialogs.h"
+#include "foundation/StringUtils.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
@@ -33,6 +36,7 @@ MA_DEFINE_CLASS(TBackColorSettingsWindow)
 MA_DEFINE_CLASS(TNodeViewSettingsWindow)
 MA_DEFINE_CLASS(TImageSettingsWindow)
 MA_DEFINE_CLASS(TGroupPhotoSettingsWindow)
+MA_DEFINE_CLASS(TFileOverlaySettingsWindow)
 
 namespace {
 
@@ -300,6 +304,116 @@ void CopyPascal(const UInt8* from, UInt8* to, size_t capacity) {
 
 } // namespace
 
+// TFileOverlaySettingsWindow
+
+namespace {
+
+constexpr SInt16 kChooseGraphicPrompt = 26;
+
+void ShowText(TView& window, const char (&id)[5], const CStr255_AC& text) {
+    if (auto* field = Control<TStaticText>(window, id))
+        field->SetText(text, true);
+}
+
+} // namespace
+
+void TFileOverlaySettingsWindow::SetFileOverlayObject(TFileOverlayObject* object) {
+    fObject = object;
+    if (object == nullptr)
+        return;
+    fFile = object->fOverlayFile;
+    CopyPascal(object->fCategory, fCategory, sizeof(fCategory));
+    fUseCurrentCategory = object->fUseCurrentCategory;
+    fStatic = object->fStaticGraphic;
+    fKind = object->fOverlayKind;
+    ShowText(*this, "file", CStr255_AC(fFile.name));
+    ShowText(*this, "fold", CStr255_AC(fCategory));
+    SetCheckBox(*this, "usec", fUseCurrentCategory);
+    SetCheckBox(*this, "stat", fStatic);
+    if (auto* button = dynamic_cast<TRadio*>(FindSubView(ID("mod0") + IDType(fKind))))
+        button->SetState(true, true);
+}
+
+bool TFileOverlaySettingsWindow::validateFSSpec(const FSSpec& file) {
+    Str255 name;
+    getFolderName(FSSpec{file.vRefNum, file.parID, {0}}, name);
+    if (findFolder(GetOverlayGraphicsFolder(), name) != -1)
+        return true;
+    DisplayNormalMessagePascal(CStr255_AC("Please select a file from a folder in the '"
+                                          "NELV GRAPHICS FOLDER \xC4"
+                                          "'")
+                                   .Ptr());
+    return false;
+}
+
+bool TFileOverlaySettingsWindow::SelectOverlayFile() {
+    const FSSpec graphics = GetOverlayGraphicsFolder();
+    showHideCacheFilesInFolder(graphics, false);
+    FSSpec chosen{graphics.vRefNum, graphics.parID, {0}};
+    bool taken = false;
+    if (ShellChooseFile(&chosen, FOUR_CHAR_CODE("all "), kChooseGraphicPrompt) == noErr && validateFSSpec(chosen)) {
+        CopyPascal(GetFullFileName(chosen).Ptr(), chosen.name, sizeof(chosen.name));
+        fFile = chosen;
+        SetSettings();
+        Apply();
+        taken = true;
+    }
+    showHideCacheFilesInFolder(graphics, true);
+    return taken;
+}
+
+void TFileOverlaySettingsWindow::SetSettings() {
+    SetCheckBox(*this, "usec", fUseCurrentCategory);
+    if (fFile.vRefNum == kNoFileVolume)
+        return;
+    ShowText(*this, "file", CStr255_AC(fFile.name));
+    const CStr255_AC folder = getFolderName(FSSpec{fFile.vRefNum, fFile.parID, {0}});
+    ShowText(*this, "fold", folder);
+    CopyPascal(folder.Ptr(), fCategory, sizeof(fCategory));
+}
+
+void TFileOverlaySettingsWindow::Apply() {
+    if (fObject == nullptr)
+        return;
+    fObject->fUseCurrentCategory = CheckBoxOn(*this, "usec");
+    fObject->fStaticGraphic = CheckBoxOn(*this, "stat");
+    if (auto* cluster = dynamic_cast<TCluster*>(FindSubView(ID("clus"))))
+        if (const IDType on = cluster->ReportCurrent(); on > ID("mod0") && on <= ID("mod0") + 3)
+            fObject->fOverlayKind = SInt16(on - ID("mod0"));
+    if (compareFSSpec(fFile, fObject->fOverlayFile) && fObject->fOverlayOffscreen != nullptr)
+        return;
+    fObject->fOverlayFile = fFile;
+    CopyPascal(fCategory, fObject->fCategory, sizeof(fObject->fCategory));
+    if (fObject->GetOverlayOffscreenFromRecordNumber() == nullptr)
+        return;
+    auto* view = dynamic_cast<TScalableView*>(fOwnerView);
+    if (view == nullptr)
+        return;
+    CLongRect_AC bounds;
+    fObject->GetBounds(bounds);
+    view->Real2ViewRect(bounds);
+    const Rect frame{SInt16(bounds.top), SInt16(bounds.left), SInt16(bounds.bottom), SInt16(bounds.right)};
+    const Rect largest = CalculateMaximumRect(frame, fObject->fOriginalSize, true);
+    CLongRect_AC refitted(bounds.left, bounds.top, bounds.left + (largest.right - largest.left),
+                          bounds.top + (largest.bottom - largest.top));
+    view->View2RealRect(refitted);
+    AnnounceChanged(fObject);
+    fObject->fBounds = refitted;
+    AnnounceChanged(fObject);
+}
+
+void TFileOverlaySettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    const IDType id = IdentifierOf(source);
+    if (id == kApply)
+        Apply();
+    else if (id == ID("slfi"))
+        SelectOverlayFile();
+    else if (id == ID("usec"))
+        fUseCurrentCategory = CheckBoxOn(*this, "usec");
+    else if (id != kRevert)
+        TSettingsWindow::DoEvent(eventNumber, source, event);
+}
+
 SInt16 TGroupPhotoSettingsWindow::NumberFromFileName(const CStr255_AC& name) {
     std::string text = name.ToString();
     for (char& c : text)
@@ -543,6 +657,11 @@ void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView) {
     } else if (auto* colour = dynamic_cast<TBackColorObject*>(&object)) {
         if (auto* window = NewSettingsWindow<TBackColorSettingsWindow>(kBackColorSettingsView, layoutView)) {
             window->SetBackColorObject(colour);
+            opened = window;
+        }
+    } else if (auto* overlay = dynamic_cast<TFileOverlayObject*>(&object)) {
+        if (auto* window = NewSettingsWindow<TFileOverlaySettingsWindow>(kFileOverlaySettingsView, layoutView)) {
+            window->SetFileOverlayObject(overlay);
             opened = window;
         }
     } else if (auto* group = dynamic_cast<TGroupPhotoObject*>(&object)) {

@@ -11,6 +11,7 @@
 
 class TAttributeObject;
 class TBackColorObject;
+class TFileOverlayObject;
 class TGroupPhotoObject;
 class TImageObject;
 class TLayoutObject;
@@ -21,6 +22,7 @@ constexpr SInt16 kBackColorSettingsView = 1131;
 constexpr SInt16 kNodeViewSettingsView = 1114;
 constexpr SInt16 kImageSettingsView = 1105;
 constexpr SInt16 kGroupPhotoSettingsView = 1133;
+constexpr SInt16 kFileOverlaySettingsView = 1122;
 
 // The base: placed at the top right of its screen; tells its layout view when it goes.
 class TSettingsWindow : public TFloatWindow {
@@ -107,6 +109,36 @@ private:
     SInt16 fSavedResizeMode = 1;
     SInt16 fLastRotationItem = 1;
     RGBColor fColor{0, 0, 0};
+};
+
+// A graphic from a category folder of the graphics folder laid over the page: its file, whether it takes the
+// current category or stays as it is, and its kind. A file chosen is applied at once.
+class TFileOverlaySettingsWindow : public TSettingsWindow {
+public:
+    TFileOverlaySettingsWindow() = default;
+    TFileOverlaySettingsWindow(const TFileOverlaySettingsWindow&) = default;
+    TFileOverlaySettingsWindow* Clone() const override { return new TFileOverlaySettingsWindow(*this); }
+
+    void SetFileOverlayObject(TFileOverlayObject* object);
+    // The operator's choice of a graphic in the graphics folder (its cache files hidden meanwhile); true when a
+    // valid one was taken.
+    bool SelectOverlayFile();
+    // Whether the file's folder has the name of a folder directly inside the graphics folder (only the name is
+    // compared, not where the folder is); otherwise the operator is told where to choose from.
+    static bool validateFSSpec(const FSSpec& file);
+    void SetSettings();
+    // The flags and kind into the object; a new file (or one never loaded) is loaded and the object refitted to
+    // the largest frame of the graphic's proportions inside its old one, from its top-left corner.
+    void Apply();
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+
+private:
+    FSSpec fFile{-999, -999, {0}};
+    Str31 fCategory{0};
+    TFileOverlayObject* fObject = nullptr;
+    bool fUseCurrentCategory = false;
+    bool fStatic = false;
+    SInt16 fKind = 1;
 };
 
 // A group photo: one of the numbered files "Group Photo <n>" of the graphics folder's "GROUP PHOTO FILES", chosen

@@ -31,8 +31,7 @@ struct OverlayViewCalls {
 };
 void InstallOverlayViewCalls(const OverlayViewCalls& calls);
 
-// FIXME: the file overlay's settings window (view 1122) is not built; the layout editor's view (above this library)
-// draws the objects through DrawContentInto.
+// The layout editor's view (above this library) draws the objects through DrawContentInto.
 class TOverlayObject : public TLayoutObject {
 public:
     TOverlayObject() = default;

@@ -2,7 +2,10 @@
 // leaves the object as it was), and what it applied survives saving and reopening; a node that a turn would take
 // off the page keeps its turn; Revert of a node puts every setting back; the window sits at the top right of its
 // screen.
+#include "foundation/ImageImportExport.h"
+#include "foundation/ShellDialogs.h"
 #include "platform/macapp/TButton.h"
+#include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScriptedColorPicker.h"
 #include "station/editor/SettingsWindows.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
@@ -434,6 +437,88 @@ TEST_F(SettingsWindows, AGroupPhotoWindowOpensOnItsFilesNumberAndWritesTheFileBa
     EXPECT_EQ(read->fGroupPhotoNumber, 9);
     EXPECT_EQ(read->fOverlayFile.name[0], 13);
     CloseUnchanged(reopened);
+    SetOverlayGraphicsFolder(previousGraphics);
+}
+
+// A file overlay's window: a graphic chosen from a folder whose name is not one of the graphics folder's keeps the
+// old file with the message; one from a folder of such a name, wherever it is, is taken at once and the object
+// takes the largest frame of the graphic's proportions inside its old one from the same top-left corner; the
+// flags and the kind are applied and saved.
+TEST_F(SettingsWindows, AFileOverlayTakesAGraphicOnlyFromACategoryFolderAndFitsItsProportions) {
+    fs::create_directories(fTemp.path() / "GRAPHICS" / "Frames");
+    fs::create_directories(fTemp.path() / "Elsewhere" / "frames");
+    fs::create_directories(fTemp.path() / "Elsewhere" / "Other");
+    testing_support::WriteBytes(fTemp.path() / "Elsewhere" / "frames" / "Wide.jpg",
+                                testing_support::EncodeGrayJPEG(200, 100));
+    testing_support::WriteBytes(fTemp.path() / "GRAPHICS" / "Frames" / "Wide.jpg",
+                                testing_support::EncodeGrayJPEG(200, 100));
+    testing_support::WriteBytes(fTemp.path() / "Elsewhere" / "Other" / "Wide.jpg",
+                                testing_support::EncodeGrayJPEG(200, 100));
+    const FSSpec previousGraphics = GetOverlayGraphicsFolder();
+    SetOverlayGraphicsFolder(FolderRef(fTemp.path() / "GRAPHICS"));
+    FSSpec answer{};
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&](FSSpec* file, OSType, SInt16) {
+        *file = answer;
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+    ImageFileReaders readers;
+    readers.jpegQuality = [] { return SInt16(90); };
+    readers.applyEmbeddedProfile = [] { return SInt16(0); };
+    readers.thumbnailSize = [] { return Point{120, 160}; };
+    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
+    InstallImageFileReaders(readers);
+
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    TFileOverlayObject* overlay = TFileOverlayObject::New(Points(10, 20, 110, 220));
+    view.AddObject(overlay);
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    auto* window = dynamic_cast<TFileOverlaySettingsWindow*>(view.GetObjectSettingsWindow());
+    ASSERT_NE(window, nullptr);
+
+    answer = FileIn(FolderRef(fTemp.path() / "Elsewhere" / "Other"), "Wide.jpg");
+    fAlerts->clear();
+    EXPECT_FALSE(window->SelectOverlayFile());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Please select a file from a folder in the 'NELV GRAPHICS FOLDER "
+                                                   "\xC6\x92'"});
+    EXPECT_EQ(overlay->fOverlayFile.vRefNum, -999);
+
+    answer = FileIn(FolderRef(fTemp.path() / "Elsewhere" / "frames"), "Wide.jpg");
+    EXPECT_TRUE(window->SelectOverlayFile()) << "a folder of a category's name, elsewhere";
+    EXPECT_EQ(overlay->fOverlayFile.parID, answer.parID);
+    answer = FileIn(FolderRef(fTemp.path() / "GRAPHICS" / "Frames"), "Wide.jpg");
+    EXPECT_TRUE(window->SelectOverlayFile());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(overlay->fOverlayFile.name + 1), overlay->fOverlayFile.name[0]),
+              "Wide.jpg");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(overlay->fCategory + 1), overlay->fCategory[0]), "Frames");
+    EXPECT_EQ(overlay->fBounds, Points(10, 20, 110, 70)) << "200 x 100 inside 100 x 200";
+
+    // Applied again without a new file, the bounds stay.
+    overlay->fBounds = Points(10, 20, 60, 220);
+    Tick(*window, "stat", true);
+    auto* kinds = dynamic_cast<TCluster*>(window->FindSubView(ControlCode("clus")));
+    ASSERT_NE(kinds, nullptr);
+    kinds->SetCurrentChoice(ControlCode("mod3"), false);
+    Press(*window, "appl");
+    EXPECT_EQ(overlay->fBounds, Points(10, 20, 60, 220));
+    EXPECT_TRUE(overlay->fStaticGraphic);
+    EXPECT_EQ(overlay->fOverlayKind, 3);
+    fSaveName = "Overlay";
+    ASSERT_EQ(view.SaveChanges(false, false), kSaveSaved);
+    CloseUnchanged(editor);
+    TDesignWindow* reopened = OpenLayoutFileEditor(kTmpl, 1112, FileIn(fTemplates, "Overlay"), nullptr);
+    ASSERT_NE(reopened, nullptr);
+    auto* read = dynamic_cast<TFileOverlayObject*>(Find(ViewOf(reopened), FOUR_CHAR_CODE("fovl")));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->fOverlayKind, 3);
+    EXPECT_TRUE(read->fStaticGraphic);
+    EXPECT_EQ(read->fOverlayFile.name[0], 8);
+    CloseUnchanged(reopened);
+    ResetImageFileReaders();
+    ResetShellDialogs();
     SetOverlayGraphicsFolder(previousGraphics);
 }
 
