@@ -31,8 +31,10 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -434,7 +436,9 @@ TEST_F(TemplateFromAnEmptyPage, EachObjectIsEditedInItsOwnSettingsWindow) {
     std::memcpy(nodeFile.name, "\x05Small", 6);
     auto* node = new TNodeViewObject;
     node->INodeViewObject(CLongRect_AC(Long2Fix(350), Long2Fix(20), Long2Fix(494), Long2Fix(236)), nodeFile, nullptr);
-    for (TLayoutObject* object : std::initializer_list<TLayoutObject*>{attribute, colour, node})
+    auto* frame = TImageObject::New(CLongRect_AC(Long2Fix(20), Long2Fix(300), Long2Fix(150), Long2Fix(450)));
+    auto* group = TGroupPhotoObject::New(CLongRect_AC(Long2Fix(200), Long2Fix(300), Long2Fix(300), Long2Fix(400)));
+    for (TLayoutObject* object : std::initializer_list<TLayoutObject*>{attribute, colour, node, frame, group})
         view->AddObject(object);
     view->SelectAll(false);
     const auto doubleClick = [&](long h, long v) {
@@ -483,6 +487,19 @@ TEST_F(TemplateFromAnEmptyPage, EachObjectIsEditedInItsOwnSettingsWindow) {
     EXPECT_TRUE(node->fNodeColour) << "closed without Apply";
     EXPECT_TRUE(node->fNodeMirror);
     Shot("settings-node-left.png");
+
+    // The image frame: keyed and applied; the group photo's window opens on its number.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(80, 370)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(frame->fType) != nullptr; }, 10s));
+    settings = settingsOf(frame->fType);
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "comp")));
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "appl")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return frame->fComposite; }, 5s));
+    Shot("settings-image-keyed.png");
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(250, 350)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(group->fType) != nullptr; }, 10s));
+    EXPECT_EQ(group->fGroupPhotoNumber, 1);
+    Shot("settings-group-photo.png");
     view->SelectAll(false);
     view->SetChanged(false);
     window->Close();
