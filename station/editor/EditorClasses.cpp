@@ -14,6 +14,13 @@ MA_DECLARE_CLASS(TOutlineView)
 MA_DECLARE_CLASS(TPaletteIconCluster)
 MA_DECLARE_CLASS(TPaletteIcon)
 MA_DECLARE_CLASS(TIconRadioChoice)
+MA_DECLARE_CLASS(TSettingsWindow)
+MA_DECLARE_CLASS(TAttributeSettingsWindow)
+MA_DECLARE_CLASS(TBackColorSettingsWindow)
+MA_DECLARE_CLASS(TNodeViewSettingsWindow)
+MA_DECLARE_CLASS(TImageSettingsWindow)
+MA_DECLARE_CLASS(TGroupPhotoSettingsWindow)
+MA_DECLARE_CLASS(TFileOverlaySettingsWindow)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -28,4 +35,11 @@ void RegisterEditorClasses() {
     RegisterClass_TPaletteIconCluster();
     RegisterClass_TPaletteIcon();
     RegisterClass_TIconRadioChoice();
+    RegisterClass_TSettingsWindow();
+    RegisterClass_TAttributeSettingsWindow();
+    RegisterClass_TBackColorSettingsWindow();
+    RegisterClass_TNodeViewSettingsWindow();
+    RegisterClass_TImageSettingsWindow();
+    RegisterClass_TGroupPhotoSettingsWindow();
+    RegisterClass_TFileOverlaySettingsWindow();
 }

@@ -1,11 +1,18 @@
 #include "station/editor/EditorNeighbours.h"
 
+#include "foundation/CursorCalls.h"
+#include "platform/carbon/DateTime.h"
+#include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TTracker.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/editor/LayoutObjectDrawing.h"
+#include "station/editor/SettingsWindows.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/TTemplateView.h"
 #include "station/layout/TLayoutObject.h"
@@ -16,7 +23,9 @@
 
 MA_DEFINE_CLASS(TLayoutObjectListView)
 
-void SetObjectSettings(TLayoutObject&, TLayoutView&) {}
+void SetObjectSettings(TLayoutObject& object, TLayoutView& view) {
+    OpenObjectSettingsWindow(object, view);
+}
 
 void TLayoutObjectListView::SetObjectList(CList_AC* objects, TLayoutView* view) {
     fObjects = objects;
@@ -52,19 +61,35 @@ void GetObjectListName(TLayoutView& view, const TLayoutObject& object, CStr255_A
     name = CStr255_AC(text.c_str());
 }
 
+SInt16 TLayoutObjectListView::RowAt(const CLongPoint_AC& point) const {
+    if (fObjects == nullptr || point.v < 0)
+        return 0;
+    const long row = point.v / kRowHeight + 1;
+    return row <= long(fObjects->GetSize()) ? SInt16(row) : 0;
+}
+
+ArrayIndex_AC TLayoutObjectListView::ObjectIndexOfRow(SInt16 row) const {
+    if (fObjects == nullptr || row < 1 || row > SInt16(fObjects->GetSize()))
+        return 0;
+    return fObjects->GetSize() - row + 1;
+}
+
+CLongRect_AC TLayoutObjectListView::RowRect(SInt16 row) const {
+    return CLongRect_AC(0, (row - 1) * kRowHeight, GetSize().h, row * kRowHeight);
+}
+
 void TLayoutObjectListView::Draw(const CLongRect_AC&) {
     if (fObjects == nullptr || fView == nullptr)
         return;
     const RGBColor ink{0, 0, 0}, marked{0x2000, 0x4000, 0xC000};
     TextFont(3);
     TextSize(9);
-    SInt16 row = 0;
-    for (ArrayIndex_AC i = fObjects->GetSize(); i >= 1; --i, ++row) {
-        auto* object = static_cast<TLayoutObject*>(fObjects->At(i));
+    for (SInt16 row = 1; row <= SInt16(fObjects->GetSize()); ++row) {
+        auto* object = static_cast<TLayoutObject*>(fObjects->At(ObjectIndexOfRow(row)));
         RGBForeColor(fView->IsObjectSelected(object) ? &marked : &ink);
         CStr255_AC name;
         GetObjectListName(*fView, *object, name);
-        const CPoint_AC at = ViewToQDPt(CLongPoint_AC(6, 14 + 16 * row));
+        const CPoint_AC at = ViewToQDPt(CLongPoint_AC(6, (row - 1) * kRowHeight + 14));
         MoveTo(at.h, at.v);
         DrawString(name.Ptr());
     }
@@ -75,6 +100,126 @@ void TLayoutObjectListView::DoUpdate(long change, MDependable_AC* changedObject,
                                      CDependencySpace_AC* space) {
     ForceRedraw();
     TView::DoUpdate(change, changedObject, object, space);
+}
+
+namespace {
+
+// Follows a row held in the object list: a line where it would go (above a row higher up, below one further
+// down), and the row's outline following the mouse; at the release on another row inside the list the two rows'
+// objects exchange places.
+class TCellDragger : public TTracker {
+public:
+    static constexpr CommandNumber kCommand = 1400;
+    static constexpr SInt16 kDragCursor = 2008;
+
+    TCellDragger(TLayoutObjectListView* list, const CLongPoint_AC& point)
+        : TTracker(kCommand, list, false, true, nullptr, list, nullptr, point), fList(list),
+          fStartRow(list->RowAt(point)) {
+        mySetCursor(kDragCursor);
+    }
+
+    void TrackFeedback(TrackPhase, const CLongPoint_AC& anchor, const CLongPoint_AC&, const CLongPoint_AC& next,
+                       bool mouseDidMove, bool) override {
+        const SInt16 row = fList->RowAt(next);
+        if (!mouseDidMove || !fList->Focus() || row == 0 || fStartRow == 0)
+            return;
+        PenState saved;
+        GetPenState(&saved);
+        PenMode(patXor);
+        PenSize(2, 2);
+        const CLongRect_AC target = fList->RowRect(row);
+        if (row != fStartRow) {
+            const long v = row < fStartRow ? target.top : target.bottom - 2;
+            const CPoint_AC from = fList->ViewToQDPt(CLongPoint_AC(target.left, v));
+            const CPoint_AC to = fList->ViewToQDPt(CLongPoint_AC(target.right, v));
+            MoveTo(from.h, from.v);
+            LineTo(to.h, to.v);
+        }
+        PenSize(1, 1);
+        CLongRect_AC dragged = fList->RowRect(fStartRow);
+        dragged.Inset(CLongPoint_AC(1, 1));
+        dragged.top += next.v - anchor.v;
+        dragged.bottom += next.v - anchor.v;
+        const CPoint_AC topLeft = fList->ViewToQDPt(CLongPoint_AC(dragged.left, dragged.top));
+        const CPoint_AC bottomRight = fList->ViewToQDPt(CLongPoint_AC(dragged.right, dragged.bottom));
+        const Rect outline{topLeft.v, topLeft.h, bottomRight.v, bottomRight.h};
+        FrameRect(&outline);
+        SetPenState(&saved);
+    }
+
+    TTracker* TrackMouse(TrackPhase phase, CLongPoint_AC& anchor, CLongPoint_AC& previous, CLongPoint_AC& next,
+                         bool mouseDidMove) override {
+        fReleasedAt = next;
+        return TTracker::TrackMouse(phase, anchor, previous, next, mouseDidMove);
+    }
+
+    void DoIt() override {
+        CLongRect_AC inside(CLongPoint_AC(0, 0), fList->GetSize());
+        inside.Inset(CLongPoint_AC(2, 2));
+        const SInt16 row = inside.Contains(fReleasedAt) ? fList->RowAt(fReleasedAt) : SInt16(0);
+        if (row != 0 && fStartRow != 0 && row != fStartRow)
+            fList->SwapObject(fStartRow, row);
+        fList->ForceRedraw();
+        if (TLayoutView* view = fList->GetLayoutView())
+            view->ForceRedraw();
+    }
+
+private:
+    TLayoutObjectListView* fList;
+    SInt16 fStartRow;
+    CLongPoint_AC fReleasedAt;
+};
+
+} // namespace
+
+void TLayoutObjectListView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    const ArrayIndex_AC index = ObjectIndexOfRow(RowAt(theMouse));
+    if (index == 0 || fView == nullptr) {
+        TView::DoMouseCommand(theMouse, event, hysteresis);
+        return;
+    }
+    auto* object = static_cast<TLayoutObject*>(fObjects->At(index));
+    UInt32 ticks = 0;
+    Delay(5, &ticks);
+    if (StillDown())
+        Delay(10, &ticks);
+    if (StillDown()) {
+        fView->SelectAll(false);
+        fView->SelectObject(object, true, false);
+        ForceRedraw();
+        if (gApplication != nullptr)
+            gApplication->PostCommand(NewRowDragger(theMouse));
+        return;
+    }
+    const bool shift = event != nullptr && event->IsShiftKeyPressed();
+    const bool command = event != nullptr && event->IsCommandKeyPressed();
+    if (!shift)
+        fView->SelectAll(false);
+    if (command && fView->IsObjectSelected(object))
+        fView->SelectObject(object, false, false);
+    else
+        fView->SelectObject(object, true, false);
+    fView->CloseSettingsWindow();
+    SetObjectSettings(*object, *fView);
+    ForceRedraw();
+}
+
+TTracker* TLayoutObjectListView::NewRowDragger(const CLongPoint_AC& point) {
+    return new TCellDragger(this, point);
+}
+
+void TLayoutObjectListView::SwapObject(SInt16 rowA, SInt16 rowB) {
+    const ArrayIndex_AC a = ObjectIndexOfRow(rowA), b = ObjectIndexOfRow(rowB);
+    if (a == 0 || b == 0 || a == b || fView == nullptr)
+        return;
+    void* dragged = fObjects->At(a);
+    fObjects->AtPut(a, fObjects->At(b));
+    fObjects->AtPut(b, dragged);
+    fView->SelectAll(false);
+    fView->SelectObject(static_cast<TLayoutObject*>(dragged), true, false);
+    fView->SetChanged(true);
+    fView->ForceRedraw();
+    ForceRedraw();
 }
 
 MA_DEFINE_CLASS(TTemplateView)

@@ -11,6 +11,11 @@
 MA_DEFINE_CLASS(TObjectSizeWindow)
 MA_DEFINE_CLASS(TLayoutSizeWindow)
 
+IDType IdentifierOf(TEventHandler* source) {
+    auto* view = dynamic_cast<TView*>(source);
+    return view != nullptr ? view->GetIdentifier() : 0;
+}
+
 namespace {
 
 constexpr double kPointsPerInch = 72;
@@ -27,11 +32,6 @@ constexpr IDType kProportionalMark = FOUR_CHAR_CODE("prop");
 constexpr IDType kWidthUnitPopup = FOUR_CHAR_CODE("poph");
 constexpr IDType kHeightUnitPopup = FOUR_CHAR_CODE("popv");
 constexpr IDType kObjectFields[] = {kLeftField, kTopField, kWidthField, kHeightField};
-
-IDType IdentifierOf(TEventHandler* source) {
-    auto* view = dynamic_cast<TView*>(source);
-    return view != nullptr ? view->GetIdentifier() : 0;
-}
 
 TFloatText* FloatField(TWindow& window, IDType field) {
     return dynamic_cast<TFloatText*>(window.FindSubView(field));

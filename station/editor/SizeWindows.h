@@ -24,6 +24,9 @@ const char* SizeUnitFormat(SInt16 unit);
 // The smallest width or height an object may be given in the unit.
 double SizeUnitMinimum(SInt16 unit);
 
+// The identifier of the view that sent an event to a window; 0 for any other handler.
+IDType IdentifierOf(TEventHandler* source);
+
 class TObjectSizeWindow : public TWindow {
 public:
     TObjectSizeWindow() = default;

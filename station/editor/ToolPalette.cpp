@@ -1,5 +1,7 @@
 #include "station/editor/ToolPalette.h"
 
+#include "station/editor/SettingsWindows.h"
+
 #include "foundation/Messages.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
@@ -13,6 +15,7 @@
 #include "platform/quickdraw/Icons.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/editor/EditorNeighbours.h"
+#include "station/editor/SettingsWindows.h"
 #include "station/editor/SizeWindows.h"
 #include "station/editor/TLayoutView.h"
 #include "station/layout/TAttributeObject.h"
@@ -377,9 +380,14 @@ void HandleDropLayoutObjects(TView* target, const CLongPoint_AC& point, TDataPac
     view->SetCurrentTool(kMouse);
     if (!RectInsidePage(rect, view->GetPageSize()))
         view->ResizeObject(object, CutToPage(rect, view->GetPageSize()));
-    // FIXME: with the object settings windows, a dropped file overlay ('fovl') lets the operator choose its
-    // graphic in its window, and is removed again when none is chosen.
     SetObjectSettings(*object, *view);
+    // A dropped file overlay is given its graphic at once, and goes again when none is chosen.
+    if (type == FOUR_CHAR_CODE("fovl"))
+        if (auto* window = dynamic_cast<TFileOverlaySettingsWindow*>(view->GetObjectSettingsWindow())) {
+            window->Update();
+            if (!window->SelectOverlayFile())
+                view->DelObject(object);
+        }
 }
 
 // The first image frames

@@ -5,8 +5,6 @@
 #include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
-// FIXME: SetObjectSettings (the attribute settings window, view 1135) waits for the layout editor's object settings
-// windows, which are not built.
 class TAttributeObject : public TLayoutObject {
 public:
     TAttributeObject() = default;

@@ -5,9 +5,8 @@
 #include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
-// FIXME: SetObjectSettings (view 1131) and the page-composition drawing (Draw4DragAndDrop, which hands an offscreen
-// to the page composition's overlay view 1312) wait for the layout editor's object settings windows and the
-// overlay views, which are not built.
+// FIXME: the page-composition drawing (Draw4DragAndDrop, which hands an offscreen to the page composition's overlay
+// view 1312) waits for the overlay views, which are not built.
 class TBackColorObject : public TLayoutObject {
 public:
     TBackColorObject() = default;

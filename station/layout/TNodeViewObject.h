@@ -43,8 +43,7 @@ void InstallNodePrintCalls(NodePrintCalls calls);
 
 // The drag-and-drop page's drawing, print and job writing of a node are the page composition's (its drop view
 // holds the node's objects as the operator arranged them).
-// FIXME: SetObjectSettings (view 1114) needs the layout editor's settings windows, which are not built; the editor's
-// view draws the node through DrawContentInto.
+// The layout editor draws the node through DrawContentInto and edits it in its settings window.
 class TNodeViewObject : public TLayoutObject {
 public:
     TNodeViewObject() = default;

@@ -31,8 +31,7 @@ struct OverlayViewCalls {
 };
 void InstallOverlayViewCalls(const OverlayViewCalls& calls);
 
-// FIXME: the settings windows (views 1122 and 1133) are not built; the layout editor's view (above this library)
-// draws the objects through DrawContentInto.
+// The layout editor's view (above this library) draws the objects through DrawContentInto.
 class TOverlayObject : public TLayoutObject {
 public:
     TOverlayObject() = default;

@@ -1,6 +1,7 @@
 #include "station/program/PrintingHooks.h"
 
 #include "foundation/ImageFileNames.h"
+#include "foundation/ShellDialogs.h"
 #include "platform/carbon/Events.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
@@ -186,6 +187,10 @@ void InstallPrintDispatcherNeighbours() {
 
 // What the stamps, database fields and nodes print: the current input handler's picture, folder and package, and
 // the sitting's date and time.
+namespace {
+constexpr SInt16 kChooseNodeFilePrompt = 6;
+} // namespace
+
 void InstallLayoutSourcesOfTheStation() {
     LayoutSources sources;
     sources.currentFileName = [] {
@@ -230,8 +235,11 @@ void InstallLayoutSourcesOfTheStation() {
     // A database field takes its customer's value from the customer database window; without a loaded database
     // (or a record of the customer) from the customer's info file.
     sources.findInDatabase = findInDatabaseAndReturnString;
-    // The print mode of the canvas being printed decides which pictures the stamps name. The node-file choice is a
-    // stand-in (StationHooks.cpp): a missing node is left out.
+    // A node whose file is missing from the nodes folder is chosen by the operator there (prompt 6).
+    sources.chooseNodeFile = [](FSSpec& file) {
+        return ShellChooseFile(&file, FOUR_CHAR_CODE("trpr"), kChooseNodeFilePrompt) == noErr;
+    };
+    // The print mode of the canvas being printed decides which pictures the stamps name.
     sources.canvasPrintMode = [] {
         if (gCurrentPrintHandler != nullptr)
             return gCurrentPrintHandler->GetCanvasBeingPrinted()->printMode;

@@ -161,10 +161,9 @@ void InstallStandInsOfPartsNotBuilt() {
          {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
           "DropViewNeighbourCalls.pickOverlay", "OverlayViewCalls.create", "OverlayViewCalls.setOffscreen"})
         InstallStandIn(slot, "the overlay browsers and overlay view [ED3]");
-    // The N-up chroma-key window and the page attributes of the N-up template view; the node-file choice.
+    // The N-up chroma-key window and the page attributes of the N-up template view.
     InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
-    InstallStandIn("LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]");
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");

@@ -2,12 +2,14 @@
 // the background colour sent to the back over the whole page, one attribute object and one node frame at most,
 // the first image frames laid out as a grid, the tools' names, the object list's names, and the save question
 // that only comes for a layout that would be written differently from its file.
+#include "foundation/ShellDialogs.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "station/editor/LayoutTrackers.h"
 #include "station/editor/ToolPalette.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "widgets/TDragHandler.h"
 
 namespace {
@@ -62,6 +64,17 @@ protected:
 };
 
 TEST_F(Palette, EachToolMakesItsObjectWhereItIsDroppedSelectedWithTheMouseToolChosen) {
+    // The file overlay asks for its graphic as it is dropped: one from a category folder of the graphics folder.
+    fs::create_directories(fTemp.path() / "GRAPHICS" / "Frames");
+    const FSSpec previousGraphics = GetOverlayGraphicsFolder();
+    SetOverlayGraphicsFolder(FolderRef(fTemp.path() / "GRAPHICS"));
+    bool choose = true;
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&](FSSpec* file, OSType, SInt16) {
+        *file = FileIn(FolderRef(fTemp.path() / "GRAPHICS" / "Frames"), "Star.png");
+        return choose ? OSErr(noErr) : OSErr(userCanceledErr);
+    };
+    InstallShellDialogs(dialogs);
     TDesignWindow* window = NewEditor(kTmpl, 720, 576);
     TLayoutView& view = ViewOf(window);
     for (OSType tool :
@@ -78,6 +91,10 @@ TEST_F(Palette, EachToolMakesItsObjectWhereItIsDroppedSelectedWithTheMouseToolCh
         EXPECT_EQ(view.GetSelection()->GetSize(), 1);
         EXPECT_EQ(view.GetCurrentTool(), FOUR_CHAR_CODE("mous"));
     }
+    // A file overlay dropped without a graphic chosen goes again.
+    choose = false;
+    Drop(view, FOUR_CHAR_CODE("fovl"), 400, 150);
+    EXPECT_EQ(view.GetLayoutObjects()->GetSize(), 8);
     // One attribute object per layout: the second drop selects the first.
     TLayoutObject* attributes = view.AttributeObjectExists();
     Drop(view, FOUR_CHAR_CODE("attr"), 10, 10);
@@ -88,6 +105,8 @@ TEST_F(Palette, EachToolMakesItsObjectWhereItIsDroppedSelectedWithTheMouseToolCh
     Drop(view, FOUR_CHAR_CODE("xxxx"), 10, 10);
     EXPECT_EQ(view.GetLayoutObjects()->GetSize(), 8);
     CloseUnchanged(window);
+    ResetShellDialogs();
+    SetOverlayGraphicsFolder(previousGraphics);
 }
 
 TEST_F(Palette, ADropAtThePagesEdgeIsCutToThePage) {

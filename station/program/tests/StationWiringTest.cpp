@@ -2,6 +2,8 @@
 // answer or is one of the listed stand-ins of parts not built yet, and the answers the lower folders get are the
 // station's own: the marked pictures of the real image list, the keyer's print preview, the pop-up's input settings.
 #include "foundation/ReaderSlots.h"
+#include "foundation/ShellDialogs.h"
+#include "foundation/StationFolders.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/PrintPackages.h"
@@ -14,6 +16,7 @@
 #include "station/layout/TEditTextObject.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolDatabase.h"
+#include "station/layout/TNodeViewObject.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/TImportFileWindow.h"
 #include "station/preview/ExternalMonitors.h"
@@ -54,7 +57,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"DropViewNeighbourCalls.updateRelativeGraphics", "the overlay browsers and overlay view [ED3]"},
         {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
-        {"LayoutSources.chooseNodeFile", "the node-file choice of automatic nodes [ED2]"},
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]"},
@@ -74,6 +76,43 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     const std::vector<std::string> registered = RegisteredHookSlots();
     for (const auto& [slot, replacedBy] : listed)
         EXPECT_NE(std::find(registered.begin(), registered.end(), slot), registered.end()) << slot;
+}
+
+// A node whose file is not in the nodes folder is chosen by the operator through the station's file dialog: a node
+// file, from the nodes folder, with the node prompt; a cancelled dialog leaves the node without a file.
+TEST_F(StationWiring, AMissingNodeFileIsChosenInTheNodesFolder) {
+    StartUp();
+    struct Asked {
+        OSType type;
+        SInt16 prompt;
+        SInt32 folder;
+    };
+    std::vector<Asked> asked;
+    bool choose = true;
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&](FSSpec* file, OSType type, SInt16 prompt) {
+        asked.push_back({type, prompt, file->parID});
+        if (!choose)
+            return OSErr(userCanceledErr);
+        std::memcpy(file->name, "\006Chosen", 7);
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+    const SInt32 nodes = StationNodesFolder().parID;
+    FSSpec missing = StationNodesFolder();
+    std::memcpy(missing.name, "\007Missing", 8);
+    FSSpec file = missing;
+    EXPECT_TRUE(getValidNodeFileSpec(&file));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.name + 1), file.name[0]), "Chosen");
+    choose = false;
+    file = missing;
+    EXPECT_FALSE(getValidNodeFileSpec(&file));
+    ASSERT_EQ(asked.size(), 2u);
+    for (const Asked& a : asked) {
+        EXPECT_EQ(a.type, FOUR_CHAR_CODE("trpr"));
+        EXPECT_EQ(a.prompt, 6);
+        EXPECT_EQ(a.folder, nodes);
+    }
 }
 
 // The running station's image list with `count` pictures of the sitting folder, none marked.

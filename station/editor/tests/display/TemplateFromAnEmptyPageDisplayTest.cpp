@@ -2,8 +2,10 @@
 // from xdotool: image frames dragged from the tool palette and laid out as a grid, a text and a background colour
 // dragged on, a frame moved (its outline shown while it is dragged), resized by its handle, nudged with the arrow
 // keys, sent to the back, three changes undone and one redone, the template saved, and the file read back into a
-// new editor to compare. Screenshots of each step go to the test's output folder for a person to look at. Skips
-// where Xvfb or xdotool is missing.
+// new editor to compare. Each object's settings window opened by a double-click on it, a setting changed and
+// applied, or changed and left by a click beside the object (which leaves the object as it was); a row of the
+// object list dragged onto another to exchange two objects. Screenshots of each
+// step go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
@@ -15,14 +17,21 @@
 #include "platform/quickdraw/FixMath.h"
 #include "platform/testing/TempFolder.h"
 #include "station/editor/EditorClasses.h"
+#include "station/editor/EditorNeighbours.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/SettingsWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/WalkingAnts.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TAttributeObject.h"
+#include "station/layout/TBackColorObject.h"
+#include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
+#include "station/layout/TNodeViewObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -387,6 +396,134 @@ TEST_F(TemplateFromAnEmptyPage, ObjectsFromThePaletteArrangedUndoneSavedAndReadB
     reopened->GetLayoutView()->DoMenuCommand(cLayoutCloseEditor);
     ASSERT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kTemplateEditorID) == nullptr; }, 10s));
     EXPECT_EQ(fQuestions, 0) << "an unchanged template is not asked about";
+}
+
+TEST_F(TemplateFromAnEmptyPage, EachObjectIsEditedInItsOwnSettingsWindow) {
+    TDesignWindow* window = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 720, 576, 72);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    auto* attribute = TAttributeObject::New(CLongRect_AC(Long2Fix(20), Long2Fix(20), Long2Fix(120), Long2Fix(120)));
+    auto* colour = TBackColorObject::New(CLongRect_AC(Long2Fix(150), Long2Fix(20), Long2Fix(300), Long2Fix(120)));
+    colour->fColor = RGBColor{0x2000, 0x8000, 0xE000};
+    // A node file of a 2 x 3 inch page holding a background colour.
+    {
+        CList_AC objects;
+        objects.InsertLast(TBackColorObject::New(CLongRect_AC(Long2Fix(0), Long2Fix(0), Long2Fix(144), Long2Fix(216))));
+        tLayoutPage page;
+        page.pageWidth = 144;
+        page.pageHeight = 216;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        std::ofstream out(fTemp.path() / "Nodes" / "Small", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
+        delete static_cast<TLayoutObject*>(objects.At(1));
+    }
+    FSSpec nodeFile = FolderRef(fTemp.path() / "Nodes");
+    std::memcpy(nodeFile.name, "\x05Small", 6);
+    auto* node = new TNodeViewObject;
+    node->INodeViewObject(CLongRect_AC(Long2Fix(350), Long2Fix(20), Long2Fix(494), Long2Fix(236)), nodeFile, nullptr);
+    auto* frame = TImageObject::New(CLongRect_AC(Long2Fix(20), Long2Fix(300), Long2Fix(150), Long2Fix(450)));
+    auto* group = TGroupPhotoObject::New(CLongRect_AC(Long2Fix(200), Long2Fix(300), Long2Fix(300), Long2Fix(400)));
+    for (TLayoutObject* object : std::initializer_list<TLayoutObject*>{attribute, colour, node, frame, group})
+        view->AddObject(object);
+    view->SelectAll(false);
+    const auto doubleClick = [&](long h, long v) {
+        const QPoint at = PagePoint(*view, h, v);
+        return Args({"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "--repeat", "2", "1"});
+    };
+    const auto clickOn = [&](TWindow& settings, const char(&id)[5]) {
+        const QPoint at = MiddleOf(*settings.FindSubView(ID(id)));
+        return Args({"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "1", "sleep", "0.2"});
+    };
+    const auto settingsOf = [&](OSType type) -> TWindow* {
+        TWindow* settings = view->GetObjectSettingsWindow();
+        return settings != nullptr && settings->GetIdentifier() == IDType(type) &&
+                       displaytest::ShownOnDisplay(fPresenter->GetWidget(*settings))
+                   ? settings
+                   : nullptr;
+    };
+
+    // The attribute object: its saving flag ticked and applied.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(70, 70)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(attribute->fType) != nullptr; }, 10s));
+    TWindow* settings = settingsOf(attribute->fType);
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "asis")));
+    Shot("settings-attribute-ticked.png");
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "appl")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return attribute->fAsIsFlag == 1; }, 5s));
+
+    // The background colour's window shows its colour in the swatch.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(220, 70)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(colour->fType) != nullptr; }, 10s));
+    EXPECT_EQ(dynamic_cast<TBackColorSettingsWindow*>(settingsOf(colour->fType))->GetColor().green, 0x8000);
+    Shot("settings-background-colour.png");
+
+    // The node: mirrored and applied; then greyed and left by a click on the empty page, which keeps it in colour.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(420, 100)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(node->fType) != nullptr; }, 10s));
+    settings = settingsOf(node->fType);
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "mirr")));
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "appl")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return node->fNodeMirror; }, 5s));
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "colr")));
+    Shot("settings-node-greyed-not-applied.png");
+    const QPoint empty = PagePoint(*view, 600, 500);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(empty)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return view->GetObjectSettingsWindow() == nullptr; }, 5s));
+    EXPECT_TRUE(node->fNodeColour) << "closed without Apply";
+    EXPECT_TRUE(node->fNodeMirror);
+    Shot("settings-node-left.png");
+
+    // The image frame: keyed and applied; the group photo's window opens on its number.
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(80, 370)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(frame->fType) != nullptr; }, 10s));
+    settings = settingsOf(frame->fType);
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "comp")));
+    ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "appl")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return frame->fComposite; }, 5s));
+    Shot("settings-image-keyed.png");
+    ASSERT_TRUE(kDriver.RunXdotool(doubleClick(250, 350)));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return settingsOf(group->fType) != nullptr; }, 10s));
+    EXPECT_EQ(group->fGroupPhotoNumber, 1);
+    Shot("settings-group-photo.png");
+    view->SelectAll(false);
+    view->SetChanged(false);
+    window->Close();
+}
+
+TEST_F(TemplateFromAnEmptyPage, ARowOfTheObjectListDraggedOntoAnotherExchangesTheObjects) {
+    TDesignWindow* window = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 720, 576, 72);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    auto* back = TBackColorObject::New(CLongRect_AC(Long2Fix(20), Long2Fix(20), Long2Fix(300), Long2Fix(200)));
+    auto* middle = TAttributeObject::New(CLongRect_AC(Long2Fix(100), Long2Fix(100), Long2Fix(200), Long2Fix(250)));
+    auto* front = TBackColorObject::New(CLongRect_AC(Long2Fix(150), Long2Fix(50), Long2Fix(400), Long2Fix(150)));
+    front->fColor = RGBColor{0xE000, 0x2000, 0x2000};
+    for (TLayoutObject* object : std::initializer_list<TLayoutObject*>{back, middle, front})
+        view->AddObject(object);
+    view->SelectAll(false);
+    ASSERT_NE(view->GetObjectListWindow(), nullptr);
+    auto* list = dynamic_cast<TLayoutObjectListView*>(view->GetObjectListWindow()->FindSubView(ID("layo")));
+    ASSERT_NE(list, nullptr);
+    Shot("object-list-before.png");
+    const auto row = [&](SInt16 r) {
+        return OnScreen(*list, CLongPoint_AC(40, (r - 1) * TLayoutObjectListView::kRowHeight + 8));
+    };
+    // The top row (the red colour at the front) held and dragged onto the bottom row (the back colour).
+    ASSERT_TRUE(DragAndWait(Drag(row(1), row(3)), [&] { return view->GetLayoutObjects()->First() == front; }))
+        << "the front object was not moved to the back";
+    EXPECT_EQ(view->GetLayoutObjects()->Last(), back);
+    EXPECT_EQ(view->GetLayoutObjects()->At(2), middle);
+    EXPECT_TRUE(view->IsObjectSelected(front));
+    EXPECT_TRUE(view->IsChanged());
+    Shot("object-list-after-drag.png");
+    view->SelectAll(false);
+    view->SetChanged(false);
+    window->Close();
 }
 
 } // namespace
