@@ -79,6 +79,16 @@ bool IsReloadingTemplate() {
 
 TDesignWindow::~TDesignWindow() {
     InvalidateHandles();
+    // A window freed without its Close (the application ending with it open) still takes the editor's menus with
+    // it when it is the last editor.
+    bool otherEditor = false;
+    if (gApplication != nullptr)
+        for (TWindow* window : gApplication->GetWindows())
+            otherEditor = otherEditor || (window != this && window->GetIdentifier() == kTemplateEditorID);
+    if (!otherEditor) {
+        DisposeMenu(GetMenuHandle(kEditorMenuID));
+        DisposeMenu(GetMenuHandle(kArrangeMenuID));
+    }
 }
 
 TLayoutView* TDesignWindow::GetLayoutView() {

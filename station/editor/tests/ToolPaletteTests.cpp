@@ -30,8 +30,11 @@ protected:
     // Answers the modal windows posed next, one step each, in order.
     void Answer(std::vector<std::function<void(TWindow&)>> steps) {
         auto remaining = std::make_shared<std::vector<std::function<void(TWindow&)>>>(std::move(steps));
+        // The fixture keeps the step; the step reaches itself only weakly, so that nothing outlives the test.
         auto step = std::make_shared<std::function<bool()>>();
-        *step = [this, remaining, step] {
+        fSteps.push_back(step);
+        std::weak_ptr<std::function<bool()>> self = step;
+        *step = [this, remaining, self] {
             TWindow* modal = gApplication->GetModalWindow();
             if (modal == nullptr || remaining->empty())
                 return false;
@@ -39,11 +42,14 @@ protected:
             remaining->erase(remaining->begin());
             act(*modal);
             if (!remaining->empty())
-                fApp->PostCommand(new TWhileModal(*step, std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+                if (const auto again = self.lock())
+                    fApp->PostCommand(
+                        new TWhileModal(*again, std::chrono::steady_clock::now() + std::chrono::seconds(20)));
             return true;
         };
         fApp->PostCommand(new TWhileModal(*step, std::chrono::steady_clock::now() + std::chrono::seconds(20)));
     }
+    std::vector<std::shared_ptr<std::function<bool()>>> fSteps;
     static std::function<void(TWindow&)> Ok() {
         return [](TWindow& window) { window.Dismiss(ID("ok  ")); };
     }

@@ -94,6 +94,8 @@ TEST_F(InputPollHeadless, ARestartAfterAKillGoesOnWithTheSittingItWasIn) {
     {
         auto* before = new TDummyCameraHandler;
         delete setCurrentInputHandler(before);
+        // As the application does: the camera side of the handler is the same object.
+        setCurrentCameraHandler(before);
         before->SetHotFolderFSSpec(reference(hot));
         before->SetStartSittingFSSpec(reference(earlier));
         before->Check4NewFiles();
@@ -104,6 +106,7 @@ TEST_F(InputPollHeadless, ARestartAfterAKillGoesOnWithTheSittingItWasIn) {
     // The restart: a new handler, the headless poll's first turn starts the sitting.
     auto* after = new TDummyCameraHandler;
     delete setCurrentInputHandler(after);
+    setCurrentCameraHandler(after);
     InstallInputPolling(true);
     Serve();
     TBehavior* poll = fStation->GetBehaviorWithIdentifier(FOUR_CHAR_CODE("inpo"));
