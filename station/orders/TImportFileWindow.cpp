@@ -5,6 +5,7 @@
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TToolboxEvent.h"

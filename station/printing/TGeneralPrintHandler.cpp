@@ -495,8 +495,10 @@ SInt16 TGeneralPrintHandler::Print() {
         }
     if (fWhatToPrint == cPrint_Package) {
         if (fPackageNumber != 0 && ReadOr(NELV_SLOT(sessionPrinting), false)) {
-            ReadOr(NELV_SLOT(addSessionItem), false, long(fImageNumber), long(fPackageNumber));
-            return kPrintDone;
+            // A print the queue did not take (no queue open, queue full, too few marked pictures) is neither
+            // queued nor printed: the caller must not count it as done.
+            return ReadOr(NELV_SLOT(addSessionItem), false, long(fImageNumber), long(fPackageNumber)) ? kPrintDone
+                                                                                                      : kPrintFailed;
         }
         if (fPackageNumber == 0)
             return kPrintFailed;

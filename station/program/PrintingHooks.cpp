@@ -300,7 +300,11 @@ void InstallPrintToolbarCalls() {
     };
     InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
     InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
-    InstallStandIn("PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]");
+    // The toolbar's "all orders" prints the order of every picture of the input list that has one.
+    toolbar.printAllOrders = [] {
+        if (TNELVFileHandler* handler = getCurrentInputHandler())
+            handler->PrintAllOrders();
+    };
     // The school toolbar's quantities are the picture's student order file.
     toolbar.studentOrderExists = [](const FSSpec& picture) { return doesStudentOrderFileExist(picture); };
     toolbar.readStudentOrder = [](const FSSpec& picture, tStudentOrderStruct& order) {

@@ -75,6 +75,7 @@ struct Road {
     bool baseName = true;
     bool burnerRunning = false;
     bool session = false;
+    bool sessionRefuses = false; // no queue open, or the queue does not take the print
     std::vector<std::pair<long, long>> sessionItems;
     // The drag-and-drop page: the jobs it wrote (their priority), whether the foreground output got it to compose,
     // how often it was set back to its first page.
@@ -240,6 +241,8 @@ protected:
         c.finishFlash = [] { return SInt16(0); };
         c.sessionPrinting = [this] { return road.session; };
         c.addSessionItem = [this](long image, long package) {
+            if (road.sessionRefuses)
+                return false;
             road.sessionItems.push_back({image, package});
             return true;
         };
@@ -695,14 +698,17 @@ TEST_F(PrintDispatcher, PackageRequestsAreCheckedBeforePrinting) {
         bool session;
         SInt16 result;
         size_t sessionItems;
+        bool sessionRefuses = false;
     } cases[] = {{"no package", 0, false, -1, 0},
                  {"unknown package", 99, false, -1, 0},
                  {"empty package", empty, false, 0, 0},
-                 {"session printing", 99, true, 0, 1}};
+                 {"session printing", 99, true, 0, 1},
+                 {"session printing, not queued", 99, true, -1, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         road = Road{};
         road.session = c.session;
+        road.sessionRefuses = c.sessionRefuses;
         alerts->clear();
         TGeneralPrintHandler h;
         h.PrintWhat(cPrint_Package, true, false);

@@ -12,6 +12,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -66,7 +67,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
-        {"PrintToolbarCalls.printAllOrders", "the order summary and order printing [SC3]"},
     };
     std::map<std::string, std::string> listed;
     for (const HookStandIn& standIn : HookStandIns())
@@ -242,6 +242,41 @@ TEST_F(StationWithPictures, TheSchoolOrderCallsAreThePicturesStudentOrderFile) {
     SetSchoolViewCalls(school);
     EXPECT_TRUE(HookHolds(school.printOrder) && HookHolds(school.printPackage) &&
                 HookHolds(school.productionStationCustomer));
+}
+
+// The toolbar's "all orders" prints, through the input handler, the order of each picture that has an order
+// file, with the quantities that file holds and the picture's place in the list; a picture without one is left out.
+TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
+    TNELVFileHandler* handler = StartWithPictures(3);
+    ASSERT_NE(handler, nullptr);
+    getMyDatabasePrefs()->useDatabase = 0;
+    getMyPrintingPrefs()->confirmGroupPhotos = 0;
+    PrintToolbarCalls toolbar = SetPrintToolbarCalls({});
+    SetPrintToolbarCalls(toolbar);
+    ASSERT_TRUE(HookHolds(toolbar.printAllOrders) && toolbar.writeStudentOrder);
+    for (int n : {1, 3}) {
+        FSSpec picture{};
+        handler->ImageAt(SInt16(n))->GetFile()->GetFileSpec(picture);
+        tStudentOrderStruct order{};
+        for (SInt16 k = 0; k < kOrderEntries; ++k)
+            order.entries[k] = {SInt16(k + 1), SInt16(k == 1 ? n + 1 : 0)};
+        toolbar.writeStudentOrder(picture, order);
+    }
+    struct Printed {
+        SInt16 what, image, quantity;
+        bool operator==(const Printed&) const = default;
+    };
+    std::vector<Printed> printed;
+    InputPrintCall real = SetInputPrintCall([&](const InputPrintRequest& request) {
+        tStudentOrderStruct order{};
+        if (request.order != nullptr)
+            std::memcpy(&order, request.order, sizeof order);
+        printed.push_back({request.what, request.imageNumber, order.entries[1].quantity});
+        return SInt16(0);
+    });
+    toolbar.printAllOrders();
+    SetInputPrintCall(std::move(real));
+    EXPECT_EQ(printed, (std::vector<Printed>{{2, 1, 2}, {2, 3, 4}}));
 }
 
 // The slide show's marked-pictures option is the slide-show record's; the start window made the monitor server
