@@ -408,7 +408,6 @@ void TNelv2000Application::OpenStartWindow() {
 
 void TNelv2000Application::OpenCameraWindow() {
     TWindow* camera = FindWindowWithIdentifier(kCameraWindowIdentifier);
-    // FIXME: the camera window (view 1211) is not built; until it is, nothing opens.
     if (camera == nullptr)
         camera = NewTaskWindow(kCameraWindowView);
     if (camera == nullptr)

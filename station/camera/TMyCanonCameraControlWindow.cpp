@@ -7,6 +7,7 @@
 #include "prefs/SettingsRecords.h"
 #include "station/camera/CanonCameraSettings.h"
 #include "station/camera/CanonValueTexts.h"
+#include "station/camera/TCameraStatusWindow.h"
 #include "station/camera/TMyCanonCameraHandler.h"
 #include "station/camera/TNikonCameraControlWindow.h"
 
@@ -154,6 +155,7 @@ void TMyCanonCameraControlWindow::SetAsDefault() {
 
 void RegisterCameraClasses() {
     RegisterClass_TMyCanonCameraControlWindow();
+    RegisterClass_TCameraStatusWindow();
     RegisterNikonCameraClasses();
 }
 

@@ -40,7 +40,6 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 1125}, "the import window (dimmed)"},
     {{"Nelv-X", 1186}, "the Kodak camera's card format window (dimmed)"},
     {{"Nelv-X", 1204}, "the drag-and-drop tool palette"},
-    {{"Nelv-X", 1211}, "the camera status window"},
     {{"Nelv-X", 1234}, "the internet upload window (dimmed)"},
     {{"Nelv-X", 1267}, "the backup window (dimmed)"},
     {{"Nelv-X", 1380}, "the package set-up window (dimmed)"},

@@ -32,6 +32,8 @@
 #include "station/app/SittingFolder.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/camera/TCameraStatusWindow.h"
+#include "station/input/ImageListChanges.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
@@ -1100,10 +1102,10 @@ TEST_F(SittingThroughTheApplication, TheKioskFindsTheCustomersPictureByItsNumber
 }
 
 TEST_F(SittingThroughTheApplication, TheCameraAndPrintQueueCommandsOpenTheirWindowOnce) {
-    // The two windows' descriptions, as their subsystems will give them.
+    // The print queue window's description, as its subsystem will give it; the camera window's is the program's.
     const fs::path extra = fTemp.path() / "resources";
     fs::create_directories(extra / "View");
-    for (auto [view, id] : {std::pair{1003, "prqw"}, std::pair{1211, "cams"}})
+    for (auto [view, id] : {std::pair{1003, "prqw"}})
         std::ofstream(extra / "View" / (std::to_string(view) + ".plist"))
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
                "<key>class</key><string>TWindow</string><key>id</key><string>"
@@ -1133,11 +1135,18 @@ TEST_F(SittingThroughTheApplication, TheCameraAndPrintQueueCommandsOpenTheirWind
     EXPECT_TRUE(queue->IsOpen());
     EXPECT_EQ(count(ID4("prqw")), 1u);
 
-    // The camera window: opened once, in front.
+    // The camera window: opened once, the front palette, following the current input handler's image list.
     fStation->DoMenuCommand(cOpenCameraWindow);
     fStation->DoMenuCommand(cOpenCameraWindow);
     EXPECT_EQ(count(ID4("cams")), 1u);
-    EXPECT_EQ(fStation->GetActiveWindow(false), FindWindowWithIdentifier(ID4("cams")));
+    EXPECT_EQ(fStation->GetActiveWindow(true), FindWindowWithIdentifier(ID4("cams"))) << "a floating palette";
+    auto* camera = dynamic_cast<TCameraStatusWindow*>(FindWindowWithIdentifier(ID4("cams")));
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->IsListening());
+    getCurrentInputHandler()->GetFileList()->Changed(kCameraDisconnected, nullptr);
+    auto* status = dynamic_cast<TStaticText*>(camera->FindSubView(ID4("stat")));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetText().ToString(), "CAMERA DISCONNECTED!");
     gPrintQueueWindow = nullptr;
 }
 
