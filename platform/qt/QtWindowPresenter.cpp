@@ -136,6 +136,8 @@ void QtWindowPresenter::WindowChanged(TWindow& window) {
 }
 
 void QtWindowPresenter::Place(TWindow& window) {
+    if (FitToDisplay(window))
+        return; // placed again by the framework's change
     QtFrameworkWindow* widget = Ensure(window);
     CStr255_AC title;
     window.GetTitle(title);
@@ -371,6 +373,46 @@ void QtWindowPresenter::ResizedByUser(TWindow& window, QSize contentSize) {
     window.Resize(CLongPoint_AC(std::max(contentSize.width(), 1), std::max(contentSize.height(), 1)), true);
 }
 
+bool QtWindowPresenter::FitToDisplay(TWindow& window) {
+    if (fFitting || FullScreenOf(window) != nullptr)
+        return false;
+    // The display the window lies on most, else the main one: the whole of it, less the menu bar's strip along the
+    // top of the main display while the bar has its own window there.
+    Rect display{};
+    GDHandle device = window.GetMaxIntersectedDevice(display);
+    if (device == nullptr) {
+        device = GetMainScreenDevice();
+        if (device == nullptr)
+            return false;
+        display = GetDisplayBounds(device);
+    }
+    // A window sized to its display's content area fills the display on purpose, its title bar above it.
+    if (window.GetContentBounds() == CLongRect_AC(display))
+        return false;
+    const bool barOverDisplay = fBarHost == nullptr && fMenuBar->IsWanted() && device == GetMainScreenDevice();
+    const CLongRect_AC area(display.left, display.top + (barOverDisplay ? kMenuBarHeight : 0), display.right,
+                            display.bottom);
+    // A menu bar the window carries lies above its content, inside its frame.
+    CLongRect_AC frame = window.GetStructureBounds();
+    frame.top -= &window == fBarHost ? kMenuBarHeight : 0;
+    const CLongPoint_AC size = window.GetSize();
+    const CLongPoint_AC fitted(std::max<long>(1, size.h - std::max<long>(0, frame.GetWidth() - area.GetWidth())),
+                               std::max<long>(1, size.v - std::max<long>(0, frame.GetHeight() - area.GetHeight())));
+    const long width = frame.GetWidth() - (size.h - fitted.h), height = frame.GetHeight() - (size.v - fitted.v);
+    const long left = std::max(area.left, std::min(frame.left, area.right - width));
+    const long top = std::max(area.top, std::min(frame.top, area.bottom - height));
+    if (fitted == size && left == frame.left && top == frame.top)
+        return false;
+    fFitting = true;
+    const CLongPoint_AC location = window.GetLocation();
+    window.SetFrame(
+        CLongRect_AC(CLongPoint_AC(location.h + left - frame.left, location.v + top - frame.top),
+                     CLongPoint_AC(location.h + left - frame.left + fitted.h, location.v + top - frame.top + fitted.v)),
+        true);
+    fFitting = false;
+    return true;
+}
+
 QScreen* QtWindowPresenter::FullScreenOf(const TWindow& window) const {
     if (window.HasTitleBar())
         return nullptr;
@@ -555,11 +597,14 @@ void QtWindowPresenter::DisplaysChanged() {
         // screens, so their global places move the other way.
         const QPoint shift = primary->geometry().topLeft() - fOrigin;
         fOrigin = primary->geometry().topLeft();
+        // The display list is the old one until it is read again: the windows are fitted to the new one after.
+        fFitting = true;
         if (!shift.isNull() && gApplication != nullptr)
             for (TWindow* window : std::vector<TWindow*>(gApplication->GetWindows())) {
                 const CLongRect_AC content = window->GetContentBounds();
                 window->Locate(CLongPoint_AC(content.left - shift.x(), content.top - shift.y()), false);
             }
+        fFitting = false;
     }
     RefreshDisplays();
     for (auto& [window, widget] : fWindows)

@@ -87,6 +87,9 @@ private:
     QScreen* FullScreenOf(const TWindow& window) const;
     // Shows the window's widget at the window's place and size (below the menu bar when it carries it).
     void Place(TWindow& window);
+    // A window that is not full screen lies wholly on the display it is on, below the menu bar's own window: it is
+    // moved, and made smaller where it is larger than the display, through the framework. True when it was.
+    bool FitToDisplay(TWindow& window);
     // Where the menu bar goes on the front window, moves it to the window now in front.
     void FollowFrontWindow();
     // Puts the Qt windows in the framework's order, front window on top, when that order changed.
@@ -104,6 +107,7 @@ private:
     bool fCursorShown = false;
     QCursor fCursor;
     bool fPumping = false;
+    bool fFitting = false; // a window is being moved onto its display
     bool fBarOnFrontWindow = false;
     TWindow* fBarHost = nullptr;            // the window carrying the menu bar, if any
     OpaqueDragRef* fOwnDrag = nullptr;      // the drag TrackDrag is tracking

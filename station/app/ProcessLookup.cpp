@@ -69,6 +69,10 @@ bool TakeStationInstanceLock(std::string* error, bool* heldElsewhere) {
     return processes::TakeInstanceLock(processes::ProgramNameOfSignature(kStationSignature), error, heldElsewhere);
 }
 
+bool BringRunningStationForward(std::string* error) {
+    return processes::AskToComeToFront(processes::ProgramNameOfSignature(kStationSignature), 2.0, error);
+}
+
 SInt16 isAppRunning(OSType signature) {
     const std::string name = processes::ProgramNameOfSignature(signature);
     const SInt16 self = processes::OwnProgramName() == name ? 1 : 0;

@@ -30,6 +30,9 @@ inline constexpr OSType kFinderProcessType = FOUR_CHAR_CODE("FNDR");
 // holds it; false when another copy of the station runs (`heldElsewhere`, start-up then refuses this copy) or the
 // lock cannot be taken (`error` says why; without a runtime folder no copy can be found either way).
 bool TakeStationInstanceLock(std::string* error = nullptr, bool* heldElsewhere = nullptr);
+// Asks the copy of the station that holds the lock to come to the front (its reopen event over its command socket);
+// false with the reason when none answers.
+bool BringRunningStationForward(std::string* error = nullptr);
 
 // Look-ups
 // How many applications of `signature` run, this process counted when it is that program.

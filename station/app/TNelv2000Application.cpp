@@ -147,7 +147,12 @@ void TNelv2000Application::INelv2000Application() {
             SetMenuItemText(fonts, CountMenuItems(fonts), CStr255_AC(name));
         }
     if (IsAnotherCopyRunning()) {
-        DisplayNormalMessage("Another version of NELV-X is already running\xC9");
+        // Starting the station again means wanting the one that runs: it comes to the front and this copy ends.
+        // A copy that cannot be reached (another session's or user's, one still starting) is only told of.
+        if (BringRunningCopyForward())
+            std::fprintf(stderr, "Nelv-X: another copy is already running; it was brought to the front\n");
+        else
+            DisplayNormalMessage("Another version of NELV-X is already running\xC9");
         EndProcess();
     }
 }
@@ -183,14 +188,28 @@ bool TNelv2000Application::IsAnotherCopyRunning() {
     std::string error;
     bool heldElsewhere = false;
     if (!TakeStationInstanceLock(&error, &heldElsewhere)) {
-        if (heldElsewhere)
+        if (heldElsewhere) {
+            fRunningCopyServes = true;
             return true;
+        }
         std::fprintf(stderr, "Nelv-X: the single-instance lock could not be taken (%s); no other copy can be found\n",
                      error.c_str());
     }
     // What guards the sittings is the lock in the station's folder tree, which every copy that works on it meets
     // whoever runs it: a copy that cannot take it does not run.
     return !TakeFolderTreeLock();
+}
+
+bool TNelv2000Application::BringRunningCopyForward() {
+    // Only the copy that holds the user's lock serves the socket asked; a copy met through the folder tree alone has
+    // another (this copy's own, perhaps).
+    if (!fRunningCopyServes)
+        return false;
+    std::string why;
+    if (BringRunningStationForward(&why))
+        return true;
+    std::fprintf(stderr, "Nelv-X: the running copy did not come to the front (%s)\n", why.c_str());
+    return false;
 }
 
 void TNelv2000Application::EndProcess() {

@@ -170,6 +170,8 @@ protected:
     // Where start-up meets the machine; tests replace them to watch what start-up asks.
     // Takes the station's single-instance lock: true when another copy of the station holds it.
     virtual bool IsAnotherCopyRunning();
+    // Asks the running copy to come to the front: whether it answered.
+    virtual bool BringRunningCopyForward();
     // Ends the process at once (a refused second copy, a system too old): nothing is saved.
     virtual void EndProcess();
     // The keys held down, as GetCurrentKeyModifiers answers them.
@@ -180,6 +182,7 @@ protected:
     virtual OSErr QueryFreeSpace(UInt64& freeBytes, UInt64& totalBytes);
 
 private:
+    bool fRunningCopyServes = false; // the copy that runs holds the user's lock and serves its socket
     // The steps of start-up that have their own procedure.
     void ValidateStoredFolders();
     void OpenStartWindow();

@@ -683,6 +683,57 @@ TEST_F(QtPresenterTest, GetColorAsksTheInstalledPickerAndHeadlessIsCancelled) {
     EXPECT_EQ(picker->requests()[0].initial.green, 2);
 }
 
+TEST_F(QtPresenterTest, WindowsLieOnTheirDisplayBelowTheMenuBar) {
+    MenuHandle menu = NewMenu(128, CStr255_AC("Hello"));
+    fMenus.push_back(menu);
+    AppendMenu(menu, CStr255_AC("Say Hello"));
+    InsertMenu(menu, 0);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const long w = screen.width(), h = screen.height(), bar = kMenuBarHeight;
+    struct Case {
+        const char* what;
+        bool floating;
+        CLongRect_AC content;  // as the program asks
+        CLongRect_AC expected; // the structure (title bar included) shown
+    };
+    const Case cases[] = {
+        {"on the display already", false, {100, 100, 300, 200}, {100, 100 - kTitleBarHeight, 300, 200}},
+        {"under the bar", false, {10, 5, 210, 105}, {10, bar, 210, bar + 100 + kTitleBarHeight}},
+        {"a palette under the bar", true, {10, 0, 60, 400}, {10, bar, 60, bar + 400 + kFloatingTitleBarHeight}},
+        {"over the bottom and right",
+         false,
+         {w - 100, h - 50, w + 100, h + 50},
+         {w - 200, h - 100 - kTitleBarHeight, w, h}},
+        {"larger than the display", false, {-30, 40, w + 300, h + 500}, {0, bar, w, h}},
+    };
+    for (const Case& c : cases) {
+        auto* window = new TMenuWindow;
+        window->SetFloating(c.floating);
+        window->SetFrame(c.content, false);
+        window->Open();
+        Serve();
+        EXPECT_EQ(window->GetStructureBounds(), c.expected) << c.what;
+        // The display shows the window where the framework now has it.
+        QtFrameworkWindow* widget = WidgetOf(window);
+        ASSERT_NE(widget, nullptr) << c.what;
+        const CLongRect_AC content = window->GetContentBounds();
+        EXPECT_EQ(widget->geometry(),
+                  QRect(int(content.left), int(content.top), int(content.GetWidth()), int(content.GetHeight())))
+            << c.what;
+        window->Close();
+        Serve();
+    }
+
+    // With no menus there is no bar to keep clear of.
+    ClearMenuBar();
+    auto* window = new TMenuWindow;
+    window->SetFloating(true);
+    window->SetFrame(CLongRect_AC(10, 0, 60, 400), false);
+    window->Open();
+    Serve();
+    EXPECT_EQ(window->GetStructureBounds(), CLongRect_AC(10, 0, 60, 400 + kFloatingTitleBarHeight));
+}
+
 TEST_F(QtPresenterTest, DisplaysAreQtsScreensMainFirst) {
     const std::vector<DisplayInfo> displays = fPresenter->GetDisplays();
     ASSERT_EQ(displays.size(), size_t(QGuiApplication::screens().size()));

@@ -149,8 +149,11 @@ TEST_F(StationProgram, OfTwoCopiesStartedAtOnceExactlyOneRunsAndServesItsCommand
                     refused = i;
         ASSERT_GE(refused, 0) << "neither copy was refused";
         const int running = 1 - refused;
-        EXPECT_NE(ReadAll(logs[refused]).find("Another version of NELV-X is already running"), std::string::npos)
-            << ReadAll(logs[refused]);
+        // The running copy is brought forward once it serves its socket; until then the second is only told of it.
+        const std::string said = ReadAll(logs[refused]);
+        EXPECT_TRUE(said.find("Another version of NELV-X is already running") != std::string::npos ||
+                    said.find("it was brought to the front") != std::string::npos)
+            << said;
         ASSERT_EQ(Ended(copies[running], 200ms), -1)
             << "the copy that holds the lock ended too: " << ReadAll(logs[running]);
 
@@ -212,6 +215,29 @@ TEST_F(StationProgram, ASecondCopyWithAnotherOrNoRuntimeFolderOrAnotherUserDoesN
         EXPECT_NE(ReadAll(log).find("Another version of NELV-X is already running"), std::string::npos) << ReadAll(log);
         EXPECT_EQ(Ended(first, 200ms), -1) << "the first copy ended";
     }
+    ASSERT_EQ(kill(first, SIGTERM), 0);
+    EXPECT_EQ(Ended(first, 60s), 0);
+}
+
+// A copy started while the station runs and serves its socket brings the running one to the front (it answers the
+// reopen) and ends at once, without the refusal's message; the first runs on.
+TEST_F(StationProgram, ASecondCopyBringsTheRunningOneForward) {
+    const pid_t first = Start(fTemp.path() / "first.log");
+    ASSERT_GT(first, 0);
+    const fs::path socket = fTemp.path() / "run" / "nelv-Nelv-X.sock";
+    const fs::path main = fApplications / "MAIN IMAGES FOLDER \xC6\x92";
+    for (auto until = std::chrono::steady_clock::now() + 60s;
+         !(fs::exists(socket) && fs::is_directory(main)) && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(socket)) << ReadAll(fTemp.path() / "first.log");
+    const fs::path log = fTemp.path() / "second.log";
+    const pid_t second = Start(log);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(Ended(second, 60s), 0) << ReadAll(log);
+    EXPECT_NE(ReadAll(log).find("another copy is already running; it was brought to the front"), std::string::npos)
+        << ReadAll(log);
+    EXPECT_EQ(ReadAll(log).find("Another version of NELV-X"), std::string::npos) << ReadAll(log);
+    EXPECT_EQ(Ended(first, 200ms), -1) << "the first copy ended";
     ASSERT_EQ(kill(first, SIGTERM), 0);
     EXPECT_EQ(Ended(first, 60s), 0);
 }

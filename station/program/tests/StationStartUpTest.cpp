@@ -102,6 +102,15 @@ TEST_F(StationStartUp, ASecondCopyIsRefusedBeforeAnyFolderOrSetting) {
     EXPECT_EQ(left, std::vector<std::string>{"Nelv-X.app"}) << "only the bundle may be in the application folder";
 }
 
+TEST_F(StationStartUp, ASecondCopyBringsTheRunningOneForwardAndEndsWithoutAMessage) {
+    fStation->fAnotherCopy = true;
+    fStation->fAnotherCopyAnswers = true;
+    EXPECT_THROW(fStation->DoInitialState(), ProcessEnded);
+    EXPECT_EQ(fStation->fEnds, 1);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(fStation->fSplashLines.empty());
+}
+
 TEST_F(StationStartUp, TheSystemVersionEndsAnOldSystemAfterTheCommandsArePosted) {
     struct Case {
         const char* what;

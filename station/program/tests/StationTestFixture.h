@@ -99,6 +99,7 @@ public:
     bool fSplashOpenAtEachLine = true;
     std::vector<CommandNumber> fCommands;
     bool fAnotherCopy = false;
+    bool fAnotherCopyAnswers = false; // the running copy comes to the front when asked
     UInt32 fModifiers = 0;
     OSErr fVersionError = noErr;
     long fVersion = 0x104B;
@@ -106,6 +107,7 @@ public:
 
 protected:
     bool IsAnotherCopyRunning() override { return fAnotherCopy; }
+    bool BringRunningCopyForward() override { return fAnotherCopyAnswers; }
     void EndProcess() override {
         ++fEnds;
         throw ProcessEnded{};

@@ -73,7 +73,9 @@ TEST_F(PalettesDisplayTest, TheTopBarSpansTheScreenAndAPaletteSnapsToItsRightEdg
     ASSERT_NE(palette, nullptr);
 
     EXPECT_EQ(FrameOf(*bar), CLongRect_AC(screen.left + 1, 32, screen.right, 76));
-    EXPECT_EQ(FrameOf(*palette), CLongRect_AC(screen.right - 180, screen.top + 10, screen.right, screen.top + 270));
+    // Its title bar stays on the screen.
+    EXPECT_EQ(FrameOf(*palette), CLongRect_AC(screen.right - 180, screen.top + kFloatingTitleBarHeight, screen.right,
+                                              screen.top + 260 + kFloatingTitleBarHeight));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return OnScreen(*bar) == FrameOf(*bar); })) << "the Qt window lies there too";
     EXPECT_TRUE(kDriver.ServeUntil([&] { return OnScreen(*palette) == FrameOf(*palette); }));
 
