@@ -385,8 +385,11 @@ void HandleDropLayoutObjects(TView* target, const CLongPoint_AC& point, TDataPac
     if (type == FOUR_CHAR_CODE("fovl"))
         if (auto* window = dynamic_cast<TFileOverlaySettingsWindow*>(view->GetObjectSettingsWindow())) {
             window->Update();
-            if (!window->SelectOverlayFile())
+            if (!window->SelectOverlayFile()) {
                 view->DelObject(object);
+                // Taken out of the layout for good: nothing else holds it.
+                delete object;
+            }
         }
 }
 

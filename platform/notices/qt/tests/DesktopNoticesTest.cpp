@@ -79,6 +79,17 @@ protected:
         fService = spawn({nelvTestPath("NELV_NOTIFICATION_SERVICE"), fLog.string()});
         ASSERT_TRUE(fService > 0 && waitFor(fLog.string() + ".ready", 10s)) << "the notification service did not start";
     }
+    // The service's lines once it has written `count` of them (it may write a line after it answered), or what it
+    // has after five seconds.
+    std::vector<std::string> linesOnce(std::size_t count) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::vector<std::string> seen = lines();
+        while (seen.size() < count && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            seen = lines();
+        }
+        return seen;
+    }
     std::vector<std::string> lines() const {
         std::vector<std::string> all;
         std::ifstream in(fLog);
@@ -100,7 +111,7 @@ TEST_F(DesktopNotices, TheServiceTakesTheNoticeWithItsTexts) {
     notice.sticky = false;
     notice.priority = -1;
     EXPECT_TRUE(notices::PostNotice(notice));
-    EXPECT_EQ(lines(),
+    EXPECT_EQ(linesOnce(2),
               (std::vector<std::string>{"Nelv-X\tAlert\tSafe to remove Flash Card\xE2\x80\xA6\t1\tNew Tweet\t0",
                                         "Nelv-X\tAlert\tSafe to remove Flash Card\xE2\x80\xA6\t0\tNew Tweet\t-1"}));
 }
