@@ -10,6 +10,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "station/printing/CDOutput.h"
 #include "station/printing/FlashOutput.h"
@@ -28,35 +29,19 @@ namespace burnstatusdisplay {
 
 namespace fs = std::filesystem;
 
-class BurnStatusDisplayTest : public testing::Test {
+class BurnStatusDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_printing_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        SetAlertPresenter(std::make_shared<QtAlertPresenter>());
-        fApp = std::make_unique<TApplication>();
-        RefreshDisplays();
+    BurnStatusDisplayTest() : FrameworkDisplayTest({StationResources()}) {}
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return std::make_shared<QtAlertPresenter>(); }
+    void RegisterClasses() override {
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterClass_TShowBurnedImageWindow();
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
-            return;
-        setCDOffscreen(nullptr);
-        fApp.reset();
-        SetAlertPresenter(nullptr);
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        if (OnDisplay())
+            setCDOffscreen(nullptr);
+        FrameworkDisplayTest::TearDown();
     }
     // Serves the display until the window is drawn, then photographs it.
     void photograph(const std::string& name) {
@@ -74,11 +59,6 @@ protected:
         }
         EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / (name + ".png")));
     }
-
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
 };
 
 TEST_F(BurnStatusDisplayTest, TheStatusesShowAndTryAgainBurnsAgain) {

@@ -9,6 +9,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/qt/QtWindowPresenter.h"
+#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/DatabasePrefs.h"
@@ -37,25 +38,23 @@ using namespace std::chrono_literals;
 using displaytest::ClickAt;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
 
-class DatabaseWindowDisplayTest : public testing::Test, protected SchoolDatabaseTree {
+class DatabaseWindowDisplayTest : public displaytest::FrameworkDisplayTest, protected SchoolDatabaseTree {
 protected:
-    static void SetUpTestSuite() { gSkipReason = displaytest::StartQtUnderXvfb("station_orders_display_tests"); }
-    static void TearDownTestSuite() { displaytest::StopQtUnderXvfb(); }
-
-    void SetUp() override {
-        if (!gSkipReason.empty())
-            GTEST_SKIP() << gSkipReason;
-        fs::create_directories(kOutput);
-        makeSchoolTree("nelv-dbd");
-        SetResourcesFolders(
-            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
-        fPresenter = std::make_shared<QtWindowPresenter>();
-        SetWindowPresenter(fPresenter);
-        fApp = std::make_unique<TApplication>();
+    DatabaseWindowDisplayTest() : FrameworkDisplayTest({StationResources()}) {}
+    // The window's questions are the test's to answer where it asks them; none is expected otherwise.
+    std::shared_ptr<AlertPresenter> MakeAlerts() override { return nullptr; }
+    void RegisterClasses() override {
         RegisterFrameworkClasses();
         RegisterWidgetClasses();
         RegisterCustomerDatabaseClasses();
-        RefreshDisplays();
+    }
+
+    void SetUp() override {
+        DisplayTest::SetUp();
+        if (IsSkipped())
+            return;
+        makeSchoolTree("nelv-dbd");
+        SetUpFramework();
         fPrefs = *getMyDatabasePrefs();
         setMyDatabasePrefsToFactoryDefaults(getMyDatabasePrefs());
         getMyDatabasePrefs()->useDatabase = 1;
@@ -69,16 +68,13 @@ protected:
         fCalls = SetCustomerDatabaseCalls(std::move(calls));
     }
     void TearDown() override {
-        if (!gSkipReason.empty())
+        if (!OnDisplay())
             return;
         if (TImportFileWindow* window = FindImportFileWindow()) {
             window->SetFreeOnClosing(true);
             window->Close();
         }
-        fApp.reset();
-        SetWindowPresenter(nullptr);
-        fPresenter.reset();
-        SetResourcesFolders({});
+        TearDownFramework();
         *getMyDatabasePrefs() = fPrefs;
         SetCustomerDatabaseCalls(std::move(fCalls));
         removeTree();
@@ -117,10 +113,6 @@ protected:
         return displaytest::SaveScreenshot(kOutput / name);
     }
 
-    static inline std::string gSkipReason;
-    static inline const fs::path kOutput = NELV_TEST_OUTPUT_DIR;
-    std::shared_ptr<QtWindowPresenter> fPresenter;
-    std::unique_ptr<TApplication> fApp;
     tDatabasePrefs fPrefs{};
     CustomerDatabaseCalls fCalls;
 };
