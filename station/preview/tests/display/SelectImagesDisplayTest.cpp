@@ -59,9 +59,14 @@ protected:
         getMyInputPrefs()->schoolPhotography = 0;
         fs::create_directories(tree() / "main");
         getMySittingDirectoryPrefs()->mainImagesFolder.spec = specIn(tree(), "main");
+        // The thumbnails' file goes into the preferences folder: one of the test's own, so that tests run at the
+        // same time do not see each other's.
+        fs::create_directories(tree() / "preferences");
+        files::SetSpecialFolderPath(kPreferencesFolderType, tree() / "preferences");
     }
     void TearDown() override {
         if (onDisplay()) {
+            files::SetSpecialFolderPath(kPreferencesFolderType, {});
             fHandler.ClearFileList();
             *getMySelectImagePrefs() = fSavedSelect;
             *getMyInputPrefs() = fSavedInput;
