@@ -682,6 +682,7 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     // The student ID window's time-range search: the pictures made in the last hour, whoever's they are.
     pid_t searcher = -1;
     pid_t typedEnd = -1;
+    bool typedDone = false;
     askedAt.reset();
     QTimer search;
     search.setInterval(50);
@@ -705,8 +706,12 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
             for (const std::string& arg : displaytest::TypeArgs("59", 80))
                 args.push_back(arg);
             typedEnd = displaytest::SpawnXdotool(args);
-        } else if (waitpid(typedEnd, nullptr, WNOHANG) == typedEnd) {
-            searcher = displaytest::SpawnXdotool(ClickView(*ask, "srch"));
+        } else if (typedDone || waitpid(typedEnd, nullptr, WNOHANG) == typedEnd) {
+            typedDone = true;
+            // The keys sent are not yet the field's on a loaded machine: the search waits for the typed minute.
+            auto* minute = dynamic_cast<TEditText*>(ask->FindSubView(FOUR_CHAR_CODE("mmm2")));
+            if (minute == nullptr || minute->GetText().ToString() == "59")
+                searcher = displaytest::SpawnXdotool(ClickView(*ask, "srch"));
         }
     });
     search.start();
