@@ -59,9 +59,12 @@ protected:
             package.price = p.price;
             ASSERT_TRUE(writePackage(package, ++n, true));
         }
+        // Through locals: the record's fields are packed, not aligned for a pointer.
         SInt16 volume = 0;
-        ASSERT_TRUE(files::FolderID(tree() / "exchange", &volume, &folder.parID));
+        SInt32 id = 0;
+        ASSERT_TRUE(files::FolderID(tree() / "exchange", &volume, &id));
         folder.vRefNum = volume;
+        folder.parID = id;
     }
     void TearDown() override {
         while (GetNumberOfPackages() > 0)
