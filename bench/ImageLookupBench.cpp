@@ -1,11 +1,10 @@
 // Finding a picture by its image number in a main images folder of 200 sitting folders holding 20,000 pictures
 // (findFileInAllFolders walking the whole tree, as for a number that only the last sitting carries), warm and on
 // one core, beside find -name doing the same search of the same tree in the same run.
+#include "bench/BenchSupport.h"
 #include "platform/files/Files.h"
 #include "station/input/TAllFilesHandler.h"
 #include "station/orders/ImageLookup.h"
-
-#include "BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <sched.h>

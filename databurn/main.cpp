@@ -3,11 +3,12 @@
 // address, such as "stdio:/tmp/disc.iso" for a file standing in for a disc).
 #include "databurn/DataBurn.h"
 #include "platform/ipc/CommandInterface.h"
+#include "platform/posix/Environment.h"
 #include "platform/processes/Processes.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
     constexpr const char* kProgram = "Nelv-DataBurn";
@@ -28,14 +29,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: another copy runs (%s)\n", kProgram, error.c_str());
         return 1;
     }
-    const char* drive = std::getenv("NELV_DATABURN_DRIVE");
+    const std::string drive = posix::EnvironmentValue("NELV_DATABURN_DRIVE");
     const std::filesystem::path station = processes::CommandSocketOf("Nelv-X");
-    const discs::BurnOutcome outcome =
-        databurn::BurnAndReport(folder, drive != nullptr ? drive : "", [&](const std::string& status) {
-            const ipc::CommandResult sent = ipc::PostCommand(station, ipc::AppleEvent{"burn", status, std::nullopt});
-            if (!sent.delivered)
-                std::fprintf(stderr, "%s: status %s not delivered: %s\n", kProgram, status.c_str(), sent.error.c_str());
-        });
+    const discs::BurnOutcome outcome = databurn::BurnAndReport(folder, drive, [&](const std::string& status) {
+        const ipc::CommandResult sent = ipc::PostCommand(station, ipc::AppleEvent{"burn", status, std::nullopt});
+        if (!sent.delivered)
+            std::fprintf(stderr, "%s: status %s not delivered: %s\n", kProgram, status.c_str(), sent.error.c_str());
+    });
     processes::ReleaseInstanceLock(kProgram);
     return outcome == discs::BurnOutcome::kBurned ? 0 : 1;
 }

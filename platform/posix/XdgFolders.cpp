@@ -1,6 +1,8 @@
 // Home and XDG base folders from the environment and the user database.
 #include "platform/posix/XdgFolders.h"
 
+#include "platform/posix/Environment.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,8 +19,8 @@ namespace {
 
 // The variable's value when it is an absolute path.
 std::filesystem::path AbsoluteVariable(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value == '/' ? std::filesystem::path(value) : std::filesystem::path();
+    const std::string value = EnvironmentValue(name);
+    return !value.empty() && value.front() == '/' ? std::filesystem::path(value) : std::filesystem::path();
 }
 
 std::filesystem::path BaseFolder(const char* variable, const char* belowHome) {

@@ -408,7 +408,7 @@ bool TCameraHandler::SaveCopyUnderDiskName(FSSpec* file, const FSSpec& folder, c
         ReportCopyFailure(err);
         return false;
     }
-    // The copy took the held name's place as a new file: the specification is made again for it (a shortened name
+    // The copy took the held name's place as a new file: its file reference is made again (a shortened name
     // carries the file's number).
     myMakeFSSpecFromPath(target.c_str(), &destination);
     *file = destination;

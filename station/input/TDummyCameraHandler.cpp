@@ -792,7 +792,7 @@ bool TDummyCameraHandler::EarlierCopyOf(const FSSpec& source, FSSpec& copy) {
     const std::optional<FileFacts> made = FactsOf(*sitting / it->second);
     if (!made || made->size != facts->size)
         return false;
-    // The journal holds the copy's name on disk, whose letters a Mac name may not hold: the specification is the
+    // The journal holds the copy's name on disk, whose letters a Mac name may not hold: the file reference is the
     // file layer's for that file.
     return myMakeFSSpecFromPath((*sitting / it->second).c_str(), &copy) == noErr;
 }
