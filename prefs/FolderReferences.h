@@ -85,8 +85,6 @@ bool WriteFinderAliasFile(const FSSpec& target, const FSSpec& aliasFile, OSType 
 constexpr SInt16 kPictureEmailAliasID = 1000; // 'Pref' 1000 of the picture's resource fork
 constexpr size_t kEmailBufferSize = 1000;
 // Hands the customer e-mail loader (Buffer2EmailStruct) the buffer read; installed by the station's start-up.
-// FIXME: the customer e-mail entry, whose Buffer2EmailStruct fills the six e-mail records from the buffer, is not
-// built; until then the buffer is dropped.
 void SetEmailBufferLoader(std::function<void(const char* buffer, size_t size)> loader);
 // Reads the picture's alias 'Pref' 1000, resolves it without mounting, and hands the first 1000 bytes of the file
 // it names (the rest of the buffer zero) to the loader; only a regular file inside the station's folder tree is

@@ -27,8 +27,8 @@
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the print queue and print-preview windows, the keying windows and tool palettes, and the customer
-// database window register their classes here once they are built.
+// FIXME: the print queue and print-preview windows and the keying windows and tool palettes register their classes
+// here once they are built.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
     RegisterColorProfileClasses();

@@ -426,8 +426,8 @@ void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
         StartEdit();
     }
     // The page's editable texts show their strings anew for the new picture.
-    // FIXME: the customer database lookup of the picture's file name is not built; it fills those strings first
-    // when the database preference is on.
+    // FIXME: with the database preference on, the customer database's look-up of the picture's file name
+    // (station/orders, above this folder) should fill those strings first; no slot reaches it yet.
     if (canvas != nullptr)
         canvas->ResetEditText(CPoint_AC(0, 0));
     const UInt32 modifiers = GetCurrentKeyModifiers();

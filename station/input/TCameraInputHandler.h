@@ -6,8 +6,9 @@
 #include "station/camerabase/TCameraHandler.h"
 #include "station/input/TAllFilesHandler.h"
 
-// FIXME: the external monitors are not built; a kept hot-folder picture is not shown on them
-// (ShowOnExternalMonitors keeps the mix-in's answer).
+// FIXME: a kept hot-folder picture is not shown on the external monitors: their server lives in the preview
+// window's folder, above this one, and no slot hands it the picture yet (ShowOnExternalMonitors keeps the mix-in's
+// answer).
 class TCameraInputHandler : public TCameraHandler, public TAllFilesHandler {
 public:
     // By name, a combined handler answers as an input handler; the camera side's own answer (which the input side

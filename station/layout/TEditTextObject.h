@@ -55,8 +55,9 @@ public:
     // Editor: "Database Field n"; print: the customer's field (empty when it cannot be found). The print look-up
     // empties the object's own text first, as every print does.
     void GetStringToDraw(CStr255_AC& out, bool forPrinting) const override;
-    // The drag-and-drop page's temporary customer record is not built: the text.
-    // FIXME: the customer database's temporary record (myDbTempStruct, its 41 strings) is not built.
+    // The text: the drag-and-drop page does not hand it the customer database's temporary record.
+    // FIXME: the customer database's temporary record (myDbTempStruct, station/orders) is above this folder and
+    // reaches no editable text yet.
     CStr255_AC GetStringToDrawForPreview() const override { return fText; }
 
     // The customer field: from the database window when it is open with data, else from the customer file

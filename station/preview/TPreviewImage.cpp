@@ -791,8 +791,8 @@ void TPreviewImage::DoUpdate(long change, MDependable_AC* changedObject, void* o
                 school->BeginPreview(fImage);
         return;
     case kNewImageSaved:
-        // FIXME: with the input settings' 'pext' on, the picture goes to the external monitors once their
-        // server (CreateDisplayImageInfo, DisplayImage) is built.
+        // FIXME: with the input settings' 'pext' on, the picture goes to the external monitors (CreateDisplayImageInfo,
+        // DisplayImage of their server); not done yet.
         return;
     case kImagePickedByHand:
         fLastChange = kImagePickedByHand;

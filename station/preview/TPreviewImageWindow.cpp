@@ -397,8 +397,8 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     // The slide show of this window's pictures ends with it.
     if (isSlideShowActive())
         startSlideShow(false);
-    // FIXME: the system print handler's save of its print settings and the removal of the camera menus 8, 15 and 16
-    // come here once the system-printer printing and those menus are built.
+    // FIXME: the system print handler's save of its print settings at the window's close and the removal of the
+    // camera menus 8, 15 and 16 are not done here yet.
     if (IsSchoolPhotographyMode())
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->SetCurrentStudent(CStr255_AC("????"));
