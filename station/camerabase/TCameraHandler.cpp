@@ -16,6 +16,7 @@
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
+#include "platform/posix/DurableFiles.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -27,7 +28,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -378,14 +378,13 @@ bool TCameraHandler::SaveCopyUnderDiskName(FSSpec* file, const FSSpec& folder, c
         const std::string extension = stem.size() == diskName.size() ? std::string() : diskName.substr(stem.size());
         bool held = false;
         for (int n = 0; n <= 999 && !held; ++n) {
-            char counter[8];
+            char counter[16];
             std::snprintf(counter, sizeof counter, "_%03d", n);
             target = *sitting / (n == 0 ? diskName : stem + counter + extension);
-            const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-            if (fd >= 0) {
-                ::close(fd);
+            const int made = posix::WriteNewFile(target, nullptr, 0, 0644);
+            if (made == 0) {
                 held = true;
-            } else if (errno != EEXIST) {
+            } else if (made != EEXIST) {
                 break;
             }
         }
