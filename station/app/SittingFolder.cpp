@@ -14,6 +14,7 @@
 #include "station/app/ShellGlobals.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/printing/TCopyFilesCommand.h"
 
 #include <cstdio>
 #include <string>
@@ -300,21 +301,10 @@ SInt16 DoFinalStep() {
     prefs.sittingFolderMode = mode;
     if (result != 0)
         return result;
-    // The temporary folder's visible files, copied into the new sitting folder.
-    for (SInt16 index = 1;; ++index) {
-        Str255 itemName;
-        CInfoPBRec pb{};
-        if (myPBGetCatInfoSyncIndex(temporary.vRefNum, temporary.parID, index, itemName, &pb) != noErr)
-            break;
-        if (!IsFile(pb) || !IsVisible(pb))
-            continue;
-        FSSpec source{}, destination{};
-        if (FSMakeFSSpec(temporary.vRefNum, temporary.parID, itemName, &source) != noErr)
-            continue;
-        const OSErr made = FSMakeFSSpec(gSittingFSSpec.vRefNum, gSittingFSSpec.parID, itemName, &destination);
-        if (made == noErr || made == fnfErr)
-            displayFileResultCode(copyTheFile(source, destination, true));
-    }
+    // The pictures the barcode helper matched, copied from the temporary folder under the students' names.
+    TCopyFilesCommand copy(FSSpec{temporary.vRefNum, temporary.parID, {}},
+                           FSSpec{gSittingFSSpec.vRefNum, gSittingFSSpec.parID, {}});
+    copy.DoIt();
     return result;
 }
 

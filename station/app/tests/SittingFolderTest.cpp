@@ -15,6 +15,7 @@
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/ShellGlobals.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/printing/TCopyFilesCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -260,16 +261,20 @@ TEST_F(SittingFolderTest, PicturesGoIntoTheLowestSubFolderSwitchedOn) {
     EXPECT_EQ(files::FolderPath(capture.vRefNum, capture.parID), fMain / "Smith" / "Raw Image Folder");
 }
 
-TEST_F(SittingFolderTest, TheBarcodeSittingsLastStageCopiesTheTemporaryFolderAndKeepsTheMode) {
+TEST_F(SittingFolderTest, TheBarcodeSittingsLastStageCopiesTheMatchedPicturesAndKeepsTheMode) {
     prefs().sittingFolderMode = 5;
     prefs().folderNameMode = 0;
     prefs().dontPromptForNames = 1;
     setPascal(prefs().customerNameText, "Barcode 7", 31);
     fs::create_directories(tree() / "Application" / kTemporarySittingFolderName);
     filetest::writeFile(tree() / "Application" / kTemporarySittingFolderName / "IMG_1.JPG", "picture");
+    filetest::writeFile(tree() / "Application" / kTemporarySittingFolderName / "IMG_2.JPG", "not matched");
+    filetest::writeFile(tree() / "Application" / kTemporarySittingFolderName / kBarcodeMatchedListName,
+                        "IMG_1.JPG\t7\r");
     EXPECT_EQ(DoFinalStep(), 0);
     EXPECT_EQ(prefs().sittingFolderMode, 5);
-    EXPECT_EQ(filetest::readFile(fMain / "Barcode 7" / "IMG_1.JPG"), "picture");
+    EXPECT_EQ(filetest::readFile(fMain / "Barcode 7" / "0007_001.JPG"), "picture");
+    EXPECT_FALSE(fs::exists(fMain / "Barcode 7" / "IMG_2.JPG")) << "only what the barcode helper matched";
     AnswerFolderName([](CStr255_AC&) { return FOUR_CHAR_CODE("canc"); });
     prefs().dontPromptForNames = 0;
     EXPECT_EQ(DoFinalStep(), -99);
