@@ -201,6 +201,16 @@ bool NSApplication::claimSingleCopy(std::string* error, bool* heldElsewhere) {
     return true;
 }
 
+bool NSApplication::SingleCopyRunsElsewhere() {
+    const std::filesystem::path file = SingleCopyLockPath();
+    if (!file.is_absolute() || !std::filesystem::exists(file))
+        return false;
+    bool heldElsewhere = false;
+    // Taken for an instant only when free (then nobody runs, and it is let go at once).
+    (void)posix::FileLock::TryLock(file, nullptr, &heldElsewhere);
+    return heldElsewhere;
+}
+
 void NSApplication::reset() {
     fSingleCopyLock.reset();
     fDelegate = nullptr;

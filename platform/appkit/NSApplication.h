@@ -97,6 +97,8 @@ public:
     // <the settings folder>/<the program's settings domain>.lock: the domain is the bundle identifier, so the
     // program and another with its own identifier (a demonstration) do not exclude each other.
     static std::filesystem::path SingleCopyLockPath();
+    // Whether another process holds that lock now: a copy of the program runs with these settings.
+    static bool SingleCopyRunsElsewhere();
 
     // The application icon: an image of the bundle's Resources; a name the bundle has no image of leaves the
     // icon as it is and answers false. On a display it becomes the icon of the program's windows when the display

@@ -57,6 +57,10 @@ bool MyApplicationDelegate::AskRunningCopyToReopen() {
     std::error_code error;
     if (socket.empty() || !std::filesystem::exists(socket, error))
         return false; // no copy serves: the usual first launch
+    // The socket is named after the program, the lock lies in its settings folder: a copy with other settings
+    // (another user's folder, a test's own) is not this launch's running copy.
+    if (!cocoa::NSApplication::SingleCopyRunsElsewhere())
+        return false;
     const ipc::CommandResult result =
         ipc::SendCommand(socket, ipc::AppleEvent{"aevt", "rapp", std::nullopt}, kReopenAnswerSeconds);
     if (!result.delivered)

@@ -242,3 +242,28 @@ TEST_F(PrintCenterReliability, NoJobIsLostWhenTheProgramIsKilled) {
 }
 
 } // namespace
+
+namespace {
+
+// The demonstration is one copy a settings folder, as the print center is: a second launch with the same settings
+// brings the running copy's window forward and ends at once with status 0, and the running copy goes on.
+TEST_F(PrintCenterReliability, ASecondLaunchOfTheDemonstrationBringsTheRunningCopyForward) {
+    const fs::path runtime = fRoot / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    fEnvironment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    const std::unique_ptr<PrintCenterProcess> first = start();
+    const fs::path socket = runtime / "nelv-com.nelv.printcenter.demo.sock";
+    ASSERT_TRUE(pctest::WaitFor([&] { return fs::exists(socket) || !first->running(); }, 60));
+    ASSERT_TRUE(first->running()) << pctest::ReadFile(fRoot / "output.txt");
+    const std::unique_ptr<PrintCenterProcess> second = start();
+    EXPECT_EQ(second->wait(30), 0) << pctest::ReadFile(fRoot / "output.txt");
+    EXPECT_TRUE(first->running()) << "the running copy ended";
+    EXPECT_TRUE(pctest::WaitFor([&] {
+        return pctest::ReadFile(fRoot / "output.txt").find("its window was brought to the front") != std::string::npos;
+    }));
+    first->kill(SIGTERM);
+    EXPECT_EQ(first->wait(60), 0);
+}
+
+} // namespace

@@ -36,8 +36,13 @@ int main(int argc, char** argv) {
     cocoa::NSUserDefaults::standardUserDefaults().registerDefaults(
         {{"spool folder", cocoa::PlistValue((cocoa::ApplicationFolder() / "Nelv-PrintCenter Demo Folder").string())}});
     const std::unique_ptr<DisplaySession> display = StartDisplaySession(argc, argv);
+    // As with the print center itself, a launch while a copy runs with these settings brings that copy's window
+    // forward and ends.
+    if (MyApplicationDelegate::AskRunningCopyToReopen())
+        return 0;
     const auto prepare = [&setup](MyApplicationDelegate& delegate) {
         delegate.setPrinterDiscovery([&delegate, &setup] { AnnounceSimulatedPrinters(delegate, *setup); });
+        delegate.setServesReopen(true);
     };
     return display ? RunPrintCenterOnDisplay(prepare) : RunHeadlessPrintCenter(prepare);
 }
