@@ -61,6 +61,11 @@ enum KPDCAttributeID : KPDCUInt32 {
     KPDCAutoBalanceID = 306,
     KPDCAvailableBalancesID = 320,
     KPDCKelvinBalanceID = 321,
+    // The Kelvin range of an illuminant (least, default, most): daylight, tungsten, fluorescent, flash.
+    KPDCDaylightKelvinID = 322,
+    KPDCTungstenKelvinID = 323,
+    KPDCFluorescentKelvinID = 324,
+    KPDCFlashKelvinID = 325,
     KPDCColorBalanceID = 331,
     KPDCFullWidthID = 401,
     KPDCFullHeightID = 402,

@@ -145,6 +145,10 @@ KPDCError Image::Open(const std::shared_ptr<Stream>& s) {
     v[KPDCAutoBalanceID] = UInt16s(shot, false);
     v[KPDCAvailableBalancesID] = Int32s({301, 302, 303, 304, 305, 306}, false);
     v[KPDCKelvinBalanceID] = UInt16s({0, 5500, 0});
+    v[KPDCDaylightKelvinID] = UInt16s({4000, 5500, 8000}, false);
+    v[KPDCTungstenKelvinID] = UInt16s({2500, 3200, 4500}, false);
+    v[KPDCFluorescentKelvinID] = UInt16s({3500, 4200, 5500}, false);
+    v[KPDCFlashKelvinID] = UInt16s({5000, 5800, 7000}, false);
     v[KPDCColorBalanceID] = UInt16s({0, 0, 0});
     v[KPDCFullWidthID] = Int32s({width}, false);
     v[KPDCFullHeightID] = Int32s({height}, false);
@@ -171,10 +175,12 @@ KPDCError Image::Open(const std::shared_ptr<Stream>& s) {
     v[KPDCLookFamilyID] = Int32s({1}, false);
     v[KPDCDefaultNoiseRadiiID] = Int32s({0, 1, 2, 3, 4}, false);
     v[KPDCDefaultNoiseStrengthsID] = Int32s({0, 100, 200, 400, 800}, false);
-    v[KPDCExposureLevelsID] = Floats({1, 0, 0.5f}, true, KPDCFloatArrayType);
-    v[KPDCToneValuesID] = Floats({1, 0, 0.5f}, false, KPDCFloatArrayType);
+    // The levels (shadows, mid-tones, highlights) within the tone values' least and most, at least the least gap
+    // (1961) apart.
+    v[KPDCExposureLevelsID] = Floats({-2, 0, 2}, true, KPDCFloatArrayType);
+    v[KPDCToneValuesID] = Floats({-4, 0, 4}, false, KPDCFloatArrayType);
     v[KPDCExposureLevelsEnableID] = Attribute{KPDCBooleanType, {0}, true};
-    v[KPDCToneGammaID] = Floats({1}, false);
+    v[KPDCToneGammaID] = Floats({0.5f}, false);
     // What the file stored replaces the defaults where it has the attribute's form.
     for (auto& [id, a] : stored) {
         auto it = v.find(id);

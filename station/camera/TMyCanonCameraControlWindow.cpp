@@ -10,6 +10,7 @@
 #include "station/camera/TCameraStatusWindow.h"
 #include "station/camera/TMyCanonCameraHandler.h"
 #include "station/camera/TNikonCameraControlWindow.h"
+#include "station/camera/kodak/TClickBalanceWindow.h"
 
 MA_DEFINE_CLASS(TMyCanonCameraControlWindow)
 
@@ -157,6 +158,7 @@ void RegisterCameraClasses() {
     RegisterClass_TMyCanonCameraControlWindow();
     RegisterClass_TCameraStatusWindow();
     RegisterNikonCameraClasses();
+    RegisterKodakColorWindowClasses();
 }
 
 IDType OpenCanonCameraControlWindow() {

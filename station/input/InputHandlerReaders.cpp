@@ -34,7 +34,8 @@ InputHandlerCalls gCalls;
     HookMemberOf("barcodeAborted", &InputHandlerCalls::barcodeAborted),
     HookMemberOf("doFinalStep", &InputHandlerCalls::doFinalStep),
     HookMemberOf("newPictureKeyingRecord", &InputHandlerCalls::newPictureKeyingRecord),
-    HookMemberOf("professionalRawImage", &InputHandlerCalls::professionalRawImage));
+    HookMemberOf("professionalRawImage", &InputHandlerCalls::professionalRawImage),
+    HookMemberOf("professionalRawColorBalance", &InputHandlerCalls::professionalRawColorBalance));
 bool gInputPolling = false;
 } // namespace
 

@@ -135,6 +135,9 @@ struct InputHandlerCalls {
     // The camera side's reader of the professional raw files (Kodak ".dcr"): the picture at resolution 0 (full
     // size), 1 (half) or 2 (a quarter), the full size given to the current input handler. Empty: no picture.
     HookSlot<GWorldPtr(const FSSpec& file, UInt16 resolution)> professionalRawImage;
+    // The camera side's colour balance of a professional raw file: the four-character answer of its window ('done'
+    // when the file's settings were changed, 'canc', or 'unkn' for a file it does not balance). Empty: 'unkn'.
+    HookSlot<OSType(const FSSpec& file)> professionalRawColorBalance;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

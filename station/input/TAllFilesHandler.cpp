@@ -337,6 +337,9 @@ bool TAllFilesHandler::ConvertFile(FSSpec* file, bool ignoreRotation) {
 
 OSType TAllFilesHandler::DoColorBalance() {
     // Only the professional raw files take part, and their readers are the camera side's.
-    // FIXME: those readers are not built, so no file is balanced here.
-    return FOUR_CHAR_CODE("unkn");
+    FSSpec file{};
+    const auto& balance = GetInputHandlerCalls().professionalRawColorBalance;
+    if (!balance || GetCurrentFile(&file) != 0)
+        return FOUR_CHAR_CODE("unkn");
+    return balance(file);
 }

@@ -38,6 +38,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/about/NewAboutBoxController.h"
+#include "station/camera/kodak/TClickBalanceWindow.h"
 #include "station/camera/kodak/TKodakCameraHandler.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
@@ -322,6 +323,8 @@ void InstallInputHandlerCalls() {
     };
     // Kodak raw pictures of every input, developed with the settings they carry.
     calls.professionalRawImage = DecodeKodakRawFile;
+    // Their colour balance: the click-balance window of the family reader that opens the file.
+    calls.professionalRawColorBalance = KodakColorBalance;
     SetInputHandlerCalls(std::move(calls));
     // The sitting folder, the memory card and the barcode sitting are the application shell's; the print counts and
     // the idle frequency beside (PrintingHooks.cpp, InputPolling.cpp).

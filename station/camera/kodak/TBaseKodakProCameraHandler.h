@@ -135,6 +135,9 @@ public:
     void SetLook(tMetaData* data, short look);
     KPDCError GetBaseIlluminantFromImage(KPDCRef image, short& illuminant);
     SInt16 GetMyCameraModel(KPDCRef object);
+    // Poses the click-balance window on the raw file and answers the identifier that closed it: 'done' saves the
+    // settings into the file, 'all ' and 'mrkd' also put them on the list's other (or marked) raw pictures.
+    OSType DoNewClickBalance(FSSpec file);
     // The operator clicked `point` of a view `viewSize` showing the image object's picture.
     KPDCError DoClickBalance(Point point, Point viewSize);
     // Stores the values as the default settings and writes them to the preference file.

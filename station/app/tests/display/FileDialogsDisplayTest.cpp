@@ -9,6 +9,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "platform/qt/testsupport/DisplayFixture.h"
+#include "platform/qt/testsupport/ModalScript.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
@@ -59,78 +60,7 @@ bool Screenshot(const char* name) {
     return displaytest::SaveScreenshot(fs::path(NELV_TEST_OUTPUT_DIR) / name);
 }
 
-// Works a modal dialog from inside its own event loop: each step waits for its condition, then runs xdotool with
-// the arguments it makes (or only its action) and waits for xdotool to end before the next step. A minute after
-// the start every window is closed, so a dialog that never ends fails the test instead of hanging it.
-class Script {
-public:
-    struct Step {
-        std::function<bool()> ready;
-        std::function<std::vector<std::string>()> xdotool; // may be empty: `action` only
-        std::function<void()> action;
-    };
-    explicit Script(std::vector<Step> steps) : fSteps(std::move(steps)) {
-        fTimer.setInterval(20);
-        QObject::connect(&fTimer, &QTimer::timeout, [this] { tick(); });
-        fTimer.start();
-        fStarted = std::chrono::steady_clock::now();
-    }
-    // The dialog may close on the last step's press, with xdotool still to let the key or button go: it is let
-    // end by itself, the events served meanwhile, and only one that does not end in time is killed (and what it
-    // pressed let go), so the next dialog does not start with a key or a button held.
-    ~Script() {
-        fTimer.stop();
-        const displaytest::Driver driver([] { QApplication::processEvents(QEventLoop::AllEvents, 10); });
-        EXPECT_TRUE(driver.FinishXdotool(fChild, fArgs)) << "xdotool did not end";
-    }
-    bool finished() const { return fNext == fSteps.size() && fChild < 0; }
-    bool failed = false;
-
-private:
-    void tick() {
-        if (std::chrono::steady_clock::now() - fStarted > 60s) {
-            failed = true;
-            fTimer.stop();
-            ADD_FAILURE() << "the dialog script waited a minute at step " << fNext;
-            Screenshot("script-timed-out.png");
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QDialog*>(widget))
-                    dialog->reject();
-            return;
-        }
-        if (fChild > 0) {
-            int status = 0;
-            if (waitpid(fChild, &status, WNOHANG) != fChild)
-                return;
-            fChild = -1;
-            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                failed = true;
-        }
-        if (fNext == fSteps.size()) {
-            fTimer.stop();
-            return;
-        }
-        Step& step = fSteps[fNext];
-        if (step.ready && !step.ready())
-            return;
-        ++fNext;
-        if (step.action)
-            step.action();
-        if (step.xdotool) {
-            fArgs = step.xdotool();
-            fChild = displaytest::SpawnXdotool(fArgs);
-            if (fChild < 0)
-                failed = true;
-        }
-    }
-
-    std::vector<Step> fSteps;
-    size_t fNext = 0;
-    pid_t fChild = -1;
-    std::vector<std::string> fArgs; // fChild's
-    QTimer fTimer;
-    std::chrono::steady_clock::time_point fStarted;
-};
+using Script = displaytest::ModalScript;
 
 class FileDialogsDisplay : public displaytest::DisplayTest {
 protected:
@@ -204,20 +134,22 @@ TEST_F(FileDialogsDisplay, AFolderClickedInTheChooserIsStoredAndFoundAgain) {
     const FSSpec start = folderRef(fRoot);
     const FSSpec mainImages = folderRef(fRoot / "Main Images");
     QAbstractItemView* view = nullptr;
-    Script script({
-        {[&] { return ShownDialog() != nullptr && !RowOf(ShownDialog(), "Main Images", &view).isEmpty(); },
-         [&] {
-             const QRect row = RowOf(ShownDialog(), "Main Images", &view);
-             return ClickAt(view->viewport()->mapToGlobal(row.center()));
-         },
-         nullptr},
-        {[&] {
-             auto* edit = ShownDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-             return edit != nullptr && edit->text().contains("Main Images");
-         },
-         nullptr, [] { EXPECT_TRUE(Screenshot("folder-chooser.png")); }},
-        {nullptr, [] { return ClickOn(AcceptButton(ShownDialog())); }, nullptr},
-    });
+    Script script(
+        std::vector<Script::Step>{
+            {[&] { return ShownDialog() != nullptr && !RowOf(ShownDialog(), "Main Images", &view).isEmpty(); },
+             [&] {
+                 const QRect row = RowOf(ShownDialog(), "Main Images", &view);
+                 return ClickAt(view->viewport()->mapToGlobal(row.center()));
+             },
+             nullptr},
+            {[&] {
+                 auto* edit = ShownDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                 return edit != nullptr && edit->text().contains("Main Images");
+             },
+             nullptr, [] { EXPECT_TRUE(Screenshot("folder-chooser.png")); }},
+            {nullptr, [] { return ClickOn(AcceptButton(ShownDialog())); }, nullptr},
+        },
+        fs::path(NELV_TEST_OUTPUT_DIR) / "script-timed-out.png");
     SInt16 vRefNum = start.vRefNum;
     SInt32 dirID = start.parID;
     const bool chosen = myNewChooseFolder(vRefNum, dirID, false, 10);
@@ -243,22 +175,24 @@ TEST_F(FileDialogsDisplay, TheSaveAsPopUpChangesTheExtensionAndCancelSavesNothin
     QString nameAtStart, nameAfter;
     auto edit = [] { return ShownDialog()->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); };
     auto combo = [] { return ShownDialog()->findChild<QComboBox*>(QStringLiteral("navCustomItem1")); };
-    Script script({
-        {[&] { return ShownDialog() != nullptr && combo() != nullptr && combo()->isVisible(); },
-         [&] { return ClickOn(combo()); }, [&] { nameAtStart = edit()->text(); }},
-        // The pop-up's list is open: one item down from TIFF is JPEG.
-        {[&] { return QApplication::activePopupWidget() != nullptr; },
-         [] {
-             return std::vector<std::string>{"key", "--delay", "80", "Down", "Return"};
-         },
-         nullptr},
-        {[&] { return edit()->text() != nameAtStart; }, nullptr,
-         [&] {
-             nameAfter = edit()->text();
-             EXPECT_TRUE(Screenshot("save-as-popup.png"));
-         }},
-        {nullptr, [] { return ClickOn(CancelButton(ShownDialog())); }, nullptr},
-    });
+    Script script(
+        std::vector<Script::Step>{
+            {[&] { return ShownDialog() != nullptr && combo() != nullptr && combo()->isVisible(); },
+             [&] { return ClickOn(combo()); }, [&] { nameAtStart = edit()->text(); }},
+            // The pop-up's list is open: one item down from TIFF is JPEG.
+            {[&] { return QApplication::activePopupWidget() != nullptr; },
+             [] {
+                 return std::vector<std::string>{"key", "--delay", "80", "Down", "Return"};
+             },
+             nullptr},
+            {[&] { return edit()->text() != nameAtStart; }, nullptr,
+             [&] {
+                 nameAfter = edit()->text();
+                 EXPECT_TRUE(Screenshot("save-as-popup.png"));
+             }},
+            {nullptr, [] { return ClickOn(CancelButton(ShownDialog())); }, nullptr},
+        },
+        fs::path(NELV_TEST_OUTPUT_DIR) / "script-timed-out.png");
     FSSpec file = defaults;
     const OSErr err = MySaveFileAs(&file, CStr255_AC("Portrait.TIF"), FOUR_CHAR_CODE("TIFF"));
     EXPECT_FALSE(script.failed);
@@ -273,10 +207,12 @@ TEST_F(FileDialogsDisplay, TheSaveAsPopUpChangesTheExtensionAndCancelSavesNothin
 // The node chooser's own button (item list 801) closes the dialog: the caller gets no file.
 TEST_F(FileDialogsDisplay, TheNodeChoosersButtonClosesTheDialog) {
     auto button = [] { return ShownDialog()->findChild<QPushButton*>(QStringLiteral("navCustomItem1")); };
-    Script script({
-        {[&] { return ShownDialog() != nullptr && button() != nullptr && button()->isVisible(); },
-         [&] { return ClickOn(button()); }, [] { EXPECT_TRUE(Screenshot("node-chooser.png")); }},
-    });
+    Script script(
+        std::vector<Script::Step>{
+            {[&] { return ShownDialog() != nullptr && button() != nullptr && button()->isVisible(); },
+             [&] { return ClickOn(button()); }, [] { EXPECT_TRUE(Screenshot("node-chooser.png")); }},
+        },
+        fs::path(NELV_TEST_OUTPUT_DIR) / "script-timed-out.png");
     FSSpec file = folderRef(fRoot / "Archive");
     const FSSpec before = file;
     EXPECT_EQ(MyChooseNodeFile(&file, kAnyFileType, 3), kNavWrongDialogStateErr);
