@@ -9,6 +9,9 @@
 #include "platform/macapp/TView.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
+// The window that holds the view, its sliders and the picture 'pict'.
+constexpr SInt16 kCoreImageColourWindowView = 1239;
+
 class TMyCIFilterColorAdjustView : public TView {
 public:
     TMyCIFilterColorAdjustView() = default;

@@ -27,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr SInt16 kCoreImageColourWindowView = 1239;
-
 Rect BoundsOf(GWorldPtr world) {
     return myGetPortRect(reinterpret_cast<GrafPtr>(world));
 }

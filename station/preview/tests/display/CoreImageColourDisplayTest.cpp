@@ -47,7 +47,7 @@ protected:
 
 TEST_F(CoreImageColourDisplayTest, TheSlidersRecolourTheQuarterPictureAndAPortraitKeepsItsShape) {
     addSamplePictures(2, 480); // a landscape beach, then a portrait forest
-    TWindow* window = gViewServer->NewTemplateWindow(1239, nullptr);
+    TWindow* window = gViewServer->NewTemplateWindow(kCoreImageColourWindowView, nullptr);
     ASSERT_NE(window, nullptr);
     window->Open();
     ASSERT_TRUE(kColourDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
