@@ -8,6 +8,7 @@
 #include "platform/carbon/Resources.h"
 #include "platform/files/ResourceHandles.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "prefs/BackupWindowPrefs.h"
 #include "prefs/CanvasCodec.h"
 #include "prefs/FactoryCanvases.h"
 #include "prefs/InternetUploadPrefs.h"
@@ -45,7 +46,6 @@ tPrefStruct gPrefStruct = {{0}, kCurrentPrefVersion, 0};
 tPasswordStruct gPasswordStruct{};
 Handle gFileAliasHandle = nullptr;
 Handle gDatabaseAliasHandle = nullptr;
-SInt16 gBackupWindowFlags[6] = {};
 
 namespace {
 
@@ -383,11 +383,6 @@ void setWordAt(UInt8* bytes, size_t offset, SInt16 v) {
     std::memcpy(bytes + offset, &v, sizeof v);
 }
 
-void validateBackupWindowFlags() {
-    for (SInt16& flag : gBackupWindowFlags)
-        flag = flag != 0 ? 1 : 0;
-}
-
 void readGeneralSettings() {
     UInt8 bytes[kGeneralSettingsRecordSize] = {};
     ReadStruct(bytes, sizeof bytes, kPrefResType, kGeneralSettingsResourceID);
@@ -399,20 +394,23 @@ void readGeneralSettings() {
     }
     gSonyLamination = wordAt(bytes, 8);
     std::memcpy(gUsePrinter, bytes + 10, kPrinterFlagCount);
+    // The backup window's flags lie one in each 16-bit word; only a stored 1 ticks its box.
+    tBackupWindowPrefs* backup = getBackupWindowPrefs();
     for (int i = 0; i < 6; ++i)
-        gBackupWindowFlags[i] = wordAt(bytes, 214 + 2 * size_t(i)) != 0 ? 1 : 0;
-    validateBackupWindowFlags();
+        backup->flags[i] = UInt8(wordAt(bytes, 214 + 2 * size_t(i)) == 1 ? 1 : 0);
+    validateBackupWindowPrefs(backup);
 }
 
 void writeGeneralSettings() {
-    validateBackupWindowFlags();
+    tBackupWindowPrefs* backup = getBackupWindowPrefs();
+    validateBackupWindowPrefs(backup);
     UInt8 bytes[kGeneralSettingsRecordSize] = {};
     setWordAt(bytes, 4, getMyPrinterType());
     setWordAt(bytes, 6, getMyCanvasSize());
     setWordAt(bytes, 8, gSonyLamination);
     std::memcpy(bytes + 10, gUsePrinter, kPrinterFlagCount);
     for (int i = 0; i < 4; ++i)
-        setWordAt(bytes, 214 + 2 * size_t(i), gBackupWindowFlags[i] != 0 ? 1 : 0);
+        setWordAt(bytes, 214 + 2 * size_t(i), backup->flags[i]);
     swapFromHost_MyGeneralSettings(bytes, true);
     SaveStruct(bytes, kGeneralSettingsResourceID, reinterpret_cast<ConstStr255Param>("\x10General Settings"),
                sizeof bytes, kPrefResType);

@@ -59,10 +59,6 @@ extern tPasswordStruct gPasswordStruct;
 // The database alias and the alias of the customer-database import file, kept as handles.
 extern Handle gFileAliasHandle;
 extern Handle gDatabaseAliasHandle;
-// The six flags of the backup window.
-// FIXME: the backup window's own record comes with the input handlers' backup window, which is not built; its
-// validation (limiting the flags to 0 and 1) stands in here.
-extern SInt16 gBackupWindowFlags[6];
 
 // The general-settings record, 'Pref' 5020.
 constexpr long kGeneralSettingsRecordSize = 738;

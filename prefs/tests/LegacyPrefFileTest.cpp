@@ -5,6 +5,7 @@
 #include "prefs/LegacyPrefFile.h"
 #include "cmake/TestPaths.h"
 #include "foundation/testsupport/RecordedEmptyHookReads.h"
+#include "prefs/BackupWindowPrefs.h"
 #include "prefs/OperatorPassword.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrefValueStore.h"
@@ -151,8 +152,10 @@ std::map<SInt16, Bytes> olderVersionFile() {
     // The use-printer bytes stand exchanged in pairs: flags 0 and 3 on.
     general[11] = 1;
     general[12] = 1;
-    be16(general, 214, 5); // backup flag 0: any non-zero value
+    be16(general, 214, 1); // backup flags 0 to 3: 1, 0, 2, 1 (only a 1 ticks a box)
     be16(general, 216, 0);
+    be16(general, 218, 2);
+    be16(general, 220, 1);
     r[kGeneralSettingsResourceID] = general;
     Bytes password(287, 0);
     password[0] = 1;
@@ -175,7 +178,7 @@ TEST_F(LegacyFile, AnOlderVersionsFileConvertsFromASidecarAndFromABareResourceFo
     for (const FSSpec* spec : {&sidecar, &bare}) {
         SCOPED_TRACE(spec == &sidecar ? "sidecar" : "bare resource fork");
         std::memset(gUsePrinter, 7, sizeof gUsePrinter);
-        gBackupWindowFlags[1] = 3;
+        getBackupWindowPrefs()->flags[1] = 3;
         gPassword[0] = 0;
         SInt16 version = 0;
         readWhole(*spec, &version);
@@ -195,8 +198,10 @@ TEST_F(LegacyFile, AnOlderVersionsFileConvertsFromASidecarAndFromABareResourceFo
         EXPECT_EQ(gUsePrinter[2], 0);
         EXPECT_EQ(gUsePrinter[3], 1);
         EXPECT_EQ(gUsePrinter[99], 0);
-        EXPECT_EQ(gBackupWindowFlags[0], 1);
-        EXPECT_EQ(gBackupWindowFlags[1], 0);
+        EXPECT_EQ(getBackupWindowPrefs()->flags[0], 1);
+        EXPECT_EQ(getBackupWindowPrefs()->flags[1], 0);
+        EXPECT_EQ(getBackupWindowPrefs()->flags[2], 0) << "a stored 2 is read as 0";
+        EXPECT_EQ(getBackupWindowPrefs()->flags[3], 1);
         EXPECT_EQ(getMySepiatonePrefs()->tone.red, -5);
         EXPECT_EQ(getMySepiatonePrefs()->tone.gamma, 2);
         EXPECT_EQ(getMySepiatonePrefs()->reserved[0], 0x01);
@@ -230,13 +235,13 @@ TEST_F(LegacyFile, WithoutTheGeneralSettingsRecordKindCanvasLaminationAndFlagsAr
     resources.erase(kGeneralSettingsResourceID);
     FSSpec spec = makeFile("no general", resources);
     std::memset(gUsePrinter, 1, sizeof gUsePrinter);
-    gBackupWindowFlags[2] = 1;
+    getBackupWindowPrefs()->flags[2] = 1;
     readWhole(spec);
     EXPECT_EQ(getMyPrinterType(), 0);
     EXPECT_EQ(getMyCanvasSize(), 0);
     EXPECT_EQ(gSonyLamination, 0);
     EXPECT_EQ(gUsePrinter[5], 0);
-    EXPECT_EQ(gBackupWindowFlags[2], 0);
+    EXPECT_EQ(getBackupWindowPrefs()->flags[2], 0);
 }
 
 TEST_F(LegacyFile, ThePrintingRecordIsTurnedAndValidatedAsItIsRead) {
@@ -326,8 +331,8 @@ TEST_F(LegacyFile, WrittenAndReadBackTheRecordsAndCanvasesStayAsTheyWere) {
     setMyCanvasSize(4);
     std::memset(gUsePrinter, 0, sizeof gUsePrinter);
     gUsePrinter[4] = 1;
-    gBackupWindowFlags[3] = 1;
-    gBackupWindowFlags[4] = 1; // never written
+    getBackupWindowPrefs()->flags[3] = 1;
+    getBackupWindowPrefs()->flags[4] = 1; // never written
     for (tPrinterType kind : {1, 33, 37, 38, 39, 41}) {
         tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
         ASSERT_NE(list, nullptr) << kind;
@@ -380,8 +385,8 @@ TEST_F(LegacyFile, WrittenAndReadBackTheRecordsAndCanvasesStayAsTheyWere) {
     EXPECT_EQ(getMyResizePrefs()->fields[1], -3);
     EXPECT_EQ(logBytes[100], UInt8(700));
     EXPECT_EQ(getMyPrinterType(), 33);
-    EXPECT_EQ(gBackupWindowFlags[3], 1);
-    EXPECT_EQ(gBackupWindowFlags[4], 0);
+    EXPECT_EQ(getBackupWindowPrefs()->flags[3], 1);
+    EXPECT_EQ(getBackupWindowPrefs()->flags[4], 0);
     // Kinds 37 to 41 come back too (the whole-file reader reads the resources their writer stores).
     for (tPrinterType kind : {1, 33, 37, 38, 39, 41}) {
         SCOPED_TRACE(kind);

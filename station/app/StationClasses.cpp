@@ -15,6 +15,7 @@
 #include "station/composition/TDropView.h"
 #include "station/editor/EditorClasses.h"
 #include "station/input/CardSearch.h"
+#include "station/input/TBackupWindow.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/orders/BarcodeThumbnailWindow.h"
@@ -37,6 +38,7 @@ void RegisterMacAppClasses() {
     RegisterLayoutClasses();
     RegisterCardSearchClasses();
     RegisterFolderListClasses();
+    RegisterBackupWindowClasses();
     RegisterPreviewClasses();
     RegisterCompositionClasses();
     RegisterCameraClasses();

@@ -461,7 +461,8 @@ void TFolderListView::DeleteSelectedFilesInFolders() {
             DeleteFilesInFolder(folderSpec, folder->GetName());
 }
 
-void TFolderListView::BackupSelectedFolders() {
+std::vector<CStr255_AC> TFolderListView::BackupSelectedFolders() {
+    std::vector<CStr255_AC> failed;
     OSErr last = -1;
     for (const SInt16 row : SelectedRowsLastFirst()) {
         TFile* folder = folderList->At(row);
@@ -471,10 +472,13 @@ void TFolderListView::BackupSelectedFolders() {
         folder->GetFileSpec(spec);
         const auto& hand = GetInputHandlerCalls().backupFolder;
         last = hand ? hand(spec) : OSErr(-1);
+        if (last != noErr)
+            failed.push_back(folder->GetName());
     }
     if (last == noErr)
         if (const auto& write = GetInputHandlerCalls().runWriteToCDScript)
             write();
+    return failed;
 }
 
 void TFolderListView::ConvertSelectedFolders() {
@@ -493,6 +497,15 @@ void TFolderListView::ConvertSelectedFolders() {
 
 // The window
 
+bool FollowFolderScrollBar(TFolderListView& list, EventNumber eventNumber, TEventHandler* source) {
+    if (eventNumber != mControlHit || source == nullptr || source->GetIdentifier() != kFolderScrollBarID)
+        return false;
+    auto* bar = dynamic_cast<TScrollBar*>(source);
+    if (TScroller* scroller = list.GetScroller(true); scroller != nullptr && bar != nullptr)
+        scroller->ScrollTo(CLongPoint_AC(0, bar->GetValue()), true);
+    return true;
+}
+
 TFolderListWindow::~TFolderListWindow() = default;
 
 TFolderListView* TFolderListWindow::GetFolderListView() {
@@ -506,12 +519,8 @@ void TFolderListWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, 
         TWindow::DoEvent(eventNumber, source, event);
         return;
     }
-    if (eventNumber == mControlHit && id == kFolderScrollBarID) {
-        auto* bar = dynamic_cast<TScrollBar*>(source);
-        if (TScroller* scroller = list->GetScroller(true); scroller != nullptr && bar != nullptr)
-            scroller->ScrollTo(CLongPoint_AC(0, bar->GetValue()), true);
+    if (FollowFolderScrollBar(*list, eventNumber, source))
         return;
-    }
     switch (id) {
     case FOUR_CHAR_CODE("bckp"):
         list->BackupSelectedFolders();

@@ -83,7 +83,8 @@ public:
     // Whether the named folder may be deleted: it carries the sitting-folder marker, its name has the shape of a
     // sitting folder's, or the operator confirms.
     bool ValidName(const CStr255_AC& name);
-    void BackupSelectedFolders();
+    // Hands each selected folder to the backup program; the names of those it did not take.
+    std::vector<CStr255_AC> BackupSelectedFolders();
     void ConvertSelectedFolders();
     void DeleteSelectedFilesInFolders();
     void DeleteSelectedFolders();
@@ -121,6 +122,9 @@ public:
 MA_DECLARE_CLASS(TFolderListWindow)
 
 void RegisterFolderListClasses();
+
+// A move of the scroll bar 'lbar' scrolls the list with it: true when the event was that.
+bool FollowFolderScrollBar(TFolderListView& list, EventNumber eventNumber, TEventHandler* source);
 
 // The folder a kind lists as a folder reference (volume, its own directory ID); false when it is not set.
 bool FolderOfKind(unsigned long kind, FSSpec& folderRef);

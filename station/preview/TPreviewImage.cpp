@@ -31,6 +31,7 @@
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TCameraPreviewImage.h"
 #include "station/preview/TFileInfoWindow.h"
+#include "station/preview/TMyCIFilterColorAdjustView.h"
 #include "station/preview/TNoHighLightViews.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewColorAdjustView.h"
@@ -914,6 +915,8 @@ void RegisterPreviewImageClasses() {
     // The camera preview's colour window.
     RegisterColorAdjustViewClass();
     RegisterPreviewColorAdjustViewClass();
+    // The stand-alone Core Image colour view.
+    RegisterMyCIFilterColorAdjustViewClass();
     RegisterFileInfoWindowClass();
     RegisterRGBValuesClasses();
     // The plain control and picture of the same view descriptions.

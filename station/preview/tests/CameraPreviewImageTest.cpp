@@ -13,6 +13,8 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "prefs/InputPrefs.h"
+#include "processor/imaging/ColorHelpers.h"
+#include "processor/imaging/ImagingHooks.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/preview/TPreviewColorAdjustView.h"
@@ -355,6 +357,57 @@ TEST_F(CameraPreviewImageTest, TheColourWindowAdjustsTheShownPicture) {
     // Closed by the operator, the window is freed and the view makes a new one next time.
     window->Close();
     EXPECT_EQ(fView->GetColorWindow(), nullptr);
+    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
+}
+
+// The colour window's sliders give the preview the pixels the print processor gives the same picture for the same
+// six values: the record the sliders fill, applied by the processor's colour step to the unadjusted picture.
+TEST_F(CameraPreviewImageTest, TheColourWindowsPictureIsThePrintsForTheSameSettings) {
+    RegisterPreviewImageClasses();
+    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
+    getMyPreviewPrefs()->defaultPreviewMode = 4; // the one-up overlay mode applies each move at once
+    fView->PreviewImage(image(1), false);
+    fView->OpenColorAdjustWindow();
+    TWindow* window = fView->GetColorWindow();
+    ASSERT_NE(window, nullptr);
+    auto* colours = dynamic_cast<TPreviewColorAdjustView*>(window->FindSubView(ID("clad")));
+    ASSERT_NE(colours, nullptr);
+    const myImageColorAdjustInfo settings[] = {{12, 0, 0, 0, 0, 0},
+                                               {0, -20, 7, 0, 0, 0},
+                                               {0, 0, 0, 9, -6, 0},
+                                               {5, 5, -5, 0, 0, 14},
+                                               {-32, 32, 0, -32, 32, -32}};
+    for (const myImageColorAdjustInfo& wanted : settings) {
+        SCOPED_TRACE(std::to_string(wanted.red) + " " + std::to_string(wanted.green) + " " +
+                     std::to_string(wanted.blue) + " " + std::to_string(wanted.dark) + " " +
+                     std::to_string(wanted.light) + " " + std::to_string(wanted.gamma));
+        fView->ReloadImage();
+        GWorldPtr printed = fView->GetOriginalPreviewImage(); // unadjusted
+        ASSERT_NE(printed, nullptr);
+        myImageColorAdjustInfo values = wanted;
+        for (std::size_t i = 0; i < std::size(kColorAdjustSliders); ++i)
+            move(colours, slider(window, kColorAdjustSliders[i]), ColorAdjustField(values, i));
+        EXPECT_EQ(std::memcmp(&colours->GetValues(), &wanted, sizeof wanted), 0);
+        processor::InstallProcessorImagingHooks({[] {}, [] {}}); // the processor's event polls
+        EXPECT_TRUE(processor::ApplyColorSettingsToOffscreen(printed, colours->GetValues(), printed));
+        processor::ResetProcessorImagingHooks();
+        GWorldPtr shown = fView->GetOffscreen();
+        ASSERT_NE(shown, nullptr);
+        const Rect a = myGetPortRect(shown), b = myGetPortRect(printed);
+        ASSERT_EQ(a.right, b.right);
+        ASSERT_EQ(a.bottom, b.bottom);
+        PixMapHandle pa = GetGWorldPixMap(shown), pb = GetGWorldPixMap(printed);
+        int differing = 0;
+        for (int y = 0; y < a.bottom; ++y) {
+            const UInt8* ra = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pa)) + y * GetPixRowBytes(pa);
+            const UInt8* rb = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pb)) + y * GetPixRowBytes(pb);
+            for (int x = 0; x < a.right; ++x)
+                differing += std::memcmp(ra + 4 * x + 1, rb + 4 * x + 1, 3) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "of " << a.right * a.bottom << " pixels";
+        myDisposeGWorld(printed, false);
+    }
+    window->Close();
     getMyPreviewPrefs()->defaultPreviewMode = savedMode;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TControl.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TScrollBar.h"
 #include "platform/macapp/TSmallTabbedView.h"

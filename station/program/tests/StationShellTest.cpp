@@ -19,6 +19,7 @@
 #include "station/editor/TLayoutView.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/input/TBackupWindow.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutFile.h"
@@ -238,7 +239,7 @@ TEST_F(StationShell, ATemplateOpensInTheLayoutEditorOverTheUtilitiesWindow) {
 // another window of its number (the about window lives elsewhere).
 TEST_F(StationShell, ATaskWindowNotBuiltIsDimmedAndSkippedQuietly) {
     // The start window's utilities pop-up: Package Setup, Import and Internet Upload are dimmed, the sitting
-    // folders' deletion (its window is there) is not.
+    // folders' deletion (its window is there) is not; nor is the utilities window's backup.
     auto* utilities = dynamic_cast<TPopup*>(start()->FindSubView(ID("pop3")));
     ASSERT_NE(utilities, nullptr);
     ASSERT_NE(utilities->GetMenu(), nullptr);
@@ -249,7 +250,7 @@ TEST_F(StationShell, ATaskWindowNotBuiltIsDimmedAndSkippedQuietly) {
     ASSERT_NE(gUtilitiesWindow, nullptr);
     EXPECT_FALSE(gUtilitiesWindow->FindSubView(ID("dels"))->IsDimmed());
     const size_t windows = fApp->GetWindows().size();
-    for (const char* task : {"imov", "uplf", "bckp", "pckw"}) {
+    for (const char* task : {"imov", "uplf", "pckw"}) {
         SCOPED_TRACE(task);
         char id[5] = {task[0], task[1], task[2], task[3], 0};
         EXPECT_TRUE(gUtilitiesWindow->FindSubView(FOUR_CHAR_CODE(id))->IsDimmed());
@@ -272,6 +273,22 @@ TEST_F(StationShell, ATaskWindowNotBuiltIsDimmedAndSkippedQuietly) {
         std::chrono::steady_clock::now() + std::chrono::seconds(60)));
     hit(gUtilitiesWindow, "dels");
     EXPECT_TRUE(listed) << "'dels' did not pose window 1016";
+    EXPECT_EQ(fApp->GetWindows().size(), windows);
+    // The backup window ships: its button is not dimmed, and it is posed, closed with Done and freed.
+    EXPECT_FALSE(gUtilitiesWindow->FindSubView(ID("bckp"))->IsDimmed());
+    bool backup = false;
+    fStation->PostCommand(new TWhileModal(
+        [&] {
+            auto* window = dynamic_cast<TBackupWindow*>(gApplication->GetModalWindow());
+            if (window == nullptr)
+                return false;
+            backup = true;
+            window->Dismiss(FOUR_CHAR_CODE("ok  "));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(60)));
+    hit(gUtilitiesWindow, "bckp");
+    EXPECT_TRUE(backup) << "'bckp' did not pose window 1267";
     EXPECT_EQ(fApp->GetWindows().size(), windows);
     // The about command goes to the about window of the window library, which cannot be made without windows here
     // (its alert says so): no classic window stands in.

@@ -12,6 +12,7 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/app/tests/display/AlertAnswers.h"
 #include "station/input/TFolderListWindow.h"
 
 #include <QApplication>
@@ -100,36 +101,9 @@ protected:
         TView* view = window->FindSubView(id);
         return view != nullptr && kDriver.RunXdotool(displaytest::ClickAt(PointOf(view)));
     }
-    // The alert that `input` brings up, photographed and answered with a real click on its button `item`.
     bool AnswerAlertOf(const std::vector<std::string>& input, SInt16 item, const char* shot,
-                       const std::function<bool()>& done) {
-        bool asked = false;
-        pid_t answer = -1;
-        QTimer watch;
-        watch.setInterval(50);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                auto* dialog = dynamic_cast<QtAlertDialog*>(widget);
-                if (asked || dialog == nullptr || !dialog->isVisible() || dialog->windowHandle() == nullptr ||
-                    !dialog->windowHandle()->isExposed())
-                    continue;
-                QPushButton* button = dialog->GetButton(item);
-                if (button == nullptr)
-                    continue;
-                asked = true;
-                dialog->activateWindow();
-                displaytest::SaveScreenshot(kOutput / shot);
-                answer = displaytest::SpawnXdotool(displaytest::ClickAt(button->mapToGlobal(button->rect().center())));
-            }
-        });
-        watch.start();
-        const pid_t play = displaytest::SpawnXdotool(input);
-        const bool ended = kDriver.ServeUntil(done);
-        watch.stop();
-        for (pid_t pid : {play, answer})
-            if (pid > 0)
-                waitpid(pid, nullptr, 0);
-        return asked && ended;
+                       const std::function<bool()>& done) const {
+        return displaytest::AnswerAlertOf(kDriver, input, item, kOutput / shot, done);
     }
     static void Photograph(const char* name) {
         kDriver.ServeUntil([] { return false; }, 300ms);
