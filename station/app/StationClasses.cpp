@@ -17,6 +17,7 @@
 #include "station/input/CardSearch.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
+#include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/BarcodeThumbnailWindow.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/SelectImageWindow.h"
@@ -39,6 +40,7 @@ void RegisterMacAppClasses() {
     RegisterFolderListClasses();
     RegisterPreviewClasses();
     RegisterCompositionClasses();
+    RegisterKeyingWindowClasses();
     RegisterCameraClasses();
     RegisterEditorClasses();
     RegisterEmailEntryClasses();
