@@ -667,7 +667,14 @@ void TestChromaKey2(GWorldPtr foreground, GWorldPtr background, TPrimatteMgr2* k
         return;
     }
     const fixcoef block = keyer->GetParameters();
-    auto* window = dynamic_cast<TChromaKeyWindow*>(gViewServer->NewTemplateWindow(kChromaKeyWindowView, nullptr));
+    TChromaKeyWindow* window = nullptr;
+    try {
+        window = dynamic_cast<TChromaKeyWindow*>(gViewServer->NewTemplateWindow(kChromaKeyWindowView, nullptr));
+    } catch (...) {
+        // The picture was handed over: it goes whatever the failure, which the framework then shows.
+        myDisposeGWorld(foreground, true);
+        throw;
+    }
     auto* view = window != nullptr ? dynamic_cast<TChromaKeyView*>(window->FindSubView(ID("tool"))) : nullptr;
     TView* comp = window != nullptr ? window->FindSubView(ID("comp")) : nullptr;
     if (view == nullptr || comp == nullptr) {

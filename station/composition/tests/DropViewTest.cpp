@@ -57,6 +57,7 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/preview/TFileInfoWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
@@ -65,6 +66,7 @@
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStrings.h"
+#include "widgets/WidgetClasses.h"
 
 #include <algorithm>
 #include <array>
@@ -1749,9 +1751,13 @@ protected:
 <key>title</key><string>Tools</string>
 </dict></plist>
 )");
-        SetResourcesFolders({resources, fs::path(NELV_SOURCE_DIR) / "resources/common",
+        // The station's own resources after the test's, for the keying window the keying tool opens.
+        SetResourcesFolders({resources, fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common",
                              fs::path(NELV_SOURCE_DIR) / "station/input/tests/resources"});
         app = std::make_unique<TApplication>();
+        RegisterWidgetClasses();
+        RegisterKeyingWindowClasses();
         menu = NewMenu(300, CStr255_AC("Tools"));
         AppendMenu(menu, CStr255_AC("Pointer;Zoom and shift;Shift;Zoom;Colour;Rotation;Keying"));
     }
@@ -3266,6 +3272,7 @@ TEST_F(DropPageToolsTest, TheKeyingWindowOpensWithTheKeyingToolOnly) {
         EXPECT_EQ(dragAndDrop->IsShown(), !row.opens);
         EXPECT_EQ(allTools->IsShown(), !(row.opens && !row.enterKey));
         EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("cotu")) == nullptr, row.opens);
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("ckwn")) != nullptr, row.opens) << "the keying window";
         if (row.opens) {
             ASSERT_NE(frame->GetOverlayOffscreen(), nullptr);
             LockedGWorldInfo pixels(frame->GetOverlayOffscreen());
