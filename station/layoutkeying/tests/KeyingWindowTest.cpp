@@ -281,6 +281,63 @@ TEST_F(KeyingWindow, AcceptHandsTheKeyBackAndEveryOtherCloseLeavesTheCallersKey)
     }
 }
 
+// The matte dialog starts from the station's values as they stand, not from the keyer's, and OK hands them on.
+TEST_F(KeyingWindow, TheMatteDialogStartsFromTheStationsValues) {
+    Open();
+    keyer->SetDefocusValues(1, 0, 0.0f);
+    gDefocusValue = 9;
+    gInwardFlag = 1;
+    gShrinkValue = 0.5f;
+    fInput.keyDownAfter(2, 0x0D, 0, 0x24);
+    Press(view, ID("test"));
+    SInt16 defocus = 0, inward = 0;
+    float shrink = 0;
+    keyer->GetDefocusValues(&defocus, &inward, &shrink);
+    EXPECT_EQ(defocus, 9);
+    EXPECT_EQ(inward, 1);
+    EXPECT_EQ(shrink, 0.5f);
+    gDefocusValue = 0;
+    gInwardFlag = 0;
+    gShrinkValue = 0;
+}
+
+// The palettes' keying view works on the picture it is handed: each refresh re-keys and saves the picture's key,
+// and once the picture is gone nothing of it is touched, by the view or by a command it made.
+TEST_F(KeyingWindow, ThePalettesKeyingViewWorksOnThePictureItIsHanded) {
+    int saved = 0;
+    KeyedPictureCalls calls;
+    calls.saveKeyProperties = [&](TView*) { ++saved; };
+    InstallKeyedPictureCalls(calls);
+    auto* palette = new TWindow;
+    auto* tools = new TChromaKeyTools;
+    tools->SetIdentifier(ID("tool"));
+    palette->AddSubView(tools);
+    tools->HandlePostCreate(nullptr);
+    auto* picture = new TView;
+    palette->AddSubView(picture);
+    palette->Open();
+    tools->SetWorkingEnvironMent(&frame.keyer, frame.foreground, frame.background, frame.output, picture);
+    tools->InitializeModes();
+    tools->Refresh(false);
+    EXPECT_EQ(saved, 1);
+    fApp->PostCommand(new TReshapeCommand(kReshapeCommandNumber, &frame.keyer, tools, CLongPoint_AC(4, 4), tools));
+    Serve(2);
+    EXPECT_EQ(saved, 2) << "the command refreshes through the view";
+    const std::vector<UInt8> picked = storedForm(frame.keyer);
+    palette->RemoveSubView(picture);
+    delete picture;
+    Undo();
+    EXPECT_EQ(storedForm(frame.keyer), picked) << "the picture went: the command is dropped";
+    tools->Refresh(false);
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(tools->GetKeyer(), nullptr);
+    palette->SetFreeOnClosing(true);
+    palette->Close();
+    // The frame's keyer and images outlive the palette.
+    EXPECT_EQ(frame.keyer.GetFGGWorldPtr(), frame.foreground);
+    InstallKeyedPictureCalls({});
+}
+
 // The key-parameter files: a dump of 10716 bytes read back whole, shorter ones in part, and one shorter than the
 // coefficient block refused.
 class KeyParameterFiles : public KeyingWindow, public filetest::TempFileTree {
