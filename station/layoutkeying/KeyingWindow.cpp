@@ -52,6 +52,26 @@ Rect boundsOf(GWorldPtr image) {
     return image != nullptr ? myGetPortRect(image) : Rect{};
 }
 
+// The picture shows a copy of its own of the image; what it showed before goes only when it was its own (the
+// window's pictures show the view's working images, which the view frees).
+void ShowCopyIn(TOffscreenPicture* picture, GWorldPtr image) {
+    picture->SetOffscreen(nullptr);
+    picture->SetDoDisposeOffscreen(true);
+    picture->SetOffscreen(myDuplicateGWorld(image));
+}
+
+// The image scaled into a new one of the working size, its centre part of the working proportions; null when the
+// new one cannot be made.
+GWorldPtr toWorkingSize(GWorldPtr image, const Rect& working) {
+    const Rect size{0, 0, SInt16(working.bottom - working.top), SInt16(working.right - working.left)};
+    GWorldPtr scaled = myNewGWorld(&size);
+    if (scaled == nullptr)
+        return nullptr;
+    const Rect part = CropAndResize(boundsOf(image), size, 1);
+    myCopyBits(image, scaled, &part, &size, srcCopy, nullptr);
+    return scaled;
+}
+
 bool sameSize(GWorldPtr a, GWorldPtr b) {
     const Rect ra = boundsOf(a);
     const Rect rb = boundsOf(b);
@@ -115,10 +135,8 @@ void TChromaKeyView::DoPostCreate(TDocument* itsDocument) {
 
 void TChromaKeyView::SetFGImagePtr(GWorldPtr image, bool replace) {
     fForeground = image;
-    if (TOffscreenPicture* picture = pictureIn(this, ID("fgim")); picture != nullptr && image != nullptr) {
-        picture->SetDoDisposeOffscreen(true);
-        picture->SetOffscreen(myDuplicateGWorld(image));
-    }
+    if (TOffscreenPicture* picture = pictureIn(this, ID("fgim")); picture != nullptr && image != nullptr)
+        ShowCopyIn(picture, image);
     // The keyer writes its result pixel for pixel into the output image, so it always has the foreground's size.
     if (image != nullptr && (fOutput == nullptr || !sameSize(fOutput, image))) {
         if (TOffscreenPicture* comp = pictureIn(this, ID("comp")))
@@ -149,10 +167,8 @@ void TChromaKeyView::SetFGImagePtr(GWorldPtr image, bool replace) {
 
 void TChromaKeyView::SetBGImagePtr(GWorldPtr image, bool replace) {
     fBackground = image;
-    if (TOffscreenPicture* picture = pictureIn(this, ID("bgim")); picture != nullptr && image != nullptr) {
-        picture->SetDoDisposeOffscreen(true);
-        picture->SetOffscreen(myDuplicateGWorld(image));
-    }
+    if (TOffscreenPicture* picture = pictureIn(this, ID("bgim")); picture != nullptr && image != nullptr)
+        ShowCopyIn(picture, image);
     if (fKeyer == nullptr)
         return;
     fKeyer->SetBGGWorldPtr(fBackground);
@@ -413,6 +429,23 @@ void TChromaKeyView::DoEvent(EventNumber eventNumber, TEventHandler* source, TEv
         if (PromptAndLoadImage(loaded, &file) == noErr && loaded != nullptr) {
             // The old image went with the load: nothing may show or key it any more.
             image = nullptr;
+            if (TOffscreenPicture* shown = pictureIn(this, front ? ID("fgim") : ID("bgim"));
+                shown != nullptr && !shown->GetDoDisposeOffscreen())
+                shown->SetOffscreen(nullptr);
+            // The keyer keys the two pictures pixel for pixel: a new one takes the other's working size.
+            GWorldPtr other = front ? fBackground : fForeground;
+            if (other != nullptr && !sameSize(loaded, other)) {
+                GWorldPtr scaled = toWorkingSize(loaded, boundsOf(other));
+                myDisposeGWorld(loaded, true);
+                loaded = scaled;
+                if (loaded == nullptr) {
+                    if (fKeyer != nullptr && front)
+                        fKeyer->SetFGGWorldPtr(nullptr);
+                    else if (fKeyer != nullptr)
+                        fKeyer->SetBGGWorldPtr(nullptr);
+                    return;
+                }
+            }
             if (front)
                 SetFGImagePtr(loaded, present);
             else

@@ -5,9 +5,11 @@
 #include "station/layoutkeying/tests/KeyingWindowFixture.h"
 
 #include "cmake/TestPaths.h"
+#include "foundation/ImageImportExport.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
@@ -400,6 +402,43 @@ TEST_F(KeyParameterFiles, ADumpIsReadBackAsFarAsTheFileGoes) {
             EXPECT_EQ(read.exclusionMask.flag, FOUR_CHAR_CODE("oval"));
         }
     }
+}
+
+// A foreground loaded from a file of another size is keyed at the working size: the view, its picture and its keyer
+// show and key the new one, and the image the window opened with is gone from all of them.
+TEST_F(KeyParameterFiles, ALoadedForegroundTakesTheWorkingSize) {
+    Open(kModeSelectBackground);
+    GreenScreenFrame other(90, 60);
+    ASSERT_EQ(imaging::WriteImageFile(folder / "other.tif", other.foreground, imaging::ImageFileFormat::tiff,
+                                      imaging::ImageWriteOptions{}),
+              noErr);
+    ImageFileReaders readers;
+    readers.jpegQuality = [] { return SInt16(90); };
+    readers.applyEmbeddedProfile = [] { return SInt16(0); };
+    readers.thumbnailSize = [] { return Point{120, 160}; };
+    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
+    InstallImageFileReaders(readers);
+    ShellDialogs dialogs;
+    const FSSpec chosen = Spec("other.tif");
+    dialogs.chooseImageFile = [chosen](FSSpec* file) {
+        *file = chosen;
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+    Press(view, ID("butf"));
+    ResetImageFileReaders();
+    GWorldPtr loaded = view->GetFGImagePtr();
+    ASSERT_NE(loaded, nullptr);
+    const Rect bounds = myGetPortRect(loaded);
+    EXPECT_EQ(bounds.right, 525);
+    EXPECT_EQ(bounds.bottom, 700);
+    EXPECT_EQ(keyer->GetFGGWorldPtr(), loaded);
+    auto* fgim = dynamic_cast<TOffscreenPicture*>(view->FindSubView(ID("fgim")));
+    EXPECT_NE(fgim->GetOffscreen(), loaded) << "the picture shows a copy of its own";
+    EXPECT_TRUE(fgim->GetDoDisposeOffscreen());
+    ClickResult(10, 10);
+    Serve(2);
+    EXPECT_NE(fApp->GetLastCommand(), nullptr);
 }
 
 TEST_F(KeyParameterFiles, AFileShorterThanTheBlockChangesNothing) {
