@@ -13,6 +13,7 @@
 #include "station/chromakey/GarbageMasks.h"
 #include "station/keyer/KeyerBands.h"
 
+#include "bench/chromakey/PrintSizeKeyPicture.h"
 #include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <benchmark/benchmark.h>
@@ -29,23 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kWidth = 1800;
-constexpr int kHeight = 2400;
+using keybench::kHeight;
+using keybench::kWidth;
 
 GWorldPtr worldFromMap(const std::vector<pixeli>& map) {
-    const Rect bounds{0, 0, kHeight, kWidth};
-    GWorldPtr world = nullptr;
-    if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr)
-        return nullptr;
-    PixMapHandle pm = GetGWorldPixMap(world);
-    for (int y = 0; y < kHeight; ++y) {
-        auto* row = reinterpret_cast<UInt32*>(GetPixBaseAddr(pm) + std::ptrdiff_t(y) * GetPixRowBytes(pm));
-        for (int x = 0; x < kWidth; ++x) {
-            const pixeli& p = map[std::size_t(y) * kWidth + x];
-            row[x] = ARGBPixel(0, UInt8(p.r >> 8), UInt8(p.g >> 8), UInt8(p.b >> 8));
-        }
-    }
-    return world;
+    return keybench::worldFromMap(map, 0);
 }
 
 void copyPixels(GWorldPtr from, GWorldPtr to) {
@@ -118,45 +107,11 @@ void BM_PrintKeying(benchmark::State& state) {
 
 BENCHMARK(BM_PrintKeying)->ArgName("bands")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-bool writeRGBA(const fs::path& path, const std::vector<pixeli>& map) {
-    std::ofstream out(path, std::ios::binary);
-    std::vector<unsigned char> row(std::size_t(kWidth) * 4);
-    for (int y = 0; y < kHeight && out; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const pixeli& p = map[std::size_t(y) * kWidth + x];
-            row[4 * x + 0] = static_cast<unsigned char>(p.r >> 8);
-            row[4 * x + 1] = static_cast<unsigned char>(p.g >> 8);
-            row[4 * x + 2] = static_cast<unsigned char>(p.b >> 8);
-            row[4 * x + 3] = 255;
-        }
-        out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
-    }
-    return bool(out);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* rgbaFolder = nullptr;
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--write-rgba=", 13) == 0)
-            rgbaFolder = argv[i] + 13;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
-    if (rgbaFolder != nullptr) {
-        const SyntheticKeyPicture picture = makeSyntheticKeyPicture(kWidth, kHeight);
-        if (!writeRGBA(fs::path(rgbaFolder) / "foreground.rgba", picture.foreground) ||
-            !writeRGBA(fs::path(rgbaFolder) / "background.rgba", picture.background)) {
-            std::fprintf(stderr, "cannot write into %s\n", rgbaFolder);
-            return 1;
-        }
-        std::printf("size %dx%d\nkey colour 0x%02X%02X%02X\n", kWidth, kHeight, picture.backdrop.r >> 8,
-                    picture.backdrop.g >> 8, picture.backdrop.b >> 8);
-        return 0;
-    }
+    if (const int written = keybench::writeRGBAIfAsked(argc, argv); written >= 0)
+        return written;
     MPJobs_Init();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("picture", std::to_string(kWidth) + "x" + std::to_string(kHeight));

@@ -18,6 +18,7 @@
 #include "station/input/TBackupWindow.h"
 #include "station/input/TFolderListWindow.h"
 #include "station/layout/LayoutClasses.h"
+#include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/BarcodeThumbnailWindow.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/SelectImageWindow.h"
@@ -41,6 +42,7 @@ void RegisterMacAppClasses() {
     RegisterBackupWindowClasses();
     RegisterPreviewClasses();
     RegisterCompositionClasses();
+    RegisterKeyingWindowClasses();
     RegisterCameraClasses();
     RegisterEditorClasses();
     RegisterEmailEntryClasses();

@@ -8,10 +8,10 @@
 #include "foundation/ShellDialogs.h"
 #include "platform/macapp/TViewServer.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
-#include "station/chromakey/KeyingWindow.h"
 #include "station/composition/DropPreviewImageInternals.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
+#include "station/layoutkeying/KeyingWindow.h"
 #include "station/picturefiles/ImageFileOutput.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/printing/TGeneralPrintHandler.h"
@@ -329,9 +329,12 @@ void TDropPreviewImage::OpenKeyingWindow(bool fromKeyingTools) {
     GWorldPtr fullSize = listed ? handler->GetFullSizeImage() : nullptr;
     if (gProgressIndicator != nullptr)
         gProgressIndicator->Stop();
-    // FIXME: the keying views of the tool windows are not built: the keyer starts in its first operation mode
-    // until the window's keying view 'tool' can say which.
-    const SInt16 startMode = 0;
+    // The keying window starts in the operation mode of the tool window's keying view.
+    SInt16 startMode = 0;
+    if (TWindow* tools = FindWindowWithIdentifier(fromKeyingTools ? FOUR_CHAR_CODE("ckto") : FOUR_CHAR_CODE("ddtw")))
+        if (auto* keying = dynamic_cast<TChromaKeyView*>(tools->FindSubView(FOUR_CHAR_CODE("tool"))))
+            if (keying->GetKeyer() != nullptr)
+                startMode = keying->GetKeyer()->GetOperationMode();
     if (fullSize != nullptr)
         TestChromaKey2(fullSize, fOverlayOffscreen, fKeyer.get(), this, startMode);
 }

@@ -57,6 +57,8 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
+#include "station/layoutkeying/KeyCommands.h"
+#include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/InputCalls.h"
 #include "station/orders/SelectImageWindow.h"
@@ -168,6 +170,49 @@ void InstallStandInsOfPartsNotBuilt() {
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
+}
+
+// The keying window's dialogs start in the chroma-key items folder; the keying views reach the page's pictures.
+void InstallKeyingWindowAnswers() {
+    KeyingWindowCalls window;
+    window.keyItemsFolder = []() -> std::optional<FSSpec> {
+        if (gChromaKeyItemsFolder.vRefNum == 0 && gChromaKeyItemsFolder.parID == 0)
+            return std::nullopt;
+        return gChromaKeyItemsFolder;
+    };
+    InstallKeyingWindowCalls(std::move(window));
+    KeyedPictureCalls pictures;
+    pictures.saveKeyProperties = [](TView* picture) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
+            frame->SaveCKPropertiesToFile();
+    };
+    pictures.matteValues = [](TView* picture, SInt16* defocus, SInt16* inward, float* shrink) {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        if (frame != nullptr)
+            frame->GetDefocusValues(defocus, inward, shrink);
+        return frame != nullptr;
+    };
+    pictures.setMatteValues = [](TView* picture, SInt16 defocus, SInt16 inward, float shrink) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
+            frame->SetDefocusValues(defocus, inward, shrink);
+    };
+    pictures.setExclusionMask = [](TView* picture, const tChromaKeyMask& mask) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
+            frame->SetExclusionMask(tJunkMaskStructure{mask.rect, mask.flag}, nullptr);
+    };
+    pictures.imageFile = [](TView* picture) -> std::optional<FSSpec> {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        if (frame == nullptr || frame->GetFile() == nullptr)
+            return std::nullopt;
+        FSSpec spec{};
+        frame->GetFile()->GetFileSpec(spec);
+        return spec;
+    };
+    pictures.prepareForDrawing = [](TView* picture) {
+        if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
+            frame->Prepare4Drawing(false);
+    };
+    InstallKeyedPictureCalls(std::move(pictures));
 }
 
 // The drop page's RGB values window shows the pixel under the pointer.
@@ -477,6 +522,7 @@ void InstallStationHooks() {
     InstallInputAnswers();
     InstallPreviewSideCalls();
     InstallDropViewNeighbours();
+    InstallKeyingWindowAnswers();
     // The input handler's idle frequency; the poll itself comes with the display choice (InstallStationDisplayPanels).
     InstallInputIdleFrequency();
     // The monitors' stamps show the sitting's date, time and folder.

@@ -57,6 +57,7 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/preview/TFileInfoWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
@@ -65,6 +66,7 @@
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "widgets/PredefinedStrings.h"
+#include "widgets/WidgetClasses.h"
 
 #include <algorithm>
 #include <array>
@@ -1307,6 +1309,124 @@ TEST_F(DropPagePrintTest, TheProcessorRendersTheJobAsTheForegroundPage) {
     }
 }
 
+// The key the operator accepts in the keying window reaches the page: a chroma-key frame on a green-screen picture
+// opens the keying window from the keying tool, a click on the backdrop picks the key colour there, and Accept hands
+// the key to the frame's keyer. The frame keys with it on the page, the job carries it and the processor prints it:
+// the part of the frame keyed away (the white page showing through) is the part the window's matte shows keyed away,
+// within 5 percentage points (the window keys a copy reduced to its result picture, on another pixel grid), and the
+// processor's page is the station's within a mean of 2 levels per channel. Both pages are saved as
+// keyed-frame-*.png.
+TEST_F(DropPagePrintTest, TheAcceptedKeyReachesTheKeyedFrameAndTheProcessorsPrint) {
+    const int side = 150;
+    const SyntheticKeyPicture synthetic = makeSyntheticKeyPicture(side, side);
+    GWorldPtr camera = keyertest::worldFromMap(synthetic.foreground, side, side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            keyertest::worldRow(camera, y)[x] |= kPixelAlphaMask;
+    ASSERT_EQ(WriteImageFile(folder("sitting") / "green.tif", camera, ImageFileFormat::tiff, ImageWriteOptions{}),
+              noErr);
+    myDisposeGWorld(camera, false);
+    ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(folder("sitting"), "green.tif"))));
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    auto app = std::make_unique<TApplication>();
+    RegisterFrameworkClasses();
+    RegisterWidgetClasses();
+    RegisterKeyingWindowClasses();
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [](TWindow*) { return kToolKeying; };
+    InstallDropViewNeighbourCalls(calls);
+    auto* palette = new TWindow;
+    palette->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+    palette->Open();
+
+    // The station's resize methods on both sides.
+    getMyResizePrefs()->fields[0] = 2;
+    getMyResizePrefs()->fields[1] = 1;
+    // A page of 4 by 3 inches with one chroma-key frame of one inch, one inch from the top.
+    TDropView view;
+    view.fWidthInches = 4;
+    view.fHeightInches = 3;
+    view.fPageWidth = 288;
+    view.fPageHeight = 216;
+    auto* object = new TImageObject;
+    object->IImageObject(CLongRect_AC(0, LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+    object->fComposite = true;
+    object->SetConstants();
+    view.AddObject(object);
+    view.BuildViews(CLongRect_AC(0, 0, 400, 400));
+    auto* frame = static_cast<TDropPreviewImage*>(view.GetSubViews()[0]);
+    ASSERT_TRUE(frame->GetDoComposite());
+    frame->LoadImage(1, false);
+    frame->GoToZoomChromaKeyMode2();
+    TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckwn"));
+    ASSERT_NE(window, nullptr);
+    auto* keying = dynamic_cast<TChromaKeyView*>(window->FindSubView(FOUR_CHAR_CODE("tool")));
+    ASSERT_NE(keying, nullptr);
+    TView* result = keying->FindSubView(FOUR_CHAR_CODE("comp"));
+    CLongPoint_AC backdrop = keying->WindowToLocal(result->LocalToWindow(CLongPoint_AC(4, 4)));
+    keying->DoMouseCommand(backdrop, nullptr, CPoint_AC());
+    for (int i = 0; i < 3; ++i)
+        app->PollEvent(false);
+    // The window's matte: the share of its pixels keyed away.
+    keying->SwitchDisplayMode(1);
+    keying->Refresh(false);
+    const auto share = [](GWorldPtr page, const Rect& area, const std::function<bool(UInt32)>& away) {
+        long count = 0;
+        LockedGWorldInfo pixels(page);
+        for (int v = area.top; v < area.bottom; ++v)
+            for (int h = area.left; h < area.right; ++h)
+                count += away(GWorldInfoRow(pixels.info, v)[h]);
+        return double(count) / double((area.bottom - area.top) * (area.right - area.left));
+    };
+    const Rect matteBounds = myGetPortRect(keying->GetOutputImagePtr());
+    const double windowAway =
+        share(keying->GetOutputImagePtr(), matteBounds, [](UInt32 p) { return PixelGreen(p) < 128; });
+    const fixcoef accepted = keying->GetKeyer()->GetParameters();
+    TView* accept = window->FindSubView(FOUR_CHAR_CODE("oka1"));
+    alerts->answer(1); // the key does not become the station's default
+    accept->HandleEvent(mButtonHit, accept, nullptr);
+    for (int i = 0; i < 3; ++i)
+        app->PollEvent(false);
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("ckwn")), nullptr);
+    const fixcoef framesKey = frame->GetChromaKeyMgr()->GetParameters();
+    EXPECT_EQ(std::memcmp(&framesKey, &accepted, sizeof accepted), 0) << "the frame's keyer holds the accepted key";
+    frame->Prepare4Drawing(false);
+
+    GWorldPtr station = view.Draw4Printing(false, false);
+    ASSERT_NE(station, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(printPage(view, false), kPrintDone);
+    const std::vector<fs::path> written = filesIn(jobs());
+    ASSERT_EQ(written.size(), 1u);
+    QuietJobHost host;
+    processor::TSpoolerPrintView renderer(&host);
+    GWorldPtr rendered = renderJob(renderer, written[0]);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(renderer.PageObjects().size(), 1u);
+    const auto* printed = static_cast<const processor::TImageObject*>(renderer.PageObjects()[0].get());
+    ASSERT_NE(printed->fKeySettings, nullptr) << "the job carries the frame's key";
+    ASSERT_NE(rendered, nullptr) << said;
+    savePages("keyed-frame", station, rendered);
+    const Rect frameArea{100, 0, 200, 100};
+    const auto white = [](UInt32 p) { return PixelRed(p) > 240 && PixelGreen(p) > 240 && PixelBlue(p) > 240; };
+    const double stationAway = share(station, frameArea, white);
+    const double printedAway = share(rendered, frameArea, white);
+    RecordProperty("windowKeyedAway", std::to_string(windowAway));
+    RecordProperty("stationKeyedAway", std::to_string(stationAway));
+    RecordProperty("printedKeyedAway", std::to_string(printedAway));
+    EXPECT_GT(windowAway, 0.3) << "the backdrop keys away in the window";
+    EXPECT_NEAR(stationAway, windowAway, 0.05);
+    EXPECT_NEAR(printedAway, windowAway, 0.05);
+    EXPECT_LE(frameDifference(station, rendered, 0), 2.0);
+    myDisposeGWorld(station, false);
+    for (TWindow* w : std::vector<TWindow*>(app->GetWindows()))
+        w->Close();
+    InstallDropViewNeighbourCalls({});
+    app.reset();
+    SetResourcesFolders({});
+}
+
 // The page with a node, a file-name stamp, an editable text and a caption: the processor renders its job as the
 // foreground composition. Both pages are saved as drop-page-objects-*.png; the mean difference per channel is
 // measured in each object's place (RecordProperty) and must be 0: the frames are resized by the same methods on
@@ -1749,9 +1869,13 @@ protected:
 <key>title</key><string>Tools</string>
 </dict></plist>
 )");
-        SetResourcesFolders({resources, fs::path(NELV_SOURCE_DIR) / "resources/common",
+        // The station's own resources after the test's, for the keying window the keying tool opens.
+        SetResourcesFolders({resources, fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             fs::path(NELV_SOURCE_DIR) / "resources/common",
                              fs::path(NELV_SOURCE_DIR) / "station/input/tests/resources"});
         app = std::make_unique<TApplication>();
+        RegisterWidgetClasses();
+        RegisterKeyingWindowClasses();
         menu = NewMenu(300, CStr255_AC("Tools"));
         AppendMenu(menu, CStr255_AC("Pointer;Zoom and shift;Shift;Zoom;Colour;Rotation;Keying"));
     }
@@ -3266,6 +3390,7 @@ TEST_F(DropPageToolsTest, TheKeyingWindowOpensWithTheKeyingToolOnly) {
         EXPECT_EQ(dragAndDrop->IsShown(), !row.opens);
         EXPECT_EQ(allTools->IsShown(), !(row.opens && !row.enterKey));
         EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("cotu")) == nullptr, row.opens);
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("ckwn")) != nullptr, row.opens) << "the keying window";
         if (row.opens) {
             ASSERT_NE(frame->GetOverlayOffscreen(), nullptr);
             LockedGWorldInfo pixels(frame->GetOverlayOffscreen());

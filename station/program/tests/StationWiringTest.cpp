@@ -1,6 +1,7 @@
 // The station's wiring as the program starts it, headless: after the real start-up every hook slot holds its
 // answer or is one of the listed stand-ins of parts not built yet, and the answers the lower folders get are the
 // station's own: the marked pictures of the real image list, the keyer's print preview, the pop-up's input settings.
+#include "foundation/OffscreenImages.h"
 #include "foundation/ReaderSlots.h"
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
@@ -12,10 +13,13 @@
 #include "station/app/StationFolderTree.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/composition/TDropPreviewImage.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TNodeViewObject.h"
+#include "station/layoutkeying/KeyCommands.h"
+#include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolDatabase.h"
 #include "station/orders/SchoolPhotographyView.h"
@@ -113,6 +117,43 @@ TEST_F(StationWiring, AMissingNodeFileIsChosenInTheNodesFolder) {
         EXPECT_EQ(a.prompt, 6);
         EXPECT_EQ(a.folder, nodes);
     }
+}
+
+// The keying window's key-parameter dialogs start where the station's chroma-key items folder lies, and the keying
+// views reach the page's frames through the wiring.
+TEST_F(StationWiring, TheKeyingWindowFindsTheKeyItemsFolderAndTheFramesMatteValues) {
+    StartUp();
+    std::vector<SInt32> asked;
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&](FSSpec* file, OSType, SInt16) {
+        asked.push_back(file->parID);
+        return OSErr(userCanceledErr);
+    };
+    InstallShellDialogs(dialogs);
+    const Rect bounds{0, 0, 40, 30};
+    const RGBColor green{0x2000, 0xA000, 0x3000}, blue{0x2000, 0x3000, 0xA000};
+    GWorldPtr background = myNewColoredGWorld(&bounds, &blue);
+    TPrimatteMgr2 keyer;
+    TestChromaKey2(myNewColoredGWorld(&bounds, &green), background, &keyer, nullptr, 0);
+    TWindow* window = FindWindowWithIdentifier(ID("ckwn"));
+    ASSERT_NE(window, nullptr);
+    TView* load = window->FindSubView(ID("rdky"));
+    load->HandleEvent(mButtonHit, load, nullptr);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(gChromaKeyItemsFolder.parID, 0);
+    EXPECT_EQ(asked.front(), gChromaKeyItemsFolder.parID);
+    window->Close();
+    myDisposeGWorld(background, true);
+
+    auto* frame = new TDropPreviewImage;
+    KeyedPictureTakesMatte(frame, 5, 1, 0.5f, nullptr);
+    SInt16 defocus = 0, inward = 0;
+    float shrink = 0;
+    frame->GetDefocusValues(&defocus, &inward, &shrink);
+    EXPECT_EQ(defocus, 5);
+    EXPECT_EQ(inward, 1);
+    EXPECT_EQ(shrink, 0.5f);
+    delete frame;
 }
 
 // The running station's image list with `count` pictures of the sitting folder, none marked.

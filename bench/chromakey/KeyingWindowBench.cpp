@@ -1,0 +1,141 @@
+// The keying window's redraw on a 1800 × 2400 picture (an 8 × 10 print at 300 dpi scaled to the display): after a
+// click that samples the backdrop (the key reshaped at that point) and after one step of a tuning slider (one spill
+// step), the keying view re-keys its working pictures into the output and draws the result picture into its window.
+// On one band and on four ("bands:N"; the pool has a worker per core). `bench/compare-key window` runs it beside
+// FFmpeg's chromakey filter keying the same picture over the same background.
+//
+// Extra arguments, before Google Benchmark's own:
+//   --write-rgba=FOLDER  write foreground.rgba and background.rgba (raw 8-bit RGBA, for FFmpeg) and exit
+#include "foundation/MPJobs.h"
+#include "foundation/OffscreenImages.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TWindow.h"
+#include "station/chromakey/TPrimatteMgr.h"
+#include "station/keyer/KeyerBands.h"
+#include "station/layoutkeying/KeyCommands.h"
+#include "station/layoutkeying/KeyingWindow.h"
+#include "widgets/TOffscreenPicture.h"
+
+#include "bench/chromakey/PrintSizeKeyPicture.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using keybench::kHeight;
+using keybench::kWidth;
+
+GWorldPtr worldFromMap(const std::vector<pixeli>& map) {
+    return keybench::worldFromMap(map, 0xFF);
+}
+
+// The keying window's view and result picture in a window of the picture's size, on the picture.
+struct Scene {
+    SyntheticKeyPicture picture;
+    fixcoef block{};
+    std::unique_ptr<TApplication> application;
+    TWindow* window = nullptr;
+    TChromaKeyView* view = nullptr;
+};
+
+Scene& scene() {
+    static std::unique_ptr<Scene> made = [] {
+        auto s = std::make_unique<Scene>();
+        s->picture = makeSyntheticKeyPicture(kWidth, kHeight);
+        s->block = makeSyntheticKey(s->picture, 0);
+        s->application = std::make_unique<TApplication>();
+        s->window = new TWindow;
+        s->window->SetFrame(CLongRect_AC(0, 0, kWidth, kHeight), false);
+        s->view = new TChromaKeyView;
+        s->view->SetIdentifier(ID("tool"));
+        s->view->SetFrame(CLongRect_AC(0, 0, kWidth, kHeight), false);
+        auto* result = new TOffscreenPicture;
+        result->SetIdentifier(ID("comp"));
+        result->SetFrame(CLongRect_AC(0, 0, kWidth, kHeight), false);
+        s->view->AddSubView(result);
+        s->window->AddSubView(s->view);
+        s->view->HandlePostCreate(nullptr);
+        s->window->Open();
+        s->view->GetKeyer()->SetParameters(s->block);
+        s->view->SetFGImagePtr(worldFromMap(s->picture.foreground), false);
+        s->view->SetBGImagePtr(worldFromMap(s->picture.background), false);
+        s->view->Refresh(false);
+        return s;
+    }();
+    return *made;
+}
+
+void countPixels(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
+}
+
+// A click on the backdrop in the background-selection mode: the command samples there, reshapes and redraws.
+void BM_RedrawAfterSample(benchmark::State& state) {
+    Scene& s = scene();
+    setKeyerBandCount(int(state.range(0)));
+    TPrimatteMgr2* keyer = s.view->GetKeyer();
+    keyer->SetOperationMode(kModeSelectBackground);
+    int click = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        keyer->SetParameters(s.block);
+        // Different points of the backdrop, as the operator clicks about.
+        const CLongPoint_AC at(40 + (click % 8) * 20, 60 + (click % 5) * 30);
+        ++click;
+        TReshapeCommand command(kReshapeCommandNumber, keyer, s.view, at, s.view);
+        state.ResumeTiming();
+        command.DoIt();
+    }
+    setKeyerBandCount(1);
+    countPixels(state);
+}
+
+// One step of the spill slider in the tuning window: one spill operation, then the redraw.
+void BM_RedrawAfterSliderStep(benchmark::State& state) {
+    Scene& s = scene();
+    setKeyerBandCount(int(state.range(0)));
+    TPrimatteMgr2* keyer = s.view->GetKeyer();
+    keyer->SetParameters(s.block);
+    keyer->SetSamplePixel(s.picture.subjectSamples.front());
+    keyer->SetOperationMode(kModeCoreColour);
+    keyer->Reshape(0, 0, false);
+    bool up = true;
+    for (auto _ : state) {
+        if (up)
+            keyer->SpillPlus();
+        else
+            keyer->SpillMinus();
+        up = !up;
+        keyer->SetReshaped(1);
+        s.view->Refresh(false);
+    }
+    setKeyerBandCount(1);
+    countPixels(state);
+}
+
+BENCHMARK(BM_RedrawAfterSample)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedrawAfterSliderStep)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const int written = keybench::writeRGBAIfAsked(argc, argv); written >= 0)
+        return written;
+    MPJobs_Init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("picture", std::to_string(kWidth) + "x" + std::to_string(kHeight));
+    benchmark::AddCustomContext("workers", std::to_string(MPJobs_WorkerCount()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
