@@ -15,8 +15,9 @@ constexpr SInt16 kAdvanced2PrefsArea = 52;
 constexpr SInt16 kCombineSittingPrefsArea = 53;
 constexpr SInt16 kAdvancedPrefsArea = 54;
 constexpr SInt16 kFirstPreferencePanelView = 1040;
-// The advanced area's panel: 1094, where the rule would put it, is the group-photo confirmation window.
-constexpr SInt16 kAdvancedPrefsPanelView = 1096;
+// The advanced area's panel: 1094, where the rule would put it, is the group-photo confirmation window, and 1096
+// is the Kodak camera clock dialog.
+constexpr SInt16 kAdvancedPrefsPanelView = 1299;
 
 // The view description of an area's panel.
 constexpr SInt16 PreferencePanelView(SInt16 area) {

@@ -23,7 +23,7 @@ constexpr SInt16 kResizeView = 1047;
 constexpr SInt16 kGeneralView = 1055;
 constexpr SInt16 kPromptView = 1063;
 constexpr SInt16 kCustomerOrderView = 1074;
-constexpr SInt16 kAdvancedView = 1096;
+constexpr SInt16 kAdvancedView = 1299;
 
 class GeneralPanels : public paneltest::PanelFixture {
 protected:

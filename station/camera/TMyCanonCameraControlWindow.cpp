@@ -9,6 +9,7 @@
 #include "station/camera/CanonValueTexts.h"
 #include "station/camera/TCameraStatusWindow.h"
 #include "station/camera/TMyCanonCameraHandler.h"
+#include "station/camera/TKodakUtilWindow.h"
 #include "station/camera/TNikonCameraControlWindow.h"
 #include "station/camera/kodak/TClickBalanceWindow.h"
 
@@ -159,6 +160,7 @@ void RegisterCameraClasses() {
     RegisterClass_TCameraStatusWindow();
     RegisterNikonCameraClasses();
     RegisterKodakColorWindowClasses();
+    RegisterClass_TKodakUtilWindow();
 }
 
 IDType OpenCanonCameraControlWindow() {

@@ -76,6 +76,7 @@ constexpr SInt16 kResetViewAlert = 1043;
 constexpr SInt16 kDeleteAllPicturesAlert = 1075;
 constexpr SInt16 kMarkRangeView = 1092;
 constexpr SInt16 kCameraControlView = 2145;
+constexpr SInt16 kKodakCameraInput = 7;
 constexpr SInt16 kRGBValuesView = 1208;
 constexpr SInt16 kQuickPreviewProgressView = 9003;
 constexpr SInt16 kSlideShowView = 1249;
@@ -631,13 +632,14 @@ void TPreviewImageWindow::DoMenuCommand(CommandNumber command) {
     case 1358:
         return;
     case 1246:
-        // The camera's control window: the Canon camera's, the Nikon camera's, else the other cameras' (view 2145)
-        // when this station has its description.
+        // The camera's control window: the Canon camera's, the Nikon camera's, or the Kodak professional camera's
+        // utility window (view 2145, its clock).
         if (getMyInputPrefs()->inputType == 18) {
             OpenCanonCameraControlWindow();
         } else if (getMyInputPrefs()->inputType == 17) {
             OpenNikonCameraControlWindow();
-        } else if (gViewServer != nullptr && GetResourcePlist(TViewServer::kViewDescriptionType, kCameraControlView)) {
+        } else if (getMyInputPrefs()->inputType == kKodakCameraInput && gViewServer != nullptr &&
+                   GetResourcePlist(TViewServer::kViewDescriptionType, kCameraControlView)) {
             if (TWindow* control = gViewServer->NewTemplateWindow(kCameraControlView, nullptr)) {
                 control->PoseModally();
                 control->SetFreeOnClosing(true);

@@ -45,7 +45,6 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 2045}, "the hidden burn task's window"},
     {{"Nelv-X", 2120}, "the keying test window"},
     {{"Nelv-X", 2134}, "the preview's template window"},
-    {{"Nelv-X", 2145}, "the camera control window (asked for only when it ships)"},
     {{"Nelv-X", 2170}, "the preview's chroma-key template window"},
     {{"Nelv-X", 2135}, "the one-up picture's editing palette (Edit dimmed)"},
     // Not a view of its own: the processor's panels are 1040 + their number.
