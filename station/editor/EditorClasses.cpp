@@ -1,6 +1,7 @@
 #include "station/editor/EditorClasses.h"
 
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "station/editor/PackageWindows.h"
 
 MA_DECLARE_CLASS(TScalableView)
 MA_DECLARE_CLASS(TLayoutView)
@@ -42,4 +43,5 @@ void RegisterEditorClasses() {
     RegisterClass_TImageSettingsWindow();
     RegisterClass_TGroupPhotoSettingsWindow();
     RegisterClass_TFileOverlaySettingsWindow();
+    RegisterPackageWindowClasses();
 }

@@ -166,7 +166,6 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
-    InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
 }
 
 // The drop page's RGB values window shows the pixel under the pointer.

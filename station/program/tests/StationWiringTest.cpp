@@ -4,6 +4,7 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/PrintPackages.h"
@@ -12,6 +13,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TEditTextObject.h"
@@ -27,6 +29,7 @@
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -64,7 +67,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PrintDispatcherCalls.promptForOverlayCategory", "the overlay category window [ED3]"},
         {"PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
-        {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
     };
@@ -208,6 +210,45 @@ TEST_F(StationWithPictures, ThePopupReadersFollowTheInputSettingsTheSittingAndTh
     EXPECT_TRUE(PopupPrintsThroughSpooler());
     getMyPrintServerPrefs()->backgroundPrinting = 0;
     EXPECT_FALSE(PopupPrintsThroughSpooler());
+}
+
+// The preview window's package chooser is the package list with the chosen package's items, and hands back the
+// package chosen.
+TEST_F(StationWiring, ThePreviewWindowsPackageChooserIsThePackageList) {
+    StartUp();
+    ASSERT_TRUE(SpecifyPackageFile());
+    for (const std::string name : {"Small", "Large"}) {
+        tPrintPackage package;
+        std::memset(static_cast<void*>(&package), 0, sizeof package);
+        package.name[0] = UInt8(name.size());
+        std::memcpy(package.name + 1, name.data(), name.size());
+        package.itemCount = name == "Large" ? 2 : 1;
+        for (int i = 0; i < package.itemCount; ++i)
+            package.items[i] = tPackageItem{1, SInt16(i + 1), 1, {}};
+        writePackage(package, SInt16(GetNumberOfPackages() + 1), true);
+    }
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    SetPreviewWindowCalls(calls);
+    ASSERT_TRUE(calls.choosePackage);
+    SInt16 rows = -1;
+    fStation->PostCommand(new TWhileModal(
+        [&rows] {
+            TWindow* chooser = gApplication->GetModalWindow();
+            auto* list =
+                chooser != nullptr ? dynamic_cast<TPackageListView*>(chooser->FindSubView(ID("pcsl"))) : nullptr;
+            if (list == nullptr)
+                return false;
+            list->SelectItem(2, false, true, true);
+            if (auto* grid = dynamic_cast<TPackageItemGridView*>(chooser->FindSubView(ID("pack"))))
+                rows = grid->GetNumberOfRows();
+            chooser->Dismiss(ID("prnt"));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    SInt16 package = 1;
+    EXPECT_EQ(calls.choosePackage(package), ID("prnt"));
+    EXPECT_EQ(package, 2);
+    EXPECT_EQ(rows, 2);
 }
 
 } // namespace
