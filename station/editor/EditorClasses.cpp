@@ -1,6 +1,7 @@
 #include "station/editor/EditorClasses.h"
 
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "station/editor/CanvasEditWindow.h"
 #include "station/editor/PackageWindows.h"
 
 MA_DECLARE_CLASS(TScalableView)
@@ -44,4 +45,5 @@ void RegisterEditorClasses() {
     RegisterClass_TGroupPhotoSettingsWindow();
     RegisterClass_TFileOverlaySettingsWindow();
     RegisterPackageWindowClasses();
+    RegisterCanvasWindowClasses();
 }

@@ -19,6 +19,7 @@
 #include "station/app/StationFolderTree.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/CanvasEditWindow.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TNELVFileHandler.h"
@@ -298,7 +299,15 @@ void InstallPrintToolbarCalls() {
         if (TPreviewImageWindow* preview = PreviewWindow())
             preview->GotoEnterEmailWindow();
     };
-    InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
+    // The canvas dialog edits the current canvas; a new print mode asks for a new page.
+    toolbar.editCanvas = [] {
+        tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        if (canvas == nullptr)
+            return false;
+        const SInt16 before = canvas->printMode;
+        EditCanvas(*canvas);
+        return canvas->printMode != before;
+    };
     InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
     // The toolbar's "all orders" prints the order of every picture of the input list that has one.
     toolbar.printAllOrders = [] {
