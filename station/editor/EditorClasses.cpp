@@ -2,6 +2,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "station/editor/CanvasEditWindow.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 
 MA_DECLARE_CLASS(TScalableView)
@@ -46,4 +47,5 @@ void RegisterEditorClasses() {
     RegisterClass_TFileOverlaySettingsWindow();
     RegisterPackageWindowClasses();
     RegisterCanvasWindowClasses();
+    RegisterOverlayFolderClasses();
 }

@@ -31,6 +31,7 @@
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
 
@@ -70,7 +71,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]"},
-        {"PrintDispatcherCalls.promptForOverlayCategory", "the overlay category window [ED3]"},
         {"PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
@@ -349,6 +349,30 @@ TEST_F(StationWiring, CanvasesAndPackagesOfTheSetupWindowsReadBackUnchanged) {
     ReadPreferences();
     sameCanvas(getThePrinterCanvas(1)[0], edited);
     samePackage(number);
+}
+
+// A print of overlays that follow the current category asks for the category in the category prompt: OK prints,
+// a cancel does not.
+TEST_F(StationWiring, ThePrintsOverlayCategoryIsAskedInTheCategoryPrompt) {
+    StartUp();
+    const PrintDispatcherCalls& calls = InstalledPrintDispatcherCalls();
+    ASSERT_TRUE(calls.promptForOverlayCategory);
+    for (const IDType answer : {ID("ok  "), ID("canc")}) {
+        bool asked = false;
+        fStation->PostCommand(new TWhileModal(
+            [&asked, answer] {
+                TWindow* prompt = gApplication->GetModalWindow();
+                if (prompt == nullptr || prompt->GetIdentifier() != ID("ocpr") ||
+                    prompt->FindSubView(ID("fold")) == nullptr)
+                    return false;
+                asked = true;
+                prompt->Dismiss(answer);
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        EXPECT_EQ(calls.promptForOverlayCategory(), answer == ID("ok  "));
+        EXPECT_TRUE(asked);
+    }
 }
 
 } // namespace
