@@ -11,6 +11,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/MacAppTypes.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/macapp/testsupport/WhileModal.h"
@@ -282,6 +283,35 @@ TEST_F(OverlayFolders, TheCategoryPromptStartsFromTheSelectWindowsChoice) {
     }
     chooser->SetFreeOnClosing(true);
     chooser->Close();
+}
+
+// The copy window copies every category but the no-graphic item, and keeps its warning box in the settings.
+TEST_F(OverlayFolders, TheCopyWindowCopiesEveryCategoryAndKeepsItsWarningBox) {
+    Graphic("Borders", "Gold.jpg");
+    Graphic("Frames", "Oak.jpg");
+    getMySelectOverlayfolderPrefs()->spoolerWarning = 0;
+    auto* window =
+        dynamic_cast<TCopyToSpoolerWindow*>(gViewServer->NewTemplateWindow(kCopyToPrintServerWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    auto* popup = dynamic_cast<TPopup*>(window->FindSubView(FOUR_CHAR_CODE("fold")));
+    ASSERT_NE(popup, nullptr) << "the category pop-up inside the cluster";
+    EXPECT_EQ(popup->CountItems(), 4);
+    window->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("coal")), nullptr);
+    EXPECT_TRUE(fs::exists(SpoolCopy("BORDERS", "Gold.jpg")) || fs::exists(SpoolCopy("BORDERS", "GOLD.JPG")));
+    EXPECT_TRUE(fs::exists(SpoolCopy("FRAMES", "Oak.jpg")) || fs::exists(SpoolCopy("FRAMES", "OAK.JPG")));
+    EXPECT_FALSE(fs::exists(fSpool / files::MacNameToDiskName(kOverlayGraphicsFolderName) / kNoGraphicItem));
+    EXPECT_FALSE(window->FindSubView(FOUR_CHAR_CODE("arrw"))->IsShown()) << "the progress goes again";
+    // Building the caches of the chosen category.
+    popup->SetCurrentItem(3, false);
+    window->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("crca")), nullptr);
+    EXPECT_TRUE(fs::exists(fGraphics / "Frames" / "Oak.jpg cache"));
+    EXPECT_FALSE(fs::exists(fGraphics / "Borders" / "Gold.jpg cache"));
+    EXPECT_TRUE(window->FindSubView(FOUR_CHAR_CODE("ok  "))->IsShown());
+    dynamic_cast<TCheckBox*>(window->FindSubView(FOUR_CHAR_CODE("warn")))->SetState(true, false);
+    window->SetFreeOnClosing(true);
+    window->Close();
+    EXPECT_EQ(getMySelectOverlayfolderPrefs()->spoolerWarning, 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrinterKinds.h"
+#include "prefs/SettingsExport.h"
 #include "station/editor/EditorClasses.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TFloatText.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -376,6 +378,31 @@ TEST_F(PackageWindows, TheChooserShowsThePackageSelectedAndHandsItBack) {
     SInt16 package = 1;
     EXPECT_EQ(ChoosePackageFromList(package), ID("prnt"));
     EXPECT_EQ(package, 2);
+}
+
+// The store sets no limit: a new package after a hundred is number 101, and the packages export carries it.
+TEST_F(PackageWindows, APackageBeyondTheHundredthIsStoredAndExported) {
+    for (int n = 1; n <= 100; ++n)
+        Store("P" + std::to_string(n), {});
+    TPackageWindow* window = OpenList();
+    ASSERT_NE(window, nullptr);
+    WhilePosed(ID("pked"), [](TWindow& editor) {
+        AddCanvas(editor, 3);
+        editor.Dismiss(ID("ok  "));
+    });
+    window->DoEvent(mButtonHit, Find<TView>(window, "nwpc"), nullptr);
+    ASSERT_EQ(GetNumberOfPackages(), 101);
+    EXPECT_EQ(Text(Stored(101).name), "Package 101");
+    EXPECT_EQ(ListOf(window).GetNumberOfItems(), 101);
+    const std::optional<cocoa::PlistDictionary> exported = CopyPackagePreferencesToDictionary();
+    ASSERT_TRUE(exported.has_value());
+    const cocoa::PlistValue* packages = nullptr;
+    for (const auto& [key, value] : *exported)
+        if (value.isDictionary())
+            packages = &value;
+    ASSERT_NE(packages, nullptr);
+    EXPECT_EQ(packages->dictionary().count(PackageKey(101)), 1u);
+    delete window;
 }
 
 } // namespace
