@@ -14,6 +14,7 @@
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/TempFolder.h"
 #include "station/editor/EditorClasses.h"
+#include "station/editor/tests/SetupWindowsSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
@@ -26,11 +27,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace setupwindowstest;
 
-void SetText(unsigned char* field, const std::string& text) {
-    field[0] = UInt8(text.size());
-    std::memcpy(field + 1, text.data(), text.size());
-}
 std::string Shown(TView* window, const char (&id)[5]) {
     auto* text = Find<TStaticText>(window, id);
     if (text == nullptr)
@@ -55,15 +53,6 @@ protected:
         RegisterWidgetClasses();
         InitUFields();
         RegisterEditorClasses();
-        fs::create_directories(fTemp.path() / "defaults");
-        fs::create_directories(fTemp.path() / "Templates");
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.canvaswindows");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.templatesFolder = [this] { return FolderOf(fTemp.path() / "Templates"); };
-        readers.applicationFolder = [this] { return FolderOf(fTemp.path()); };
-        InstallStationFolderReaders(readers);
         std::ofstream(fTemp.path() / "Templates" / "Portrait") << "layout";
         std::memset(gUsePrinter, 0, sizeof gUsePrinter);
         gUsePrinter[1] = gUsePrinter[2] = 1;
@@ -74,40 +63,19 @@ protected:
             for (int slot = 0; slot < kCanvasesPerPrinter; ++slot) {
                 initializeCanvasStruct(&list[slot]);
                 list[slot].inUse = 0;
-                SetText(list[slot].name, "");
+                SetPascal(list[slot].name, "");
             }
             for (int slot = 0; slot < (kind == 1 ? 4 : 1); ++slot) {
                 list[slot].inUse = 1;
-                SetText(list[slot].name, kind == 1 ? names[slot] : "Large");
-                SetText(list[slot].templateFile.name, "Portrait");
+                SetPascal(list[slot].name, kind == 1 ? names[slot] : "Large");
+                SetPascal(list[slot].templateFile.name, "Portrait");
             }
         }
         setMyPrinterType(1);
         setMyCanvasSize(1);
     }
-    ~CanvasWindows() override {
-        ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-    }
-    static FSSpec FolderOf(const fs::path& folder) {
-        FSSpec spec{};
-        SInt32 id = 0;
-        files::FolderID(folder, &spec.vRefNum, &id);
-        spec.parID = id;
-        return spec;
-    }
-    void WhilePosed(std::function<void(TWindow&)> step) {
-        fApp->PostCommand(new TWhileModal(
-            [step] {
-                TWindow* modal = gApplication->GetModalWindow();
-                if (modal == nullptr || modal->GetIdentifier() != ID("cned"))
-                    return false;
-                step(*modal);
-                return true;
-            },
-            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    static void WhilePosed(std::function<void(TWindow&)> step) {
+        WhenPosed(ID("cned"), std::move(step), std::chrono::seconds(20));
     }
     static void Box(TWindow& window, const char (&id)[5], bool on) {
         auto* box = Find<TCheckBox>(&window, id);
@@ -131,6 +99,7 @@ protected:
     }
 
     TempFolder fTemp;
+    OwnStation fStation{fTemp.path(), "com.nelv.tests.canvaswindows"};
 };
 
 TEST_F(CanvasWindows, TheCanvasDialogWritesWhatAnOKShowsAndACancelNothing) {
@@ -226,7 +195,7 @@ TEST_F(CanvasWindows, TheCanvasDialogWritesWhatAnOKShowsAndACancelNothing) {
 
 TEST_F(CanvasWindows, ATemplateNotInTheTemplatesFolderShowsThatNoneIsLinked) {
     tNewCanvasSizesVersion14 canvas = getThePrinterCanvas(1)[0];
-    SetText(canvas.templateFile.name, "Gone");
+    SetPascal(canvas.templateFile.name, "Gone");
     std::string shown;
     WhilePosed([&shown](TWindow& dialog) {
         shown = Shown(&dialog, "file");
@@ -270,7 +239,7 @@ TEST_F(CanvasWindows, ThePrinterAndCanvasViewChoosesPrintersAndCanvases) {
 
     // A canvas renamed under the pop-up: no canvas of the printer carries the item's name any more. The choice is
     // refused with a message and the current canvas stays.
-    SetText(getThePrinterCanvas(2)[0].name, "Renamed");
+    SetPascal(getThePrinterCanvas(2)[0].name, "Renamed");
     window->fEvents.clear();
     view->CalculateCanvasSize(2, 1, false);
     EXPECT_EQ(fAlerts->count(), 1u);

@@ -20,6 +20,7 @@
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "station/editor/EditorClasses.h"
+#include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/OverlayCategory.h"
 #include "station/layout/TOverlayObject.h"
 #include "widgets/FieldFormatting.h"
@@ -33,6 +34,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using setupwindowstest::FolderOf;
 
 std::string Plain(const CStr255_AC& text) {
     return std::string(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length());
@@ -71,13 +73,6 @@ protected:
         SetOverlayGraphicsFolder(FSSpec{});
         *getMyPrintServerPrefs() = fSavedServer;
         *getMySelectOverlayfolderPrefs() = fSavedFolderPrefs;
-    }
-    static FSSpec FolderOf(const fs::path& folder) {
-        FSSpec spec{};
-        SInt32 id = 0;
-        EXPECT_TRUE(files::FolderID(folder, &spec.vRefNum, &id)) << folder;
-        spec.parID = id;
-        return spec;
     }
     // A graphic of the category: a small picture, dated.
     fs::path Graphic(const char* category, const char* name, int width = 40, UInt32 modified = 3'000'000'000u) {

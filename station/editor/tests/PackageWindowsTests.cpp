@@ -17,6 +17,7 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/SettingsExport.h"
 #include "station/editor/EditorClasses.h"
+#include "station/editor/tests/SetupWindowsSupport.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TFloatText.h"
 #include "widgets/WidgetClasses.h"
@@ -31,16 +32,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace setupwindowstest;
 
 std::string Text(ConstStr255Param text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 std::string Text(const CStr255_AC& text) {
     return std::string(reinterpret_cast<const char*>(text.Ptr() + 1), text.Length());
-}
-void SetName(unsigned char* field, const std::string& text) {
-    field[0] = UInt8(text.size());
-    std::memcpy(field + 1, text.data(), text.size());
 }
 
 class PackageWindows : public FrameworkFixture {
@@ -49,48 +47,25 @@ protected:
         RegisterWidgetClasses();
         InitUFields();
         RegisterEditorClasses();
-        fs::create_directories(fTemp.path() / "defaults");
-        fs::create_directories(fTemp.path() / "Templates");
-        cocoa::SetUserDefaultsFolder(fTemp.path() / "defaults");
-        cocoa::SetApplicationDomain("com.nelv.tests.packagewindows");
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        StationFolderReaders readers;
-        readers.templatesFolder = [this] { return FolderOf(fTemp.path() / "Templates"); };
-        readers.applicationFolder = [this] { return FolderOf(fTemp.path()); };
-        InstallStationFolderReaders(readers);
         // Kind 1's canvases: slots 1 to 12 named and linked to a template file, slot 13 without its file.
         tNewCanvasSizesVersion14* list = getThePrinterCanvas(1);
         for (int slot = 1; slot <= kCanvasesPerPrinter; ++slot) {
             tNewCanvasSizesVersion14& canvas = list[slot - 1];
             initializeCanvasStruct(&canvas);
             canvas.inUse = slot <= 13 ? 1 : 0;
-            SetName(canvas.name, "Canvas " + std::to_string(slot));
-            SetName(canvas.templateFile.name, "Layout " + std::to_string(slot));
+            SetPascal(canvas.name, "Canvas " + std::to_string(slot));
+            SetPascal(canvas.templateFile.name, "Layout " + std::to_string(slot));
             if (slot <= 12)
                 std::ofstream(fTemp.path() / "Templates" / ("Layout " + std::to_string(slot))) << "layout";
         }
         setMyPrinterType(1);
         EXPECT_TRUE(SpecifyPackageFile());
     }
-    ~PackageWindows() override {
-        ResetStationFolderReaders();
-        cocoa::NSUserDefaults::resetStandardUserDefaults();
-        cocoa::SetUserDefaultsFolder({});
-        cocoa::SetApplicationDomain({});
-    }
-
-    static FSSpec FolderOf(const fs::path& folder) {
-        FSSpec spec{};
-        SInt32 id = 0;
-        files::FolderID(folder, &spec.vRefNum, &id);
-        spec.parID = id;
-        return spec;
-    }
     // Stores a package of (slot, quantity) items of kind 1.
     static void Store(const std::string& name, std::vector<std::pair<SInt16, SInt16>> items, SInt16 media = 0) {
         tPrintPackage package;
         std::memset(static_cast<void*>(&package), 0, sizeof package);
-        SetName(package.name, name);
+        SetPascal(package.name, name);
         package.itemCount = SInt16(items.size());
         for (size_t i = 0; i < items.size(); ++i)
             package.items[i] = tPackageItem{1, items[i].first, items[i].second, {}};
@@ -103,16 +78,8 @@ protected:
         return package;
     }
     // Runs the step while the window of that identifier is posed.
-    void WhilePosed(IDType id, std::function<void(TWindow&)> step) {
-        fApp->PostCommand(new TWhileModal(
-            [id, step] {
-                TWindow* modal = gApplication->GetModalWindow();
-                if (modal == nullptr || modal->GetIdentifier() != id)
-                    return false;
-                step(*modal);
-                return true;
-            },
-            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    static void WhilePosed(IDType id, std::function<void(TWindow&)> step) {
+        WhenPosed(id, std::move(step), std::chrono::seconds(20));
     }
     // The operator's choice in a pop-up of the window.
     static void Choose(TWindow& window, const char (&id)[5], SInt16 item) {
@@ -154,6 +121,7 @@ protected:
     static TPackageListView& ListOf(TWindow* window) { return *Find<TPackageListView>(window, "pckl"); }
 
     TempFolder fTemp;
+    OwnStation fStation{fTemp.path(), "com.nelv.tests.packagewindows"};
 };
 
 TEST_F(PackageWindows, ANewPackageOfThreeCanvasesAndTheirQuantitiesIsStoredAsTheEditorShowsIt) {

@@ -265,16 +265,8 @@ TEST_F(StationWiring, CanvasesAndPackagesOfTheSetupWindowsReadBackUnchanged) {
     setMyPrinterType(1);
     tNewCanvasSizesVersion14* canvas = &getThePrinterCanvas(1)[0];
     SetCurrentCanvas(canvas);
-    const auto whilePosed = [this](IDType id, std::function<void(TWindow&)> step) {
-        fStation->PostCommand(new TWhileModal(
-            [id, step] {
-                TWindow* modal = gApplication->GetModalWindow();
-                if (modal == nullptr || modal->GetIdentifier() != id)
-                    return false;
-                step(*modal);
-                return true;
-            },
-            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    const auto whilePosed = [](IDType id, std::function<void(TWindow&)> step) {
+        WhenPosed(id, std::move(step), std::chrono::seconds(20));
     };
     whilePosed(ID("cned"), [](TWindow& dialog) {
         dynamic_cast<TNumberText*>(dialog.FindSubView(ID("dpi ")))->SetValue(600, false);

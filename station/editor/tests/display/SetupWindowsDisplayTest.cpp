@@ -22,6 +22,7 @@
 #include "station/editor/EditorClasses.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TemplateThumbnails.h"
+#include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -40,6 +41,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 
@@ -48,12 +50,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using displaytest::ClickAt;
+using namespace setupwindowstest;
 const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
-
-void SetText(unsigned char* field, const std::string& text) {
-    field[0] = UInt8(text.size());
-    std::memcpy(field + 1, text.data(), text.size());
-}
 
 class SetupWindowsDisplayTest : public displaytest::FrameworkDisplayTest {
 protected:
@@ -69,12 +67,7 @@ protected:
         FrameworkDisplayTest::SetUp();
         if (IsSkipped())
             return;
-        fs::create_directories(fTemp.path() / "Templates");
-        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.setupwindows.display");
-        StationFolderReaders readers;
-        readers.templatesFolder = [this] { return FolderOf(fTemp.path() / "Templates"); };
-        readers.applicationFolder = [this] { return FolderOf(fTemp.path()); };
-        InstallStationFolderReaders(readers);
+        fStation.emplace(fTemp.path(), "com.nelv.tests.setupwindows.display");
         std::memset(gUsePrinter, 0, sizeof gUsePrinter);
         gUsePrinter[1] = gUsePrinter[2] = 1;
         // Kind 1's canvases, each with a template of its own colour and its thumbnail.
@@ -87,13 +80,13 @@ protected:
         for (int slot = 0; slot < kCanvasesPerPrinter; ++slot) {
             initializeCanvasStruct(&list[slot]);
             list[slot].inUse = 0;
-            SetText(list[slot].name, "");
+            SetPascal(list[slot].name, "");
         }
         for (int slot = 0; slot < 3; ++slot) {
             list[slot].inUse = 1;
-            SetText(list[slot].name, canvases[slot].name);
+            SetPascal(list[slot].name, canvases[slot].name);
             const std::string file = std::string(canvases[slot].name) + " Layout";
-            SetText(list[slot].templateFile.name, file);
+            SetPascal(list[slot].templateFile.name, file);
             WriteTemplate(file, canvases[slot].color);
         }
         setMyPrinterType(1);
@@ -101,19 +94,8 @@ protected:
         ASSERT_TRUE(SpecifyPackageFile());
     }
     void TearDown() override {
-        if (OnDisplay()) {
-            ResetStationFolderReaders();
-            DropOwnDefaults();
-        }
+        fStation.reset();
         FrameworkDisplayTest::TearDown();
-    }
-
-    static FSSpec FolderOf(const fs::path& folder) {
-        FSSpec spec{};
-        SInt32 id = 0;
-        files::FolderID(folder, &spec.vRefNum, &id);
-        spec.parID = id;
-        return spec;
     }
     // A 6 x 4 inch template whose left two thirds are the colour, with its thumbnail.
     void WriteTemplate(const std::string& name, RGBColor color) {
@@ -133,7 +115,7 @@ protected:
             .write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
                    std::streamsize(stream.GetBuffer().size()));
         FSSpec spec = FolderOf(fTemp.path() / "Templates");
-        SetText(spec.name, name);
+        SetPascal(spec.name, name);
         FInfo info{};
         ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
         info.fdType = FOUR_CHAR_CODE("tmpl");
@@ -197,19 +179,12 @@ protected:
     }
     // Runs the step once the window of that identifier is posed and shown.
     void WhilePosed(IDType id, std::function<void(TWindow&)> step) {
-        fApp->PostCommand(new TWhileModal(
-            [this, id, step] {
-                TWindow* modal = gApplication->GetModalWindow();
-                if (modal == nullptr || modal->GetIdentifier() != id ||
-                    !displaytest::ShownOnDisplay(fPresenter->GetWidget(*modal)))
-                    return false;
-                step(*modal);
-                return true;
-            },
-            std::chrono::steady_clock::now() + 120s));
+        WhenPosed(id, std::move(step), 120s,
+                  [this](TWindow& window) { return displaytest::ShownOnDisplay(fPresenter->GetWidget(window)); });
     }
 
     TempFolder fTemp;
+    std::optional<OwnStation> fStation;
 };
 
 TEST_F(SetupWindowsDisplayTest, TheCanvasViewShowsTheChosenCanvasesThumbnailAndTheDialogEditsTheCanvas) {
