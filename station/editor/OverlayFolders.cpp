@@ -211,13 +211,12 @@ CStr255_AC getFileNameOfNextCKFileInFolder(const FSSpec& folder, short& index) {
 }
 
 short createGraphicsFolderPopup() {
-    MenuHandle menu = GetMenuHandle(kCategoryMenuID);
-    if (menu == nullptr) {
-        menu = GetMenu(kCategoryMenuID);
-        if (menu == nullptr)
-            return 0;
-        InsertMenu(menu, hierMenu);
-    }
+    // The pop-ups' own reading puts the menu into the menu list, where the application frees it at its end.
+    TPopup reader;
+    reader.SetMenuID(kCategoryMenuID);
+    MenuHandle menu = reader.GetMenu();
+    if (menu == nullptr)
+        return 0;
     while (CountMenuItems(menu) > 0)
         DeleteMenuItem(menu, CountMenuItems(menu));
     myAppendMenu(menu, CStr255_AC(kNoGraphicItem), false);
