@@ -17,16 +17,21 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/qt/testsupport/DisplayFixture.h"
+#include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/PrintServerPrefs.h"
 #include "station/editor/CanvasEditWindow.h"
 #include "station/editor/EditorClasses.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TemplateThumbnails.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/OverlayCategory.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TOffscreenPicture.h"
 #include "widgets/WidgetClasses.h"
@@ -285,6 +290,51 @@ TEST_F(SetupWindowsDisplayTest, APackageOfThreeCanvasesAndQuantitiesIsSetUpWithC
     }
     list->SetFreeOnClosing(true);
     list->Close();
+}
+
+// The category prompt before a print: a category chosen from its pop-up's menu and Print clicked make it the
+// current category; the copy window copies the chosen category into the print server at a click.
+TEST_F(SetupWindowsDisplayTest, TheCategoryIsChosenInThePromptAndCopiedToThePrintServer) {
+    const fs::path graphics = fTemp.path() / files::MacNameToDiskName(kOverlayGraphicsFolderName);
+    for (const char* category : {"Borders", "Frames", "Seasons"})
+        fs::create_directories(graphics / category);
+    testing_support::WriteBytes(graphics / "Frames" / "Oak.jpg", testing_support::EncodeGrayJPEG(40, 30));
+    fs::create_directories(fTemp.path() / "Spool");
+    SetOverlayGraphicsFolder(FolderOf(graphics));
+    const tPrintServerPrefs savedServer = *getMyPrintServerPrefs();
+    const FSSpec spool = FolderOf(fTemp.path() / "Spool");
+    getMyPrintServerPrefs()->spoolVRefNum = spool.vRefNum;
+    getMyPrintServerPrefs()->spoolDirID = spool.parID;
+
+    bool chosen = false;
+    WhilePosed(ID("ocpr"), [&](TWindow& prompt) {
+        auto* popup = dynamic_cast<TPopup*>(prompt.FindSubView(ID("fold")));
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(ChooseItem(popup, "FRAMES"));
+        Photograph("setup-9-category-prompt.png");
+        EXPECT_TRUE(Click(prompt.FindSubView(ID("ok  "))));
+        chosen = true;
+    });
+    EXPECT_TRUE(promptForOverlayCategoryBeforePrinting());
+    EXPECT_TRUE(chosen);
+    Str31 current;
+    getCurrentCategory(current);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(current + 1), current[0]), "FRAMES");
+
+    auto* copier =
+        dynamic_cast<TCopyToSpoolerWindow*>(gViewServer->NewTemplateWindow(kCopyToPrintServerWindowView, nullptr));
+    ASSERT_NE(copier, nullptr);
+    copier->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*copier)); }));
+    EXPECT_TRUE(ChooseItem(dynamic_cast<TPopup*>(copier->FindSubView(ID("fold"))), "FRAMES"));
+    EXPECT_TRUE(Click(copier->FindSubView(ID("coca"))));
+    const fs::path copied = fTemp.path() / "Spool" / files::MacNameToDiskName(kOverlayGraphicsFolderName) / "FRAMES";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return fs::exists(copied / "Oak.jpg") || fs::exists(copied / "OAK.JPG"); }));
+    Photograph("setup-10-copied-to-print-server.png");
+    copier->SetFreeOnClosing(true);
+    copier->Close();
+    *getMyPrintServerPrefs() = savedServer;
+    SetOverlayGraphicsFolder(FSSpec{});
 }
 
 } // namespace
