@@ -26,6 +26,7 @@
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TemplateThumbnails.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
+#include "station/editor/tests/display/PopupMenuChoice.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -156,25 +157,7 @@ protected:
     }
     // A click on the pop-up, then, once Qt shows its menu, a click on the item of that text.
     bool ChooseItem(TPopup* popup, const std::string& itemText) {
-        pid_t clicker = -1;
-        QTimer timer;
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (clicker >= 0 || menu == nullptr || !menu->isVisible())
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text().toStdString() == itemText)
-                    clicker =
-                        displaytest::SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
-        });
-        timer.start();
-        const bool clicked = Click(popup);
-        kDriver.ServeUntil([&] { return clicker >= 0 && QApplication::activePopupWidget() == nullptr; });
-        timer.stop();
-        if (clicker > 0)
-            waitpid(clicker, nullptr, 0);
-        return clicked && clicker > 0;
+        return popup != nullptr && displaytest::ChooseFromPopupMenu(kDriver, CenterOnScreen(popup), itemText);
     }
     // A click in the field, its text replaced by the typing.
     bool TypeInto(TEditText* field, const std::string& text) {
