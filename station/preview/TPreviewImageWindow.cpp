@@ -837,8 +837,8 @@ void TPreviewImageWindow::ShowFloatWindows(bool show, bool keepThumbnails) {
 
 void TPreviewImageWindow::Show(bool show, bool redraw) {
     showWorkingMenus(show);
-    // FIXME: the print toolbar's template thumbnail view ('layo', the layout editor's old layout view) is not built;
-    // it redraws its thumbnail here once it is.
+    // FIXME: the print toolbar holds no printer-and-canvas view ('layo', the layout editor's old layout view) yet;
+    // once it does, that view redraws its template thumbnail here.
     ShowFloatWindows(show, false);
     TWindow::Show(show, redraw);
     if (!show || !gReloadTemplate || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) == nullptr)

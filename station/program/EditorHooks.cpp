@@ -7,6 +7,7 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/PackageWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TPostMenuCommand.h"
@@ -54,4 +55,9 @@ void InstallLayoutEditorHooks() {
     shell.setReloadTemplate = [](bool on) { gReloadTemplate = on; };
     shell.bringFinderToFront = [] { MyBringFinderToFront(); };
     SetEditorShellCalls(std::move(shell));
+
+    // The preview window asks for the package to print in the package chooser.
+    PreviewWindowCalls preview = SetPreviewWindowCalls({});
+    preview.choosePackage = [](SInt16& package) { return ChoosePackageFromList(package); };
+    SetPreviewWindowCalls(std::move(preview));
 }

@@ -19,6 +19,8 @@
 #include "station/app/StationFolderTree.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/CanvasEditWindow.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TNELVFileHandler.h"
@@ -133,9 +135,8 @@ void InstallPrintDispatcherNeighbours() {
                 main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr)
             page->ResetEditText(CPoint_AC(0, 0));
     };
-    // Until the overlay category window (1124) is built, its prompt counts as cancelled.
-    InstallStandIn("PrintDispatcherCalls.promptForOverlayCategory", "the overlay category window [ED3]",
-                   [&print] { print.promptForOverlayCategory = [] { return false; }; });
+    // A print of overlays that follow the current category asks for the category first (window 1124).
+    print.promptForOverlayCategory = [] { return promptForOverlayCategoryBeforePrinting(); };
     // The preview window's mode decides which attributes a template may carry; 0 without the window.
     print.previewMode = [] {
         const TPreviewImageWindow* preview = PreviewWindow();
@@ -298,7 +299,15 @@ void InstallPrintToolbarCalls() {
         if (TPreviewImageWindow* preview = PreviewWindow())
             preview->GotoEnterEmailWindow();
     };
-    InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
+    // The canvas dialog edits the current canvas; a new print mode asks for a new page.
+    toolbar.editCanvas = [] {
+        tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        if (canvas == nullptr)
+            return false;
+        const SInt16 before = canvas->printMode;
+        EditCanvas(*canvas);
+        return canvas->printMode != before;
+    };
     InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
     // The toolbar's "all orders" prints the order of every picture of the input list that has one.
     toolbar.printAllOrders = [] {

@@ -169,7 +169,6 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
-    InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
 }
 
 // The keying window's dialogs start in the chroma-key items folder; the keying views reach the page's pictures.

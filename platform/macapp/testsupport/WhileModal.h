@@ -34,3 +34,18 @@ private:
     std::function<bool()> fStep;
     std::chrono::steady_clock::time_point fLimit;
 };
+
+// Runs `step` once the window with that identifier is the one posed (and, when `shown` is given, once it answers
+// true for it), within `wait`.
+inline void WhenPosed(IDType id, std::function<void(TWindow&)> step, std::chrono::steady_clock::duration wait,
+                      std::function<bool(TWindow&)> shown = {}) {
+    gApplication->PostCommand(new TWhileModal(
+        [id, step = std::move(step), shown = std::move(shown)] {
+            TWindow* modal = gApplication->GetModalWindow();
+            if (modal == nullptr || modal->GetIdentifier() != id || (shown && !shown(*modal)))
+                return false;
+            step(*modal);
+            return true;
+        },
+        std::chrono::steady_clock::now() + wait));
+}

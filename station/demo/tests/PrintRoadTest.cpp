@@ -8,18 +8,25 @@
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/quickdraw/FixMath.h"
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/PrintPackages.h"
 #include "records/JobFileFormat.h"
 #include "station/app/StationClasses.h"
 #include "station/demo/StationDemo.h"
+#include "station/editor/PackageWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/ToolPalette.h"
 #include "station/layout/TImageObject.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +443,111 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
         start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
     ASSERT_GT(processor, 0);
     EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == 2; }, 60s))
+        << readFile(processorLog);
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
+        << readFile(processorLog);
+}
+
+// The package road: a package of three canvases and their quantities set up in the package windows, as the
+// operator does from the utilities window, is printed by the station as one job per canvas with its quantity, and
+// the processor renders each for the print center.
+TEST_F(PrintRoad, APackageSetUpInThePackageWindowsIsPrintedAndRenderedByTheProcessor) {
+    const fs::path pictures = writePictures();
+    files::ScopedFolderRegistry registry(fTemp.path() / "folder-ids");
+    const fs::path work = fTemp.path() / "Work";
+    SInt16 number = 0;
+    {
+        StationDemo demo({spool(), pictures, work});
+        demo.report = [](const std::string&) {};
+        std::string failure;
+        ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+        // A third canvas of the printer: the pair's template, printing the selected picture.
+        tNewCanvasSizesVersion14* list = getThePrinterCanvas(kStationDemoPrinterKind);
+        list[2] = list[0];
+        const std::string third = "4x6 Pair Again";
+        list[2].name[0] = UInt8(third.size());
+        std::memcpy(list[2].name + 1, third.data(), third.size());
+
+        const std::vector<fs::path> resources = GetResourcesFolders();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        RegisterMacAppClasses();
+        auto application = std::make_unique<TApplication>();
+        {
+            auto* window =
+                dynamic_cast<TPackageWindow*>(gViewServer->NewTemplateWindow(kPackageListWindowView, nullptr));
+            ASSERT_NE(window, nullptr);
+            bool edited = false;
+            application->PostCommand(new TWhileModal(
+                [&edited] {
+                    TWindow* editor = gApplication->GetModalWindow();
+                    auto* printers =
+                        editor != nullptr ? dynamic_cast<TPopup*>(editor->FindSubView(ID("prtr"))) : nullptr;
+                    auto* canvases =
+                        editor != nullptr ? dynamic_cast<TPopup*>(editor->FindSubView(ID("size"))) : nullptr;
+                    if (printers == nullptr || canvases == nullptr)
+                        return false;
+                    Str255 name;
+                    GetStringFromPrinterType(kStationDemoPrinterKind, name);
+                    printers->SetCurrentItem(FindStringInResourceMenu(name, kPrinterMenuID), false);
+                    editor->DoEvent(mPopupHit, printers, nullptr);
+                    auto* grid = dynamic_cast<TPackageItemGridView*>(editor->FindSubView(ID("pack")));
+                    // Slot 1 once, slot 2 twice, slot 3 three times.
+                    for (SInt16 slot = 1; slot <= 3; ++slot) {
+                        canvases->SetCurrentItem(slot, false);
+                        editor->DoEvent(mPopupHit, canvases, nullptr);
+                        editor->DoEvent(mButtonHit, editor->FindSubView(ID("addi")), nullptr);
+                        gPrintPackage.items[slot - 1].quantity = slot; // as the quantity window sets it
+                    }
+                    edited = grid != nullptr && grid->GetNumberOfRows() == 3;
+                    editor->Dismiss(ID("ok  "));
+                    return true;
+                },
+                std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+            window->DoEvent(mButtonHit, window->FindSubView(ID("nwpc")), nullptr);
+            EXPECT_TRUE(edited);
+            delete window;
+        }
+        number = GetNumberOfPackages();
+        tPrintPackage stored;
+        ASSERT_TRUE(GetPackage(number, stored));
+        ASSERT_EQ(stored.itemCount, 3);
+        EXPECT_EQ(getNumberOfItemsInPackage(number), 6);
+        EXPECT_EQ(demo.TakeSitting(10), 3);
+        // The preview window's package print through the processor, the first picture selected.
+        PreviewWindowCalls calls = SetPreviewWindowCalls({});
+        SetPreviewWindowCalls(calls);
+        ASSERT_TRUE(calls.print);
+        PreviewPrintRequest request;
+        request.what = 1;
+        request.throughProcessor = true;
+        request.packageNumber = number;
+        request.imageNumber = 1;
+        EXPECT_EQ(calls.print(request), 0);
+        application.reset();
+        SetResourcesFolders(resources);
+    }
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    const std::vector<fs::path> jobs = wholeFilesIn(printJobs);
+    ASSERT_EQ(jobs.size(), 3u);
+    std::map<std::string, UInt16> quantities;
+    for (const fs::path& job : jobs) {
+        const std::string bytes = readFile(job);
+        tJobFileSummary summary;
+        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        EXPECT_EQ(summary.packageName, "Package " + std::to_string(number)) << job;
+        quantities[summary.canvasName] = summary.quantity;
+    }
+    EXPECT_EQ(quantities,
+              (std::map<std::string, UInt16>{{kDemoPairCanvas, 1}, {kDemoTrioCanvas, 2}, {"4x6 Pair Again", 3}}));
+
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == 3; }, 60s))
         << readFile(processorLog);
     EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
     EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())

@@ -41,7 +41,6 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 1186}, "the Kodak camera's card format window (dimmed)"},
     {{"Nelv-X", 1204}, "the drag-and-drop tool palette"},
     {{"Nelv-X", 1234}, "the internet upload window (dimmed)"},
-    {{"Nelv-X", 1380}, "the package set-up window (dimmed)"},
     {{"Nelv-X", 2045}, "the hidden burn task's window"},
     {{"Nelv-X", 2120}, "the keying test window"},
     {{"Nelv-X", 2134}, "the preview's template window"},

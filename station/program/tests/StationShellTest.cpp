@@ -238,19 +238,20 @@ TEST_F(StationShell, ATemplateOpensInTheLayoutEditorOverTheUtilitiesWindow) {
 // A task whose window the station does not hold is skipped without a message; the deletion task never shows
 // another window of its number (the about window lives elsewhere).
 TEST_F(StationShell, ATaskWindowNotBuiltIsDimmedAndSkippedQuietly) {
-    // The start window's utilities pop-up: Package Setup, Import and Internet Upload are dimmed, the sitting
-    // folders' deletion (its window is there) is not; nor is the utilities window's backup.
+    // The start window's utilities pop-up: Import and Internet Upload are dimmed; Package Setup, the sitting
+    // folders' deletion and the utilities window's backup (their windows are there) are not.
     auto* utilities = dynamic_cast<TPopup*>(start()->FindSubView(ID("pop3")));
     ASSERT_NE(utilities, nullptr);
     ASSERT_NE(utilities->GetMenu(), nullptr);
-    for (const MenuItemIndex item : {5, 6, 12})
+    for (const MenuItemIndex item : {6, 12})
         EXPECT_FALSE(IsMenuItemEnabled(utilities->GetMenu(), item)) << "item " << item;
-    EXPECT_TRUE(IsMenuItemEnabled(utilities->GetMenu(), 9));
+    for (const MenuItemIndex item : {5, 9})
+        EXPECT_TRUE(IsMenuItemEnabled(utilities->GetMenu(), item)) << "item " << item;
     hit(start(), "util");
     ASSERT_NE(gUtilitiesWindow, nullptr);
     EXPECT_FALSE(gUtilitiesWindow->FindSubView(ID("dels"))->IsDimmed());
     const size_t windows = fApp->GetWindows().size();
-    for (const char* task : {"imov", "uplf", "pckw"}) {
+    for (const char* task : {"imov", "uplf"}) {
         SCOPED_TRACE(task);
         char id[5] = {task[0], task[1], task[2], task[3], 0};
         EXPECT_TRUE(gUtilitiesWindow->FindSubView(FOUR_CHAR_CODE(id))->IsDimmed());
@@ -289,6 +290,21 @@ TEST_F(StationShell, ATaskWindowNotBuiltIsDimmedAndSkippedQuietly) {
         std::chrono::steady_clock::now() + std::chrono::seconds(60)));
     hit(gUtilitiesWindow, "bckp");
     EXPECT_TRUE(backup) << "'bckp' did not pose window 1267";
+    // So is the package list: posed, closed with Done and freed.
+    EXPECT_FALSE(gUtilitiesWindow->FindSubView(ID("pckw"))->IsDimmed());
+    bool packages = false;
+    fStation->PostCommand(new TWhileModal(
+        [&] {
+            TWindow* list = gApplication->GetModalWindow();
+            if (list == nullptr || list->GetIdentifier() != ID("pckw"))
+                return false;
+            packages = true;
+            list->Dismiss(FOUR_CHAR_CODE("ok  "));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(60)));
+    hit(gUtilitiesWindow, "pckw");
+    EXPECT_TRUE(packages) << "'pckw' did not pose window 1380";
     EXPECT_EQ(fApp->GetWindows().size(), windows);
     // The about command goes to the about window of the window library, which cannot be made without windows here
     // (its alert says so): no classic window stands in.

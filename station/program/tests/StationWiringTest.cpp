@@ -5,15 +5,22 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/SamplePictures.h"
+#include "prefs/AllPreferences.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/PrintPackages.h"
+#include "prefs/SettingsExport.h"
 #include "station/app/AccessIOHandler.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/composition/TDropPreviewImage.h"
+#include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TEditTextObject.h"
@@ -28,11 +35,14 @@
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -65,12 +75,9 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]"},
-        {"PrintDispatcherCalls.promptForOverlayCategory", "the overlay category window [ED3]"},
         {"PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
-        {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
-        {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
     };
     std::map<std::string, std::string> listed;
     for (const HookStandIn& standIn : HookStandIns())
@@ -249,6 +256,156 @@ TEST_F(StationWithPictures, ThePopupReadersFollowTheInputSettingsTheSittingAndTh
     EXPECT_TRUE(PopupPrintsThroughSpooler());
     getMyPrintServerPrefs()->backgroundPrinting = 0;
     EXPECT_FALSE(PopupPrintsThroughSpooler());
+}
+
+// The preview window's package chooser is the package list with the chosen package's items, and hands back the
+// package chosen.
+TEST_F(StationWiring, ThePreviewWindowsPackageChooserIsThePackageList) {
+    StartUp();
+    ASSERT_TRUE(SpecifyPackageFile());
+    for (const std::string name : {"Small", "Large"}) {
+        tPrintPackage package;
+        std::memset(static_cast<void*>(&package), 0, sizeof package);
+        package.name[0] = UInt8(name.size());
+        std::memcpy(package.name + 1, name.data(), name.size());
+        package.itemCount = name == "Large" ? 2 : 1;
+        for (int i = 0; i < package.itemCount; ++i)
+            package.items[i] = tPackageItem{1, SInt16(i + 1), 1, {}};
+        writePackage(package, SInt16(GetNumberOfPackages() + 1), true);
+    }
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    SetPreviewWindowCalls(calls);
+    ASSERT_TRUE(calls.choosePackage);
+    SInt16 rows = -1;
+    fStation->PostCommand(new TWhileModal(
+        [&rows] {
+            TWindow* chooser = gApplication->GetModalWindow();
+            auto* list =
+                chooser != nullptr ? dynamic_cast<TPackageListView*>(chooser->FindSubView(ID("pcsl"))) : nullptr;
+            if (list == nullptr)
+                return false;
+            list->SelectItem(2, false, true, true);
+            if (auto* grid = dynamic_cast<TPackageItemGridView*>(chooser->FindSubView(ID("pack"))))
+                rows = grid->GetNumberOfRows();
+            chooser->Dismiss(ID("prnt"));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    SInt16 package = 1;
+    EXPECT_EQ(calls.choosePackage(package), ID("prnt"));
+    EXPECT_EQ(package, 2);
+    EXPECT_EQ(rows, 2);
+}
+
+// A canvas edited in the canvas dialog (its settings saved at once) and a package made in the package editor are
+// read back from the station's settings files as they were written, and a packages file exported with them brings
+// both unchanged to another station.
+TEST_F(StationWiring, CanvasesAndPackagesOfTheSetupWindowsReadBackUnchanged) {
+    StartUp();
+    ASSERT_TRUE(SpecifyPackageFile());
+    setMyPrinterType(1);
+    tNewCanvasSizesVersion14* canvas = &getThePrinterCanvas(1)[0];
+    SetCurrentCanvas(canvas);
+    const auto whilePosed = [](IDType id, std::function<void(TWindow&)> step) {
+        WhenPosed(id, std::move(step), std::chrono::seconds(20));
+    };
+    whilePosed(ID("cned"), [](TWindow& dialog) {
+        dynamic_cast<TNumberText*>(dialog.FindSubView(ID("dpi ")))->SetValue(600, false);
+        for (IDType box : {ID("mirr"), ID("otph"), ID("rpea"), ID("svpr")})
+            dynamic_cast<TCheckBox*>(dialog.FindSubView(box))->SetState(true, false);
+        auto* mode = dynamic_cast<TPopup*>(dialog.FindSubView(ID("prnt")));
+        mode->SetCurrentItem(kPrintMarked, false);
+        dialog.DoEvent(mPopupHit, mode, nullptr);
+        dynamic_cast<TNumberText*>(dialog.FindSubView(ID("minm")))->SetValue(3, false);
+        dynamic_cast<TPopup*>(dialog.FindSubView(ID("page")))->SetCurrentItem(2, false);
+        dialog.Dismiss(ID("ok  "));
+    });
+    PrintToolbarCalls toolbar = SetPrintToolbarCalls({});
+    SetPrintToolbarCalls(toolbar);
+    ASSERT_TRUE(toolbar.editCanvas);
+    const SInt16 modeBefore = canvas->printMode;
+    EXPECT_EQ(toolbar.editCanvas(), modeBefore != kPrintMarked);
+    const tNewCanvasSizesVersion14 edited = *canvas;
+    EXPECT_EQ(edited.resolution, 600);
+    EXPECT_EQ(edited.tone, kToneOldTimeColor);
+
+    auto* editor = dynamic_cast<TPackageEditWindow*>(gViewServer->NewTemplateWindow(kPackageEditWindowView, nullptr));
+    ASSERT_NE(editor, nullptr);
+    const SInt16 number = SInt16(GetNumberOfPackages() + 1);
+    editor->SetPackageNumber(number, true);
+    gPrintPackage.items[0] = tPackageItem{1, 1, 2, {}};
+    gPrintPackage.items[1] = tPackageItem{1, 3, 5, {}};
+    dynamic_cast<TPackageItemGridView*>(editor->FindSubView(ID("pack")))->InsRowLast(2, 16);
+    dynamic_cast<TEditText*>(editor->FindSubView(ID("upcc")))->SetText(CStr255_AC("40012345"), false);
+    editor->SetSave(true);
+    editor->SetFreeOnClosing(true);
+    editor->Close();
+    tPrintPackage written;
+    ASSERT_TRUE(GetPackage(number, written));
+    ASSERT_EQ(written.itemCount, 2);
+
+    // The fields the station keeps of a canvas, and the whole package as the store reads it.
+    const auto sameCanvas = [](const tNewCanvasSizesVersion14& a, const tNewCanvasSizesVersion14& b) {
+        EXPECT_EQ(a.resolution, b.resolution);
+        EXPECT_EQ(a.tone, b.tone);
+        EXPECT_EQ(a.mirror, b.mirror);
+        EXPECT_EQ(a.color, b.color);
+        EXPECT_EQ(a.repeat, b.repeat);
+        EXPECT_EQ(a.printMode, b.printMode);
+        EXPECT_EQ(a.minimumMarked, b.minimumMarked);
+        EXPECT_EQ(a.page, b.page);
+        EXPECT_EQ(std::memcmp(a.name, b.name, sizeof a.name), 0);
+        EXPECT_EQ(std::memcmp(a.templateFile.name, b.templateFile.name, sizeof a.templateFile.name), 0);
+    };
+    const auto samePackage = [&written](SInt16 at) {
+        tPrintPackage read;
+        ASSERT_TRUE(GetPackage(at, read));
+        EXPECT_EQ(std::memcmp(static_cast<const void*>(&read), static_cast<const void*>(&written), sizeof read), 0);
+    };
+
+    // Read back from the settings files, the records in memory cleared first.
+    const fs::path exported = fTemp.path() / "Packages.plist";
+    ASSERT_TRUE(SaveToNewPackagePreferencesFile(exported));
+    initializeCanvasStruct(canvas);
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    ReadPreferences();
+    sameCanvas(getThePrinterCanvas(1)[0], edited);
+    samePackage(number);
+
+    // Another station takes the packages file.
+    cocoa::SetApplicationDomain("com.nelv.tests.stationstartup.other");
+    cocoa::NSUserDefaults::resetStandardUserDefaults();
+    initializeCanvasStruct(canvas);
+    auto panel = std::make_shared<ScriptedOpenPanel>(exported.string());
+    cocoa::SetOpenPanelPresenter(panel);
+    ASSERT_TRUE(LoadFromNewPackagesPreferencesFile());
+    ReadPreferences();
+    sameCanvas(getThePrinterCanvas(1)[0], edited);
+    samePackage(number);
+}
+
+// A print of overlays that follow the current category asks for the category in the category prompt: OK prints,
+// a cancel does not.
+TEST_F(StationWiring, ThePrintsOverlayCategoryIsAskedInTheCategoryPrompt) {
+    StartUp();
+    const PrintDispatcherCalls& calls = InstalledPrintDispatcherCalls();
+    ASSERT_TRUE(calls.promptForOverlayCategory);
+    for (const IDType answer : {ID("ok  "), ID("canc")}) {
+        bool asked = false;
+        fStation->PostCommand(new TWhileModal(
+            [&asked, answer] {
+                TWindow* prompt = gApplication->GetModalWindow();
+                if (prompt == nullptr || prompt->GetIdentifier() != ID("ocpr") ||
+                    prompt->FindSubView(ID("fold")) == nullptr)
+                    return false;
+                asked = true;
+                prompt->Dismiss(answer);
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        EXPECT_EQ(calls.promptForOverlayCategory(), answer == ID("ok  "));
+        EXPECT_TRUE(asked);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/qt/testsupport/DisplayFixture.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/SizeWindows.h"
+#include "station/editor/tests/display/PopupMenuChoice.h"
 #include "station/layout/TBackColorObject.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TFloatText.h"
@@ -65,25 +66,7 @@ protected:
     }
     // A click on the pop-up, then, once Qt shows its menu, a click on the item of that text.
     bool ChooseUnit(TPopup* popup, const std::string& itemText) {
-        pid_t clicker = -1;
-        QTimer timer;
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (clicker >= 0 || menu == nullptr || !menu->isVisible())
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text().toStdString() == itemText)
-                    clicker =
-                        displaytest::SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
-        });
-        timer.start();
-        const bool clicked = kDriver.RunXdotool(ClickAt(CenterOnScreen(popup)));
-        kDriver.ServeUntil([&] { return clicker >= 0 && QApplication::activePopupWidget() == nullptr; });
-        timer.stop();
-        if (clicker > 0)
-            waitpid(clicker, nullptr, 0);
-        return clicked && clicker > 0;
+        return popup != nullptr && displaytest::ChooseFromPopupMenu(kDriver, CenterOnScreen(popup), itemText);
     }
     // A click in the field, its text replaced by the typing, and Tab to leave it.
     bool TypeInto(TFloatText* field, const std::string& text) {
