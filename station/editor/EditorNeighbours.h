@@ -1,5 +1,5 @@
-// The parts of the layout editor around its view that are not built yet, in their least form: the object settings
-// windows, the object list window's view and the template view's automatic nodes (each says what is missing).
+// The parts of the layout editor around its view that are not built yet, in their least form: the object list
+// window's view and the template view's automatic nodes (each says what is missing).
 #pragma once
 
 #include "platform/macapp/CList_AC.h"
@@ -11,9 +11,7 @@ class TLayoutObject;
 class TTracker;
 class TLayoutView;
 
-// Opens the object's settings window on the view (SettingsWindows.h).
-// FIXME: the settings windows of the text kinds (text, database field, editable text, stamp) are not built: a
-// click on such an object opens no window.
+// Opens the object's settings window on the view (SettingsWindows.h, TextSettingsWindows.h).
 void SetObjectSettings(TLayoutObject& object, TLayoutView& view);
 
 // The string list of the stamps' kinds, which name the stamps in the object list.

@@ -16,6 +16,7 @@
 #include "station/editor/SizeWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
+#include "station/editor/TextSettingsWindows.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
@@ -633,21 +634,19 @@ void TNodeViewSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* so
 
 // Opening
 
-namespace {
-
-template <class Window> Window* NewSettingsWindow(SInt16 viewID, TView& layoutView) {
-    auto* window = dynamic_cast<Window*>(NewEditorWindow(viewID));
-    if (window == nullptr)
-        return nullptr;
-    if (auto* view = dynamic_cast<TLayoutView*>(&layoutView))
-        view->SetCurrentObjectSettingsWindow(window);
-    window->SetOwnerView(&layoutView);
-    return window;
+TWindow* NewSettingsWindowOfView(SInt16 viewID) {
+    return NewEditorWindow(viewID);
 }
 
-} // namespace
+void RegisterSettingsWindow(TSettingsWindow& window, TView& layoutView) {
+    if (auto* view = dynamic_cast<TLayoutView*>(&layoutView))
+        view->SetCurrentObjectSettingsWindow(&window);
+    window.SetOwnerView(&layoutView);
+}
 
 void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView) {
+    if (OpenTextSettingsWindow(object, layoutView))
+        return;
     TSettingsWindow* opened = nullptr;
     if (auto* attribute = dynamic_cast<TAttributeObject*>(&object)) {
         if (auto* window = NewSettingsWindow<TAttributeSettingsWindow>(kAttributeSettingsView, layoutView)) {

@@ -200,6 +200,18 @@ private:
     CLongRect_AC fBoundsScratch;
 };
 
+// The window of a view description (none when it cannot be built), and a settings window made the layout view's
+// current one with the view as its owner.
+TWindow* NewSettingsWindowOfView(SInt16 viewID);
+void RegisterSettingsWindow(TSettingsWindow& window, TView& layoutView);
+// The settings window of the view description, registered; none when the description makes no such window.
+template <class Window> Window* NewSettingsWindow(SInt16 viewID, TView& layoutView) {
+    auto* window = dynamic_cast<Window*>(NewSettingsWindowOfView(viewID));
+    if (window != nullptr)
+        RegisterSettingsWindow(*window, layoutView);
+    return window;
+}
+
 // Opens the settings window of the object's kind on the layout view, registered as its current one; kinds without
 // a window open none.
 void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView);

@@ -9,6 +9,7 @@
 #include "platform/testing/ScriptedColorPicker.h"
 #include "station/editor/SettingsWindows.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
+#include "station/editor/tests/SettingsWindowActions.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -18,10 +19,6 @@
 namespace {
 
 using namespace editortest;
-
-IDType ControlCode(const char* id) {
-    return IDType(UInt8(id[0])) << 24 | IDType(UInt8(id[1])) << 16 | IDType(UInt8(id[2])) << 8 | UInt8(id[3]);
-}
 
 class SettingsWindows : public LayoutEditor {
 protected:
@@ -33,36 +30,7 @@ protected:
         node->INodeViewObject(Points(left, top, left + 360, top + 504), FileIn(fNodes, "Portrait"), nullptr);
         return node;
     }
-    // The operator's actions on a control of the window, as the framework reports them.
-    static void Tick(TWindow& window, const char* id, bool on) {
-        auto* box = dynamic_cast<TCheckBox*>(window.FindSubView(ControlCode(id)));
-        ASSERT_NE(box, nullptr) << id;
-        box->SetState(on, false);
-        window.DoEvent(mCheckBoxHit, box, nullptr);
-    }
-    static void Choose(TWindow& window, const char* id, SInt16 item) {
-        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(ControlCode(id)));
-        ASSERT_NE(popup, nullptr) << id;
-        popup->SetCurrentItem(item, false);
-        window.DoEvent(mPopupHit, popup, nullptr);
-    }
-    static void Press(TWindow& window, const char* id) {
-        TView* control = window.FindSubView(ControlCode(id));
-        ASSERT_NE(control, nullptr) << id;
-        window.DoEvent(dynamic_cast<TButton*>(control) != nullptr ? mButtonHit : mControlHit, control, nullptr);
-    }
-    static SInt16 Item(TWindow& window, const char* id) {
-        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(ControlCode(id)));
-        return popup != nullptr ? popup->GetCurrentItem() : -1;
-    }
-    // The first object of the type in the layout.
-    static TLayoutObject* Find(TLayoutView& view, OSType type) {
-        CList_AC* objects = view.GetLayoutObjects();
-        for (ArrayIndex_AC i = 1; i <= objects->GetSize(); ++i)
-            if (auto* object = static_cast<TLayoutObject*>(objects->At(i)); object->fType == type)
-                return object;
-        return nullptr;
-    }
+    static TLayoutObject* Find(TLayoutView& view, OSType type) { return FindObject(view, type); }
 
     ScopedScriptedColorPicker fPicker;
 };
@@ -71,12 +39,6 @@ constexpr OSType kAttributeKind = FOUR_CHAR_CODE("attr");
 constexpr OSType kBackColourKind = FOUR_CHAR_CODE("bkco");
 constexpr OSType kNodeKind = FOUR_CHAR_CODE("node");
 constexpr OSType kImageKind = FOUR_CHAR_CODE("imag");
-
-void TypeNumber(TWindow& window, const char* id, long value) {
-    auto* field = dynamic_cast<TNumberText*>(window.FindSubView(ControlCode(id)));
-    ASSERT_NE(field, nullptr) << id;
-    field->SetValue(value, false);
-}
 
 // Each window, opened by a click on its object, changes one field on Apply; the template is saved, reopened and
 // the field read back from the file.
