@@ -116,9 +116,12 @@ void TSettingsWindow::PaintSwatch(const RGBColor& color) {
     TView* swatch = FindSubView(kSwatch);
     if (swatch == nullptr)
         return;
-    CLongRect_AC frame;
-    swatch->GetFrame(frame);
-    const Rect r{SInt16(frame.top), SInt16(frame.left), SInt16(frame.bottom), SInt16(frame.right)};
+    // The swatch may lie inside a panel: its extent in the window's coordinates.
+    CLongRect_AC extent;
+    swatch->GetExtent(extent);
+    const CLongPoint_AC topLeft = swatch->LocalToWindow(CLongPoint_AC(extent.left, extent.top));
+    const CLongPoint_AC bottomRight = swatch->LocalToWindow(CLongPoint_AC(extent.right, extent.bottom));
+    const Rect r{SInt16(topLeft.v), SInt16(topLeft.h), SInt16(bottomRight.v), SInt16(bottomRight.h)};
     RGBForeColor(&color);
     PaintRect(&r);
     const RGBColor black{0, 0, 0};
