@@ -14,7 +14,6 @@
 #include "station/editor/LayoutObjectDrawing.h"
 #include "station/editor/SettingsWindows.h"
 #include "station/editor/TLayoutView.h"
-#include "station/editor/TTemplateView.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TStampObject.h"
@@ -221,7 +220,3 @@ void TLayoutObjectListView::SwapObject(SInt16 rowA, SInt16 rowB) {
     fView->ForceRedraw();
     ForceRedraw();
 }
-
-MA_DEFINE_CLASS(TTemplateView)
-
-void TTemplateView::PlaceAutoNode(const CStr255_AC&) {}

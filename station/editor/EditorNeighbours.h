@@ -1,5 +1,5 @@
 // The parts of the layout editor around its view that are not built yet, in their least form: the object list
-// window's view and the template view's automatic nodes (each says what is missing).
+// window's view (it says what is missing).
 #pragma once
 
 #include "platform/macapp/CList_AC.h"

@@ -53,5 +53,8 @@ void InstallLayoutEditorHooks() {
     };
     shell.setReloadTemplate = [](bool on) { gReloadTemplate = on; };
     shell.bringFinderToFront = [] { MyBringFinderToFront(); };
+    shell.chooseNodeFile = [](FSSpec* file, SInt16 prompt) {
+        return MyChooseNodeFile(file, FOUR_CHAR_CODE("trpr"), prompt);
+    };
     SetEditorShellCalls(std::move(shell));
 }

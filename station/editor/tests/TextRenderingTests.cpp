@@ -3,6 +3,7 @@
 // name, weight and slant), placed by the justification on the first line of the text's box, with whole-pixel
 // advances, condense and extend as one pixel less or more per character, the underline one pixel below the
 // baseline, in the text's colour, and turned as set (90 degrees clockwise).
+#include "foundation/OffscreenImages.h"
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/testing/ScriptedColorPicker.h"
