@@ -383,17 +383,6 @@ void TDatabaseSettingsWindow::Revert() {
 
 // TEditTextSettingsWindow
 
-void TEditTextSettingsWindow::DoPostCreate(TDocument* itsDocument) {
-    TTextSettingsWindow::DoPostCreate(itsDocument);
-    auto* strings = Control<TPopup>(*this, FOUR_CHAR_CODE("prdf"));
-    if (strings == nullptr || strings->GetMenu() == nullptr)
-        return;
-    TPredefinedStringHandler labels;
-    labels.SetSaveOnDelete(false);
-    labels.CreatePopupMenuFromLabels(strings->GetMenuID());
-    strings->SetPopup(nullptr, strings->GetCurrentItem(), false);
-}
-
 void TEditTextSettingsWindow::SetTextObject(TEditTextObject* object) {
     TTextSettingsWindow::SetTextObject(object);
     if (object == nullptr)

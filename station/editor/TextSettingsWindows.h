@@ -121,8 +121,7 @@ public:
     TEditTextSettingsWindow(const TEditTextSettingsWindow&) = default;
     TEditTextSettingsWindow* Clone() const override { return new TEditTextSettingsWindow(*this); }
 
-    // The pop-up 'prdf' takes the labels of the predefined strings.
-    void DoPostCreate(TDocument* itsDocument) override;
+    // The pop-up 'prdf' is the layout view's menu of the predefined strings' labels.
     void SetTextObject(TEditTextObject* object);
 
 protected:
