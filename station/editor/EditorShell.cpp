@@ -12,7 +12,8 @@ EditorShellCalls gShellCalls;
     HookMemberOf("openCanvasPreferences", &EditorShellCalls::openCanvasPreferences),
     HookMemberOf("setReloadTemplate", &EditorShellCalls::setReloadTemplate),
     HookMemberOf("bringFinderToFront", &EditorShellCalls::bringFinderToFront),
-    HookMemberOf("chooseNodeFile", &EditorShellCalls::chooseNodeFile));
+    HookMemberOf("chooseNodeFile", &EditorShellCalls::chooseNodeFile),
+    HookMemberOf("testImagesFolder", &EditorShellCalls::testImagesFolder));
 bool gShellCallsFilled = false;
 
 EditorShellCalls WithDefaults(EditorShellCalls calls) {
@@ -34,6 +35,8 @@ EditorShellCalls WithDefaults(EditorShellCalls calls) {
         calls.bringFinderToFront = [] {};
     if (!calls.chooseNodeFile)
         calls.chooseNodeFile = [](FSSpec*, SInt16) { return OSErr(userCanceledErr); };
+    if (!calls.testImagesFolder)
+        calls.testImagesFolder = [] { return FSSpec{}; };
     return calls;
 }
 

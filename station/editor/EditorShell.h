@@ -42,6 +42,8 @@ struct EditorShellCalls {
     // `file` set to the chosen node file, -5694 when its own button asked for an automatic node, another error
     // when cancelled.
     HookSlot<OSErr(FSSpec* file, SInt16 prompt)> chooseNodeFile;
+    // The test images folder, where an image frame's test picture is chosen.
+    HookSlot<FSSpec()> testImagesFolder;
 };
 
 // Installs the calls given (an empty one is answered as above); answers the calls installed before.

@@ -13,6 +13,7 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/ColorPicker.h"
+#include "station/editor/EditorShell.h"
 #include "station/editor/SizeWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
@@ -22,6 +23,7 @@
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/picturefiles/ImageFileOutput.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -192,6 +194,10 @@ void TBackColorSettingsWindow::Draw(const CLongRect_AC& area) {
 namespace {
 
 constexpr Float32 kItemAngles[] = {0, 0, 90, 180, 270, 0};
+// The test picture's dialog prompt, and the message of a file that is no picture.
+constexpr SInt16 kChooseTestImagePrompt = 1;
+constexpr SInt16 kFileMessages = 4001;
+constexpr SInt16 kNotAPicture = 12;
 constexpr SInt16 kFreeAngleItem = 5;
 
 SInt16 ItemFromAngle(Float32 angle) {
@@ -207,6 +213,34 @@ void SetNumberValue(TView& window, const char (&id)[5], long value) {
 }
 
 } // namespace
+
+void TImageSettingsWindow::DoPostCreate(TDocument* itsDocument) {
+    TSettingsWindow::DoPostCreate(itsDocument);
+    fTestImage.file.reset();
+}
+
+bool TImageSettingsWindow::SelectTestImage() {
+    FSSpec chosen = GetEditorShellCalls().testImagesFolder();
+    chosen.name[0] = 0;
+    if (ShellChooseFile(&chosen, FOUR_CHAR_CODE("all "), kChooseTestImagePrompt) != noErr)
+        return false;
+    fTestImage.file = std::make_unique<TFile>(chosen);
+    if (!isValidFile(fTestImage.file.get())) {
+        DisplayNormalMessage(kFileMessages, kNotAPicture);
+        fTestImage.file.reset();
+        return false;
+    }
+    GWorldPtr picture = ReadFileNew(&chosen);
+    if (picture == nullptr || fObject == nullptr) {
+        myDisposeGWorld(picture, false);
+        return false;
+    }
+    // Only shown: the frame's settings are unchanged, so the layout is not marked changed.
+    fObject->SetImage(picture);
+    if (fOwnerView != nullptr)
+        fOwnerView->ForceRedraw();
+    return true;
+}
 
 void TImageSettingsWindow::SetImageObject(TImageObject* object) {
     fObject = object;
@@ -278,6 +312,8 @@ void TImageSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* sourc
         fObject->fForoChoice = PopupItem(*this, "foro", 2) == 1 ? 2 : 1;
     } else if (id == kSwatch) {
         PickColor(fColor);
+    } else if (id == ID("slfi")) {
+        SelectTestImage();
     } else {
         TSettingsWindow::DoEvent(eventNumber, source, event);
     }

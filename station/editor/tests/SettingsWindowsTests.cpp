@@ -1,8 +1,9 @@
 // The object settings windows: each opens from a click on its object, changes the object only on Apply (closing it
 // leaves the object as it was), and what it applied survives saving and reopening; a node that a turn would take
 // off the page keeps its turn; Revert of a node puts every setting back; the window sits at the top right of its
-// screen.
+// screen; an image frame shows a test picture chosen in its window.
 #include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/macapp/TButton.h"
 #include "platform/testing/SamplePictures.h"
@@ -482,6 +483,66 @@ TEST_F(SettingsWindows, AFileOverlayTakesAGraphicOnlyFromACategoryFolderAndFitsI
     ResetImageFileReaders();
     ResetShellDialogs();
     SetOverlayGraphicsFolder(previousGraphics);
+}
+
+} // namespace
+
+namespace {
+
+using namespace editortest;
+
+// The image window's test picture: chosen in the test images folder, shown in the frame at once without marking
+// the layout changed; a file that is no picture is refused with the message, and the frame keeps its placeholder.
+TEST_F(SettingsWindows, TheImageWindowsTestPictureIsShownInTheFrame) {
+    fs::create_directories(fTemp.path() / "TEST IMAGES");
+    testing_support::WriteBytes(fTemp.path() / "TEST IMAGES" / "Boy.jpg", testing_support::EncodeGrayJPEG(60, 40));
+    testing_support::WriteBytes(fTemp.path() / "TEST IMAGES" / "Notes.txt", {'n', 'o', 't', 'e', 's'});
+    const FSSpec testImages = FolderRef(fTemp.path() / "TEST IMAGES");
+    EditorShellCalls calls = GetEditorShellCalls();
+    calls.testImagesFolder = [&] { return testImages; };
+    SetEditorShellCalls(calls);
+    FSSpec answer{}, startedIn{};
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&](FSSpec* file, OSType, SInt16) {
+        startedIn = *file;
+        *file = answer;
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+    ImageFileReaders readers;
+    readers.jpegQuality = [] { return SInt16(90); };
+    readers.applyEmbeddedProfile = [] { return SInt16(0); };
+    readers.thumbnailSize = [] { return Point{120, 160}; };
+    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
+    InstallImageFileReaders(readers);
+
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    auto* frame = TImageObject::New(Points(10, 10, 110, 160));
+    view.AddObject(frame);
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    TWindow* window = view.GetObjectSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    view.SetChanged(false);
+
+    answer = FileIn(testImages, "Notes.txt");
+    fAlerts->clear();
+    Press(*window, "slfi");
+    EXPECT_EQ(startedIn.parID, testImages.parID) << "the dialog opens in the test images folder";
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The file is not a picture that can be shown."});
+    EXPECT_EQ(frame->fPicture, nullptr);
+
+    answer = FileIn(testImages, "Boy.jpg");
+    Press(*window, "slfi");
+    ASSERT_NE(frame->fPicture, nullptr);
+    const Rect picture = myGetPortRect(reinterpret_cast<GrafPtr>(frame->fPicture));
+    EXPECT_EQ(picture.right - picture.left, 60);
+    EXPECT_EQ(picture.bottom - picture.top, 40);
+    EXPECT_FALSE(view.IsChanged()) << "a test picture is not part of the layout";
+    CloseUnchanged(editor);
+    ResetImageFileReaders();
+    ResetShellDialogs();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/StationClasses.h"
+#include "station/app/StationFolderTree.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/TTemplateView.h"
 #include "station/editor/TemplateThumbnails.h"
@@ -127,6 +128,11 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(gReloadTemplate);
     GetEditorShellCalls().setReloadTemplate(false);
     EXPECT_FALSE(gReloadTemplate);
+    // An image frame's test picture is chosen in the station's test images folder.
+    const FSSpec savedTestImages = gTestImagesFSSpec;
+    gTestImagesFSSpec = FSSpec{-3, 4711, {0}};
+    EXPECT_EQ(GetEditorShellCalls().testImagesFolder().parID, 4711);
+    gTestImagesFSSpec = savedTestImages;
     // The template view's node dialog is the station's node chooser, whose own button asks for an automatic node.
     {
         SetResourcesFolders({std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
