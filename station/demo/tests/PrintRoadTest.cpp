@@ -36,6 +36,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -173,6 +174,33 @@ protected:
             fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
         }
         return pictures;
+    }
+
+    fs::path printJobs() const { return spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"); }
+    // The layout of the job printed on the demonstration's pair template; none when there is no such job or it
+    // cannot be read.
+    std::optional<tJobFileSummary> pairJob() const {
+        for (const fs::path& job : wholeFilesIn(printJobs())) {
+            if (job.filename().string().find("Pair") == std::string::npos)
+                continue;
+            const std::string bytes = readFile(job);
+            tJobFileSummary summary;
+            if (ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary) == kJobFileRead)
+                return summary;
+        }
+        return std::nullopt;
+    }
+    // Nelv-Processor started on the spool folder renders every job into the print center's folder, none unknown.
+    void renderedByTheProcessor(size_t jobs) {
+        const fs::path processorLog = fTemp.path() / "processor.log";
+        const pid_t processor =
+            start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+        ASSERT_GT(processor, 0);
+        EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == jobs; }, 60s))
+            << readFile(processorLog);
+        EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+        EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
+            << readFile(processorLog);
     }
 
     TempFolder fTemp;
@@ -428,32 +456,13 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
         delete gProgressIndicator;
         gProgressIndicator = nullptr;
     }
-    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
-    const std::vector<fs::path> jobs = wholeFilesIn(printJobs);
-    ASSERT_EQ(jobs.size(), 2u);
-    bool pairFound = false;
-    for (const fs::path& job : jobs) {
-        if (job.filename().string().find("Pair") == std::string::npos)
-            continue;
-        pairFound = true;
-        const std::string bytes = readFile(job);
-        tJobFileSummary summary;
-        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
-                  kJobFileRead);
-        EXPECT_EQ(summary.objectTypes, made) << "the job holds the editor's objects in its order";
-    }
-    EXPECT_TRUE(pairFound);
+    ASSERT_EQ(wholeFilesIn(printJobs()).size(), 2u);
+    const std::optional<tJobFileSummary> pair = pairJob();
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->objectTypes, made) << "the job holds the editor's objects in its order";
 
     // The processor renders both pages for the print center.
-    const fs::path processorLog = fTemp.path() / "processor.log";
-    const pid_t processor =
-        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
-    ASSERT_GT(processor, 0);
-    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == 2; }, 60s))
-        << readFile(processorLog);
-    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
-    EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
-        << readFile(processorLog);
+    renderedByTheProcessor(2);
 }
 
 // The template editor's road with automatic nodes: a template laid out with two automatic nodes (each an image
@@ -531,30 +540,12 @@ TEST_F(PrintRoad, AnAutomaticNodeLaidOutNUpIsPrintedAndRenderedByTheProcessor) {
         delete gProgressIndicator;
         gProgressIndicator = nullptr;
     }
-    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
-    bool pairFound = false;
-    for (const fs::path& job : wholeFilesIn(printJobs)) {
-        if (job.filename().string().find("Pair") == std::string::npos)
-            continue;
-        pairFound = true;
-        const std::string bytes = readFile(job);
-        tJobFileSummary summary;
-        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
-                  kJobFileRead);
-        EXPECT_EQ(summary.objectTypes, (std::vector<OSType>{FOUR_CHAR_CODE("node"), FOUR_CHAR_CODE("node")}));
-        EXPECT_EQ(summary.nodeImageNames.size(), 2u) << "each node's frame holds a picture";
-    }
-    EXPECT_TRUE(pairFound);
+    const std::optional<tJobFileSummary> pair = pairJob();
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->objectTypes, (std::vector<OSType>{FOUR_CHAR_CODE("node"), FOUR_CHAR_CODE("node")}));
+    EXPECT_EQ(pair->nodeImageNames.size(), 2u) << "each node's frame holds a picture";
 
-    const fs::path processorLog = fTemp.path() / "processor.log";
-    const pid_t processor =
-        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
-    ASSERT_GT(processor, 0);
-    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == 2; }, 60s))
-        << readFile(processorLog);
-    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
-    EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
-        << readFile(processorLog);
+    renderedByTheProcessor(2);
 }
 
 } // namespace print_road

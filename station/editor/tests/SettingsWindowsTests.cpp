@@ -32,6 +32,15 @@ protected:
         return node;
     }
     static TLayoutObject* Find(TLayoutView& view, OSType type) { return FindObject(view, type); }
+    // Pictures read without colour management.
+    static void InstallPictureReaders() {
+        ImageFileReaders readers;
+        readers.jpegQuality = [] { return SInt16(90); };
+        readers.applyEmbeddedProfile = [] { return SInt16(0); };
+        readers.thumbnailSize = [] { return Point{120, 160}; };
+        readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
+        InstallImageFileReaders(readers);
+    }
 
     ScopedScriptedColorPicker fPicker;
 };
@@ -426,12 +435,7 @@ TEST_F(SettingsWindows, AFileOverlayTakesAGraphicOnlyFromACategoryFolderAndFitsI
         return OSErr(noErr);
     };
     InstallShellDialogs(dialogs);
-    ImageFileReaders readers;
-    readers.jpegQuality = [] { return SInt16(90); };
-    readers.applyEmbeddedProfile = [] { return SInt16(0); };
-    readers.thumbnailSize = [] { return Point{120, 160}; };
-    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-    InstallImageFileReaders(readers);
+    InstallPictureReaders();
 
     TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
     TLayoutView& view = ViewOf(editor);
@@ -509,12 +513,7 @@ TEST_F(SettingsWindows, TheImageWindowsTestPictureIsShownInTheFrame) {
         return OSErr(noErr);
     };
     InstallShellDialogs(dialogs);
-    ImageFileReaders readers;
-    readers.jpegQuality = [] { return SInt16(90); };
-    readers.applyEmbeddedProfile = [] { return SInt16(0); };
-    readers.thumbnailSize = [] { return Point{120, 160}; };
-    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-    InstallImageFileReaders(readers);
+    InstallPictureReaders();
 
     TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
     TLayoutView& view = ViewOf(editor);

@@ -18,32 +18,15 @@ using namespace editortest;
 
 constexpr long kInch = 72;
 
-// A node file of that page size (its size in inches as the editor writes it) holding the objects (freed).
-void WriteNode(const fs::path& path, long width, long height, std::vector<TLayoutObject*> objects) {
-    CList_AC list;
-    for (TLayoutObject* object : objects)
-        list.InsertLast(object);
-    tLayoutPage page;
-    page.pageWidth = SInt32(width);
-    page.pageHeight = SInt32(height);
-    page.widthInches = Float32(width) / 72;
-    page.heightInches = Float32(height) / 72;
-    CBufferStream_AC stream;
-    WriteLayoutFile(&stream, page, list);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
-    for (TLayoutObject* object : objects)
-        delete object;
-}
-
 class TemplateView : public LayoutEditor {
 protected:
     TemplateView() {
         // A 3 x 2 inch node, a 7 x 5 inch one and one larger than any page of the tests.
-        WriteNode(fTemp.path() / "Nodes" / "Wallet", 3 * kInch, 2 * kInch,
-                  {TImageObject::New(Points(10, 10, 200, 130))});
-        WriteNode(fTemp.path() / "Nodes" / "Wide", 7 * kInch, 5 * kInch, {TImageObject::New(Points(10, 10, 50, 50))});
-        WriteNode(fTemp.path() / "Nodes" / "Huge", 20 * kInch, 20 * kInch, {});
+        WriteLayout(fTemp.path() / "Nodes" / "Wallet", 3 * kInch, 2 * kInch,
+                    {TImageObject::New(Points(10, 10, 200, 130))}, true);
+        WriteLayout(fTemp.path() / "Nodes" / "Wide", 7 * kInch, 5 * kInch, {TImageObject::New(Points(10, 10, 50, 50))},
+                    true);
+        WriteLayout(fTemp.path() / "Nodes" / "Huge", 20 * kInch, 20 * kInch, {}, true);
         EditorShellCalls calls = GetEditorShellCalls();
         calls.chooseNodeFile = [this](FSSpec* file, SInt16 prompt) {
             fPrompts.push_back(prompt);
