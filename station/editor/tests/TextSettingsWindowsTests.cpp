@@ -13,6 +13,7 @@
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "widgets/PredefinedStringWindows.h"
 #include "widgets/PredefinedStrings.h"
 
 #include <functional>
@@ -304,7 +305,7 @@ TEST_F(TextSettingsWindows, RevertGoesBackToTheFirstFillingButKeepsTheTurn) {
 }
 
 // Choosing another predefined string first keeps the edited text under the number shown, then shows the chosen
-// one; Apply stores the text under the object's number.
+// one; Apply stores the text under the object's number; the strings window edits the string shown.
 TEST_F(TextSettingsWindows, AnotherPredefinedStringSavesTheEditedOneFirst) {
     auto* object = dynamic_cast<TEditTextObject*>(NewObject(kEditTextKind));
     object->fStringNumber = 2;
@@ -326,6 +327,23 @@ TEST_F(TextSettingsWindows, AnotherPredefinedStringSavesTheEditedOneFirst) {
     Press(*window, "rvrt");
     EXPECT_EQ(object->fStringNumber, 2);
     EXPECT_EQ(Item(*window, "prdf"), 2);
+
+    // The strings window changes the string shown: ended with OK the field shows it again, cancelled it stays.
+    for (const char* answer : {"ok  ", "canc"}) {
+        fApp->PostCommand(new TWhileModal(
+            [answer] {
+                TWindow* strings = gApplication->GetModalWindow();
+                if (strings == nullptr || strings->GetIdentifier() != FOUR_CHAR_CODE("edst"))
+                    return false;
+                if (auto* field = dynamic_cast<TEditText*>(strings->FindSubView(PredefinedFieldID(2))))
+                    field->SetText(CStr255_AC(answer[0] == 'o' ? "Jones Family" : "Not Kept"), false);
+                strings->Dismiss(ControlCode(answer));
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        Press(*window, "edit");
+        EXPECT_EQ(TextOf(*window, "ftxt"), "Jones Family") << answer;
+    }
     CloseUnchanged(editor);
 }
 
