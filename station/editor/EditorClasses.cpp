@@ -24,6 +24,13 @@ MA_DECLARE_CLASS(TNodeViewSettingsWindow)
 MA_DECLARE_CLASS(TImageSettingsWindow)
 MA_DECLARE_CLASS(TGroupPhotoSettingsWindow)
 MA_DECLARE_CLASS(TFileOverlaySettingsWindow)
+MA_DECLARE_CLASS(TRadioCheckBox)
+MA_DECLARE_CLASS(TStyleCluster)
+MA_DECLARE_CLASS(TFontStyleSettingsView)
+MA_DECLARE_CLASS(TTextSettingsWindow)
+MA_DECLARE_CLASS(TDatabaseSettingsWindow)
+MA_DECLARE_CLASS(TEditTextSettingsWindow)
+MA_DECLARE_CLASS(TStampSettingsWindow)
 
 void RegisterEditorClasses() {
     RegisterClass_TScalableView();
@@ -48,4 +55,11 @@ void RegisterEditorClasses() {
     RegisterPackageWindowClasses();
     RegisterCanvasWindowClasses();
     RegisterOverlayFolderClasses();
+    RegisterClass_TRadioCheckBox();
+    RegisterClass_TStyleCluster();
+    RegisterClass_TFontStyleSettingsView();
+    RegisterClass_TTextSettingsWindow();
+    RegisterClass_TDatabaseSettingsWindow();
+    RegisterClass_TEditTextSettingsWindow();
+    RegisterClass_TStampSettingsWindow();
 }

@@ -6,6 +6,7 @@
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TPicture.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TTracker.h"
 #include "platform/macapp/TWindow.h"
@@ -14,7 +15,6 @@
 #include "station/editor/LayoutObjectDrawing.h"
 #include "station/editor/SettingsWindows.h"
 #include "station/editor/TLayoutView.h"
-#include "station/editor/TTemplateView.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TStampObject.h"
@@ -25,12 +25,6 @@ MA_DEFINE_CLASS(TLayoutObjectListView)
 
 void SetObjectSettings(TLayoutObject& object, TLayoutView& view) {
     OpenObjectSettingsWindow(object, view);
-}
-
-void TLayoutObjectListView::SetObjectList(CList_AC* objects, TLayoutView* view) {
-    fObjects = objects;
-    fView = view;
-    ForceRedraw();
 }
 
 void GetObjectListName(TLayoutView& view, const TLayoutObject& object, CStr255_AC& name) {
@@ -61,11 +55,150 @@ void GetObjectListName(TLayoutView& view, const TLayoutObject& object, CStr255_A
     name = CStr255_AC(text.c_str());
 }
 
+namespace {
+
+constexpr SInt16 kPictureColumn = 1, kEmptyColumn = 2, kNameColumn = 3;
+constexpr SInt16 kColumnWidths[] = {36, 36, 118};
+
+// The picture of each kind; any other kind has 149.
+constexpr std::pair<OSType, SInt16> kKindPictures[] = {
+    {FOUR_CHAR_CODE("text"), 141}, {FOUR_CHAR_CODE("ovly"), 142}, {FOUR_CHAR_CODE("imag"), 143},
+    {FOUR_CHAR_CODE("stmp"), 144}, {FOUR_CHAR_CODE("edtx"), 145}, {FOUR_CHAR_CODE("node"), 146},
+    {FOUR_CHAR_CODE("fovl"), 147}, {FOUR_CHAR_CODE("bkco"), 148}, {FOUR_CHAR_CODE("grou"), 1218},
+    {FOUR_CHAR_CODE("dtbs"), 152}, {FOUR_CHAR_CODE("attr"), 154},
+};
+constexpr SInt16 kOtherKindPicture = 149;
+
+} // namespace
+
+SInt16 KindPictureID(OSType type) {
+    for (const auto& [kind, picture] : kKindPictures)
+        if (kind == type)
+            return picture;
+    return kOtherKindPicture;
+}
+
+void TLayoutObjectListView::DoPostCreate(TDocument* itsDocument) {
+    TBaseImportList::DoPostCreate(itsDocument);
+    if (GetNumberOfRows() > 0)
+        DelRowFirst(GetNumberOfRows());
+    if (GetNumberOfColumns() > 0)
+        DelColFirst(GetNumberOfColumns());
+    for (SInt16 width : kColumnWidths)
+        InsColLast(1, width);
+}
+
+void TLayoutObjectListView::SetObjectList(CList_AC* objects, TLayoutView* view) {
+    fObjects = objects;
+    fView = view;
+    AdjustRows();
+    ForceRedraw();
+}
+
+void TLayoutObjectListView::AdjustRows() {
+    const SInt16 wanted = fObjects != nullptr ? SInt16(fObjects->GetSize()) : SInt16(0);
+    if (GetNumberOfRows() < wanted)
+        InsRowLast(SInt16(wanted - GetNumberOfRows()), SInt16(kRowHeight));
+    else if (GetNumberOfRows() > wanted)
+        DelRowLast(SInt16(GetNumberOfRows() - wanted));
+}
+
+PicHandle TLayoutObjectListView::GetPictureHandle(const GridCell& cell) {
+    const ArrayIndex_AC index = ObjectIndexOfRow(cell.v);
+    if (index == 0)
+        return nullptr;
+    return GetPictureResource(KindPictureID(static_cast<TLayoutObject*>(fObjects->At(index))->fType));
+}
+
+void TLayoutObjectListView::GetText(const GridCell& cell, CStr255_AC& text) {
+    const ArrayIndex_AC index = ObjectIndexOfRow(cell.v);
+    text = CStr255_AC();
+    if (index != 0 && fView != nullptr && cell.h == kNameColumn)
+        GetObjectListName(*fView, *static_cast<TLayoutObject*>(fObjects->At(index)), text);
+}
+
+void TLayoutObjectListView::DrawCell(const GridCell& cell, const CLongRect_AC& rect) {
+    if (cell.h == kEmptyColumn)
+        return;
+    if (cell.h != kPictureColumn) {
+        TBaseImportList::DrawCell(cell, rect);
+        return;
+    }
+    PicHandle picture = GetPictureHandle(cell);
+    if (picture == nullptr)
+        return;
+    // Scaled down (never up) to the cell, in its proportions, centred.
+    Rect frame{};
+    QDGetPictureBounds(picture, &frame);
+    const Rect drawn = PictureRect(ViewToQD(rect), SInt16(frame.right - frame.left), SInt16(frame.bottom - frame.top));
+    DrawPicture(picture, &drawn);
+    KillPicture(picture);
+}
+
+void TLayoutObjectListView::DoUpdate(long change, MDependable_AC* changedObject, void* object,
+                                     CDependencySpace_AC* space) {
+    const ArrayIndex_AC index = fObjects != nullptr && object != nullptr ? fObjects->GetEqualItemNo(object) : 0;
+    switch (change) {
+    case kLayoutObjectChanged:
+        if (index != 0) {
+            const auto* changed = static_cast<TLayoutObject*>(object);
+            // A stamp's name depends on the frames before it; a node's on its picture number.
+            if (changed->fType == FOUR_CHAR_CODE("stmp"))
+                InvalidateCell(GridCell(kNameColumn, SInt16(fObjects->GetSize() - index + 1)));
+            else if (changed->fType == FOUR_CHAR_CODE("node"))
+                ForceRedraw();
+        }
+        break;
+    case kLayoutObjectRemoved:
+    case kLayoutListsReplaced:
+    case kLayoutObjectAdded:
+        AdjustRows();
+        ForceRedraw();
+        break;
+    case kLayoutAllSelected:
+        SelectAll(true);
+        break;
+    case kLayoutAllDeselected:
+        SelectAll(false);
+        break;
+    case kLayoutObjectSelected:
+    case kLayoutObjectDeselected:
+        if (index != 0)
+            SelectObject(index, change == kLayoutObjectSelected);
+        break;
+    default:
+        break;
+    }
+    TBaseImportList::DoUpdate(change, changedObject, object, space);
+}
+
+void TLayoutObjectListView::SelectAll(bool select) {
+    if (GetNumberOfRows() > 0)
+        SelectRows(1, GetNumberOfRows(), false, true, select);
+    if (!select)
+        DeselectAll(true);
+}
+
+void TLayoutObjectListView::SelectObject(ArrayIndex_AC index, bool select) {
+    const TWindow* window = GetWindow();
+    if (window == nullptr || !window->IsShown() || fObjects == nullptr || fView == nullptr)
+        return;
+    // Selecting every object in the layout goes by 1010, not row by row.
+    if (fView->GetSelection()->GetSize() == fObjects->GetSize())
+        return;
+    const SInt16 row = SInt16(fObjects->GetSize() - index + 1);
+    if (row < 1 || row > GetNumberOfRows())
+        return;
+    SelectRows(row, row, true, true, select);
+    if (select)
+        ScrollSelectionIntoView(true);
+}
+
 SInt16 TLayoutObjectListView::RowAt(const CLongPoint_AC& point) const {
-    if (fObjects == nullptr || point.v < 0)
+    GridCell cell;
+    if (fObjects == nullptr || !IdentifyPoint(point, cell))
         return 0;
-    const long row = point.v / kRowHeight + 1;
-    return row <= long(fObjects->GetSize()) ? SInt16(row) : 0;
+    return cell.v <= SInt16(fObjects->GetSize()) ? cell.v : SInt16(0);
 }
 
 ArrayIndex_AC TLayoutObjectListView::ObjectIndexOfRow(SInt16 row) const {
@@ -75,31 +208,10 @@ ArrayIndex_AC TLayoutObjectListView::ObjectIndexOfRow(SInt16 row) const {
 }
 
 CLongRect_AC TLayoutObjectListView::RowRect(SInt16 row) const {
-    return CLongRect_AC(0, (row - 1) * kRowHeight, GetSize().h, row * kRowHeight);
-}
-
-void TLayoutObjectListView::Draw(const CLongRect_AC&) {
-    if (fObjects == nullptr || fView == nullptr)
-        return;
-    const RGBColor ink{0, 0, 0}, marked{0x2000, 0x4000, 0xC000};
-    TextFont(3);
-    TextSize(9);
-    for (SInt16 row = 1; row <= SInt16(fObjects->GetSize()); ++row) {
-        auto* object = static_cast<TLayoutObject*>(fObjects->At(ObjectIndexOfRow(row)));
-        RGBForeColor(fView->IsObjectSelected(object) ? &marked : &ink);
-        CStr255_AC name;
-        GetObjectListName(*fView, *object, name);
-        const CPoint_AC at = ViewToQDPt(CLongPoint_AC(6, (row - 1) * kRowHeight + 14));
-        MoveTo(at.h, at.v);
-        DrawString(name.Ptr());
-    }
-    RGBForeColor(&ink);
-}
-
-void TLayoutObjectListView::DoUpdate(long change, MDependable_AC* changedObject, void* object,
-                                     CDependencySpace_AC* space) {
-    ForceRedraw();
-    TView::DoUpdate(change, changedObject, object, space);
+    CLongRect_AC first, last;
+    GetCellRect(GridCell(kPictureColumn, row), first);
+    GetCellRect(GridCell(kNameColumn, row), last);
+    return CLongRect_AC(first.left, first.top, last.right, last.bottom);
 }
 
 namespace {
@@ -221,7 +333,3 @@ void TLayoutObjectListView::SwapObject(SInt16 rowA, SInt16 rowB) {
     fView->ForceRedraw();
     ForceRedraw();
 }
-
-MA_DEFINE_CLASS(TTemplateView)
-
-void TTemplateView::PlaceAutoNode(const CStr255_AC&) {}

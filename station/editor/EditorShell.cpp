@@ -11,7 +11,9 @@ EditorShellCalls gShellCalls;
     HookMemberOf("chooseLayoutSaveFile", &EditorShellCalls::chooseLayoutSaveFile),
     HookMemberOf("openCanvasPreferences", &EditorShellCalls::openCanvasPreferences),
     HookMemberOf("setReloadTemplate", &EditorShellCalls::setReloadTemplate),
-    HookMemberOf("bringFinderToFront", &EditorShellCalls::bringFinderToFront));
+    HookMemberOf("bringFinderToFront", &EditorShellCalls::bringFinderToFront),
+    HookMemberOf("chooseNodeFile", &EditorShellCalls::chooseNodeFile),
+    HookMemberOf("testImagesFolder", &EditorShellCalls::testImagesFolder));
 bool gShellCallsFilled = false;
 
 EditorShellCalls WithDefaults(EditorShellCalls calls) {
@@ -31,6 +33,10 @@ EditorShellCalls WithDefaults(EditorShellCalls calls) {
         calls.setReloadTemplate = [](bool) {};
     if (!calls.bringFinderToFront)
         calls.bringFinderToFront = [] {};
+    if (!calls.chooseNodeFile)
+        calls.chooseNodeFile = [](FSSpec*, SInt16) { return OSErr(userCanceledErr); };
+    if (!calls.testImagesFolder)
+        calls.testImagesFolder = [] { return FSSpec{}; };
     return calls;
 }
 

@@ -1,8 +1,8 @@
 // What the layout editor asks of the station's shell above it: the utilities window it hides while an editor is
 // open, the way into another editor (a node opened from a template), the save-changes question, the save dialog
-// for layout files and the preferences window on the output canvases. The station's start-up installs them; until
-// then (and in tests that install nothing) no dialog is available, no window is hidden or shown and no other editor
-// opens.
+// for layout files, the node file dialog and the preferences window on the output canvases. The station's
+// start-up installs them; until then (and in tests that install nothing) no dialog is available, no window is
+// hidden or shown and no other editor opens.
 #pragma once
 
 #include "foundation/ReaderSlots.h"
@@ -38,6 +38,12 @@ struct EditorShellCalls {
     HookSlot<void(bool on)> setReloadTemplate;
     // Brings the desktop's file manager to the front.
     HookSlot<void()> bringFinderToFront;
+    // The node file dialog, opening in the folder of `file`, with message `prompt` of the prompt list: 0 with
+    // `file` set to the chosen node file, -5694 when its own button asked for an automatic node, another error
+    // when cancelled.
+    HookSlot<OSErr(FSSpec* file, SInt16 prompt)> chooseNodeFile;
+    // The test images folder, where an image frame's test picture is chosen.
+    HookSlot<FSSpec()> testImagesFolder;
 };
 
 // Installs the calls given (an empty one is answered as above); answers the calls installed before.

@@ -13,14 +13,17 @@
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/ColorPicker.h"
+#include "station/editor/EditorShell.h"
 #include "station/editor/SizeWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
+#include "station/editor/TextSettingsWindows.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/picturefiles/ImageFileOutput.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -115,9 +118,12 @@ void TSettingsWindow::PaintSwatch(const RGBColor& color) {
     TView* swatch = FindSubView(kSwatch);
     if (swatch == nullptr)
         return;
-    CLongRect_AC frame;
-    swatch->GetFrame(frame);
-    const Rect r{SInt16(frame.top), SInt16(frame.left), SInt16(frame.bottom), SInt16(frame.right)};
+    // The swatch may lie inside a panel: its extent in the window's coordinates.
+    CLongRect_AC extent;
+    swatch->GetExtent(extent);
+    const CLongPoint_AC topLeft = swatch->LocalToWindow(CLongPoint_AC(extent.left, extent.top));
+    const CLongPoint_AC bottomRight = swatch->LocalToWindow(CLongPoint_AC(extent.right, extent.bottom));
+    const Rect r{SInt16(topLeft.v), SInt16(topLeft.h), SInt16(bottomRight.v), SInt16(bottomRight.h)};
     RGBForeColor(&color);
     PaintRect(&r);
     const RGBColor black{0, 0, 0};
@@ -188,6 +194,10 @@ void TBackColorSettingsWindow::Draw(const CLongRect_AC& area) {
 namespace {
 
 constexpr Float32 kItemAngles[] = {0, 0, 90, 180, 270, 0};
+// The test picture's dialog prompt, and the message of a file that is no picture.
+constexpr SInt16 kChooseTestImagePrompt = 1;
+constexpr SInt16 kFileMessages = 4001;
+constexpr SInt16 kNotAPicture = 12;
 constexpr SInt16 kFreeAngleItem = 5;
 
 SInt16 ItemFromAngle(Float32 angle) {
@@ -203,6 +213,34 @@ void SetNumberValue(TView& window, const char (&id)[5], long value) {
 }
 
 } // namespace
+
+void TImageSettingsWindow::DoPostCreate(TDocument* itsDocument) {
+    TSettingsWindow::DoPostCreate(itsDocument);
+    fTestImage.file.reset();
+}
+
+bool TImageSettingsWindow::SelectTestImage() {
+    FSSpec chosen = GetEditorShellCalls().testImagesFolder();
+    chosen.name[0] = 0;
+    if (ShellChooseFile(&chosen, FOUR_CHAR_CODE("all "), kChooseTestImagePrompt) != noErr)
+        return false;
+    fTestImage.file = std::make_unique<TFile>(chosen);
+    if (!isValidFile(fTestImage.file.get())) {
+        DisplayNormalMessage(kFileMessages, kNotAPicture);
+        fTestImage.file.reset();
+        return false;
+    }
+    GWorldPtr picture = ReadFileNew(&chosen);
+    if (picture == nullptr || fObject == nullptr) {
+        myDisposeGWorld(picture, false);
+        return false;
+    }
+    // Only shown: the frame's settings are unchanged, so the layout is not marked changed.
+    fObject->SetImage(picture);
+    if (fOwnerView != nullptr)
+        fOwnerView->ForceRedraw();
+    return true;
+}
 
 void TImageSettingsWindow::SetImageObject(TImageObject* object) {
     fObject = object;
@@ -274,6 +312,8 @@ void TImageSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* sourc
         fObject->fForoChoice = PopupItem(*this, "foro", 2) == 1 ? 2 : 1;
     } else if (id == kSwatch) {
         PickColor(fColor);
+    } else if (id == ID("slfi")) {
+        SelectTestImage();
     } else {
         TSettingsWindow::DoEvent(eventNumber, source, event);
     }
@@ -633,21 +673,19 @@ void TNodeViewSettingsWindow::DoEvent(EventNumber eventNumber, TEventHandler* so
 
 // Opening
 
-namespace {
-
-template <class Window> Window* NewSettingsWindow(SInt16 viewID, TView& layoutView) {
-    auto* window = dynamic_cast<Window*>(NewEditorWindow(viewID));
-    if (window == nullptr)
-        return nullptr;
-    if (auto* view = dynamic_cast<TLayoutView*>(&layoutView))
-        view->SetCurrentObjectSettingsWindow(window);
-    window->SetOwnerView(&layoutView);
-    return window;
+TWindow* NewSettingsWindowOfView(SInt16 viewID) {
+    return NewEditorWindow(viewID);
 }
 
-} // namespace
+void RegisterSettingsWindow(TSettingsWindow& window, TView& layoutView) {
+    if (auto* view = dynamic_cast<TLayoutView*>(&layoutView))
+        view->SetCurrentObjectSettingsWindow(&window);
+    window.SetOwnerView(&layoutView);
+}
 
 void OpenObjectSettingsWindow(TLayoutObject& object, TView& layoutView) {
+    if (OpenTextSettingsWindow(object, layoutView))
+        return;
     TSettingsWindow* opened = nullptr;
     if (auto* attribute = dynamic_cast<TAttributeObject*>(&object)) {
         if (auto* window = NewSettingsWindow<TAttributeSettingsWindow>(kAttributeSettingsView, layoutView)) {

@@ -6,8 +6,11 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CRect_AC.h"
+#include "platform/macapp/TFile.h"
 #include "platform/macapp/TFloatWindow.h"
 #include "platform/quickdraw/QuickDraw.h"
+
+#include <memory>
 
 class TAttributeObject;
 class TBackColorObject;
@@ -85,17 +88,21 @@ private:
     RGBColor fColor{0, 0, 0};
 };
 
-// An image frame: how the picture fits and turns, its size option, keying, border and the two print options.
-// Revert puts back only the resize mode.
-// FIXME: the test picture ('slfi', a picture from the test images folder shown in the frame) is not built: the
-// test images folder is not reachable from the editor.
+// An image frame: how the picture fits and turns, its size option, keying, border and the two print options, and a
+// test picture from the test images folder shown in the frame in place of the placeholder ('slfi'). Revert puts
+// back only the resize mode.
 class TImageSettingsWindow : public TSettingsWindow {
 public:
     TImageSettingsWindow() = default;
     TImageSettingsWindow(const TImageSettingsWindow&) = default;
     TImageSettingsWindow* Clone() const override { return new TImageSettingsWindow(*this); }
 
+    // No test picture yet.
+    void DoPostCreate(TDocument* itsDocument) override;
     void SetImageObject(TImageObject* object);
+    // The operator's choice of a picture in the test images folder, given to the frame at once; a file that is no
+    // picture is refused with a message. True when the frame took a picture.
+    bool SelectTestImage();
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     void Draw(const CLongRect_AC& area) override;
     // Before the window closes: change 1013 for the object.
@@ -105,6 +112,18 @@ private:
     // The free-angle controls ('myvw') shown for rotation item 5, out of sight otherwise.
     void PlaceFreeAngleControls(SInt16 item);
 
+    // The test picture's file, the window's own: a copy starts without one.
+    struct TestImageFile {
+        std::unique_ptr<TFile> file;
+        TestImageFile() = default;
+        TestImageFile(const TestImageFile&) {}
+        TestImageFile& operator=(const TestImageFile&) {
+            file.reset();
+            return *this;
+        }
+    };
+
+    TestImageFile fTestImage;
     TImageObject* fObject = nullptr;
     SInt16 fSavedResizeMode = 1;
     SInt16 fLastRotationItem = 1;
@@ -199,6 +218,18 @@ private:
     SInt16 fLastRotationItem = 1;
     CLongRect_AC fBoundsScratch;
 };
+
+// The window of a view description (none when it cannot be built), and a settings window made the layout view's
+// current one with the view as its owner.
+TWindow* NewSettingsWindowOfView(SInt16 viewID);
+void RegisterSettingsWindow(TSettingsWindow& window, TView& layoutView);
+// The settings window of the view description, registered; none when the description makes no such window.
+template <class Window> Window* NewSettingsWindow(SInt16 viewID, TView& layoutView) {
+    auto* window = dynamic_cast<Window*>(NewSettingsWindowOfView(viewID));
+    if (window != nullptr)
+        RegisterSettingsWindow(*window, layoutView);
+    return window;
+}
 
 // Opens the settings window of the object's kind on the layout view, registered as its current one; kinds without
 // a window open none.

@@ -88,6 +88,7 @@ TDesignWindow::~TDesignWindow() {
     if (!otherEditor) {
         DisposeMenu(GetMenuHandle(kEditorMenuID));
         DisposeMenu(GetMenuHandle(kArrangeMenuID));
+        DisposeMenu(GetMenuHandle(kPredefinedLabelsMenu));
     }
 }
 
@@ -219,6 +220,7 @@ void TDesignWindow::Close() {
         // The next editor reads them from their resources again.
         DisposeMenu(GetMenuHandle(kEditorMenuID));
         DisposeMenu(GetMenuHandle(kArrangeMenuID));
+        DisposeMenu(GetMenuHandle(kPredefinedLabelsMenu));
     }
     if (TWindow* backdrop = FindWindowWithIdentifier(FOUR_CHAR_CODE("bak2"))) {
         backdrop->SetFreeOnClosing(true);

@@ -22,6 +22,7 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/TLayoutObject.h"
 #include "widgets/FieldFormatting.h"
+#include "widgets/PredefinedStrings.h"
 #include "widgets/TDragHandler.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
@@ -658,8 +659,15 @@ void TLayoutView::DoPostCreate(TDocument* itsDocument) {
         if (GetMenuHandle(menuID) == nullptr)
             if (MenuHandle menu = GetMenu(menuID))
                 InsertMenu(menu, 0);
-    // FIXME: pop-up menu 2018 of the predefined strings' labels belongs to the settings windows of editable
-    // texts, which are not built.
+    // The editable texts' settings windows choose their string from the labels of the predefined strings.
+    MenuHandle labels = GetMenuHandle(kPredefinedLabelsMenu);
+    if (labels == nullptr && (labels = GetMenu(kPredefinedLabelsMenu)) != nullptr)
+        InsertMenu(labels, hierMenu);
+    if (labels != nullptr) {
+        TPredefinedStringHandler handler;
+        handler.SetSaveOnDelete(false);
+        handler.CreatePopupMenuFromLabels(kPredefinedLabelsMenu);
+    }
     fHorizontalBand = CRect_AC(0, 18, 4000, 22);
     fVerticalBand = CRect_AC(18, 0, 22, 4000);
     PostToApplication(new TPostViewMenuCommand(this, cLayoutFitZoom, 0));

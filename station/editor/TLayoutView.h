@@ -73,6 +73,8 @@ constexpr SInt16 kLayoutSizeWindowView2 = 1117;
 constexpr SInt16 kObjectListWindowView = 1120;
 constexpr SInt16 kChromaKeySaveWindowView = 2140;
 constexpr SInt16 kNewTemplateCanvasAlert = 1037;
+// The pop-up menu of the predefined strings' labels, filled by the view as it is made.
+constexpr SInt16 kPredefinedLabelsMenu = 2018;
 
 class TLayoutView : public TScalableView {
 public:

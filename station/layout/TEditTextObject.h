@@ -6,8 +6,7 @@
 #include "records/LayoutRecords.h"
 #include "station/layout/TTextObject.h"
 
-// FIXME: SetObjectSettings (the settings windows, views 1119 and 1134) waits for the layout editor's text settings
-// windows, which are not built.
+// The layout editor edits both in settings windows of their own.
 class TEditTextObject : public TTextObject {
 public:
     TEditTextObject();

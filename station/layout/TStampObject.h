@@ -6,8 +6,8 @@
 #include "records/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
 
-// FIXME: SetObjectSettings (view 1109) needs the layout editor's settings windows, not built yet; the editor's view
-// (above this library) draws the stamp through DrawContentInto.
+// The layout editor (above this library) edits the stamp in its own settings window and draws it through
+// DrawContentInto.
 class TStampObject : public TBaseTextObject {
 public:
     TStampObject();

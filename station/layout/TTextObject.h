@@ -4,8 +4,8 @@
 #include "records/LayoutRecords.h"
 #include "station/layout/TBaseTextObject.h"
 
-// FIXME: SetObjectSettings (the text settings window, view 1111) needs the layout editor's settings windows, not
-// built yet; the editor's view (above this library) draws the object through DrawContentInto.
+// The layout editor (above this library) edits the text in its own settings window and draws it through
+// DrawContentInto.
 class TTextObject : public TBaseTextObject {
 public:
     // The text "test String".

@@ -5,6 +5,7 @@
 #include "station/app/FileDialogs.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/StationFolderTree.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/PackageWindows.h"
@@ -54,6 +55,10 @@ void InstallLayoutEditorHooks() {
     };
     shell.setReloadTemplate = [](bool on) { gReloadTemplate = on; };
     shell.bringFinderToFront = [] { MyBringFinderToFront(); };
+    shell.chooseNodeFile = [](FSSpec* file, SInt16 prompt) {
+        return MyChooseNodeFile(file, FOUR_CHAR_CODE("trpr"), prompt);
+    };
+    shell.testImagesFolder = [] { return gTestImagesFSSpec; };
     SetEditorShellCalls(std::move(shell));
 
     // The preview window asks for the package to print in the package chooser.

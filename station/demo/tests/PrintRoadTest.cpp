@@ -6,10 +6,13 @@
 // whose web-upload option is on; the processor writes the set's file and its web-upload copy; Nelv-FTPUploader
 // sends the copy to a photo web service of the test's own, which must get it once, with the customer data.
 #include "cmake/TestPaths.h"
+#include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TButton.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/testsupport/WhileModal.h"
@@ -19,15 +22,18 @@
 #include "platform/testing/TempFolder.h"
 #include "prefs/PrintPackages.h"
 #include "records/JobFileFormat.h"
+#include "station/app/ShellGlobals.h"
 #include "station/app/StationClasses.h"
 #include "station/demo/StationDemo.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
+#include "station/editor/TTemplateView.h"
 #include "station/editor/ToolPalette.h"
 #include "station/layout/TImageObject.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +42,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -89,6 +96,13 @@ UInt32 checksum(const std::string& bytes, size_t from, size_t count) {
 UInt32 bigEndian32(const std::string& bytes, size_t offset) {
     return UInt32(UInt8(bytes[offset])) << 24 | UInt32(UInt8(bytes[offset + 1])) << 16 |
            UInt32(UInt8(bytes[offset + 2])) << 8 | UInt32(UInt8(bytes[offset + 3]));
+}
+
+size_t NodeCount(TLayoutView& view) {
+    size_t count = 0;
+    for (void* entry : *view.GetLayoutObjects())
+        count += static_cast<TLayoutObject*>(entry)->fType == FOUR_CHAR_CODE("node") ? 1 : 0;
+    return count;
 }
 
 class PrintRoad : public ::testing::Test {
@@ -166,6 +180,33 @@ protected:
             fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::hours(1));
         }
         return pictures;
+    }
+
+    fs::path printJobs() const { return spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"); }
+    // The layout of the job printed on the demonstration's pair template; none when there is no such job or it
+    // cannot be read.
+    std::optional<tJobFileSummary> pairJob() const {
+        for (const fs::path& job : wholeFilesIn(printJobs())) {
+            if (job.filename().string().find("Pair") == std::string::npos)
+                continue;
+            const std::string bytes = readFile(job);
+            tJobFileSummary summary;
+            if (ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary) == kJobFileRead)
+                return summary;
+        }
+        return std::nullopt;
+    }
+    // Nelv-Processor started on the spool folder renders every job into the print center's folder, none unknown.
+    void renderedByTheProcessor(size_t jobs) {
+        const fs::path processorLog = fTemp.path() / "processor.log";
+        const pid_t processor =
+            start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+        ASSERT_GT(processor, 0);
+        EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == jobs; }, 60s))
+            << readFile(processorLog);
+        EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+        EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
+            << readFile(processorLog);
     }
 
     TempFolder fTemp;
@@ -421,32 +462,96 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
         delete gProgressIndicator;
         gProgressIndicator = nullptr;
     }
-    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
-    const std::vector<fs::path> jobs = wholeFilesIn(printJobs);
-    ASSERT_EQ(jobs.size(), 2u);
-    bool pairFound = false;
-    for (const fs::path& job : jobs) {
-        if (job.filename().string().find("Pair") == std::string::npos)
-            continue;
-        pairFound = true;
-        const std::string bytes = readFile(job);
-        tJobFileSummary summary;
-        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
-                  kJobFileRead);
-        EXPECT_EQ(summary.objectTypes, made) << "the job holds the editor's objects in its order";
-    }
-    EXPECT_TRUE(pairFound);
+    ASSERT_EQ(wholeFilesIn(printJobs()).size(), 2u);
+    const std::optional<tJobFileSummary> pair = pairJob();
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->objectTypes, made) << "the job holds the editor's objects in its order";
 
     // The processor renders both pages for the print center.
-    const fs::path processorLog = fTemp.path() / "processor.log";
-    const pid_t processor =
-        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
-    ASSERT_GT(processor, 0);
-    EXPECT_TRUE(waitUntil([&] { return wholeFilesIn(centerFolder() / "Jobs To Be Printed").size() == 2; }, 60s))
-        << readFile(processorLog);
-    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
-    EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
-        << readFile(processorLog);
+    renderedByTheProcessor(2);
+}
+
+// The template editor's road with automatic nodes: a template laid out with two automatic nodes (each an image
+// frame over its file-name stamp, designed in the node editor the template view opens) and saved over the
+// demonstration's pair template is what the station prints, one picture to each node, and the processor renders.
+TEST_F(PrintRoad, AnAutomaticNodeLaidOutNUpIsPrintedAndRenderedByTheProcessor) {
+    const fs::path pictures = writePictures();
+    files::ScopedFolderRegistry registry(fTemp.path() / "folder-ids");
+    const fs::path work = fTemp.path() / "Work";
+    const auto folderIn = [](const fs::path& folder, const std::string& name) {
+        FSSpec file{};
+        SInt32 dirID = 0;
+        EXPECT_TRUE(files::FolderID(folder, &file.vRefNum, &dirID));
+        file.parID = dirID;
+        file.name[0] = UInt8(name.size());
+        std::memcpy(file.name + 1, name.data(), name.size());
+        return file;
+    };
+    size_t nodesPlaced = 0;
+    {
+        StationDemo demo({spool(), pictures, work});
+        demo.report = [](const std::string&) {};
+        std::string failure;
+        ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+        fs::create_directories(work / "Nodes");
+        const FSSpec savedNodes = gNodeFSSpec;
+        gNodeFSSpec = folderIn(work / "Nodes", "");
+        const std::vector<fs::path> resources = GetResourcesFolders();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        RegisterMacAppClasses();
+        auto application = std::make_unique<TApplication>();
+        {
+            TDesignWindow* editor = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 432, 288, 72);
+            ASSERT_NE(editor, nullptr);
+            auto* view = dynamic_cast<TTemplateView*>(editor->GetLayoutView());
+            ASSERT_NE(view, nullptr);
+            // One row of two nodes, 12 points apart, each with the picture's file name below its frame.
+            application->PostCommand(new TWhileModal(
+                [] {
+                    TWindow* window = gApplication->GetModalWindow();
+                    if (window == nullptr || window->GetIdentifier() != FOUR_CHAR_CODE("auto"))
+                        return false;
+                    for (const auto& [id, value] : {std::pair{FOUR_CHAR_CODE("rows"), 1L},
+                                                    {FOUR_CHAR_CODE("cols"), 2L},
+                                                    {FOUR_CHAR_CODE("prow"), 12L},
+                                                    {FOUR_CHAR_CODE("pcol"), 12L}})
+                        if (auto* field = dynamic_cast<TNumberText*>(window->FindSubView(id)))
+                            field->SetValue(value, false);
+                    if (auto* stamp = dynamic_cast<TCheckBox*>(window->FindSubView(FOUR_CHAR_CODE("addf"))))
+                        stamp->SetState(true, false);
+                    window->Dismiss(FOUR_CHAR_CODE("ok  "));
+                    return true;
+                },
+                std::chrono::steady_clock::now() + 20s));
+            input::SetModifiers(optionKey);
+            view->DoMenuCommand(cLayoutPlaceNodes);
+            input::SetModifiers(0);
+            auto* nodeEditor = dynamic_cast<TDesignWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("nodd")));
+            ASSERT_NE(nodeEditor, nullptr);
+            EXPECT_EQ(nodeEditor->GetLayoutView()->GetLayoutObjects()->GetSize(), 2u) << "the frame and its stamp";
+            nodeEditor->GetLayoutView()->doSave(folderIn(work / "Nodes", "Auto Pair"));
+            nodeEditor->Close();
+            nodesPlaced = NodeCount(*view);
+            view->doSave(folderIn(work / "Templates", "Demo Pair"));
+            EXPECT_FALSE(view->IsChanged());
+            editor->Close();
+        }
+        EXPECT_EQ(nodesPlaced, 2u);
+        EXPECT_EQ(demo.TakeSitting(10), 3);
+        EXPECT_EQ(demo.PrintPackage(), 0);
+        application.reset();
+        SetResourcesFolders(resources);
+        gNodeFSSpec = savedNodes;
+        delete gProgressIndicator;
+        gProgressIndicator = nullptr;
+    }
+    const std::optional<tJobFileSummary> pair = pairJob();
+    ASSERT_TRUE(pair);
+    EXPECT_EQ(pair->objectTypes, (std::vector<OSType>{FOUR_CHAR_CODE("node"), FOUR_CHAR_CODE("node")}));
+    EXPECT_EQ(pair->nodeImageNames.size(), 2u) << "each node's frame holds a picture";
+
+    renderedByTheProcessor(2);
 }
 
 // The package road: a package of three canvases and their quantities set up in the package windows, as the

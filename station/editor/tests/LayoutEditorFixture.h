@@ -82,14 +82,20 @@ inline TLayoutObject* Stamp(const CLongRect_AC& bounds, SInt16 kind) {
     return stamp;
 }
 
-// Writes a layout file of the objects (freed afterwards).
-inline void WriteLayout(const fs::path& path, long width, long height, std::vector<TLayoutObject*> objects) {
+// Writes a layout file of the objects (freed afterwards); `withInches` also writes the page's size in inches, as the
+// editor does (a node's page is composed from it).
+inline void WriteLayout(const fs::path& path, long width, long height, std::vector<TLayoutObject*> objects,
+                        bool withInches = false) {
     CList_AC list;
     for (TLayoutObject* object : objects)
         list.InsertLast(object);
     tLayoutPage page;
     page.pageWidth = SInt32(width);
     page.pageHeight = SInt32(height);
+    if (withInches) {
+        page.widthInches = Float32(width) / 72;
+        page.heightInches = Float32(height) / 72;
+    }
     CBufferStream_AC stream;
     WriteLayoutFile(&stream, page, list);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

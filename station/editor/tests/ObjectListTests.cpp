@@ -1,10 +1,14 @@
 // The object list window: its rows show the objects top first; a click on a row selects the object and opens its
 // settings window; a row dragged onto another exchanges the two objects in the drawing order and marks the layout
-// changed; a release outside the list or on the same row changes nothing.
+// changed; a release outside the list or on the same row changes nothing; each row shows a picture of its object's
+// kind, and the rows follow the objects and their selection.
+#include "foundation/OffscreenImages.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "station/editor/LayoutObjectDrawing.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TTextObject.h"
 
 namespace {
 
@@ -102,6 +106,107 @@ TEST_F(ObjectList, ARowDraggedOntoAnotherExchangesTheTwoObjects) {
         }
         CloseUnchanged(editor);
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace editortest;
+
+// Every kind's row shows a picture of its kind: the list's picture for the row is the kind's own resource and
+// draws something in its cell.
+TEST_F(ObjectList, EachRowShowsThePictureOfItsKind) {
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    const std::vector<std::pair<TLayoutObject*, SInt16>> objects = {
+        {TTextObject::New(Points(10, 10, 100, 40)), 141},
+        {TImageObject::New(Points(10, 50, 100, 150)), 143},
+        {Stamp(Points(10, 160, 100, 190), TStampObject::kStampDate), 144},
+        {TEditTextObject::New(Points(10, 200, 100, 230)), 145},
+        {TFileOverlayObject::New(Points(10, 240, 100, 330)), 147},
+        {TBackColorObject::New(Points(110, 10, 200, 100)), 148},
+        {TGroupPhotoObject::New(Points(110, 110, 200, 200)), 1218},
+        {TDatabaseObject::New(Points(110, 210, 200, 240)), 152},
+        {TAttributeObject::New(Points(110, 250, 200, 340)), 154},
+    };
+    for (const auto& [object, picture] : objects)
+        view.AddObject(object);
+    view.SelectAll(false);
+    TLayoutObjectListView* list = ListOf(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetNumberOfRows(), SInt16(objects.size()));
+    EXPECT_EQ(list->GetNumberOfColumns(), 3);
+    EXPECT_EQ(list->GetRowHeight(1), TLayoutObjectListView::kRowHeight);
+    for (SInt16 row = 1; row <= list->GetNumberOfRows(); ++row) {
+        const auto& [object, pictureID] = objects[objects.size() - size_t(row)];
+        SCOPED_TRACE(ObjectKindName(object->fType));
+        EXPECT_EQ(KindPictureID(object->fType), pictureID);
+        PicHandle picture = list->GetPictureHandle(GridCell(1, row));
+        ASSERT_NE(picture, nullptr) << "resource " << pictureID;
+        const Rect cell{0, 0, 36, 36};
+        GWorldPtr world = myNewGWorld(&cell);
+        ASSERT_NE(world, nullptr);
+        {
+            KeptGWorld kept;
+            SetGWorld(world, nullptr);
+            EraseRect(&cell);
+            const Rect drawn = TBaseImportList::PictureRect(cell, 32, 32);
+            DrawPicture(picture, &drawn);
+            EXPECT_EQ(QDError(), noErr);
+        }
+        KillPicture(picture);
+        int ink = 0;
+        PixMapHandle pm = GetGWorldPixMap(world);
+        for (int y = 0; y < 36; ++y) {
+            const auto* bytes = reinterpret_cast<const UInt8*>(GetPixBaseAddr(pm) + y * GetPixRowBytes(pm));
+            for (int x = 0; x < 36; ++x)
+                ink += bytes[4 * x + 1] < 128 ? 1 : 0;
+        }
+        myDisposeGWorld(world, false);
+        EXPECT_GT(ink, 20);
+        CStr255_AC name;
+        list->GetText(GridCell(3, row), name);
+        EXPECT_FALSE(name.IsEmpty());
+        list->GetText(GridCell(2, row), name);
+        EXPECT_TRUE(name.IsEmpty()) << "the middle column stays empty";
+    }
+    EXPECT_EQ(KindPictureID(FOUR_CHAR_CODE("xxxx")), 149);
+    CloseUnchanged(editor);
+}
+
+// The rows follow the layout: one per object (an added object on top, a removed one taking the last row), and the
+// selection of the layout's objects in the rows; selecting every object does not go row by row.
+TEST_F(ObjectList, TheRowsFollowTheObjectsAndTheirSelection) {
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    auto* back = TBackColorObject::New(Points(10, 10, 100, 100));
+    auto* frame = TImageObject::New(Points(200, 10, 300, 100));
+    view.AddObject(back);
+    view.AddObject(frame);
+    view.SelectAll(false);
+    TLayoutObjectListView* list = ListOf(view);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetNumberOfRows(), 2);
+    view.SelectObject(back, true, false);
+    EXPECT_TRUE(list->IsRowSelected(2));
+    EXPECT_FALSE(list->IsRowSelected(1));
+    view.SelectObject(back, false, false);
+    EXPECT_FALSE(list->AnyCellSelected());
+    view.SelectAll(true);
+    EXPECT_TRUE(list->IsRowSelected(1) && list->IsRowSelected(2));
+    view.SelectAll(false);
+    EXPECT_FALSE(list->AnyCellSelected());
+
+    auto* text = TTextObject::New(Points(10, 200, 100, 230));
+    view.AddObject(text);
+    EXPECT_EQ(list->GetNumberOfRows(), 3);
+    EXPECT_EQ(list->ObjectIndexOfRow(1), 3u) << "the new object on top";
+    view.SelectAll(false);
+    view.DelObject(text);
+    delete text;
+    EXPECT_EQ(list->GetNumberOfRows(), 2);
+    CloseUnchanged(editor);
 }
 
 } // namespace

@@ -1,14 +1,16 @@
 // The object settings windows: each opens from a click on its object, changes the object only on Apply (closing it
 // leaves the object as it was), and what it applied survives saving and reopening; a node that a turn would take
 // off the page keeps its turn; Revert of a node puts every setting back; the window sits at the top right of its
-// screen.
+// screen; an image frame shows a test picture chosen in its window.
 #include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/macapp/TButton.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScriptedColorPicker.h"
 #include "station/editor/SettingsWindows.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
+#include "station/editor/tests/SettingsWindowActions.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -18,10 +20,6 @@
 namespace {
 
 using namespace editortest;
-
-IDType ControlCode(const char* id) {
-    return IDType(UInt8(id[0])) << 24 | IDType(UInt8(id[1])) << 16 | IDType(UInt8(id[2])) << 8 | UInt8(id[3]);
-}
 
 class SettingsWindows : public LayoutEditor {
 protected:
@@ -33,35 +31,15 @@ protected:
         node->INodeViewObject(Points(left, top, left + 360, top + 504), FileIn(fNodes, "Portrait"), nullptr);
         return node;
     }
-    // The operator's actions on a control of the window, as the framework reports them.
-    static void Tick(TWindow& window, const char* id, bool on) {
-        auto* box = dynamic_cast<TCheckBox*>(window.FindSubView(ControlCode(id)));
-        ASSERT_NE(box, nullptr) << id;
-        box->SetState(on, false);
-        window.DoEvent(mCheckBoxHit, box, nullptr);
-    }
-    static void Choose(TWindow& window, const char* id, SInt16 item) {
-        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(ControlCode(id)));
-        ASSERT_NE(popup, nullptr) << id;
-        popup->SetCurrentItem(item, false);
-        window.DoEvent(mPopupHit, popup, nullptr);
-    }
-    static void Press(TWindow& window, const char* id) {
-        TView* control = window.FindSubView(ControlCode(id));
-        ASSERT_NE(control, nullptr) << id;
-        window.DoEvent(dynamic_cast<TButton*>(control) != nullptr ? mButtonHit : mControlHit, control, nullptr);
-    }
-    static SInt16 Item(TWindow& window, const char* id) {
-        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(ControlCode(id)));
-        return popup != nullptr ? popup->GetCurrentItem() : -1;
-    }
-    // The first object of the type in the layout.
-    static TLayoutObject* Find(TLayoutView& view, OSType type) {
-        CList_AC* objects = view.GetLayoutObjects();
-        for (ArrayIndex_AC i = 1; i <= objects->GetSize(); ++i)
-            if (auto* object = static_cast<TLayoutObject*>(objects->At(i)); object->fType == type)
-                return object;
-        return nullptr;
+    static TLayoutObject* Find(TLayoutView& view, OSType type) { return FindObject(view, type); }
+    // Pictures read without colour management.
+    static void InstallPictureReaders() {
+        ImageFileReaders readers;
+        readers.jpegQuality = [] { return SInt16(90); };
+        readers.applyEmbeddedProfile = [] { return SInt16(0); };
+        readers.thumbnailSize = [] { return Point{120, 160}; };
+        readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
+        InstallImageFileReaders(readers);
     }
 
     ScopedScriptedColorPicker fPicker;
@@ -71,12 +49,6 @@ constexpr OSType kAttributeKind = FOUR_CHAR_CODE("attr");
 constexpr OSType kBackColourKind = FOUR_CHAR_CODE("bkco");
 constexpr OSType kNodeKind = FOUR_CHAR_CODE("node");
 constexpr OSType kImageKind = FOUR_CHAR_CODE("imag");
-
-void TypeNumber(TWindow& window, const char* id, long value) {
-    auto* field = dynamic_cast<TNumberText*>(window.FindSubView(ControlCode(id)));
-    ASSERT_NE(field, nullptr) << id;
-    field->SetValue(value, false);
-}
 
 // Each window, opened by a click on its object, changes one field on Apply; the template is saved, reopened and
 // the field read back from the file.
@@ -463,12 +435,7 @@ TEST_F(SettingsWindows, AFileOverlayTakesAGraphicOnlyFromACategoryFolderAndFitsI
         return OSErr(noErr);
     };
     InstallShellDialogs(dialogs);
-    ImageFileReaders readers;
-    readers.jpegQuality = [] { return SInt16(90); };
-    readers.applyEmbeddedProfile = [] { return SInt16(0); };
-    readers.thumbnailSize = [] { return Point{120, 160}; };
-    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-    InstallImageFileReaders(readers);
+    InstallPictureReaders();
 
     TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
     TLayoutView& view = ViewOf(editor);
@@ -520,6 +487,61 @@ TEST_F(SettingsWindows, AFileOverlayTakesAGraphicOnlyFromACategoryFolderAndFitsI
     ResetImageFileReaders();
     ResetShellDialogs();
     SetOverlayGraphicsFolder(previousGraphics);
+}
+
+} // namespace
+
+namespace {
+
+using namespace editortest;
+
+// The image window's test picture: chosen in the test images folder, shown in the frame at once without marking
+// the layout changed; a file that is no picture is refused with the message, and the frame keeps its placeholder.
+TEST_F(SettingsWindows, TheImageWindowsTestPictureIsShownInTheFrame) {
+    fs::create_directories(fTemp.path() / "TEST IMAGES");
+    testing_support::WriteBytes(fTemp.path() / "TEST IMAGES" / "Boy.jpg", testing_support::EncodeGrayJPEG(60, 40));
+    testing_support::WriteBytes(fTemp.path() / "TEST IMAGES" / "Notes.txt", {'n', 'o', 't', 'e', 's'});
+    const FSSpec testImages = FolderRef(fTemp.path() / "TEST IMAGES");
+    EditorShellCalls calls = GetEditorShellCalls();
+    calls.testImagesFolder = [&] { return testImages; };
+    SetEditorShellCalls(calls);
+    FSSpec answer{}, startedIn{};
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&](FSSpec* file, OSType, SInt16) {
+        startedIn = *file;
+        *file = answer;
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+    InstallPictureReaders();
+
+    TDesignWindow* editor = NewEditor(kTmpl, 720, 720);
+    TLayoutView& view = ViewOf(editor);
+    auto* frame = TImageObject::New(Points(10, 10, 110, 160));
+    view.AddObject(frame);
+    view.SelectAll(false);
+    Click(view, 50, 50);
+    TWindow* window = view.GetObjectSettingsWindow();
+    ASSERT_NE(window, nullptr);
+    view.SetChanged(false);
+
+    answer = FileIn(testImages, "Notes.txt");
+    fAlerts->clear();
+    Press(*window, "slfi");
+    EXPECT_EQ(startedIn.parID, testImages.parID) << "the dialog opens in the test images folder";
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The file is not a picture that can be shown."});
+    EXPECT_EQ(frame->fPicture, nullptr);
+
+    answer = FileIn(testImages, "Boy.jpg");
+    Press(*window, "slfi");
+    ASSERT_NE(frame->fPicture, nullptr);
+    const Rect picture = myGetPortRect(reinterpret_cast<GrafPtr>(frame->fPicture));
+    EXPECT_EQ(picture.right - picture.left, 60);
+    EXPECT_EQ(picture.bottom - picture.top, 40);
+    EXPECT_FALSE(view.IsChanged()) << "a test picture is not part of the layout";
+    CloseUnchanged(editor);
+    ResetImageFileReaders();
+    ResetShellDialogs();
 }
 
 } // namespace

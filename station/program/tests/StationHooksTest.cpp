@@ -8,11 +8,14 @@
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/testing/ScriptedAlerts.h"
+#include "platform/testing/ScriptedNavigation.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/StationClasses.h"
+#include "station/app/StationFolderTree.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/TTemplateView.h"
 #include "station/editor/TemplateThumbnails.h"
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputCustomerCalls.h"
@@ -125,6 +128,23 @@ TEST(StationHooks, TheCallsInstalledInPiecesAreAllThere) {
     EXPECT_TRUE(gReloadTemplate);
     GetEditorShellCalls().setReloadTemplate(false);
     EXPECT_FALSE(gReloadTemplate);
+    // An image frame's test picture is chosen in the station's test images folder.
+    const FSSpec savedTestImages = gTestImagesFSSpec;
+    gTestImagesFSSpec = FSSpec{-3, 4711, {0}};
+    EXPECT_EQ(GetEditorShellCalls().testImagesFolder().parID, 4711);
+    gTestImagesFSSpec = savedTestImages;
+    // The template view's node dialog is the station's node chooser, whose own button asks for an automatic node.
+    {
+        SetResourcesFolders({std::filesystem::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
+                             std::filesystem::path(NELV_SOURCE_DIR) / "resources/common"});
+        ScopedScriptedNavigation navigation;
+        navigation->push(ScriptedNavigation::ClickItem(1));
+        FSSpec file{};
+        EXPECT_EQ(GetEditorShellCalls().chooseNodeFile(&file, kChooseNodePrompt), kAutoNodeAsked);
+        ASSERT_FALSE(navigation->shown().empty());
+        EXPECT_EQ(navigation->shown().back().customItems.size(), 1u) << "the dialog carries its own button";
+        SetResourcesFolders({});
+    }
 }
 
 // The thumbnail tools' prompt for images opens the station's select-images road, which refuses in customer order

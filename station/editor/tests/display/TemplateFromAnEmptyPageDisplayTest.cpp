@@ -15,6 +15,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/quickdraw/FixMath.h"
+#include "platform/quickdraw/Fonts.h"
 #include "platform/testing/TempFolder.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/EditorNeighbours.h"
@@ -28,10 +29,13 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
+#include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layout/TStampObject.h"
+#include "station/layout/TTextObject.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
@@ -524,6 +528,66 @@ TEST_F(TemplateFromAnEmptyPage, ARowOfTheObjectListDraggedOntoAnotherExchangesTh
     view->SelectAll(false);
     view->SetChanged(false);
     window->Close();
+}
+
+// Each text kind's window opened by a double-click on its object: a style box and the justification chosen and
+// applied; then another style box ticked and the window left by a click beside the objects, which leaves the
+// object as it was.
+TEST_F(TemplateFromAnEmptyPage, EachTextKindIsStyledInItsOwnSettingsWindow) {
+    UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.textwindows");
+    TDesignWindow* window = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 720, 576, 72);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    const auto bounds = [](long top) {
+        return CLongRect_AC(Long2Fix(20), Long2Fix(top), Long2Fix(300), Long2Fix(top + 60));
+    };
+    auto* text = TTextObject::New(bounds(20));
+    text->fText = "Welcome";
+    std::vector<TBaseTextObject*> objects = {text, TDatabaseObject::New(bounds(120)), TEditTextObject::New(bounds(220)),
+                                             TStampObject::New(bounds(320))};
+    objects.back()->fStringNumber = TStampObject::kStampFileName; // a sample name without the station's clock
+    for (TBaseTextObject* object : objects)
+        view->AddObject(object);
+    view->SelectAll(false);
+    const auto clickOn = [&](TWindow& settings, const char(&id)[5]) {
+        const QPoint at = MiddleOf(*settings.FindSubView(ID(id)));
+        return Args({"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "1", "sleep", "0.2"});
+    };
+    for (TBaseTextObject* object : objects) {
+        const std::string kind{char(object->fType >> 24), char(object->fType >> 16), char(object->fType >> 8),
+                               char(object->fType)};
+        SCOPED_TRACE(kind);
+        const long middle = Fix2Long(Fixed((object->fBounds.top + object->fBounds.bottom) / 2));
+        const QPoint at = PagePoint(*view, 160, middle);
+        ASSERT_TRUE(kDriver.RunXdotool(
+            Args({"mousemove", Text(at.x()), Text(at.y()), "sleep", "0.2", "click", "--repeat", "2", "1"})));
+        TWindow* settings = nullptr;
+        ASSERT_TRUE(kDriver.ServeUntil(
+            [&] {
+                settings = view->GetObjectSettingsWindow();
+                return settings != nullptr && settings->GetIdentifier() == IDType(object->fType) &&
+                       displaytest::ShownOnDisplay(fPresenter->GetWidget(*settings));
+            },
+            10s));
+        ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "Bold")));
+        ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "jcen")));
+        Shot(("settings-" + kind + "-bold-centred.png").c_str());
+        ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "appl")));
+        EXPECT_TRUE(kDriver.ServeUntil(
+            [&] { return object->fTextInfo.style == bold && object->fTextInfo.justification == 1; }, 5s));
+        Shot(("settings-" + kind + "-applied.png").c_str());
+        ASSERT_TRUE(kDriver.RunXdotool(clickOn(*settings, "Ital")));
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(PagePoint(*view, 100, 500))));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return view->GetObjectSettingsWindow() == nullptr; }, 5s));
+        EXPECT_EQ(object->fTextInfo.style, bold) << "closed without Apply";
+    }
+    Shot("settings-texts-left.png");
+    view->SelectAll(false);
+    view->SetChanged(false);
+    window->Close();
+    DropOwnDefaults();
 }
 
 } // namespace
