@@ -8,8 +8,8 @@
 #include "station/camera/CanonCameraSettings.h"
 #include "station/camera/CanonValueTexts.h"
 #include "station/camera/TCameraStatusWindow.h"
-#include "station/camera/TMyCanonCameraHandler.h"
 #include "station/camera/TKodakUtilWindow.h"
+#include "station/camera/TMyCanonCameraHandler.h"
 #include "station/camera/TNikonCameraControlWindow.h"
 #include "station/camera/kodak/TClickBalanceWindow.h"
 
