@@ -60,6 +60,7 @@
 #include "station/orders/InputCalls.h"
 #include "station/orders/SelectImageWindow.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/palettes/PaletteClasses.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
@@ -151,11 +152,9 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    // The keying windows and tool palettes.
-    for (const char* slot : {"DropPreviewKeyingCalls.allToolsInSetupMode", "DropPreviewKeyingCalls.setOwnerView",
-                             "DropViewNeighbourCalls.setDropView", "DropViewNeighbourCalls.paletteTool",
-                             "DropViewNeighbourCalls.doubleClickZoom"})
-        InstallStandIn(slot, "the keying tool palettes and the full-screen keying window [KW1]");
+    // The palettes' keying view.
+    for (const char* slot : {"PaletteKeyingViewCalls.prepare", "PaletteKeyingViewCalls.resetModes"})
+        InstallStandIn(slot, "the palettes' keying view TChromaKeyTools [KW1]");
     // The overlay view and its pick window.
     for (const char* slot :
          {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
@@ -169,9 +168,13 @@ void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]");
 }
 
-// The drop page's RGB values window shows the pixel under the pointer.
+// The drop page's RGB values window shows the pixel under the pointer; its tool palettes take the page and say
+// which tool its frames use, and a double click zooms unless the chroma-key palette keys.
 void InstallDropViewNeighbours() {
     DropViewNeighbourCalls neighbours;
+    neighbours.setDropView = SetPalettePage;
+    neighbours.paletteTool = PaletteCurrentTool;
+    neighbours.doubleClickZoom = PaletteDoubleClickZoom;
     neighbours.showRGBValues = [](TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v) {
         if (auto* view = dynamic_cast<TRGBValuesView*>(values))
             view->SetRGBValues(CPoint_AC(h, v), red, green, blue);
@@ -490,6 +493,9 @@ void InstallStationHooks() {
     SetPreviewWindowCalls(std::move(slides));
     // The drop page's keyed page in the print preview, which takes a copy over (the caller keeps its page).
     DropPreviewKeyingCalls keying = GetDropPreviewKeyingCalls();
+    // The frames' tool palettes: the all-tools palette's setup mode, and the palette bound to the frame edited.
+    keying.allToolsInSetupMode = PaletteInSetupMode;
+    keying.setOwnerView = BindPaletteToFrame;
     keying.showPrintPreview = [](GWorldPtr page, const FSSpec&) {
         if (GWorldPtr copy = page != nullptr ? myDuplicateGWorld(page) : nullptr)
             DoPrintPreviewNew(copy, 0, false, CStr255_AC());

@@ -39,7 +39,6 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 1003}, "the print queue window"},
     {{"Nelv-X", 1125}, "the import window (dimmed)"},
     {{"Nelv-X", 1186}, "the Kodak camera's card format window (dimmed)"},
-    {{"Nelv-X", 1204}, "the drag-and-drop tool palette"},
     {{"Nelv-X", 1234}, "the internet upload window (dimmed)"},
     {{"Nelv-X", 1267}, "the backup window (dimmed)"},
     {{"Nelv-X", 1380}, "the package set-up window (dimmed)"},
@@ -48,7 +47,6 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 2134}, "the preview's template window"},
     {{"Nelv-X", 2145}, "the camera control window (asked for only when it ships)"},
     {{"Nelv-X", 2170}, "the preview's chroma-key template window"},
-    {{"Nelv-X", 2135}, "the one-up picture's editing palette (Edit dimmed)"},
     // Not a view of its own: the processor's panels are 1040 + their number.
     {{"Nelv-Processor", 1040}, "the base number of the preference panels"},
 };
