@@ -12,15 +12,22 @@
 #include "station/app/StationFolderTree.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropPreviewImageKeying.h"
+#include "station/composition/TDropView.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TEditTextObject.h"
+#include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolDatabase.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/TImportFileWindow.h"
+#include "station/palettes/TDragAndDropToolWindow.h"
+#include "station/palettes/TNewAllToolsWindow.h"
 #include "station/preview/ExternalMonitors.h"
+#include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
@@ -337,4 +344,56 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     TDatabaseObject::LookUpCustomerField(CStr255_AC("SMIT_0001.JPG"), 3, out);
     EXPECT_EQ(out.ToString(), "before") << "no record of SMIT: its info file (none here) decides";
     getMyDatabasePrefs()->exactMatch = 0;
+}
+
+// The page's tool palettes answer its frames through the wiring: in the chroma-key template mode the frame's editing
+// makes the all-tools palette and binds it to the frame, the page's tool is the palette's page, the palette's setup
+// mode is what the frame asks, and the drag-and-drop palette the page makes on first use acts on that page.
+TEST_F(StationWithPictures, ThePagesToolPalettesAnswerItsFramesThroughTheWiring) {
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
+    auto* page = dynamic_cast<TDropView*>(
+        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    page->CleanUp();
+    page->fWidthInches = 4;
+    page->fHeightInches = 3;
+    page->fPageWidth = 288;
+    page->fPageHeight = 216;
+    auto* object = new TImageObject;
+    object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+    object->SetConstants();
+    page->AddObject(object);
+    page->BuildViews(CLongRect_AC(0, 0, 400, 400));
+    auto* frame = dynamic_cast<TDropPreviewImage*>(page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    ASSERT_NE(frame, nullptr);
+    frame->LoadImage(1, false);
+    ASSERT_TRUE(frame->HasPicture());
+
+    frame->StartEdit();
+    auto* allTools = dynamic_cast<TNewAllToolsWindow*>(FindWindowWithIdentifier(TNewAllToolsWindow::kIdentifier));
+    ASSERT_NE(allTools, nullptr) << "made from its description";
+    EXPECT_EQ(allTools->GetViewToAdjust(), frame) << "bound to the frame it edits";
+    EXPECT_EQ(allTools->GetDropView(), page);
+    EXPECT_EQ(page->GetCurrentTool(), allTools->GetCurrentTool());
+    EXPECT_EQ(page->GetCurrentTool(), kToolZoomShift) << "a frame that does not key gets shift and zoom";
+
+    const DropPreviewKeyingCalls& calls = GetDropPreviewKeyingCalls();
+    ASSERT_TRUE(calls.allToolsInSetupMode);
+    EXPECT_FALSE(calls.allToolsInSetupMode(allTools));
+    allTools->DoEvent(mButtonHit, allTools->FindSubView(FOUR_CHAR_CODE("setu")), nullptr);
+    EXPECT_TRUE(calls.allToolsInSetupMode(allTools));
+    allTools->DoEvent(mButtonHit, allTools->FindSubView(FOUR_CHAR_CODE("setu")), nullptr);
+
+    page->ShowToolWindow();
+    auto* tools = dynamic_cast<TDragAndDropToolWindow*>(page->GetToolWindow());
+    ASSERT_NE(tools, nullptr) << "made from its description";
+    EXPECT_EQ(tools->GetDropView(), page);
+    EXPECT_EQ(tools->GetCurrentItem(), 2) << "it opens on zoom and shift";
+    allTools->Show(false, false);
+    window->Close();
 }
