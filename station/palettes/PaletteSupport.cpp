@@ -125,17 +125,27 @@ void TShowValueScrollBar::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent*
     if (!self || CommandKeyDown() || GetValue() == fLastShown)
         return;
     TakeValue();
-    if (TWindow* window = GetWindow())
-        if (auto* colours = dynamic_cast<TCIFilterColorAdjustView*>(window->FindSubView(FOUR_CHAR_CODE("civw"))))
-            colours->UpdateImage();
+    if (auto* colours = dynamic_cast<TCIFilterColorAdjustView*>(ColourView(FOUR_CHAR_CODE("civw"))))
+        colours->UpdateImage();
+}
+
+TView* TShowValueScrollBar::ColourView(IDType id) const {
+    // A slider of one of the window's colour views works that view alone: the Core Image view reloads its
+    // frame's picture, which would throw away the classic values the other view just applied.
+    for (TView* around = GetSuperView(); around != nullptr; around = around->GetSuperView()) {
+        const IDType aroundID = around->GetIdentifier();
+        if (aroundID == FOUR_CHAR_CODE("civw") || aroundID == FOUR_CHAR_CODE("clad"))
+            return aroundID == id ? around : nullptr;
+    }
+    TWindow* window = GetWindow();
+    return window != nullptr ? window->FindSubView(id) : nullptr;
 }
 
 void TShowValueScrollBar::TakeValue() {
     fLastShown = GetValue();
     palettes::ShowNumber(GetSuperView(), kValueField, fLastShown);
-    if (TWindow* window = GetWindow())
-        if (auto* classic = dynamic_cast<TColorAdjustView*>(window->FindSubView(FOUR_CHAR_CODE("clad"))))
-            classic->CalculateNewValues(false);
+    if (auto* classic = dynamic_cast<TColorAdjustView*>(ColourView(FOUR_CHAR_CODE("clad"))))
+        classic->CalculateNewValues(false);
 }
 
 void TRotateAnyAngleScrollBar::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {

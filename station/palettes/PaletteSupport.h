@@ -51,9 +51,9 @@ void CloseColourTuning();
 
 } // namespace palettes
 
-// A slider that shows its value in the field 'valu' beside it (in its enclosing view) and keeps the colour views of
-// its window up to date: while the Command key is held the picture follows the slider as it moves, otherwise once
-// it is let go.
+// A slider that shows its value in the field 'valu' beside it (in its enclosing view) and keeps the colour view it
+// lies in up to date (the window's classic 'clad' and Core Image 'civw' views when it lies in neither): while the
+// Command key is held the classic view follows the slider as it moves, otherwise both follow once it is let go.
 class TShowValueScrollBar : public TScrollBar {
 public:
     TShowValueScrollBar() = default;
@@ -67,8 +67,10 @@ public:
     long GetLastShownValue() const { return fLastShown; }
 
 private:
-    // The value remembered and shown, and the window's classic colour view 'clad' recomputed.
+    // The value remembered and shown, and the classic colour view 'clad' recomputed.
     void TakeValue();
+    // The colour view of that identifier the slider works: the one it lies in, none when it lies in the other.
+    TView* ColourView(IDType id) const;
 
     long fLastShown = 0;
     bool fTracking = false;
