@@ -61,6 +61,11 @@ void SetPalettePage(TWindow* palette, TDropView* page) {
         tools->SetDropView(page);
 }
 
+void UpdatePaletteInfo(TWindow* palette) {
+    if (auto* tools = dynamic_cast<TDragAndDropToolWindow*>(palette))
+        tools->UpdateInfo();
+}
+
 OSType PaletteCurrentTool(TWindow* palette) {
     if (auto* allTools = dynamic_cast<TNewAllToolsWindow*>(palette))
         return allTools->GetCurrentTool();

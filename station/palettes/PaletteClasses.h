@@ -16,8 +16,9 @@ bool PaletteInSetupMode(TWindow* palette);
 // sliders work on it, the palette serves its page with the key's page offered for a chroma-key frame, and the
 // keying view takes it.
 void BindPaletteToFrame(TWindow* palette, TDropPreviewImage* frame);
-// The drag-and-drop tool palette acts on that page.
+// The drag-and-drop tool palette acts on that page, and shows the information of its selected frame again.
 void SetPalettePage(TWindow* palette, TDropView* page);
+void UpdatePaletteInfo(TWindow* palette);
 // The tool the page's frames use while the palette shows: the chroma-key palette's page, the all-tools palette's,
 // the drag-and-drop palette's option; the pointer for any other window.
 OSType PaletteCurrentTool(TWindow* palette);

@@ -173,6 +173,7 @@ void InstallStandInsOfPartsNotBuilt() {
 void InstallDropViewNeighbours() {
     DropViewNeighbourCalls neighbours;
     neighbours.setDropView = SetPalettePage;
+    neighbours.updatePaletteInfo = UpdatePaletteInfo;
     neighbours.paletteTool = PaletteCurrentTool;
     neighbours.doubleClickZoom = PaletteDoubleClickZoom;
     neighbours.showRGBValues = [](TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v) {

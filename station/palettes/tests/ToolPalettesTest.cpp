@@ -198,6 +198,15 @@ TEST_F(ToolPalettesTest, TheDragAndDropPaletteOpensOnZoomAndShiftAndEachItemShow
         // The colour files only go with the colour panel.
         EXPECT_EQ(tools->FindSubView(FOUR_CHAR_CODE("save"))->IsDimmed(), row.item != 5);
     }
+    // The information panel names the selected frame's picture and its size.
+    tools->UpdateInfo();
+    CStr255_AC node, image, folder;
+    CPoint_AC size(0, 0);
+    frames()[0]->GetNodeAndImageInfo(node, image, size, folder);
+    EXPECT_EQ(dynamic_cast<TStaticText*>(tools->FindSubView(FOUR_CHAR_CODE("lfmi")))->GetText(), image);
+    EXPECT_EQ(image.ToString(), previewtest::kScenes[0].name);
+    EXPECT_EQ(dynamic_cast<TStaticText*>(tools->FindSubView(FOUR_CHAR_CODE("widt")))->GetText(),
+              CStr255_AC(std::to_string(size.h).c_str()));
     // Hiding returns it to the information panel.
     tools->Show(false, false);
     EXPECT_EQ(tools->GetCurrentItem(), 1);

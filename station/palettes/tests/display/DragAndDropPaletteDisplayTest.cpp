@@ -49,6 +49,7 @@ protected:
         // The page's palettes as the station's start-up wires them.
         DropViewNeighbourCalls neighbours;
         neighbours.setDropView = SetPalettePage;
+        neighbours.updatePaletteInfo = UpdatePaletteInfo;
         neighbours.paletteTool = PaletteCurrentTool;
         neighbours.doubleClickZoom = PaletteDoubleClickZoom;
         InstallDropViewNeighbourCalls(neighbours);
