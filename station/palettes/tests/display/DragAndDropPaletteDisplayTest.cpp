@@ -3,10 +3,13 @@
 // button moves the selected frame's picture; the colour panel is chosen from the option pop-up's menu and the red
 // slider dragged, after which the frame shows its picture redder; a click on the other frame makes the palette
 // follow it (its panel shows that frame's colour values). Screenshots go to the test's output folder for a person to
-// look at. Skips where Xvfb or xdotool is missing.
+// look at. The chroma-key tool palette, bound to a frame, is worked the same way: its tabs, a held button, the
+// any-angle slider and the colour tab's slider. Skips where Xvfb or xdotool is missing.
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
+#include "platform/macapp/TSmallTabbedView.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/qt/testsupport/DisplayTestDriver.h"
 #include "station/composition/ColorSettingsFiles.h"
 #include "station/composition/TDropPreviewImage.h"
@@ -16,6 +19,7 @@
 #include "station/palettes/PaletteClasses.h"
 #include "station/palettes/PaletteSupport.h"
 #include "station/palettes/TDragAndDropToolWindow.h"
+#include "station/palettes/TNewCKToolWindow.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -240,6 +244,86 @@ TEST_F(DragAndDropPaletteDisplayTest, ThePaletteFollowsTheSelectedFrameAndItsCol
     EXPECT_EQ(tools->GetCurrentItem(), 2) << "back on zoom and shift for the new frame";
     EXPECT_TRUE(Screenshot("ddtw-4-other-frame.png"));
     tools->Show(false, false);
+    window->Close();
+}
+
+// The chroma-key tool palette bound to a frame as the frame's editing binds it: a click on its shift-and-zoom tab
+// shows that page, a held right button moves the picture faster than a click would, the any-angle slider dragged
+// to the left turns the picture anticlockwise, and on the colour tab the classic red slider recolours it.
+TEST_F(DragAndDropPaletteDisplayTest, TheChromaKeyPaletteShiftsTurnsAndRecoloursItsFrame) {
+    addSamplePictures(1, 640);
+    TPreviewImageWindow* window = makeDragAndDropWindow(writeFramesTemplate("One Frame", {{160, 36}}));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+    auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
+    ASSERT_NE(page, nullptr);
+    const CLongRect_AC content = window->GetContentBounds();
+    ASSERT_TRUE(kDriver.RunXdotool(
+        displaytest::ClickAt(fPresenter->ToQt(Point{SInt16(content.top + 4), SInt16(content.left + 4)}))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, 10s));
+    std::vector<TDropPreviewImage*> frames = framesOf(*page);
+    ASSERT_EQ(frames.size(), 1u);
+    TDropPreviewImage* frame = frames[0];
+    ASSERT_TRUE(frame->HasPicture());
+    frame->EnableAngleView(true);
+
+    auto* keying = dynamic_cast<TNewCKToolWindow*>(gViewServer->NewTemplateWindow(TNewCKToolWindow::kViewID, nullptr));
+    ASSERT_NE(keying, nullptr);
+    BindPaletteToFrame(keying, frame);
+    keying->Open();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*keying)); }));
+    auto* tabs = dynamic_cast<TSmallTabbedView*>(keying->FindSubView(FOUR_CHAR_CODE("stab")));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_FALSE(tabs->IsTabEnabled(1)) << "the frame does not key";
+    tabs->SetValue(3, true);
+    const auto clickTab = [&](SInt16 tab) {
+        const CLongRect_AC r = tabs->GetTabRect(tab);
+        return kDriver.RunXdotool(displaytest::ClickAt(OnScreen(tabs, (r.left + r.right) / 2, (r.top + r.bottom) / 2)));
+    };
+    ASSERT_TRUE(clickTab(2));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return tabs->GetCurrentTab() == 2; }));
+    EXPECT_EQ(keying->GetCurrentTool(), kToolZoomShift);
+    EXPECT_EQ(gLastTab, 2);
+    window->UpdateWindow();
+    EXPECT_TRUE(Screenshot("ckto-1-shift-and-zoom.png"));
+
+    // Held for 1.5 seconds: 3 pixels a step for the first second, 6 after it.
+    TView* right = keying->FindSubView(FOUR_CHAR_CODE("righ"));
+    ASSERT_NE(right, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(Centre(right))));
+    const pid_t hold = displaytest::SpawnXdotool({"mousedown", "1", "sleep", "1.5", "mouseup", "1"});
+    ASSERT_GT(hold, 0);
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return waitpid(hold, nullptr, WNOHANG) == hold; }, 10s));
+    kDriver.ServeUntil([&] { return !frame->IsDragging(); }, 2s);
+    EXPECT_GT(frame->GetShift().h, 3 * 20) << "faster once held past a second";
+    EXPECT_FALSE(frame->IsDragging());
+
+    auto* angle = dynamic_cast<TScrollBar*>(keying->FindSubView(FOUR_CHAR_CODE("angl")));
+    ASSERT_NE(angle, nullptr);
+    EXPECT_TRUE(DragSlider(angle, 0.3));
+    EXPECT_LT(angle->GetValue(), 0);
+    EXPECT_TRUE(frame->UseAnyAngle());
+    EXPECT_EQ(frame->GetAngleDirection(), 1) << "to the left turns anticlockwise";
+    EXPECT_EQ(frame->GetAngle(), -angle->GetValue());
+    window->UpdateWindow();
+    EXPECT_TRUE(Screenshot("ckto-2-shifted-and-turned.png"));
+
+    ASSERT_TRUE(clickTab(3));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return tabs->GetCurrentTab() == 3; }));
+    EXPECT_EQ(keying->GetCurrentTool(), kToolColour);
+    TView* classic = keying->FindSubView(FOUR_CHAR_CODE("clad"));
+    ASSERT_NE(classic, nullptr);
+    auto* red = dynamic_cast<TScrollBar*>(classic->FindSubView(FOUR_CHAR_CODE("red ")));
+    ASSERT_NE(red, nullptr);
+    EXPECT_TRUE(DragSlider(red, 0.95));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(Centre(classic->FindSubView(FOUR_CHAR_CODE("appl"))))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return frame->GetColorValues().red > 0; }, 5s)) << red->GetValue();
+    window->UpdateWindow();
+    EXPECT_TRUE(Screenshot("ckto-3-recoloured.png"));
+    keying->Show(false, false);
+    keying->SetFreeOnClosing(true);
+    keying->Close();
     window->Close();
 }
 
