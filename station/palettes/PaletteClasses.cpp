@@ -41,19 +41,25 @@ void BindPaletteToFrame(TWindow* palette, TDropPreviewImage* frame) {
     if (frame == nullptr)
         return;
     if (auto* allTools = dynamic_cast<TNewAllToolsWindow*>(palette)) {
-        allTools->SetOwnerView(frame);
         allTools->SetDropView(frame->GetSuperView(), frame->GetDoComposite());
     } else if (auto* keying = dynamic_cast<TNewCKToolWindow*>(palette)) {
-        keying->SetOwnerView(frame);
         keying->SetDropView(frame->GetSuperView(), frame->GetDoComposite());
     } else {
         return;
     }
+    BindPaletteToPicture(palette, frame);
+    static_cast<TNewCKToolWindow*>(palette)->PrepareForChromaKey();
+}
+
+void BindPaletteToPicture(TWindow* palette, TPreviewImage* picture) {
+    auto* keying = dynamic_cast<TNewCKToolWindow*>(palette);
+    if (keying == nullptr || picture == nullptr)
+        return;
+    keying->SetOwnerView(picture);
     if (auto* colours = dynamic_cast<TCIFilterColorAdjustView*>(palette->FindSubView(FOUR_CHAR_CODE("civw"))))
-        colours->SetOwnerView(frame);
+        colours->SetOwnerView(picture);
     if (auto* classic = dynamic_cast<TColorAdjustView*>(palette->FindSubView(FOUR_CHAR_CODE("clad"))))
         classic->StartColorAdjustSession();
-    static_cast<TNewCKToolWindow*>(palette)->PrepareForChromaKey();
 }
 
 void SetPalettePage(TWindow* palette, TDropView* page) {

@@ -6,6 +6,7 @@
 
 class TDropPreviewImage;
 class TDropView;
+class TPreviewImage;
 class TWindow;
 
 void RegisterPaletteClasses();
@@ -16,6 +17,9 @@ bool PaletteInSetupMode(TWindow* palette);
 // sliders work on it, the palette serves its page with the key's page offered for a chroma-key frame, and the
 // keying view takes it.
 void BindPaletteToFrame(TWindow* palette, TDropPreviewImage* frame);
+// The chroma-key palette edits a picture of the preview window outside the template pages: its buttons shift and
+// zoom it, its colour views adjust it.
+void BindPaletteToPicture(TWindow* palette, TPreviewImage* picture);
 // The drag-and-drop tool palette acts on that page, and shows the information of its selected frame again.
 void SetPalettePage(TWindow* palette, TDropView* page);
 void UpdatePaletteInfo(TWindow* palette);

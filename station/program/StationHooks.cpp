@@ -491,6 +491,8 @@ void InstallStationHooks() {
     PreviewWindowCalls slides = SetPreviewWindowCalls({});
     slides.slideShowMarkedOnly = [] { return getMySlideShowPrefs()->markedOnly != 0; };
     slides.printPreviewWithSlideWindow = DoPrintPreviewWithSlideWindow;
+    // The one-up picture is edited in the chroma-key tool palette.
+    slides.bindEditingPalette = BindPaletteToPicture;
     SetPreviewWindowCalls(std::move(slides));
     // The drop page's keyed page in the print preview, which takes a copy over (the caller keeps its page).
     DropPreviewKeyingCalls keying = GetDropPreviewKeyingCalls();

@@ -26,9 +26,11 @@
 #include "station/orders/TImportFileWindow.h"
 #include "station/palettes/TDragAndDropToolWindow.h"
 #include "station/palettes/TNewAllToolsWindow.h"
+#include "station/palettes/TNewCKToolWindow.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/program/tests/StationTestFixture.h"
@@ -395,5 +397,36 @@ TEST_F(StationWithPictures, ThePagesToolPalettesAnswerItsFramesThroughTheWiring)
     EXPECT_EQ(tools->GetDropView(), page);
     EXPECT_EQ(tools->GetCurrentItem(), 2) << "it opens on zoom and shift";
     allTools->Show(false, false);
+    window->Close();
+}
+
+// The one-up picture's editing opens the chroma-key tool palette on it through the wiring, and hiding the palette
+// ends the editing and shows the window's mode pop-up again.
+TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    SetupGlobal4WindowSizes();
+    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeOneUpOverlay;
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    ASSERT_NE(window, nullptr);
+    window->Open();
+    window->DoModeChange(kPreviewModeOneUpOverlay, true);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+
+    view->StartEdit();
+    EXPECT_TRUE(view->IsEditing());
+    auto* keying = dynamic_cast<TNewCKToolWindow*>(FindWindowWithIdentifier(TNewCKToolWindow::kIdentifier));
+    ASSERT_NE(keying, nullptr) << "made from its description";
+    EXPECT_TRUE(keying->IsShown());
+    EXPECT_EQ(keying->GetViewToAdjust(), view);
+
+    keying->Show(false, false);
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(keying->GetViewToAdjust(), nullptr);
+    TView* modes = window->FindSubView(FOUR_CHAR_CODE("pmod"));
+    ASSERT_NE(modes, nullptr);
+    EXPECT_TRUE(modes->IsShown()) << "the mode pop-up shows again";
     window->Close();
 }
