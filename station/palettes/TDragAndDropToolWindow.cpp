@@ -27,6 +27,7 @@
 #include "widgets/TOffscreenPicture.h"
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -397,50 +398,47 @@ void TDragAndDropToolWindow::UpdateInfo() {
 
 // Apply to all frames
 
-void TDragAndDropToolWindow::ApplyShiftOptionsToAll(bool all) {
+void TDragAndDropToolWindow::ApplyToFrames(
+    bool all, const char* title,
+    const std::function<void(const TDropPreviewImage& source, TDropPreviewImage& frame)>& apply) {
     TDropPreviewImage* source = GetSelectedView();
     TDropView* page = GetDropView();
     if (source == nullptr || page == nullptr)
         return;
-    const ApplyingProgress progress("Applying Shift Options", *source);
+    const ApplyingProgress progress(title, *source);
     for (TDropPreviewImage* frame : ApplyCandidates(page, *source, all, false)) {
-        frame->SetOffset(source->GetOffset());
+        apply(*source, *frame);
         Redraw(*page, *frame);
     }
+}
+
+void TDragAndDropToolWindow::ApplyShiftOptionsToAll(bool all) {
+    ApplyToFrames(all, "Applying Shift Options", [](const TDropPreviewImage& source, TDropPreviewImage& frame) {
+        frame.SetOffset(source.GetOffset());
+    });
 }
 
 void TDragAndDropToolWindow::ApplyZoomOptionsToAll(bool all) {
-    TDropPreviewImage* source = GetSelectedView();
-    TDropView* page = GetDropView();
-    if (source == nullptr || page == nullptr)
-        return;
-    const ApplyingProgress progress("Applying Zoom Options", *source);
-    for (TDropPreviewImage* frame : ApplyCandidates(page, *source, all, false)) {
-        frame->SetZoomValue(source->GetZoomValue());
-        Redraw(*page, *frame);
-    }
+    ApplyToFrames(all, "Applying Zoom Options", [](const TDropPreviewImage& source, TDropPreviewImage& frame) {
+        frame.SetZoomValue(source.GetZoomValue());
+    });
 }
 
 void TDragAndDropToolWindow::ApplyShiftAndZoomOptionsToAll(bool all) {
-    TDropPreviewImage* source = GetSelectedView();
-    TDropView* page = GetDropView();
-    if (source == nullptr || page == nullptr)
-        return;
-    const ApplyingProgress progress("Applying Shift Options", *source);
-    const Point offset = source->GetOffset();
-    const ShiftAndZoom from{offset.h, offset.v, source->GetZoomValue()};
-    const TImageFileObject* sourceFile = FileOf(*source);
-    const double sourceRotation = sourceFile != nullptr ? sourceFile->GetRotation() : 0.0;
-    const double sourceScale = sourceFile != nullptr ? sourceFile->GetScalingFactor() : 0.0;
-    for (TDropPreviewImage* frame : ApplyCandidates(page, *source, all, false)) {
-        if (const TImageFileObject* file = FileOf(*frame)) {
-            const ShiftAndZoom to =
-                TransferShiftAndZoom(from, sourceRotation, file->GetRotation(), sourceScale, file->GetScalingFactor());
-            frame->SetZoomValue(SInt16(to.zoom));
-            frame->SetOffset(Point{SInt16(to.v), SInt16(to.h)});
-        }
-        Redraw(*page, *frame);
-    }
+    ApplyToFrames(all, "Applying Shift Options", [](const TDropPreviewImage& source, TDropPreviewImage& frame) {
+        // The offset turns with the frames' difference in rotation and scales with their pictures' scaling.
+        const TImageFileObject* file = FileOf(frame);
+        if (file == nullptr)
+            return;
+        const TImageFileObject* sourceFile = FileOf(source);
+        const Point offset = source.GetOffset();
+        const ShiftAndZoom to = TransferShiftAndZoom(
+            ShiftAndZoom{offset.h, offset.v, source.GetZoomValue()},
+            sourceFile != nullptr ? sourceFile->GetRotation() : 0.0, file->GetRotation(),
+            sourceFile != nullptr ? sourceFile->GetScalingFactor() : 0.0, file->GetScalingFactor());
+        frame.SetZoomValue(SInt16(to.zoom));
+        frame.SetOffset(Point{SInt16(to.v), SInt16(to.h)});
+    });
 }
 
 void TDragAndDropToolWindow::ApplyColorSettingsToAll(bool all) {

@@ -8,6 +8,7 @@
 #include "station/preview/TColorAdjustView.h"
 #include "widgets/TAlignWindow.h"
 
+#include <functional>
 #include <vector>
 
 class TDropPreviewImage;
@@ -58,6 +59,10 @@ public:
 private:
     // The item's panel placed where 'dflt' lies, the other panels out of sight.
     void ArrangePanels(SInt16 item);
+    // Each frame that takes the selected frame's settings gets them and is drawn again, behind the progress
+    // indicator with that title.
+    void ApplyToFrames(bool all, const char* title,
+                       const std::function<void(const TDropPreviewImage& source, TDropPreviewImage& frame)>& apply);
     void ChooseItem(SInt16 item);
 
     CHandlerRef_AC<TView> fDropView;

@@ -87,9 +87,7 @@ OSType TNewAllToolsWindow::GetCurrentTool() const {
 }
 
 void TNewAllToolsWindow::SetDropView(TView* canvas, bool composite) {
-    fDropView = CHandlerRef_AC<TView>(canvas);
-    fComposite = composite;
-    auto* tabs = dynamic_cast<TSmallTabbedView*>(FindSubView(palettes::kTabs));
+    TSmallTabbedView* tabs = TakeDropView(canvas, composite);
     if (tabs == nullptr)
         return;
     if (composite) {

@@ -92,10 +92,14 @@ void TNewCKToolWindow::SetOwnerView(TPreviewImage* owner) {
     palettes::ShowNumber(this, kAngleValue, fAngleAtBinding);
 }
 
-void TNewCKToolWindow::SetDropView(TView* canvas, bool composite) {
+TSmallTabbedView* TNewCKToolWindow::TakeDropView(TView* canvas, bool composite) {
     fDropView = CHandlerRef_AC<TView>(canvas);
     fComposite = composite;
-    auto* tabs = dynamic_cast<TSmallTabbedView*>(FindSubView(palettes::kTabs));
+    return dynamic_cast<TSmallTabbedView*>(FindSubView(palettes::kTabs));
+}
+
+void TNewCKToolWindow::SetDropView(TView* canvas, bool composite) {
+    TSmallTabbedView* tabs = TakeDropView(canvas, composite);
     if (tabs == nullptr)
         return;
     if (composite) {

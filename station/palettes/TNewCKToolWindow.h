@@ -11,6 +11,7 @@
 
 class TDropPreviewImage;
 class TPreviewImage;
+class TSmallTabbedView;
 
 // The tab the palette's tabs 'stab' last reported, so that the next palette opens on it.
 extern SInt16 gLastTab;
@@ -52,6 +53,8 @@ public:
     static constexpr SInt16 kViewID = 2135;
 
 protected:
+    // The page and the composite flag kept; the palette's tabs, none without them.
+    TSmallTabbedView* TakeDropView(TView* canvas, bool composite);
     // The owner as the page's frame it is (the palettes serve nothing else).
     TDropPreviewImage* OwnerFrame() const;
     // The owner's shift and zoom shown in the palette's sliders and texts.

@@ -41,9 +41,12 @@
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/camera/CameraInputHandlers.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/TImageObject.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -70,6 +73,22 @@ const std::string kF = "\xC6\x92";
 struct ProcessEnded {};
 
 // The application object with the machine's answers scripted and what start-up asks of it recorded.
+// The page made a page of 4 by 3 inches with one frame of an inch, an inch from the top (a chroma-key template's);
+// its frame.
+inline TDropPreviewImage* MakeOneFramePage(TDropView& page) {
+    page.CleanUp();
+    page.fWidthInches = 4;
+    page.fHeightInches = 3;
+    page.fPageWidth = 288;
+    page.fPageHeight = 216;
+    auto* object = new TImageObject;
+    object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+    object->SetConstants();
+    page.AddObject(object);
+    page.BuildViews(CLongRect_AC(0, 0, 400, 400));
+    return dynamic_cast<TDropPreviewImage*>(page.GetFirstViewOfType(TDropView::kFrameIdentifier));
+}
+
 class TTestStation : public TNelv2000Application {
 public:
     void UpdateSplashScreenMessage(const CStr255_AC& text) override {

@@ -18,7 +18,6 @@
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/TEditTextObject.h"
-#include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolDatabase.h"
@@ -361,17 +360,7 @@ TEST_F(StationWithPictures, ThePagesToolPalettesAnswerItsFramesThroughTheWiring)
     auto* page = dynamic_cast<TDropView*>(
         window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
     ASSERT_NE(page, nullptr);
-    page->CleanUp();
-    page->fWidthInches = 4;
-    page->fHeightInches = 3;
-    page->fPageWidth = 288;
-    page->fPageHeight = 216;
-    auto* object = new TImageObject;
-    object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
-    object->SetConstants();
-    page->AddObject(object);
-    page->BuildViews(CLongRect_AC(0, 0, 400, 400));
-    auto* frame = dynamic_cast<TDropPreviewImage*>(page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    TDropPreviewImage* frame = MakeOneFramePage(*page);
     ASSERT_NE(frame, nullptr);
     frame->LoadImage(1, false);
     ASSERT_TRUE(frame->HasPicture());

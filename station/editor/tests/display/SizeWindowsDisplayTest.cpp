@@ -14,9 +14,6 @@
 #include "widgets/TFloatText.h"
 #include "widgets/WidgetClasses.h"
 
-#include <QApplication>
-#include <QMenu>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -24,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -65,25 +61,7 @@ protected:
     }
     // A click on the pop-up, then, once Qt shows its menu, a click on the item of that text.
     bool ChooseUnit(TPopup* popup, const std::string& itemText) {
-        pid_t clicker = -1;
-        QTimer timer;
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (clicker >= 0 || menu == nullptr || !menu->isVisible())
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text().toStdString() == itemText)
-                    clicker =
-                        displaytest::SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
-        });
-        timer.start();
-        const bool clicked = kDriver.RunXdotool(ClickAt(CenterOnScreen(popup)));
-        kDriver.ServeUntil([&] { return clicker >= 0 && QApplication::activePopupWidget() == nullptr; });
-        timer.stop();
-        if (clicker > 0)
-            waitpid(clicker, nullptr, 0);
-        return clicked && clicker > 0;
+        return kDriver.ChooseFromPopup(CenterOnScreen(popup), itemText);
     }
     // A click in the field, its text replaced by the typing, and Tab to leave it.
     bool TypeInto(TFloatText* field, const std::string& text) {

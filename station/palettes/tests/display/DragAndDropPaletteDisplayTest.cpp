@@ -24,11 +24,9 @@
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/TPreviewImageWindow.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
-#include <QMenu>
 #include <QScreen>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +77,19 @@ protected:
         CompositionDisplayTest::TearDown();
     }
 
+    // The preview window in its drag-and-drop mode over the template on the display, its page filled with Home.
+    void ShowPage(const FSSpec& templateFile, TPreviewImageWindow*& window, TDropView*& page) {
+        window = makeDragAndDropWindow(templateFile);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
+        page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
+        ASSERT_NE(page, nullptr);
+        const CLongRect_AC content = window->GetContentBounds();
+        ASSERT_TRUE(kDriver.RunXdotool(
+            displaytest::ClickAt(fPresenter->ToQt(Point{SInt16(content.top + 4), SInt16(content.left + 4)}))));
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
+        ASSERT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, 10s));
+    }
     QPoint OnScreen(const TView* view, long h, long v) const {
         const CLongPoint_AC global = view->LocalToGlobal(CLongPoint_AC(h, v));
         return fPresenter->ToQt(Point{SInt16(global.v), SInt16(global.h)});
@@ -91,28 +102,6 @@ protected:
     bool Screenshot(const char* name) {
         kDriver.ServeUntil([] { return false; }, 300ms);
         return displaytest::SaveScreenshot(kOutput / name);
-    }
-    // A click on the pop-up, then, once Qt shows its menu, a click on the item of that text.
-    bool Choose(TPopup* popup, const std::string& itemText) {
-        pid_t clicker = -1;
-        QTimer timer;
-        timer.setInterval(50);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (clicker >= 0 || menu == nullptr || !menu->isVisible())
-                return;
-            for (QAction* action : menu->actions())
-                if (action->text().toStdString() == itemText)
-                    clicker = displaytest::SpawnXdotool(
-                        displaytest::ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
-        });
-        timer.start();
-        const bool clicked = kDriver.RunXdotool(displaytest::ClickAt(Centre(popup)));
-        kDriver.ServeUntil([&] { return clicker >= 0 && QApplication::activePopupWidget() == nullptr; });
-        timer.stop();
-        if (clicker > 0)
-            waitpid(clicker, nullptr, 0);
-        return clicked && clicker > 0;
     }
     // The slider's thumb dragged from its middle to that part of its length; true once the drag is over.
     bool DragSlider(TScrollBar* slider, double part) {
@@ -152,16 +141,9 @@ protected:
 
 TEST_F(DragAndDropPaletteDisplayTest, ThePaletteFollowsTheSelectedFrameAndItsColourSliderRecoloursThePicture) {
     addSamplePictures(2, 640);
-    TPreviewImageWindow* window = makeDragAndDropWindow(writeFramesTemplate("Two Frames", {{36, 36}, {300, 36}}));
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
-    ASSERT_NE(page, nullptr);
-    const CLongRect_AC content = window->GetContentBounds();
-    ASSERT_TRUE(kDriver.RunXdotool(
-        displaytest::ClickAt(fPresenter->ToQt(Point{SInt16(content.top + 4), SInt16(content.left + 4)}))));
-    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, 10s));
+    TPreviewImageWindow* window = nullptr;
+    TDropView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPage(writeFramesTemplate("Two Frames", {{36, 36}, {300, 36}}), window, page));
     std::vector<TDropPreviewImage*> frames = framesOf(*page);
     ASSERT_EQ(frames.size(), 2u);
     ASSERT_TRUE(frames[0]->HasPicture());
@@ -205,7 +187,7 @@ TEST_F(DragAndDropPaletteDisplayTest, ThePaletteFollowsTheSelectedFrameAndItsCol
     // The colour panel from the option pop-up's menu; the red slider dragged to the right.
     auto* options = dynamic_cast<TPopup*>(tools->FindSubView(FOUR_CHAR_CODE("opti")));
     ASSERT_NE(options, nullptr);
-    ASSERT_TRUE(Choose(options, "Colour"));
+    ASSERT_TRUE(kDriver.ChooseFromPopup(Centre(options), "Colour"));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return tools->GetCurrentItem() == 5; }));
     EXPECT_EQ(page->GetCurrentTool(), kToolColour);
     TView* colours = tools->FindSubView(FOUR_CHAR_CODE("civw"));
@@ -252,16 +234,9 @@ TEST_F(DragAndDropPaletteDisplayTest, ThePaletteFollowsTheSelectedFrameAndItsCol
 // to the left turns the picture anticlockwise, and on the colour tab the classic red slider recolours it.
 TEST_F(DragAndDropPaletteDisplayTest, TheChromaKeyPaletteShiftsTurnsAndRecoloursItsFrame) {
     addSamplePictures(1, 640);
-    TPreviewImageWindow* window = makeDragAndDropWindow(writeFramesTemplate("One Frame", {{160, 36}}));
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }));
-    auto* page = dynamic_cast<TDropView*>(window->FindSubView(FOUR_CHAR_CODE("view")));
-    ASSERT_NE(page, nullptr);
-    const CLongRect_AC content = window->GetContentBounds();
-    ASSERT_TRUE(kDriver.RunXdotool(
-        displaytest::ClickAt(fPresenter->ToQt(Point{SInt16(content.top + 4), SInt16(content.left + 4)}))));
-    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Home")));
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return page->GetCurrentPage() == 1; }, 10s));
+    TPreviewImageWindow* window = nullptr;
+    TDropView* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPage(writeFramesTemplate("One Frame", {{160, 36}}), window, page));
     std::vector<TDropPreviewImage*> frames = framesOf(*page);
     ASSERT_EQ(frames.size(), 1u);
     TDropPreviewImage* frame = frames[0];
