@@ -377,13 +377,9 @@ TEST_F(StationCopyCommands, TheChromaKeyCallsAnswerFromThePreviewWindowsPage) {
     EXPECT_EQ(calls.currentTemplateName().ToString(), "");
     EXPECT_EQ(calls.renderChromaKeyPage(fileSpec(fPictures / "p1.jpg")), nullptr);
 
-    SetupGlobal4WindowSizes();
-    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeChromaKeyTemplate);
     ASSERT_NE(window, nullptr);
-    window->Open();
-    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
-    auto* page = dynamic_cast<TDropView*>(
-        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    TDropView* page = PreviewWindowPageIn(*window, kPreviewModeChromaKeyTemplate);
     ASSERT_NE(page, nullptr);
     FSSpec templateFile = fileSpec(fTemp.path() / "Green Screen Beach");
     window->SetTemplateSpec(templateFile);

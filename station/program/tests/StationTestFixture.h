@@ -47,6 +47,8 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TImageObject.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -73,6 +75,22 @@ const std::string kF = "\xC6\x92";
 struct ProcessEnded {};
 
 // The application object with the machine's answers scripted and what start-up asks of it recorded.
+// The preview window made from its description, opened and in that mode; none when it cannot be made.
+inline TPreviewImageWindow* OpenPreviewWindowIn(SInt16 mode) {
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    if (window == nullptr)
+        return nullptr;
+    window->Open();
+    window->DoModeChange(mode, true);
+    return window;
+}
+// The page of a template mode's preview window, none when it shows none.
+inline TDropView* PreviewWindowPageIn(TPreviewImageWindow& window, SInt16 mode) {
+    TView* main = window.GetPreviewMainView(mode);
+    return main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+}
+
 // The page made a page of 4 by 3 inches with one frame of an inch, an inch from the top (a chroma-key template's);
 // its frame.
 inline TDropPreviewImage* MakeOneFramePage(TDropView& page) {

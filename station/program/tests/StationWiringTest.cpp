@@ -352,13 +352,9 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
 // mode is what the frame asks, and the drag-and-drop palette the page makes on first use acts on that page.
 TEST_F(StationWithPictures, ThePagesToolPalettesAnswerItsFramesThroughTheWiring) {
     ASSERT_NE(StartWithPictures(1), nullptr);
-    SetupGlobal4WindowSizes();
-    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeChromaKeyTemplate);
     ASSERT_NE(window, nullptr);
-    window->Open();
-    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
-    auto* page = dynamic_cast<TDropView*>(
-        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    TDropView* page = PreviewWindowPageIn(*window, kPreviewModeChromaKeyTemplate);
     ASSERT_NE(page, nullptr);
     TDropPreviewImage* frame = MakeOneFramePage(*page);
     ASSERT_NE(frame, nullptr);
@@ -393,12 +389,8 @@ TEST_F(StationWithPictures, ThePagesToolPalettesAnswerItsFramesThroughTheWiring)
 // ends the editing and shows the window's mode pop-up again.
 TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
     ASSERT_NE(StartWithPictures(1), nullptr);
-    SetupGlobal4WindowSizes();
-    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeOneUpOverlay;
-    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeOneUpOverlay);
     ASSERT_NE(window, nullptr);
-    window->Open();
-    window->DoModeChange(kPreviewModeOneUpOverlay, true);
     auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
     ASSERT_NE(view, nullptr);
     view->PreviewImage(1, false);
