@@ -22,6 +22,7 @@
 #include "station/orders/BarcodeThumbnailWindow.h"
 #include "station/orders/EmailEntry.h"
 #include "station/orders/SelectImageWindow.h"
+#include "station/palettes/PaletteClasses.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printcount/TPrintCountWindow.h"
 #include "station/printing/CDOutput.h"
@@ -29,8 +30,8 @@
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the print queue and print-preview windows and the keying windows and tool palettes register their classes
-// here once they are built.
+// FIXME: the print queue and print-preview windows and the keying windows register their classes here once they are
+// built.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
     RegisterColorProfileClasses();
@@ -43,6 +44,7 @@ void RegisterMacAppClasses() {
     RegisterPreviewClasses();
     RegisterCompositionClasses();
     RegisterKeyingWindowClasses();
+    RegisterPaletteClasses();
     RegisterCameraClasses();
     RegisterEditorClasses();
     RegisterEmailEntryClasses();

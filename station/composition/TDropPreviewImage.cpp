@@ -6,6 +6,7 @@
 #include "foundation/GrayScale.h"
 #include "foundation/MenuHelpers.h"
 #include "station/composition/DropPreviewImageInternals.h"
+#include "station/composition/DropViewInternals.h"
 #include "station/composition/TDropPackages.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
@@ -412,7 +413,10 @@ void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
     TDropView* canvas = Canvas();
     if (canvas != nullptr)
         canvas->CheckFirstDrag(this);
-    // FIXME: the drag-and-drop tool window is not built: its picture information (UpdateInfo) waits for it.
+    // The drag-and-drop tool palette shows the new picture's information.
+    if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw")); tools != nullptr && canvas != nullptr)
+        if (const DropViewNeighbourCalls& calls = dropview::neighbourCalls(); calls.updatePaletteInfo)
+            calls.updatePaletteInfo(tools);
     // Selected again, so that the colour tool's windows follow the new picture.
     if (canvas != nullptr && canvas->GetCurrentTool() == kToolColour && fSelected)
         SelectAgain();

@@ -11,6 +11,7 @@
 #include "platform/macapp/TViewServer.h"
 #include "station/composition/DropPreviewImageInternals.h"
 #include "station/composition/TDropPackages.h"
+#include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -325,9 +326,10 @@ void TDropPreviewImage::StartEdit() {
     for (IDType button : {FOUR_CHAR_CODE("capa"), FOUR_CHAR_CODE("cmpa"), FOUR_CHAR_CODE("zspa")})
         if (TView* control = tools->FindSubView(button))
             control->DimState(true, false);
-    // FIXME: the chroma-key tool window and the all-tools window are not built: binding them to this picture
-    // (SetOwnerView, the colour view's owner), giving them the page and the composite flag (SetDropView) and
-    // PrepareForChromaKey wait for them.
+    // The palette works on this picture: its values, its colour sliders, its page with the key's tab for a
+    // chroma-key frame, and its keying view.
+    if (GetDropPreviewKeyingCalls().setOwnerView)
+        GetDropPreviewKeyingCalls().setOwnerView(tools, this);
     if (auto* file = dynamic_cast<TStaticText*>(tools->FindSubView(FOUR_CHAR_CODE("file")))) {
         CStr255_AC name;
         if (fHasFile)
@@ -466,9 +468,11 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
     if (canvas != nullptr && window != nullptr && window->IsActive() && !DoNotUseDragAndDropToolWindow()) {
         canvas->ShowToolWindow();
         if (TWindow* palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("ddtw"))) {
-            // FIXME: the drag-and-drop tool window is not built: its options pop-up switching its page (event 11)
-            // waits for it.
-            dropimage::SetControlIn(palette, FOUR_CHAR_CODE("opti"), fOffscreen != nullptr ? 2 : 1);
+            // The palette shows zoom and shift for a picture, the information for an empty frame.
+            if (auto* options = dynamic_cast<TCtlMgr*>(palette->FindSubView(FOUR_CHAR_CODE("opti")))) {
+                options->SetValue(fOffscreen != nullptr ? 2 : 1, true);
+                palette->DoEvent(mPopupHit, options, nullptr);
+            }
             palette->ForceRedraw();
         }
     }

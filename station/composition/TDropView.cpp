@@ -38,6 +38,7 @@ namespace {
 [[maybe_unused]] const bool kDropViewNeighbourCallsRegistered =
     RegisterHookTable("DropViewNeighbourCalls", dropview::neighbourCalls(),
                       HookMemberOf("setDropView", &DropViewNeighbourCalls::setDropView),
+                      HookMemberOf("updatePaletteInfo", &DropViewNeighbourCalls::updatePaletteInfo),
                       HookMemberOf("paletteTool", &DropViewNeighbourCalls::paletteTool),
                       HookMemberOf("showRGBValues", &DropViewNeighbourCalls::showRGBValues),
                       HookMemberOf("overlayOf", &DropViewNeighbourCalls::overlayOf),

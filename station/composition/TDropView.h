@@ -43,11 +43,13 @@ enum : OSType {
 // What the page asks of the windows and views around it that live elsewhere: the tool palettes, the RGB values
 // window, the overlay views and the pick window. A call not installed does nothing (answers none, 0 or false); a
 // double click without its call zooms the frame itself (DoZoomImage2).
-// FIXME: the drag-and-drop, chroma-key and all-tools palettes, the overlay views, the pick window and the print
-// preview's slide window are not built; the station's start-up installs these calls once they are.
+// FIXME: the overlay views, the pick window and the print preview's slide window are not built; the station's
+// start-up installs their calls once they are.
 struct DropViewNeighbourCalls {
     // The drag-and-drop tool palette of view description 1204 takes the page it works on.
     HookSlot<void(TWindow* palette, TDropView* page)> setDropView;
+    // The drag-and-drop tool palette shows the picture information of the page's selected frame again.
+    HookSlot<void(TWindow* palette)> updatePaletteInfo;
     // The current tool of a palette: the chroma-key tools ('ckto') or the all-tools palette ('natw').
     HookSlot<OSType(TWindow* palette)> paletteTool;
     // The RGB values window's view 'rgbv' shows a pixel's red, green and blue (0 to 255) and where it lies.

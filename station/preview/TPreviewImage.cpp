@@ -8,6 +8,7 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TFile.h"
@@ -27,6 +28,7 @@
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewImageActions.h"
+#include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TCIFilterColorAdjustView.h"
 #include "station/preview/TCameraPreviewImage.h"
@@ -54,6 +56,7 @@ constexpr IDType kMarkBox = FOUR_CHAR_CODE("mark");
 constexpr IDType kImagePopup = FOUR_CHAR_CODE("pop9");
 constexpr IDType kCaption = FOUR_CHAR_CODE("file");
 constexpr IDType kToolPalette = FOUR_CHAR_CODE("ckto");
+constexpr SInt16 kToolPaletteView = 2135;
 // Set while a view announces its own turn, which it has drawn already, and while a view shows a turned picture
 // again (which may announce changes of its own).
 bool gTurningHere = false;
@@ -606,13 +609,25 @@ void TPreviewImage::StartEdit() {
         DisplayNormalMessage("Please select an image to edit first");
         return;
     }
-    // FIXME: the tool palette 'ckto' (view 2135, the page composition's TNewCKToolWindow) is found or made here,
-    // tied to this view and its window and brought to the front, once the page composition builds it; until
-    // then only the editing state and the hidden mode pop-up follow (the preview window dims its Edit button while
-    // there is no palette to end the editing with).
-    if (TWindow* palette = FindWindowWithIdentifier(kToolPalette))
-        if (auto* colours = dynamic_cast<TCIFilterColorAdjustView*>(palette->FindSubView(FOUR_CHAR_CODE("civw"))))
+    // The editing palette 'ckto' is found or made, works on this picture and comes to the front; hiding it ends
+    // the editing. A palette the program cannot make is left out (the preview window then dims its Edit button).
+    TWindow* palette = FindWindowWithIdentifier(kToolPalette);
+    if (palette == nullptr && gViewServer != nullptr) {
+        try {
+            palette = gViewServer->NewTemplateWindow(kToolPaletteView, nullptr);
+        } catch (const CException_AC&) {
+            palette = nullptr;
+        }
+    }
+    if (palette != nullptr) {
+        const PreviewWindowCalls& calls = previewwindow::Calls();
+        if (calls.bindEditingPalette)
+            calls.bindEditingPalette(palette, this);
+        else if (auto* colours = dynamic_cast<TCIFilterColorAdjustView*>(palette->FindSubView(FOUR_CHAR_CODE("civw"))))
             colours->SetOwnerView(this);
+        palette->Open();
+        palette->Select();
+    }
     fEditing = true;
     if (TWindow* window = GetWindow())
         if (TView* mode = window->FindSubView(FOUR_CHAR_CODE("pmod")))

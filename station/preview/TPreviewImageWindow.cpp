@@ -71,6 +71,7 @@ PreviewWindowCalls gCalls;
     HookMemberOf("printPreviewWithSlideWindow", &PreviewWindowCalls::printPreviewWithSlideWindow),
     HookMemberOf("attachPrintHandlers", &PreviewWindowCalls::attachPrintHandlers),
     HookMemberOf("openInImageEditor", &PreviewWindowCalls::openInImageEditor),
+    HookMemberOf("bindEditingPalette", &PreviewWindowCalls::bindEditingPalette),
     HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand));
 
 constexpr const char* kWindowTitle = "Image Preview Window";

@@ -171,6 +171,10 @@ struct PreviewWindowCalls {
     HookSlot<PreviewSystemPrintHandlers(TWindow* window, TView* printView)> attachPrintHandlers;
     // Opens a picture file in the outside image editor (until installed nothing opens).
     HookSlot<void(const FSSpec& picture)> openInImageEditor;
+    // The editing palette 'ckto' (the page composition's chroma-key tool palette) works on the picture being
+    // edited: its buttons shift and zoom it and its colour views adjust it. Until it is installed only the
+    // palette's Core Image colour view takes the picture.
+    HookSlot<void(TWindow* palette, TPreviewImage* picture)> bindEditingPalette;
     // Hands a print command (177 print one, 178 print) to the window's redirecting print handler.
     HookSlot<void(void* redirectedPrintHandler, CommandNumber command)> systemPrintCommand;
 };

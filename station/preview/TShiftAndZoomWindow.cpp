@@ -61,8 +61,8 @@ void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         break;
     case FOUR_CHAR_CODE("done"):
         view->SaveAllSettingsToImage();
-        // FIXME: the drag-and-drop tool window ('ddtw') is not built; in mode 5, while it exists but is hidden, the
-        // page's picture is deselected here.
+        // FIXME: in mode 5, while the drag-and-drop tool window ('ddtw') exists but is hidden, the page's picture is
+        // deselected here; the page's picture view offers this folder no deselection yet.
         if (gApplication != nullptr)
             gApplication->PostCommand(new TCloseWindowCommand(cClose, this));
         break;

@@ -63,6 +63,8 @@
 #include "station/orders/InputCalls.h"
 #include "station/orders/SelectImageWindow.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/palettes/PaletteClasses.h"
+#include "station/palettes/PaletteSupport.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
@@ -154,11 +156,6 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    // The keying windows and tool palettes.
-    for (const char* slot : {"DropPreviewKeyingCalls.allToolsInSetupMode", "DropPreviewKeyingCalls.setOwnerView",
-                             "DropViewNeighbourCalls.setDropView", "DropViewNeighbourCalls.paletteTool",
-                             "DropViewNeighbourCalls.doubleClickZoom"})
-        InstallStandIn(slot, "the keying tool palettes and the full-screen keying window [KW1]");
     // The overlay view and its pick window.
     for (const char* slot :
          {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
@@ -180,6 +177,25 @@ void InstallKeyingWindowAnswers() {
         return gChromaKeyItemsFolder;
     };
     InstallKeyingWindowCalls(std::move(window));
+    // The palettes' keying view works on the frame's own keyer and pictures: the prepared picture, what it is keyed
+    // over and the keyed result.
+    PaletteKeyingViewCalls palette;
+    palette.prepare = [](TView* keyingView, TDropPreviewImage* frame) {
+        auto* tools = dynamic_cast<TChromaKeyTools*>(keyingView);
+        if (tools == nullptr || frame == nullptr)
+            return;
+        tools->SetWorkingEnvironMent(frame->GetChromaKeyMgr(), frame->GetViewOffscreen(), frame->GetOverlayOffscreen(),
+                                     frame->GetCompositeOffscreen(), frame);
+        tools->InitializeModes();
+        tools->Refresh(false);
+    };
+    palette.resetModes = [](TView* keyingView) {
+        if (auto* tools = dynamic_cast<TChromaKeyTools*>(keyingView)) {
+            tools->InitializeModes();
+            tools->Refresh(false);
+        }
+    };
+    InstallPaletteKeyingViewCalls(std::move(palette));
     KeyedPictureCalls pictures;
     pictures.saveKeyProperties = [](TView* picture) {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
@@ -214,9 +230,14 @@ void InstallKeyingWindowAnswers() {
     InstallKeyedPictureCalls(std::move(pictures));
 }
 
-// The drop page's RGB values window shows the pixel under the pointer.
+// The drop page's RGB values window shows the pixel under the pointer; its tool palettes take the page and say
+// which tool its frames use, and a double click zooms unless the chroma-key palette keys.
 void InstallDropViewNeighbours() {
     DropViewNeighbourCalls neighbours;
+    neighbours.setDropView = SetPalettePage;
+    neighbours.updatePaletteInfo = UpdatePaletteInfo;
+    neighbours.paletteTool = PaletteCurrentTool;
+    neighbours.doubleClickZoom = PaletteDoubleClickZoom;
     neighbours.showRGBValues = [](TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v) {
         if (auto* view = dynamic_cast<TRGBValuesView*>(values))
             view->SetRGBValues(CPoint_AC(h, v), red, green, blue);
@@ -535,9 +556,14 @@ void InstallStationHooks() {
     PreviewWindowCalls slides = SetPreviewWindowCalls({});
     slides.slideShowMarkedOnly = [] { return getMySlideShowPrefs()->markedOnly != 0; };
     slides.printPreviewWithSlideWindow = DoPrintPreviewWithSlideWindow;
+    // The one-up picture is edited in the chroma-key tool palette.
+    slides.bindEditingPalette = BindPaletteToPicture;
     SetPreviewWindowCalls(std::move(slides));
     // The drop page's keyed page in the print preview, which takes a copy over (the caller keeps its page).
     DropPreviewKeyingCalls keying = GetDropPreviewKeyingCalls();
+    // The frames' tool palettes: the all-tools palette's setup mode, and the palette bound to the frame edited.
+    keying.allToolsInSetupMode = PaletteInSetupMode;
+    keying.setOwnerView = BindPaletteToFrame;
     keying.showPrintPreview = [](GWorldPtr page, const FSSpec&) {
         if (GWorldPtr copy = page != nullptr ? myDuplicateGWorld(page) : nullptr)
             DoPrintPreviewNew(copy, 0, false, CStr255_AC());

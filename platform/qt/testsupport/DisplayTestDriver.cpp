@@ -3,9 +3,11 @@
 #include "platform/testing/XvfbDisplay.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -65,6 +67,27 @@ bool Driver::FinishXdotool(pid_t pid, const std::vector<std::string>& args, int*
     }
     KillXdotool(pid, args);
     return false;
+}
+
+bool Driver::ChooseFromPopup(QPoint popup, const std::string& itemText) const {
+    pid_t clicker = -1;
+    QTimer timer;
+    timer.setInterval(50);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (clicker >= 0 || menu == nullptr || !menu->isVisible())
+            return;
+        for (QAction* action : menu->actions())
+            if (action->text().toStdString() == itemText)
+                clicker = SpawnXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(action).center())));
+    });
+    timer.start();
+    const bool clicked = RunXdotool(ClickAt(popup));
+    ServeUntil([&] { return clicker >= 0 && QApplication::activePopupWidget() == nullptr; });
+    timer.stop();
+    if (clicker > 0)
+        waitpid(clicker, nullptr, 0);
+    return clicked && clicker > 0;
 }
 
 bool Driver::MovePointerTo(QPoint p) const {

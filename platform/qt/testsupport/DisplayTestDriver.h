@@ -44,6 +44,9 @@ public:
     bool FinishXdotool(pid_t pid, const std::vector<std::string>& args, int* status = nullptr) const;
     // Moves the pointer there with xdotool (MoveTo) while the loop is served; true when it is there.
     bool MovePointerTo(QPoint p) const;
+    // A click on the pop-up at that point of the screen, then, once Qt shows its menu, a click on the item of that
+    // text; true when both clicks were made and the menu is gone.
+    bool ChooseFromPopup(QPoint popup, const std::string& itemText) const;
 
 private:
     std::function<void()> fServe;

@@ -39,13 +39,11 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 1003}, "the print queue window"},
     {{"Nelv-X", 1125}, "the import window (dimmed)"},
     {{"Nelv-X", 1186}, "the Kodak camera's card format window (dimmed)"},
-    {{"Nelv-X", 1204}, "the drag-and-drop tool palette"},
     {{"Nelv-X", 1234}, "the internet upload window (dimmed)"},
     {{"Nelv-X", 2045}, "the hidden burn task's window"},
     {{"Nelv-X", 2120}, "the keying test window"},
     {{"Nelv-X", 2134}, "the preview's template window"},
     {{"Nelv-X", 2170}, "the preview's chroma-key template window"},
-    {{"Nelv-X", 2135}, "the one-up picture's editing palette (Edit dimmed)"},
     // Not a view of its own: the processor's panels are 1040 + their number.
     {{"Nelv-Processor", 1040}, "the base number of the preference panels"},
 };

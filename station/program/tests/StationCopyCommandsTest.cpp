@@ -377,29 +377,14 @@ TEST_F(StationCopyCommands, TheChromaKeyCallsAnswerFromThePreviewWindowsPage) {
     EXPECT_EQ(calls.currentTemplateName().ToString(), "");
     EXPECT_EQ(calls.renderChromaKeyPage(fileSpec(fPictures / "p1.jpg")), nullptr);
 
-    SetupGlobal4WindowSizes();
-    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeChromaKeyTemplate);
     ASSERT_NE(window, nullptr);
-    window->Open();
-    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
-    auto* page = dynamic_cast<TDropView*>(
-        window->GetPreviewMainView(kPreviewModeChromaKeyTemplate)->FindSubView(FOUR_CHAR_CODE("view")));
+    TDropView* page = PreviewWindowPageIn(*window, kPreviewModeChromaKeyTemplate);
     ASSERT_NE(page, nullptr);
     FSSpec templateFile = fileSpec(fTemp.path() / "Green Screen Beach");
     window->SetTemplateSpec(templateFile);
     EXPECT_EQ(calls.currentTemplateName().ToString(), "Green Screen Beach");
-    // The page of a chroma-key template: 4 by 3 inches with one frame of one inch, one inch from the top.
-    page->CleanUp();
-    page->fWidthInches = 4;
-    page->fHeightInches = 3;
-    page->fPageWidth = 288;
-    page->fPageHeight = 216;
-    auto* object = new TImageObject;
-    object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
-    object->SetConstants();
-    page->AddObject(object);
-    page->BuildViews(CLongRect_AC(0, 0, 400, 400));
-    auto* frame = dynamic_cast<TDropPreviewImage*>(page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    TDropPreviewImage* frame = MakeOneFramePage(*page);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(calls.chromaKeyPreview(), ChromaKeyPreviewState::kNoImage);
 

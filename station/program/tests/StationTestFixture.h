@@ -41,9 +41,14 @@
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/camera/CameraInputHandlers.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/TImageObject.h"
+#include "station/preview/PreviewGeometry.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -70,6 +75,38 @@ const std::string kF = "\xC6\x92";
 struct ProcessEnded {};
 
 // The application object with the machine's answers scripted and what start-up asks of it recorded.
+// The preview window made from its description, opened and in that mode; none when it cannot be made.
+inline TPreviewImageWindow* OpenPreviewWindowIn(SInt16 mode) {
+    SetupGlobal4WindowSizes();
+    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    if (window == nullptr)
+        return nullptr;
+    window->Open();
+    window->DoModeChange(mode, true);
+    return window;
+}
+// The page of a template mode's preview window, none when it shows none.
+inline TDropView* PreviewWindowPageIn(TPreviewImageWindow& window, SInt16 mode) {
+    TView* main = window.GetPreviewMainView(mode);
+    return main != nullptr ? dynamic_cast<TDropView*>(main->FindSubView(FOUR_CHAR_CODE("view"))) : nullptr;
+}
+
+// The page made a page of 4 by 3 inches with one frame of an inch, an inch from the top (a chroma-key template's);
+// its frame.
+inline TDropPreviewImage* MakeOneFramePage(TDropView& page) {
+    page.CleanUp();
+    page.fWidthInches = 4;
+    page.fHeightInches = 3;
+    page.fPageWidth = 288;
+    page.fPageHeight = 216;
+    auto* object = new TImageObject;
+    object->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+    object->SetConstants();
+    page.AddObject(object);
+    page.BuildViews(CLongRect_AC(0, 0, 400, 400));
+    return dynamic_cast<TDropPreviewImage*>(page.GetFirstViewOfType(TDropView::kFrameIdentifier));
+}
+
 class TTestStation : public TNelv2000Application {
 public:
     void UpdateSplashScreenMessage(const CStr255_AC& text) override {

@@ -20,6 +20,8 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropPreviewImageKeying.h"
+#include "station/composition/TDropView.h"
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
@@ -31,8 +33,14 @@
 #include "station/orders/SchoolDatabase.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/TImportFileWindow.h"
+#include "station/palettes/PaletteSupport.h"
+#include "station/palettes/TDragAndDropToolWindow.h"
+#include "station/palettes/TNewAllToolsWindow.h"
+#include "station/palettes/TNewCKToolWindow.h"
 #include "station/preview/ExternalMonitors.h"
+#include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -61,14 +69,8 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
     const std::map<std::string, std::string> expected = {
         {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
-        {"DropPreviewKeyingCalls.allToolsInSetupMode",
-         "the keying tool palettes and the full-screen keying window [KW1]"},
-        {"DropPreviewKeyingCalls.setOwnerView", "the keying tool palettes and the full-screen keying window [KW1]"},
-        {"DropViewNeighbourCalls.doubleClickZoom", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.overlayOf", "the overlay browsers and overlay view [ED3]"},
-        {"DropViewNeighbourCalls.paletteTool", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.pickOverlay", "the overlay browsers and overlay view [ED3]"},
-        {"DropViewNeighbourCalls.setDropView", "the keying tool palettes and the full-screen keying window [KW1]"},
         {"DropViewNeighbourCalls.updateRelativeGraphics", "the overlay browsers and overlay view [ED3]"},
         {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
@@ -539,4 +541,77 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     TDatabaseObject::LookUpCustomerField(CStr255_AC("SMIT_0001.JPG"), 3, out);
     EXPECT_EQ(out.ToString(), "before") << "no record of SMIT: its info file (none here) decides";
     getMyDatabasePrefs()->exactMatch = 0;
+}
+
+// The page's tool palettes answer its frames through the wiring: in the chroma-key template mode the frame's editing
+// makes the all-tools palette and binds it to the frame, the page's tool is the palette's page, the palette's setup
+// mode is what the frame asks, and the drag-and-drop palette the page makes on first use acts on that page.
+TEST_F(StationWithPictures, ThePagesToolPalettesAnswerItsFramesThroughTheWiring) {
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeChromaKeyTemplate);
+    ASSERT_NE(window, nullptr);
+    TDropView* page = PreviewWindowPageIn(*window, kPreviewModeChromaKeyTemplate);
+    ASSERT_NE(page, nullptr);
+    TDropPreviewImage* frame = MakeOneFramePage(*page);
+    ASSERT_NE(frame, nullptr);
+    frame->LoadImage(1, false);
+    ASSERT_TRUE(frame->HasPicture());
+
+    frame->StartEdit();
+    auto* allTools = dynamic_cast<TNewAllToolsWindow*>(FindWindowWithIdentifier(TNewAllToolsWindow::kIdentifier));
+    ASSERT_NE(allTools, nullptr) << "made from its description";
+    EXPECT_EQ(allTools->GetViewToAdjust(), frame) << "bound to the frame it edits";
+    EXPECT_EQ(allTools->GetDropView(), page);
+    EXPECT_EQ(page->GetCurrentTool(), allTools->GetCurrentTool());
+    EXPECT_EQ(page->GetCurrentTool(), kToolZoomShift) << "a frame that does not key gets shift and zoom";
+
+    const DropPreviewKeyingCalls& calls = GetDropPreviewKeyingCalls();
+    ASSERT_TRUE(calls.allToolsInSetupMode);
+    EXPECT_FALSE(calls.allToolsInSetupMode(allTools));
+    allTools->DoEvent(mButtonHit, allTools->FindSubView(FOUR_CHAR_CODE("setu")), nullptr);
+    EXPECT_TRUE(calls.allToolsInSetupMode(allTools));
+    allTools->DoEvent(mButtonHit, allTools->FindSubView(FOUR_CHAR_CODE("setu")), nullptr);
+
+    // The palette's keying view takes the frame it works on from the keying side.
+    auto* keying = dynamic_cast<TChromaKeyTools*>(allTools->FindSubView(FOUR_CHAR_CODE("tool")));
+    ASSERT_NE(keying, nullptr) << "the keying side's view is in the palette";
+    ASSERT_TRUE(GetPaletteKeyingViewCalls().prepare);
+    GetPaletteKeyingViewCalls().prepare(keying, frame);
+    EXPECT_EQ(keying->GetPicture(), frame);
+    EXPECT_TRUE(keying->HoldsKeyer(frame->GetChromaKeyMgr()));
+
+    page->ShowToolWindow();
+    auto* tools = dynamic_cast<TDragAndDropToolWindow*>(page->GetToolWindow());
+    ASSERT_NE(tools, nullptr) << "made from its description";
+    EXPECT_EQ(tools->GetDropView(), page);
+    EXPECT_EQ(tools->GetCurrentItem(), 2) << "it opens on zoom and shift";
+    allTools->Show(false, false);
+    window->Close();
+}
+
+// The one-up picture's editing opens the chroma-key tool palette on it through the wiring, and hiding the palette
+// ends the editing and shows the window's mode pop-up again.
+TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+    view->PreviewImage(1, false);
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+
+    view->StartEdit();
+    EXPECT_TRUE(view->IsEditing());
+    auto* keying = dynamic_cast<TNewCKToolWindow*>(FindWindowWithIdentifier(TNewCKToolWindow::kIdentifier));
+    ASSERT_NE(keying, nullptr) << "made from its description";
+    EXPECT_TRUE(keying->IsShown());
+    EXPECT_EQ(keying->GetViewToAdjust(), view);
+
+    keying->Show(false, false);
+    EXPECT_FALSE(view->IsEditing());
+    EXPECT_EQ(keying->GetViewToAdjust(), nullptr);
+    TView* modes = window->FindSubView(FOUR_CHAR_CODE("pmod"));
+    ASSERT_NE(modes, nullptr);
+    EXPECT_TRUE(modes->IsShown()) << "the mode pop-up shows again";
+    window->Close();
 }

@@ -26,7 +26,6 @@
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TemplateThumbnails.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
-#include "station/editor/tests/display/PopupMenuChoice.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -157,7 +156,7 @@ protected:
     }
     // A click on the pop-up, then, once Qt shows its menu, a click on the item of that text.
     bool ChooseItem(TPopup* popup, const std::string& itemText) {
-        return popup != nullptr && displaytest::ChooseFromPopupMenu(kDriver, CenterOnScreen(popup), itemText);
+        return popup != nullptr && kDriver.ChooseFromPopup(CenterOnScreen(popup), itemText);
     }
     // A click in the field, its text replaced by the typing.
     bool TypeInto(TEditText* field, const std::string& text) {

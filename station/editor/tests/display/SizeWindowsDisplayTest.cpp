@@ -9,15 +9,11 @@
 #include "platform/qt/testsupport/DisplayFixture.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/SizeWindows.h"
-#include "station/editor/tests/display/PopupMenuChoice.h"
 #include "station/layout/TBackColorObject.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TFloatText.h"
 #include "widgets/WidgetClasses.h"
 
-#include <QApplication>
-#include <QMenu>
-#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -25,7 +21,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -66,7 +61,7 @@ protected:
     }
     // A click on the pop-up, then, once Qt shows its menu, a click on the item of that text.
     bool ChooseUnit(TPopup* popup, const std::string& itemText) {
-        return popup != nullptr && displaytest::ChooseFromPopupMenu(kDriver, CenterOnScreen(popup), itemText);
+        return popup != nullptr && kDriver.ChooseFromPopup(CenterOnScreen(popup), itemText);
     }
     // A click in the field, its text replaced by the typing, and Tab to leave it.
     bool TypeInto(TFloatText* field, const std::string& text) {

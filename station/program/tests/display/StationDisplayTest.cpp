@@ -888,15 +888,25 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     EXPECT_TRUE(clickedShows(3)) << "the thumbnail's click did not show its picture in the one-up overlay mode";
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3a-one-up-third-thumbnail.png"));
-    // The editing palette is not there: the Edit button is dimmed and its click leaves the mode pop-up shown.
+    // The Edit button opens the editing palette on the picture; the palette's Done ends the editing and shows the
+    // mode pop-up again.
     if (TView* edit = preview->FindSubView(FOUR_CHAR_CODE("edit")); edit != nullptr && edit->IsShown()) {
-        EXPECT_TRUE(edit->IsDimmed());
+        EXPECT_FALSE(edit->IsDimmed());
         ASSERT_TRUE(kDriver.RunXdotool(ClickView(*preview, "edit")));
+        TWindow* palette = nullptr;
+        EXPECT_TRUE(kDriver.ServeUntil([&] {
+            palette = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto"));
+            return palette != nullptr && palette->IsShown();
+        })) << "the Edit button opens the editing palette";
         kDriver.ServeUntil([] { return false; }, 300ms);
         EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3b-one-up-edit.png"));
         TView* mode = preview->FindSubView(FOUR_CHAR_CODE("pmod"));
         ASSERT_NE(mode, nullptr);
-        EXPECT_TRUE(mode->IsShown()) << "editing hid the mode pop-up with no way to end it";
+        if (palette != nullptr && palette->IsShown()) {
+            ASSERT_TRUE(kDriver.RunXdotool(ClickView(*palette, "done")));
+            EXPECT_TRUE(kDriver.ServeUntil([&] { return !palette->IsShown(); }));
+        }
+        EXPECT_TRUE(mode->IsShown()) << "the palette's Done leaves the mode pop-up within reach";
     }
     preview->DoModeChange(kPreviewModeSingleImage, true);
     kDriver.ServeUntil([] { return false; }, 300ms);
