@@ -4,6 +4,7 @@
 #include "platform/macapp/TApplication.h"
 #include "prefspanels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
+#include "station/app/SessionPrintQueue.h"
 #include "station/app/ShellClasses.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TEndLogFileWindow.h"
@@ -44,6 +45,7 @@ void RegisterMacAppClasses() {
     RegisterEmailEntryClasses();
     RegisterSelectImageClasses();
     RegisterBarcodeThumbnailClasses();
+    RegisterSessionPrintClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
