@@ -24,6 +24,7 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/SessionPrintQueue.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
 #include "station/app/SittingFolder.h"
@@ -60,6 +61,7 @@ constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             1186,
                                             1014,
                                             cOpenPrintQueueWindow,
+                                            cOpenSessionPrintWindow,
                                             cRetileImages,
                                             1182,
                                             1214,
@@ -347,6 +349,9 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cOpenPrintQueueWindow:
         OpenPrintQueueWindow();
+        break;
+    case cOpenSessionPrintWindow:
+        OpenSessionPrintWindow();
         break;
     case cOpenCustomerDatabase:
         TestImportFileWindow();
