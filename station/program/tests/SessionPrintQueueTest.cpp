@@ -5,6 +5,7 @@
 #include "station/app/SessionPrintQueue.h"
 #include "foundation/Messages.h"
 #include "platform/ipc/CommandInterface.h"
+#include "platform/macapp/TEditText.h"
 #include "platform/processes/Processes.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScopedProcessSettings.h"
@@ -131,7 +132,9 @@ protected:
             if (TNELVFileHandler* h = getCurrentInputHandler())
                 for (SInt16 i = h->FindNextMarkedFile(1); i > 0; i = h->FindNextMarkedFile(SInt16(i + 1)))
                     marked.push_back(i);
-            printed.push_back({request.imageNumber, request.packageNumber, request.packageQuantity, marked});
+            // A canvas print (the consolidated order) names no package: its quantity is the canvas's.
+            printed.push_back({request.imageNumber, request.packageNumber,
+                               request.canvas != nullptr ? request.canvasQuantity : request.packageQuantity, marked});
             return SInt16(0);
         });
         fStationServer = StartScriptCommandServer(StationCommandSocket());
@@ -384,6 +387,114 @@ TEST_F(SessionPrintQueue, WithoutThePaletteASessionPrintFails) {
     EXPECT_NE(PrintPackage(1, 1), kPrintDone);
     EXPECT_TRUE(printed.empty());
     EXPECT_EQ(messages().size(), 1u);
+    // Without the window that waits for the point of sale, a release prints nothing and a status changes nothing.
+    for (const char* command : {"OrderStarted", "ReleaseOrder"})
+        EXPECT_EQ(DoHandleDoScriptCommandFromTarnomyApp(
+                      {"FB3a", "dosc", std::nullopt, {{"TEXT", ipc::AEDescriptor::descriptorWithString(command)}}}),
+                  noErr);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+// The queue holds thirty prints; a line removed in the middle moves the rest up and the total follows. The
+// enlarged view shows the queue with the quantities the operator gave, and hands them back when it closes.
+TEST_F(SessionPrintQueue, TheQueueHoldsThirtyAndTheEnlargedViewKeepsTheQuantities) {
+    ASSERT_NE(StartWithPictures(3), nullptr);
+    TSessionPrintWindow* palette = OpenSessionPrintWindow();
+    ASSERT_NE(palette, nullptr);
+    for (int i = 0; i < kSessionPrintEntries; ++i)
+        ASSERT_TRUE(palette->AddItem(1 + i % 3, 1 + i % 3)) << i;
+    fAlerts->clear();
+    EXPECT_FALSE(palette->AddItem(1, 1)) << "the 31st";
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(palette->GetEntryCount(), kSessionPrintEntries);
+    palette->RemoveItemFromQueue(15);
+    ASSERT_EQ(palette->GetEntryCount(), kSessionPrintEntries - 1);
+    EXPECT_EQ(palette->GetGrid()->GetNumberOfRows(), kSessionPrintEntries - 1);
+    EXPECT_EQ(gSessionPrintRecords[14].packageNumber, 1 + 15 % 3) << "the 16th moved up";
+    auto total = [] {
+        auto* text = dynamic_cast<TStaticText*>(gSessionPrintWindow->FindSubView(FOUR_CHAR_CODE("pric")));
+        return text != nullptr ? text->GetText().ToString() : "(none)";
+    };
+    // Ten of each package, less one of package 3 (line 15): 10 x 3.00 + 10 x 4.25 + 9 x 12.50.
+    EXPECT_EQ(total(), "185.00");
+    palette->RemoveAllItemFromQueue();
+    EXPECT_EQ(total(), "") << "a total of 0 shows nothing";
+
+    for (SInt16 package : {1, 2, 3})
+        ASSERT_TRUE(palette->AddItem(package, package));
+    gSessionPrintRecords[1].quantity = 4;
+    Press(palette, FOUR_CHAR_CODE("zoom"));
+    auto* big = dynamic_cast<TBigSessionWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("bsss")));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->GetEntryCount(), 3);
+    EXPECT_EQ(gSessionPrintRecords[1].quantity, 4);
+    big->Close();
+    Serve();
+    ASSERT_EQ(palette->GetEntryCount(), 3);
+    const SInt16 quantities[] = {gSessionPrintRecords[0].quantity, gSessionPrintRecords[1].quantity,
+                                 gSessionPrintRecords[2].quantity};
+    EXPECT_EQ(std::vector<SInt16>(std::begin(quantities), std::end(quantities)), (std::vector<SInt16>{1, 4, 1}));
+    EXPECT_EQ(total(), "32.50");
+}
+
+// An order file that cannot be written is reported, and the point of sale is not started on a missing order.
+TEST_F(SessionPrintQueue, AnOrderThatCannotBeWrittenStartsNoPointOfSale) {
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    TSessionPrintWindow* palette = OpenSessionPrintWindow();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->AddItem(1, 1));
+    std::atomic<int> starts{0};
+    StartPointOfSale([&](const std::vector<std::string>& entries) {
+        ++starts;
+        return entries;
+    });
+    // The order file's name taken by a folder: nothing can be written there, whatever the rights.
+    ASSERT_NE(getPOSDirectory().vRefNum, 0);
+    fs::create_directories(fTemp.path() / "config/Nelv/Tarnomyx" / kPOSOrderFileName / "inside");
+    fAlerts->clear();
+    Press(palette, FOUR_CHAR_CODE("prnt"));
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(FindWindowWithIdentifier(kAuthorizationIdentifier), nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(starts.load(), 0);
+    EXPECT_EQ(palette->GetEntryCount(), 1);
+}
+
+// A reply line of -1 for a picture and canvas that another line prints twice: with the barcode station's
+// negative-quantity option one canvas print is left; without it the negative line is skipped and the other prints
+// its two packages.
+TEST_F(SessionPrintQueue, ANegativeLineCancelsPrintsOfTheSamePictureAndCanvasOnlyWithTheOption) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    const SInt16 saved = getMyBarcodeAppPrefs()->stopOnNegative;
+    for (bool option : {true, false}) {
+        SCOPED_TRACE(option);
+        getMyBarcodeAppPrefs()->stopOnNegative = option ? 1 : 0;
+        printed.clear();
+        TSessionPrintWindow* palette = OpenSessionPrintWindow();
+        ASSERT_NE(palette, nullptr);
+        palette->RemoveAllItemFromQueue();
+        // Package 4's one item is canvas 1 of kind 5; a picture is marked so that it can be queued.
+        handler->ImageAt(2)->MarkImage(true);
+        ASSERT_TRUE(palette->AddItem(1, 4));
+        ASSERT_TRUE(palette->AddItem(1, 4));
+        handler->ImageAt(2)->MarkImage(false);
+        if (fPointOfSale)
+            fPointOfSale->stop();
+        StartPointOfSale([](const std::vector<std::string>&) {
+            return std::vector<std::string>{"M,Marked,P01.JPG,2,2.00,4.00", "M,Marked,P01.JPG,-1,2.00,-2.00"};
+        });
+        ConfirmWhenShown();
+        Press(palette, FOUR_CHAR_CODE("prnt"));
+        ASSERT_TRUE(ServeUntil([&] { return FindWindowWithIdentifier(kAuthorizationIdentifier) == nullptr; }));
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].image, 1);
+        EXPECT_EQ(printed[0].package, option ? 0 : 4) << "a canvas print, or the package";
+        EXPECT_EQ(printed[0].quantity, option ? 1 : 2);
+        EXPECT_EQ(palette->GetEntryCount(), 0);
+    }
+    getMyBarcodeAppPrefs()->stopOnNegative = saved;
 }
 
 // The exchange folder is the operator's own; a point-of-sale command names a file there or nothing is read.
