@@ -24,6 +24,7 @@
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/OrderSummaryWindow.h"
 #include "station/app/SessionPrintQueue.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
@@ -352,6 +353,10 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cOpenSessionPrintWindow:
         OpenSessionPrintWindow();
+        break;
+    case cOrderSummary:
+        // The preview window's command, for the student of the school window.
+        ShowOrderSummary();
         break;
     case cOpenCustomerDatabase:
         TestImportFileWindow();

@@ -127,12 +127,12 @@ void PrintItem(const cocoa::PlistValue& package, const cocoa::PlistValue* images
     if (first > 0) {
         // FIXME: the print dispatcher carries no customer identifier to the job yet; the order's is only logged.
         orderListLog("order of customer \"" + customerID + "\": package " + std::to_string(number));
-        SessionPrintRequest request;
+        StationPrintRequest request;
         request.what = cPrint_SessionPackage;
         request.imageNumber = first;
         request.packageNumber = number;
         request.packageQuantity = 1;
-        SessionPrint(request);
+        StationPrint(request);
     }
     if (handler->GetNumberOfFiles() > 0)
         handler->ClearFileList();

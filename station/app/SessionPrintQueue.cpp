@@ -190,36 +190,6 @@ SInt16 getImageNumberFromFileName(const CStr255_AC& name) {
     return -1;
 }
 
-namespace {
-
-SInt16 sessionDispatch(const SessionPrintRequest& request) {
-    TGeneralPrintHandler dispatcher;
-    dispatcher.PrintWhat(request.what, true, false);
-    if (request.canvas != nullptr) {
-        dispatcher.SetCanvasToPrint(request.canvas, request.printerKind);
-        dispatcher.SetCanvasQuantity(request.canvasQuantity);
-    } else {
-        dispatcher.SetPackageQuantity(request.packageQuantity);
-        dispatcher.SetPackageNumberToPrint(request.packageNumber);
-    }
-    dispatcher.SetImageNumberToPrint(request.imageNumber);
-    return dispatcher.Print();
-}
-
-SessionPrintCall gSessionPrintCall = sessionDispatch;
-
-} // namespace
-
-SessionPrintCall SetSessionPrintCall(SessionPrintCall call) {
-    SessionPrintCall before = std::move(gSessionPrintCall);
-    gSessionPrintCall = call ? std::move(call) : SessionPrintCall(sessionDispatch);
-    return before;
-}
-
-SInt16 SessionPrint(const SessionPrintRequest& request) {
-    return gSessionPrintCall(request);
-}
-
 bool IsSessionPrinting() {
     return gSessionPrinting;
 }
@@ -608,13 +578,13 @@ void TSessionPrintWindow::SendAllJobsToSpooler() {
     while (fEntryCount > 0) {
         const tSessionPrintStruct entry = gSessionPrintRecords[0];
         if (entry.packageNumber > 0 && entry.quantity > 0) {
-            SessionPrintRequest request;
+            StationPrintRequest request;
             request.what = cPrint_SessionPackage;
             request.imageNumber = SInt16(entry.imageNumber);
             request.packageNumber = entry.packageNumber;
             request.packageQuantity = entry.quantity;
             sessionMarkPictures(entry);
-            if (SessionPrint(request) != 0)
+            if (StationPrint(request) != 0)
                 return;
         }
         RemoveItemFromQueue(1);
@@ -660,14 +630,14 @@ void TSessionPrintWindow::CreatePrintDataList() {
         tNewCanvasSizesVersion14 canvas{};
         getCanvasFromMasterList(data.printerKind, data.canvasNumber, &canvas);
         setMyPrinterType(data.printerKind);
-        SessionPrintRequest request;
+        StationPrintRequest request;
         request.what = cPrint_SessionCanvas;
         request.imageNumber = data.imageNumber;
         request.canvas = &canvas;
         request.printerKind = data.printerKind;
         request.canvasQuantity = SInt16(std::min<long>(data.quantity, std::numeric_limits<SInt16>::max()));
         // A failed print leaves the order queued, so that it can be sent again.
-        if (SessionPrint(request) != 0)
+        if (StationPrint(request) != 0)
             return;
     }
     RemoveAllItemFromQueue();

@@ -17,6 +17,7 @@
 #include "platform/macapp/TGridView.h"
 #include "platform/macapp/TWindow.h"
 #include "prefs/PrinterKinds.h"
+#include "station/app/StationPrintCall.h"
 #include "station/orders/PointOfSaleFiles.h"
 #include "widgets/TAlignWindow.h"
 
@@ -59,23 +60,6 @@ std::optional<std::filesystem::path> ConfinedPOSFile(const std::string& utf8Path
 
 // The 1-based place in the current input list of the first picture whose file name is `name`; -1 for none.
 SInt16 getImageNumberFromFileName(const CStr255_AC& name);
-
-// One print of the session road as the print dispatcher gets it: a package (the what-code of a session package)
-// on a picture, or one canvas (a session canvas) of a printer kind on a picture.
-struct SessionPrintRequest {
-    SInt16 what = 0;
-    SInt16 imageNumber = 0;
-    SInt16 packageNumber = 0;
-    SInt16 packageQuantity = 0;
-    const tNewCanvasSizesVersion14* canvas = nullptr;
-    tPrinterType printerKind = 0;
-    SInt16 canvasQuantity = 0;
-};
-// 0 when printed.
-using SessionPrintCall = std::function<SInt16(const SessionPrintRequest& request)>;
-// The print dispatcher prints unless a test puts its own call in its place; answers the call before.
-SessionPrintCall SetSessionPrintCall(SessionPrintCall call);
-SInt16 SessionPrint(const SessionPrintRequest& request);
 
 // The print dispatcher's session calls: whether session mode is on, and adding a package print to the open queue
 // palette (false when no palette is open or it does not take the print).

@@ -4,6 +4,7 @@
 #include "platform/macapp/TApplication.h"
 #include "prefspanels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
+#include "station/app/OrderSummaryWindow.h"
 #include "station/app/SessionPrintQueue.h"
 #include "station/app/ShellClasses.h"
 #include "station/app/StartUpSplash.h"
@@ -46,6 +47,7 @@ void RegisterMacAppClasses() {
     RegisterSelectImageClasses();
     RegisterBarcodeThumbnailClasses();
     RegisterSessionPrintClasses();
+    RegisterOrderSummaryClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();

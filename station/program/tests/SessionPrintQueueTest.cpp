@@ -79,7 +79,7 @@ protected:
         if (fPointOfSale)
             fPointOfSale->stop();
         fStationServer.reset();
-        SetSessionPrintCall(nullptr);
+        SetStationPrintCall(nullptr);
         SetScriptTextRunner({});
         gSessionPrinting = false;
     }
@@ -127,7 +127,7 @@ protected:
             EXPECT_TRUE(writePackage(package, ++n, true));
         }
         SetScriptTextRunner("true");
-        SetSessionPrintCall([this](const SessionPrintRequest& request) {
+        SetStationPrintCall([this](const StationPrintRequest& request) {
             std::vector<SInt16> marked;
             if (TNELVFileHandler* h = getCurrentInputHandler())
                 for (SInt16 i = h->FindNextMarkedFile(1); i > 0; i = h->FindNextMarkedFile(SInt16(i + 1)))
