@@ -23,8 +23,9 @@
 #include "prefs/SettingsExport.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
-#include "station/app/ProcessLookup.h"
+#include "station/app/NUpPOSViewWindow.h"
 #include "station/app/OrderSummaryWindow.h"
+#include "station/app/ProcessLookup.h"
 #include "station/app/SessionPrintQueue.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
@@ -63,6 +64,7 @@ constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             1014,
                                             cOpenPrintQueueWindow,
                                             cOpenSessionPrintWindow,
+                                            cOpenNUpPOSWindow,
                                             cRetileImages,
                                             1182,
                                             1214,
@@ -353,6 +355,9 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cOpenSessionPrintWindow:
         OpenSessionPrintWindow();
+        break;
+    case cOpenNUpPOSWindow:
+        OpenNUpPOSViewWindow();
         break;
     case cOrderSummary:
         // The preview window's command, for the student of the school window.

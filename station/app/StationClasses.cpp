@@ -4,6 +4,7 @@
 #include "platform/macapp/TApplication.h"
 #include "prefspanels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
+#include "station/app/NUpPOSViewWindow.h"
 #include "station/app/OrderSummaryWindow.h"
 #include "station/app/SessionPrintQueue.h"
 #include "station/app/ShellClasses.h"
@@ -48,6 +49,7 @@ void RegisterMacAppClasses() {
     RegisterBarcodeThumbnailClasses();
     RegisterSessionPrintClasses();
     RegisterOrderSummaryClasses();
+    RegisterNUpPOSViewClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
