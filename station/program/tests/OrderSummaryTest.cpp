@@ -60,6 +60,7 @@ protected:
         SInt16 n = 0;
         for (const Priced& p : kPackages) {
             tPrintPackage package;
+            std::memset(static_cast<void*>(&package), 0, sizeof package);
             package.name[0] = UInt8(std::strlen(p.name));
             std::memcpy(package.name + 1, p.name, package.name[0]);
             package.price = p.price;

@@ -10,6 +10,8 @@
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScopedProcessSettings.h"
 #include "prefs/BarcodeAppPrefs.h"
+#include "prefs/InputPrefs.h"
+#include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/AppleScripts.h"
@@ -51,6 +53,7 @@ constexpr SoldPackage kSold[] = {{"A", "Sheet A", 3.0f, false},
 struct Printed {
     SInt16 image, package, quantity;
     std::vector<SInt16> marked;
+    std::string name; // the picture's file name at the print
     bool operator==(const Printed&) const = default;
 };
 
@@ -117,6 +120,7 @@ protected:
         SInt16 n = 0;
         for (const SoldPackage& sold : kSold) {
             tPrintPackage package;
+            std::memset(static_cast<void*>(&package), 0, sizeof package); // no media package, nothing set but what follows
             package.name[0] = UInt8(std::strlen(sold.name));
             std::memcpy(package.name + 1, sold.name, package.name[0]);
             package.upc[0] = UInt8(std::strlen(sold.upc));
@@ -133,8 +137,14 @@ protected:
                 for (SInt16 i = h->FindNextMarkedFile(1); i > 0; i = h->FindNextMarkedFile(SInt16(i + 1)))
                     marked.push_back(i);
             // A canvas print (the consolidated order) names no package: its quantity is the canvas's.
+            const TNELVFileHandler* h = getCurrentInputHandler();
+            const std::string name =
+                h != nullptr && request.imageNumber >= 1 && request.imageNumber <= h->GetNumberOfFiles()
+                    ? h->ImageAt(request.imageNumber)->GetFileName().ToString()
+                    : std::string();
             printed.push_back({request.imageNumber, request.packageNumber,
-                               request.canvas != nullptr ? request.canvasQuantity : request.packageQuantity, marked});
+                               request.canvas != nullptr ? request.canvasQuantity : request.packageQuantity, marked,
+                               name});
             return SInt16(0);
         });
         fStationServer = StartScriptCommandServer(StationCommandSocket());
@@ -336,7 +346,7 @@ TEST_F(SessionPrintQueue, TheReplyOfThePointOfSaleIsWhatPrints) {
         if (line.quantity > 0) {
             auto marks = marksOf.find(line.image);
             expected.push_back({line.image, line.package, line.quantity,
-                                marks != marksOf.end() ? marks->second : std::vector<SInt16>{}});
+                                marks != marksOf.end() ? marks->second : std::vector<SInt16>{}, ""});
         }
     EXPECT_EQ(confirmed, 12) << "the confirmation showed the reply";
     ASSERT_EQ(printed.size(), expected.size());
@@ -495,6 +505,79 @@ TEST_F(SessionPrintQueue, ANegativeLineCancelsPrintsOfTheSamePictureAndCanvasOnl
         EXPECT_EQ(palette->GetEntryCount(), 0);
     }
     getMyBarcodeAppPrefs()->stopOnNegative = saved;
+}
+
+// Order lists an outside ordering system writes (XML, and binary as plistutil makes it) print their packages, each
+// on the picture it orders wherever the list puts it, a media package once for all its pictures; a product the
+// station does not sell prints nothing. A damaged list is refused with a message and changes no setting.
+TEST_F(SessionPrintQueue, AnOrderListPrintsItsPackagesOnTheOrderedPictures) {
+    TNELVFileHandler* handler = StartWithPictures(3);
+    ASSERT_NE(handler, nullptr);
+    tPrintPackage media;
+    std::memset(static_cast<void*>(&media), 0, sizeof media);
+    media.name[0] = 2;
+    std::memcpy(media.name + 1, "CD", 2);
+    media.upc[0] = 2;
+    std::memcpy(media.upc + 1, "CD", 2);
+    media.mediaPackage = 1;
+    ASSERT_TRUE(writePackage(media, 5, true));
+    tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
+    SInt16 volume = 0;
+    SInt32 directory = 0;
+    ASSERT_TRUE(files::FolderID(fPictures, &volume, &directory));
+    sittings->mainVRefNum = volume;
+    sittings->mainDirID = directory;
+    ASSERT_NE(getPOSDirectory().vRefNum, 0);
+    const fs::path exchange = fTemp.path() / "config/Nelv/Tarnomyx";
+    const auto picture = [&](const char* name) { return (fPictures / name).string(); };
+    const auto package = [](const std::string& name, const char* code) {
+        return "<dict><key>name</key><string>" + name + "</string><key>pkgPLU</key><string>" + code +
+               "</string><key>other</key><integer>7</integer></dict>";
+    };
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                            "<key>customerID</key><string>C-9</string><key>listOfImages</key><array><string>" +
+                            picture("P01.JPG") + "</string><string>" + picture("P02.JPG") + "</string><string>" +
+                            picture("P03.JPG") + "</string></array><key>listOfPackages</key><array>" +
+                            package(picture("P03.JPG"), "B") + package(picture("P01.JPG"), "ZZ") +
+                            package(picture("P02.JPG"), "CD") + "</array></dict></plist>\n";
+    std::ofstream(exchange / "order.xml") << xml;
+    std::ofstream(exchange / "damaged.plist") << xml.substr(0, xml.size() / 2);
+
+    getMyInputPrefs()->schoolPhotography = 1;
+    getMyPreviewPrefs()->defaultPreviewMode = 2;
+    fAlerts->clear();
+    EXPECT_FALSE(getDictionary(exchange / "damaged.plist").has_value());
+    EXPECT_EQ(messages(), std::vector<std::string>{"The order list could not be read: damaged.plist"});
+    EXPECT_EQ(getMyInputPrefs()->schoolPhotography, 1);
+    EXPECT_EQ(getMyPreviewPrefs()->defaultPreviewMode, 2);
+    EXPECT_TRUE(printed.empty());
+    EXPECT_EQ(handler->GetNumberOfFiles(), 3) << "the operator's list is kept";
+
+    // P03 is in the operator's list already and prints there; the list is emptied after each package, so the
+    // media package loads its three pictures anew and prints once, on the first it orders.
+    ASSERT_TRUE(getDictionary(exchange / "order.xml").has_value());
+    EXPECT_EQ(getMyInputPrefs()->schoolPhotography, 0);
+    EXPECT_EQ(getMyPreviewPrefs()->defaultPreviewMode, 4);
+    const std::vector<std::pair<std::string, SInt16>> expected = {{"P03.JPG", 2}, {"P01.JPG", 5}};
+    std::vector<std::pair<std::string, SInt16>> got;
+    for (const Printed& p : printed)
+        got.push_back({p.name, p.package});
+    EXPECT_EQ(got, expected);
+    for (const Printed& p : printed)
+        EXPECT_EQ(p.quantity, 1);
+    EXPECT_EQ(handler->GetNumberOfFiles(), 0);
+
+    if (std::system("command -v plistutil > /dev/null") != 0)
+        GTEST_SKIP() << "plistutil is not installed: the binary list is not checked";
+    const std::string convert = "plistutil -i '" + (exchange / "order.xml").string() + "' -o '" +
+                                (exchange / "order.bin").string() + "' -f bin";
+    ASSERT_EQ(std::system(convert.c_str()), 0);
+    printed.clear();
+    ASSERT_TRUE(getDictionary(exchange / "order.bin").has_value());
+    got.clear();
+    for (const Printed& p : printed)
+        got.push_back({p.name, p.package});
+    EXPECT_EQ(got, expected);
 }
 
 // The exchange folder is the operator's own; a point-of-sale command names a file there or nothing is read.
