@@ -23,7 +23,11 @@
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/program/tests/StationTestFixture.h"
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -120,7 +124,8 @@ protected:
         SInt16 n = 0;
         for (const SoldPackage& sold : kSold) {
             tPrintPackage package;
-            std::memset(static_cast<void*>(&package), 0, sizeof package); // no media package, nothing set but what follows
+            std::memset(static_cast<void*>(&package), 0,
+                        sizeof package); // no media package, nothing set but what follows
             package.name[0] = UInt8(std::strlen(sold.name));
             std::memcpy(package.name + 1, sold.name, package.name[0]);
             package.upc[0] = UInt8(std::strlen(sold.upc));
@@ -194,9 +199,9 @@ protected:
         return fOrderFile;
     }
 
-    // Serves the station's events until `done` or five seconds have passed.
-    template <class Done> bool ServeUntil(Done done) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Serves the station's events until `done` or the wait (five seconds) has passed.
+    template <class Done> bool ServeUntil(Done done, std::chrono::milliseconds wait = std::chrono::seconds(5)) {
+        const auto limit = std::chrono::steady_clock::now() + wait;
         while (!done()) {
             if (std::chrono::steady_clock::now() > limit)
                 return false;
@@ -578,6 +583,45 @@ TEST_F(SessionPrintQueue, AnOrderListPrintsItsPackagesOnTheOrderedPictures) {
     for (const Printed& p : printed)
         got.push_back({p.name, p.package});
     EXPECT_EQ(got, expected);
+}
+
+// The point of sale's commands come only from the operator's own programs: a command of another user is refused
+// by the command interface and never carried out, whatever the folder's and the socket's rights; the operator's
+// own is served.
+TEST_F(SessionPrintQueue, ACommandOfAnotherUserIsRefusedAndNothingRuns) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr || nobody->pw_uid == 0)
+        GTEST_SKIP() << "switching to the user nobody needs root and a user nobody";
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    ASSERT_NE(fStationServer, nullptr);
+    const fs::path socket = StationCommandSocket();
+    // The folders and the socket opened to the other user: only the peer check stands in its way.
+    for (const fs::path& folder : {fTemp.path(), socket.parent_path()})
+        ::chmod(folder.c_str(), 0711);
+    ::chmod(socket.c_str(), 0666);
+    const ipc::AppleEvent cancel{
+        "FB3a", "dosc", std::nullopt, {{"TEXT", ipc::AEDescriptor::descriptorWithString("CancelOrder")}}};
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    fAlerts->clear();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(99);
+        ::_exit(ipc::PostCommand(socket, cancel, 2).delivered ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 99) << "the child could not become nobody";
+    EXPECT_TRUE(ServeUntil([&] { return fStationServer->refusedCount() == 1; }));
+    ServeUntil([] { return false; }, std::chrono::milliseconds(300)); // anything queued has run by now
+    EXPECT_TRUE(messages().empty()) << messages().front();
+
+    ASSERT_TRUE(ipc::PostCommand(socket, cancel, 2).delivered);
+    EXPECT_TRUE(ServeUntil([&] { return !messages().empty(); }));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Tarnomy cancelled the order..."});
 }
 
 // The exchange folder is the operator's own; a point-of-sale command names a file there or nothing is read.
