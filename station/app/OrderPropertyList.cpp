@@ -1,8 +1,8 @@
 #include "station/app/OrderPropertyList.h"
 
+#include "foundation/ConfinedFiles.h"
 #include "foundation/Messages.h"
 #include "platform/files/Files.h"
-#include "prefs/FolderReferences.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -47,38 +47,6 @@ SInt16 orderListPlaceOf(TNELVFileHandler& handler, const fs::path& file) {
 
 } // namespace
 
-std::optional<fs::path> ConfinedRegularFile(const std::string& utf8Path, const std::vector<fs::path>& roots) {
-    std::error_code ec;
-    const fs::path given(utf8Path);
-    if (!given.is_absolute())
-        return std::nullopt;
-    const fs::path real = fs::canonical(given, ec);
-    if (ec || !fs::is_regular_file(real, ec))
-        return std::nullopt;
-    for (const fs::path& root : roots) {
-        const fs::path realRoot = fs::canonical(root, ec);
-        if (ec)
-            continue;
-        const fs::path relative = real.lexically_relative(realRoot);
-        if (!relative.empty() && *relative.begin() != ".." && relative != ".")
-            return real;
-    }
-    return std::nullopt;
-}
-
-std::vector<fs::path> StationPictureRoots() {
-    std::vector<fs::path> roots;
-    // The record is packed as stored: its fields are copied out, never bound by reference.
-    const tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
-    const SInt16 mainVolume = sittings->mainVRefNum, specialVolume = sittings->specialVRefNum;
-    const SInt32 mainDirectory = sittings->mainDirID, specialDirectory = sittings->specialDirID;
-    for (auto [volume, directory] : {std::pair{mainVolume, mainDirectory}, std::pair{specialVolume, specialDirectory}})
-        if (volume != kUnsetFolderValue)
-            if (auto path = files::FolderPath(volume, directory))
-                roots.push_back(*path);
-    return roots;
-}
-
 void PrintItem(const cocoa::PlistValue& package, const cocoa::PlistValue* images, const std::string& customerID) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr || !package.isDictionary())
@@ -99,7 +67,7 @@ void PrintItem(const cocoa::PlistValue& package, const cocoa::PlistValue* images
         } else {
             paths.push_back(name);
         }
-        const std::vector<fs::path> roots = StationPictureRoots();
+        const std::vector<fs::path> roots = SittingImagesFolderPaths();
         std::optional<fs::path> firstFile;
         for (const std::string& path : paths) {
             const std::optional<fs::path> file = ConfinedRegularFile(path, roots);

@@ -9,15 +9,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
-
-// The real path (links followed) of an absolute path when it names a regular file below one of the roots;
-// otherwise nothing.
-std::optional<std::filesystem::path> ConfinedRegularFile(const std::string& utf8Path,
-                                                         const std::vector<std::filesystem::path>& roots);
-
-// The folders an ordered picture may lie in: the station's main and special images folders.
-std::vector<std::filesystem::path> StationPictureRoots();
 
 // Reads the order list and prints its packages: the list read, or nothing, after a message, when the file is not a
 // property list with a dictionary at its top. Only a list that reads leaves school photography and sets the

@@ -1,5 +1,6 @@
 #include "station/app/SessionPrintQueue.h"
 
+#include "foundation/ConfinedFiles.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"

@@ -3,20 +3,14 @@
 // package's button and OK change the order, which is saved and shown with the new totals; Print All Orders prints
 // both orders through the print road. A screenshot of each state goes to the test's output folder. Skips where Xvfb
 // or xdotool is missing.
-#include "platform/files/Files.h"
 #include "platform/macapp/TEditText.h"
-#include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
-#include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/testing/SamplePictures.h"
-#include "platform/testing/TempFolder.h"
 #include "prefs/GeneralPrefs.h"
-#include "prefs/PrintPackages.h"
 #include "prefs/SettingsRecords.h"
 #include "station/app/OrderSummaryWindow.h"
-#include "station/app/StationClasses.h"
 #include "station/app/StationPrintCall.h"
-#include "station/app/TNelv2000Application.h"
+#include "station/app/tests/display/StationWindowDisplayTest.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/SchoolPhotographyView.h"
@@ -35,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
+using stationdisplay::kDriver;
 
 // An input list that takes every file.
 class TAnyFileList : public TNELVFileHandler {
@@ -43,33 +37,15 @@ public:
     bool IsValidFile(TFile*) override { return true; }
 };
 
-class OrderSummaryOnTheDisplay : public displaytest::FrameworkDisplayTest {
+class OrderSummaryOnTheDisplay : public stationdisplay::StationWindowDisplayTest {
 protected:
-    OrderSummaryOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
+    OrderSummaryOnTheDisplay() : StationWindowDisplayTest("com.nelv.tests.ordersummary") {}
 
-    void RegisterClasses() override { RegisterMacAppClasses(); }
-    std::unique_ptr<TApplication> MakeApplication() override { return std::make_unique<TNelv2000Application>(); }
     void SetUp() override {
-        DisplayTest::SetUp();
+        StationWindowDisplayTest::SetUp();
         if (IsSkipped())
             return;
-        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.ordersummary");
-        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
-        SetUpFramework();
-        ASSERT_TRUE(SpecifyPackageFile());
-        const struct {
-            const char* name;
-            Float32 price;
-        } packages[] = {{"Portrait Sheet", 4.25f}, {"Wallet Set", 12.5f}};
-        SInt16 n = 0;
-        for (const auto& p : packages) {
-            tPrintPackage package;
-            std::memset(static_cast<void*>(&package), 0, sizeof package);
-            package.name[0] = UInt8(std::strlen(p.name));
-            std::memcpy(package.name + 1, p.name, package.name[0]);
-            package.price = p.price;
-            ASSERT_TRUE(writePackage(package, ++n, true));
-        }
+        StorePackages();
         CustomerOrderFields fields = GetCustomerOrderFields(*getMyCustomerOrderPrefs());
         fields.showAllPictures = 0;
         fields.salesTax = 8.0f;
@@ -101,10 +77,8 @@ protected:
         if (!OnDisplay())
             return;
         SetStationPrintCall(nullptr);
-        TearDownFramework();
         delete setCurrentInputHandler(nullptr);
-        fRegistry.reset();
-        DropOwnDefaults();
+        StationWindowDisplayTest::TearDown();
     }
 
     static FSSpec SpecOf(SInt16 i) {
@@ -118,27 +92,11 @@ protected:
             order.entries[k] = {SInt16(k + 1), SInt16(k < 2 ? quantities[size_t(k)] : 0)};
         ASSERT_TRUE(writeStudentOrderFile(SpecOf(i), &order));
     }
-    bool Click(TView* root, IDType id) const {
-        TView* view = root->FindSubView(id);
-        if (view == nullptr)
-            return false;
-        CLongRect_AC extent;
-        view->GetExtent(extent);
-        const Point middle =
-            view->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint();
-        return kDriver.RunXdotool(displaytest::ClickAt(fPresenter->ToQt(middle)));
-    }
     static std::string Shown(TView* view, IDType id) {
         auto* text = dynamic_cast<TStaticText*>(view->FindSubView(id));
         return text != nullptr ? text->GetText().ToString() : "(none)";
     }
-    static void Photograph(const char* name) {
-        kDriver.ServeUntil([] { return false; }, 300ms);
-        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / name));
-    }
 
-    TempFolder fTemp;
-    std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
     std::vector<SInt16> printed;
 };
 

@@ -3,16 +3,10 @@
 // number window, the quantity typed there becomes the line's and the total follows; a real click selects a line
 // and Remove takes it out. A screenshot of each state goes to the test's output folder. Skips where Xvfb or
 // xdotool is missing.
-#include "platform/files/Files.h"
 #include "platform/macapp/TEditText.h"
-#include "platform/macapp/TWindow.h"
 #include "platform/macapp/testsupport/WhileModal.h"
-#include "platform/qt/testsupport/DisplayFixture.h"
-#include "platform/testing/TempFolder.h"
-#include "prefs/PrintPackages.h"
 #include "station/app/SessionPrintQueue.h"
-#include "station/app/StationClasses.h"
-#include "station/app/TNelv2000Application.h"
+#include "station/app/tests/display/StationWindowDisplayTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,73 +18,27 @@
 namespace {
 
 using namespace std::chrono_literals;
+using stationdisplay::kDriver;
 
-const displaytest::Driver kDriver([] { gApplication->PollEvent(false); });
-
-class SessionQueueOnTheDisplay : public displaytest::FrameworkDisplayTest {
+class SessionQueueOnTheDisplay : public stationdisplay::StationWindowDisplayTest {
 protected:
-    SessionQueueOnTheDisplay() : FrameworkDisplayTest({StationResources()}) {}
-
-    void RegisterClasses() override { RegisterMacAppClasses(); }
-    std::unique_ptr<TApplication> MakeApplication() override { return std::make_unique<TNelv2000Application>(); }
+    SessionQueueOnTheDisplay() : StationWindowDisplayTest("com.nelv.tests.sessionqueue") {}
     void SetUp() override {
-        DisplayTest::SetUp();
-        if (IsSkipped())
-            return;
-        UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.sessionqueue");
-        fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
-        SetUpFramework();
-        ASSERT_TRUE(SpecifyPackageFile());
-        const struct {
-            const char* name;
-            Float32 price;
-        } packages[] = {{"Portrait Sheet", 4.25f}, {"Wallet Set", 12.5f}};
-        SInt16 n = 0;
-        for (const auto& p : packages) {
-            tPrintPackage package;
-            std::memset(static_cast<void*>(&package), 0, sizeof package);
-            package.name[0] = UInt8(std::strlen(p.name));
-            std::memcpy(package.name + 1, p.name, package.name[0]);
-            package.price = p.price;
-            ASSERT_TRUE(writePackage(package, ++n, true));
-        }
-    }
-    void TearDown() override {
-        if (!OnDisplay())
-            return;
-        TearDownFramework();
-        fRegistry.reset();
-        DropOwnDefaults();
+        StationWindowDisplayTest::SetUp();
+        if (!IsSkipped())
+            StorePackages();
     }
 
-    QPoint OnScreen(TView* view, long h, long v) const {
-        return fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(h, v)).ToPoint());
-    }
     // The middle of the grid's line (1-based) in its name column.
     QPoint LinePoint(TSessionPrintGridView* grid, SInt16 line) const {
         CLongRect_AC cell;
         grid->GetCellRect(GridCell(3, line), cell);
         return OnScreen(grid, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
     }
-    bool Click(TWindow* window, IDType id) const {
-        TView* view = window->FindSubView(id);
-        if (view == nullptr)
-            return false;
-        CLongRect_AC extent;
-        view->GetExtent(extent);
-        return kDriver.RunXdotool(displaytest::ClickAt(OnScreen(view, extent.GetWidth() / 2, extent.GetHeight() / 2)));
-    }
     static std::string Total(TWindow* window) {
         auto* text = dynamic_cast<TStaticText*>(window->FindSubView(FOUR_CHAR_CODE("pric")));
         return text != nullptr ? text->GetText().ToString() : "(none)";
     }
-    static void Photograph(const char* name) {
-        kDriver.ServeUntil([] { return false; }, 300ms);
-        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / name));
-    }
-
-    TempFolder fTemp;
-    std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
 };
 
 TEST_F(SessionQueueOnTheDisplay, ADoubleClickedLineTakesTheQuantityTypedAndTheTotalFollows) {
