@@ -74,6 +74,10 @@ constexpr IDType kOKButton = FOUR_CHAR_CODE("ok  ");
 constexpr SInt16 kPaletteColumns[6] = {40, 18, 91, 17, 81, 43};
 constexpr SInt16 kBigColumns[6] = {64, 36, 195, 25, 170, 86};
 
+// The window that waits for the point of sale while it is open, so that a queue window freed first is not
+// printed from.
+TAuthorizationWindow* gAuthorizationWindow = nullptr;
+
 void sessionLog(const std::string& line) {
     std::fprintf(stderr, "Nelv-X: %s\n", line.c_str());
 }
@@ -337,9 +341,8 @@ bool TSessionPrintGridView::EditQuantity(SInt16 line) {
 TSessionPrintWindow::~TSessionPrintWindow() {
     if (gSessionPrintWindow == this)
         gSessionPrintWindow = nullptr;
-    if (auto* authorization = dynamic_cast<TAuthorizationWindow*>(FindWindowWithIdentifier(kAuthorizationIdentifier)))
-        if (authorization->GetOrderWindow() == this)
-            authorization->SetOrderWindow(nullptr);
+    if (gAuthorizationWindow != nullptr && gAuthorizationWindow->GetOrderWindow() == this)
+        gAuthorizationWindow->SetOrderWindow(nullptr);
 }
 
 void TSessionPrintWindow::DoPostCreate(TDocument* itsDocument) {
@@ -533,6 +536,7 @@ void TSessionPrintWindow::PrepareForSendJobsToSpooler() {
     if (authorization == nullptr)
         return;
     authorization->SetOrderWindow(this);
+    gAuthorizationWindow = authorization;
     Rect screen{};
     if (authorization->GetMaxIntersectedDevice(screen) != nullptr)
         authorization->SetFrame(CLongRect_AC(screen.left, screen.top, screen.right, screen.bottom), true);
@@ -718,6 +722,11 @@ void TBigSessionWindow::Close() {
             palette->AddItem(long(entry.imageNumber), entry.packageNumber, entry.quantity);
     }
     TSessionPrintWindow::Close();
+}
+
+TAuthorizationWindow::~TAuthorizationWindow() {
+    if (gAuthorizationWindow == this)
+        gAuthorizationWindow = nullptr;
 }
 
 void TAuthorizationWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {

@@ -156,6 +156,7 @@ class TAuthorizationWindow : public TWindow {
 public:
     TAuthorizationWindow() = default;
     TAuthorizationWindow(const TAuthorizationWindow&) = default;
+    ~TAuthorizationWindow() override;
     TAuthorizationWindow* Clone() const override { return new TAuthorizationWindow(*this); }
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     void SetOrderWindow(TSessionPrintWindow* window) { fOrderWindow = window; }

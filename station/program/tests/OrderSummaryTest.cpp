@@ -21,9 +21,6 @@
 
 namespace {
 
-using testing_support::EncodeGrayJPEG;
-using testing_support::WriteBytes;
-
 struct Priced {
     const char* name;
     Float32 price;
@@ -46,17 +43,7 @@ protected:
         StartUp();
         TNELVFileHandler* handler = getCurrentInputHandler();
         EXPECT_NE(handler, nullptr);
-        const fs::path folder = fTemp.path() / "pictures";
-        fs::create_directories(folder);
-        SInt16 volume = 0;
-        SInt32 id = 0;
-        EXPECT_TRUE(files::FolderID(folder, &volume, &id));
-        for (const std::string& name : names) {
-            WriteBytes(folder / name, EncodeGrayJPEG(48, 32));
-            FSSpec spec{};
-            EXPECT_EQ(FSMakeFSSpec(volume, id, CStr255_AC(name.c_str()), &spec), noErr);
-            EXPECT_TRUE(handler != nullptr && handler->AddFileToList(spec)) << name;
-        }
+        AddPictures(names);
         SInt16 n = 0;
         for (const Priced& p : kPackages) {
             tPrintPackage package;

@@ -38,9 +38,6 @@
 
 namespace {
 
-using testing_support::EncodeGrayJPEG;
-using testing_support::WriteBytes;
-
 struct SoldPackage {
     const char* upc;
     const char* name;
@@ -103,18 +100,10 @@ protected:
         StartUp();
         TNELVFileHandler* handler = getCurrentInputHandler();
         EXPECT_NE(handler, nullptr);
-        fPictures = fTemp.path() / "pictures";
-        fs::create_directories(fPictures);
-        SInt16 volume = 0;
-        SInt32 folder = 0;
-        EXPECT_TRUE(files::FolderID(fPictures, &volume, &folder));
-        for (int i = 1; i <= count; ++i) {
-            const std::string name = std::string(i < 10 ? "P0" : "P") + std::to_string(i) + ".JPG";
-            WriteBytes(fPictures / name, EncodeGrayJPEG(48, 32));
-            FSSpec spec{};
-            EXPECT_EQ(FSMakeFSSpec(volume, folder, CStr255_AC(name.c_str()), &spec), noErr);
-            EXPECT_TRUE(handler != nullptr && handler->AddFileToList(spec)) << name;
-        }
+        std::vector<std::string> names;
+        for (int i = 1; i <= count; ++i)
+            names.push_back(std::string(i < 10 ? "P0" : "P") + std::to_string(i) + ".JPG");
+        fPictures = AddPictures(names);
         // The marked pictures' canvas: kind 5, slot 1, at least one picture marked.
         tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(5);
         initializeCanvasStruct(&canvases[0]);
@@ -228,6 +217,14 @@ protected:
             std::chrono::steady_clock::now() + std::chrono::seconds(10)));
     }
 
+    // The pictures' folder as the station's main images folder.
+    void UsePicturesAsImagesFolder() {
+        SInt16 volume = 0;
+        SInt32 directory = 0;
+        ASSERT_TRUE(files::FolderID(fPictures, &volume, &directory));
+        getMySittingDirectoryPrefs()->mainVRefNum = volume;
+        getMySittingDirectoryPrefs()->mainDirID = directory;
+    }
     static void Press(TWindow* window, IDType button) {
         TView* control = window->FindSubView(button);
         ASSERT_NE(control, nullptr);
@@ -526,12 +523,7 @@ TEST_F(SessionPrintQueue, AnOrderListPrintsItsPackagesOnTheOrderedPictures) {
     std::memcpy(media.upc + 1, "CD", 2);
     media.mediaPackage = 1;
     ASSERT_TRUE(writePackage(media, 5, true));
-    tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
-    SInt16 volume = 0;
-    SInt32 directory = 0;
-    ASSERT_TRUE(files::FolderID(fPictures, &volume, &directory));
-    sittings->mainVRefNum = volume;
-    sittings->mainDirID = directory;
+    UsePicturesAsImagesFolder();
     ASSERT_NE(getPOSDirectory().vRefNum, 0);
     const fs::path exchange = fTemp.path() / "config/Nelv/Tarnomyx";
     const auto picture = [&](const char* name) { return (fPictures / name).string(); };
@@ -636,12 +628,7 @@ TEST_F(SessionPrintQueue, AFileTheCommandNamesIsTakenOnlyInsideTheExchangeFolder
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     // The pictures lie in the station's main images folder; the order names the second and a file outside.
-    tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
-    SInt16 volume = 0;
-    SInt32 directory = 0;
-    ASSERT_TRUE(files::FolderID(fPictures, &volume, &directory));
-    sittings->mainVRefNum = volume;
-    sittings->mainDirID = directory;
+    UsePicturesAsImagesFolder();
     auto writeOrder = [](const fs::path& file, const std::string& picture) {
         cocoa::PlistDictionary package{{"name", picture}, {"pkgPLU", "B"}};
         cocoa::PlistDictionary order{{"customerID", "C-17"},

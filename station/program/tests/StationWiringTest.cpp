@@ -36,8 +36,6 @@
 namespace {
 
 using StationWiring = StationStartUp;
-using testing_support::EncodeGrayJPEG;
-using testing_support::WriteBytes;
 
 TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     StartUp();
@@ -120,18 +118,10 @@ protected:
         StartUp();
         TNELVFileHandler* handler = getCurrentInputHandler();
         EXPECT_NE(handler, nullptr);
-        const fs::path folder = fTemp.path() / "pictures";
-        fs::create_directories(folder);
-        SInt16 volume = 0;
-        SInt32 folderID = 0;
-        EXPECT_TRUE(files::FolderID(folder, &volume, &folderID));
-        for (int i = 1; i <= count; ++i) {
-            const fs::path file = folder / ("IMG_000" + std::to_string(i) + ".JPG");
-            WriteBytes(file, EncodeGrayJPEG(64, 48));
-            FSSpec spec{};
-            EXPECT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(file.filename().string()), &spec), noErr) << file;
-            EXPECT_TRUE(handler->AddFileToList(spec)) << file;
-        }
+        std::vector<std::string> names;
+        for (int i = 1; i <= count; ++i)
+            names.push_back("IMG_000" + std::to_string(i) + ".JPG");
+        AddPictures(names);
         EXPECT_EQ(handler->GetNumberOfFiles(), count);
         return handler;
     }
