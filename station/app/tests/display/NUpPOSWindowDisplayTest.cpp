@@ -44,6 +44,13 @@ TEST_F(NUpOrdersOnTheDisplay, TheUpAndDownButtonsChangeTheQuantitiesNeverBelowZe
     for (SInt16 n = 0; n < 5; ++n)
         EXPECT_EQ(window->Quantity(n), 0) << n;
     Photograph("station-nup-orders-3-picture-chosen.png");
+
+    // A picture button's event 26 chooses the picture as a click does and shows no message (the fixture fails the
+    // test on any alert).
+    ASSERT_TRUE(Click(window, FOUR_CHAR_CODE("qup0")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return window->Quantity(0) == 1; }));
+    window->DoEvent(26, window->FindSubView(FOUR_CHAR_CODE("pct1")), nullptr);
+    EXPECT_EQ(window->Quantity(0), 0);
 }
 
 } // namespace
