@@ -1,5 +1,8 @@
 #include "prefs/SittingDirectoryPrefs.h"
 
+#include "platform/files/Files.h"
+#include "prefs/FolderReferences.h"
+
 #include <cstring>
 
 namespace {
@@ -58,4 +61,17 @@ void TSittingDirectoryPrefObject::WriteTo(CStream_AC& stream) const {
 
 void TSittingDirectoryPrefObject::ReadFrom(CStream_AC& stream) {
     ReadRecordFields(stream, getMySittingDirectoryPrefs(), recordLayout());
+}
+
+std::vector<std::filesystem::path> SittingImagesFolderPaths() {
+    std::vector<std::filesystem::path> folders;
+    // The record is packed as stored: its fields are copied out, never bound by reference.
+    const tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
+    const SInt16 mainVolume = sittings->mainVRefNum, specialVolume = sittings->specialVRefNum;
+    const SInt32 mainDirectory = sittings->mainDirID, specialDirectory = sittings->specialDirID;
+    for (auto [volume, directory] : {std::pair{mainVolume, mainDirectory}, std::pair{specialVolume, specialDirectory}})
+        if (volume != kUnsetFolderValue)
+            if (auto path = files::FolderPath(volume, directory))
+                folders.push_back(*path);
+    return folders;
 }

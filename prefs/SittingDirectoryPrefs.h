@@ -4,6 +4,9 @@
 // object of the user-defaults value "sittingFoldersPref".
 #pragma once
 
+#include <filesystem>
+#include <vector>
+
 #include "foundation/FileLookup.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/TObject.h"
@@ -37,6 +40,8 @@ static_assert(offsetof(tSittingDirectoryStruct, lookForMainFolder) == 216);
 static_assert(offsetof(tSittingDirectoryStruct, reserved) == 220);
 
 tSittingDirectoryStruct* getMySittingDirectoryPrefs();
+// The main and the special images folders of the record, those that are set and found.
+std::vector<std::filesystem::path> SittingImagesFolderPaths();
 // Both folders unset, both switches on; the reserved bytes are left alone. False for a null record.
 bool setMySittingDirectoryPrefToFactoryDefaults(tSittingDirectoryStruct* record);
 // Changes nothing: every stored value is usable.

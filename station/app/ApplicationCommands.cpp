@@ -23,7 +23,10 @@
 #include "prefs/SettingsExport.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "station/app/NUpPOSViewWindow.h"
+#include "station/app/OrderSummaryWindow.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/SessionPrintQueue.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
 #include "station/app/SittingFolder.h"
@@ -60,6 +63,8 @@ constexpr CommandNumber kAlwaysEnabled[] = {104,
                                             1186,
                                             1014,
                                             cOpenPrintQueueWindow,
+                                            cOpenSessionPrintWindow,
+                                            cOpenNUpPOSWindow,
                                             cRetileImages,
                                             1182,
                                             1214,
@@ -347,6 +352,16 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         break;
     case cOpenPrintQueueWindow:
         OpenPrintQueueWindow();
+        break;
+    case cOpenSessionPrintWindow:
+        OpenSessionPrintWindow();
+        break;
+    case cOpenNUpPOSWindow:
+        OpenNUpPOSViewWindow();
+        break;
+    case cOrderSummary:
+        // The preview window's command, for the student of the school window.
+        ShowOrderSummary();
         break;
     case cOpenCustomerDatabase:
         TestImportFileWindow();

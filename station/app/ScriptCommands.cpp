@@ -6,6 +6,7 @@
 #include "platform/processes/Processes.h"
 #include "station/app/HelperApplications.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/SessionPrintQueue.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
@@ -146,9 +147,8 @@ void TNelv2000Application::DoScriptCommand(long command, const ipc::AppleEvent& 
             DisplayNormalMessage("Got Message from CameraApp");
         return;
     case kScriptPointOfSale:
-        // FIXME: the point-of-sale text commands (DoHandleDoScriptCommandFromTarnomyApp, with the order property
-        // lists and the window that waits for the point-of-sale order) are not built; until then they are only logged.
-        std::fprintf(stderr, "Nelv-X: point-of-sale command '%s' not carried out\n", event.eventID.c_str());
+        if (const OSErr err = DoHandleDoScriptCommandFromTarnomyApp(event); err != noErr)
+            std::fprintf(stderr, "Nelv-X: point-of-sale command '%s' refused: error %d\n", event.eventID.c_str(), err);
         return;
     case kScriptRefreshImageList:
         if (FindWindowWithIdentifier(kPreviewWindowIdentifier) != nullptr)

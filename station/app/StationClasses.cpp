@@ -4,6 +4,9 @@
 #include "platform/macapp/TApplication.h"
 #include "prefspanels/PrefsClasses.h"
 #include "station/app/KioskWindows.h"
+#include "station/app/NUpPOSViewWindow.h"
+#include "station/app/OrderSummaryWindow.h"
+#include "station/app/SessionPrintQueue.h"
 #include "station/app/ShellClasses.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/TEndLogFileWindow.h"
@@ -50,6 +53,9 @@ void RegisterMacAppClasses() {
     RegisterEmailEntryClasses();
     RegisterSelectImageClasses();
     RegisterBarcodeThumbnailClasses();
+    RegisterSessionPrintClasses();
+    RegisterOrderSummaryClasses();
+    RegisterNUpPOSViewClasses();
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();

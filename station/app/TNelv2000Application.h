@@ -50,9 +50,12 @@ enum : CommandNumber {
     cStopBehaviours = 1186,
     cRestartBehaviours = 1218,
     cOpenOperationsManual = 1401,
-    // The camera window, the print queue window and the customer database window.
+    // The camera window, the print queue window, the session queue palette, the N-up order window and the
+    // customer database window.
     cOpenCameraWindow = 1086,
     cOpenPrintQueueWindow = 1173,
+    cOpenSessionPrintWindow = 1404,
+    cOpenNUpPOSWindow = 1408,
     cOpenCustomerDatabase = 1250,
     // Sittings and the preview window.
     cNewPreviewImages = 1200,

@@ -536,9 +536,6 @@ TSchoolPhotographyWindow* openSchoolPhotographyWindow() {
     return window;
 }
 
-namespace {
-
-// Window 1245 posed with the student, the picture's name and the order given; the quantities confirmed with OK.
 bool PoseQuantityWindow(GWorldPtr picture, const CStr255_AC& student, const CStr255_AC* fileName,
                         const tStudentOrderStruct* order, tStudentOrderStruct& confirmed) {
     auto* window = dynamic_cast<TPackageQuantityWindow*>(MakeOrderWindow(kPackageQuantityWindowView));
@@ -570,6 +567,8 @@ bool PoseQuantityWindow(GWorldPtr picture, const CStr255_AC& student, const CStr
     CloseAndFreeOrderWindow(window);
     return answer == kOK && quantities != nullptr;
 }
+
+namespace {
 
 CStr255_AC CurrentStudent() {
     TCameraHandler* camera = getCurrentCameraHandler();

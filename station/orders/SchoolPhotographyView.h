@@ -146,6 +146,10 @@ TSchoolPhotographyView* openSchoolPhotographyView();
 TSchoolPhotographyWindow* openSchoolPhotographyWindow();
 // Edits the current order in the quantity window (showing `picture` without taking it); true when confirmed.
 bool editPackageQuantity(GWorldPtr picture);
+// Window 1245 posed with the student, the picture's name (none: the window's own) and the order given (none: all
+// quantities 0), showing `picture` without taking it; true, with the quantities in `confirmed`, for OK.
+bool PoseQuantityWindow(GWorldPtr picture, const CStr255_AC& student, const CStr255_AC* fileName,
+                        const tStudentOrderStruct* order, tStudentOrderStruct& confirmed);
 // Asks for a new student's quantities in the quantity window; true when confirmed.
 bool getPackageQuantity();
 // Marks every picture of the current list whose order file holds an order.

@@ -262,8 +262,8 @@ SInt16 TPreviewImageWindow::GetCurrentImage() {
                 return view->GetImageNumber() > 0 ? view->GetImageNumber() : SInt16(-1);
         return -1;
     }
-    // FIXME: the session print queue is not built; while it collects packages, modes 5 and 6 answer the page's single
-    // picture here once it is.
+    // FIXME: while the session queue collects packages, modes 5 and 6 answer the page's single picture here once the
+    // preview can ask whether session mode is on (the queue lives above it, in station/app).
     return 1;
 }
 

@@ -8,6 +8,7 @@
 // name, each a single name inside the chroma-key templates folder.
 #include "station/preview/TPreviewImageWindow.h"
 
+#include "foundation/ConfinedFiles.h"
 #include "foundation/FileCopying.h"
 #include "foundation/FileLookup.h"
 #include "foundation/ImageFileNames.h"
@@ -162,26 +163,6 @@ bool serverTook(const NELVKitRequest& reply, std::string* why) {
     return true;
 }
 
-// The real path of a picture path from outside when it is a regular file inside one of the roots; else nothing.
-std::optional<fs::path> confinedPicture(const std::string& utf8Path, const std::vector<fs::path>& roots) {
-    std::error_code ec;
-    const fs::path given(utf8Path);
-    if (!given.is_absolute())
-        return std::nullopt;
-    const fs::path real = fs::canonical(given, ec);
-    if (ec || !fs::is_regular_file(real, ec))
-        return std::nullopt;
-    for (const fs::path& root : roots) {
-        const fs::path realRoot = fs::canonical(root, ec);
-        if (ec)
-            continue;
-        const fs::path relative = real.lexically_relative(realRoot);
-        if (!relative.empty() && *relative.begin() != ".." && relative != ".")
-            return real;
-    }
-    return std::nullopt;
-}
-
 std::optional<fs::path> masterServerFolderPath() {
     const tFolderFSSpec& folder = getMyAdvanced2Prefs()->masterServerFolder;
     if (folder.vRefNum == kUnsetFolderValue)
@@ -198,14 +179,8 @@ std::vector<fs::path> pictureRoots() {
     std::vector<fs::path> roots;
     if (auto master = masterServerFolderPath())
         roots.push_back(*master);
-    // The record is packed as stored: its fields are copied out, never bound by reference.
-    const tSittingDirectoryStruct* sittings = getMySittingDirectoryPrefs();
-    const SInt16 mainVolume = sittings->mainVRefNum, specialVolume = sittings->specialVRefNum;
-    const SInt32 mainDirectory = sittings->mainDirID, specialDirectory = sittings->specialDirID;
-    for (auto [volume, directory] : {std::pair{mainVolume, mainDirectory}, std::pair{specialVolume, specialDirectory}})
-        if (volume != kUnsetFolderValue)
-            if (auto path = files::FolderPath(volume, directory))
-                roots.push_back(*path);
+    for (const fs::path& images : SittingImagesFolderPaths())
+        roots.push_back(images);
     return roots;
 }
 
@@ -368,7 +343,7 @@ short TPreviewImageWindow::DoNewPageUpStuffForProductionStation() {
                     findAndSetEditableText(stationText(key), stationText(value.string()));
             fSittingId = SInt16(std::strtol(recordText(*production, NELVKIT_SittingID_KEY).c_str(), nullptr, 10));
             const std::string picturePath = recordText(*production, NELVKIT_ImgLoc_KEY);
-            std::optional<fs::path> picture = confinedPicture(picturePath, pictureRoots());
+            std::optional<fs::path> picture = ConfinedRegularFile(picturePath, pictureRoots());
             if (!picture && !picturePath.empty())
                 log("The server's picture is refused (not a file inside the picture folders): [" +
                     UTF8ToMacRoman(picturePath) + "]");

@@ -15,6 +15,7 @@
 #include "station/app/HelperApplications.h"
 #include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"
+#include "station/app/SessionPrintQueue.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
 #include "station/camerabase/TCameraHandler.h"
@@ -156,11 +157,9 @@ void InstallPrintDispatcherNeighbours() {
     // The flash output's working folder is emptied before the print and copied into the customer folder after it.
     print.prepareFlash = [] { Prepare4WriteFloppy(); };
     print.finishFlash = [] { return FinishWriteFloppy(); };
-    // Until the session print queue is built, no session is under way.
-    InstallStandIn("PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]",
-                   [&print] { print.sessionPrinting = [] { return false; }; });
-    InstallStandIn("PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]",
-                   [&print] { print.addSessionItem = [](long, long) { return false; }; });
+    // In session mode a package print joins the queue of the open session palette.
+    print.sessionPrinting = IsSessionPrinting;
+    print.addSessionItem = AddSessionPrintItem;
     // The pictures a print used are saved, moved or deleted as the input settings say, by the current handler.
     print.savePrintedFiles = [](bool preview) {
         if (TNELVFileHandler* handler = getCurrentInputHandler())

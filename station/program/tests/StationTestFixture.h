@@ -16,6 +16,7 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/quickdraw/Fonts.h"
+#include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/Advanced2Prefs.h"
 #include "prefs/AllPreferences.h"
@@ -213,6 +214,23 @@ protected:
     void StartUp() {
         fStation->DoInitialState();
         Serve();
+    }
+    // Pictures of these names written into the folder "pictures" of the test's folder and added to the current
+    // input list, in that order; the folder.
+    fs::path AddPictures(const std::vector<std::string>& names) {
+        const fs::path folder = fTemp.path() / "pictures";
+        fs::create_directories(folder);
+        TNELVFileHandler* handler = getCurrentInputHandler();
+        SInt16 volume = 0;
+        SInt32 folderID = 0;
+        EXPECT_TRUE(files::FolderID(folder, &volume, &folderID));
+        for (const std::string& name : names) {
+            testing_support::WriteBytes(folder / name, testing_support::EncodeGrayJPEG(64, 48));
+            FSSpec spec{};
+            EXPECT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(name.c_str()), &spec), noErr) << name;
+            EXPECT_TRUE(handler != nullptr && handler->AddFileToList(spec)) << name;
+        }
+        return folder;
     }
     std::vector<std::string> messages() {
         std::vector<std::string> shown;

@@ -58,8 +58,6 @@
 namespace {
 
 using StationWiring = StationStartUp;
-using testing_support::EncodeGrayJPEG;
-using testing_support::WriteBytes;
 
 TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     StartUp();
@@ -76,8 +74,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
-        {"PrintDispatcherCalls.addSessionItem", "the session print queue [SC3]"},
-        {"PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
         {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
     };
@@ -172,18 +168,10 @@ protected:
         StartUp();
         TNELVFileHandler* handler = getCurrentInputHandler();
         EXPECT_NE(handler, nullptr);
-        const fs::path folder = fTemp.path() / "pictures";
-        fs::create_directories(folder);
-        SInt16 volume = 0;
-        SInt32 folderID = 0;
-        EXPECT_TRUE(files::FolderID(folder, &volume, &folderID));
-        for (int i = 1; i <= count; ++i) {
-            const fs::path file = folder / ("IMG_000" + std::to_string(i) + ".JPG");
-            WriteBytes(file, EncodeGrayJPEG(64, 48));
-            FSSpec spec{};
-            EXPECT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(file.filename().string()), &spec), noErr) << file;
-            EXPECT_TRUE(handler->AddFileToList(spec)) << file;
-        }
+        std::vector<std::string> names;
+        for (int i = 1; i <= count; ++i)
+            names.push_back("IMG_000" + std::to_string(i) + ".JPG");
+        AddPictures(names);
         EXPECT_EQ(handler->GetNumberOfFiles(), count);
         return handler;
     }
