@@ -17,6 +17,7 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
+#include "station/app/TNelv2000Application.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropView.h"
 #include "station/input/InputCustomerCalls.h"
@@ -40,6 +41,7 @@
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/WindowLookup.h"
 
@@ -299,7 +301,11 @@ void InstallPrintToolbarCalls() {
             preview->GotoEnterEmailWindow();
     };
     InstallStandIn("PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]");
-    InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
+    // The queue's window is made by the first request and opens with it.
+    toolbar.addToPrintQueue = [](SInt16 picture) {
+        if (TPrintQueueWindow* queue = GetPrintQueueWindow())
+            queue->AddItem(picture);
+    };
     // The toolbar's "all orders" prints the order of every picture of the input list that has one.
     toolbar.printAllOrders = [] {
         if (TNELVFileHandler* handler = getCurrentInputHandler())

@@ -65,7 +65,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"PrintDispatcherCalls.sessionPrinting", "the session print queue [SC3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
         {"PreviewWindowCalls.choosePackage", "the print package setup windows [ED3]"},
-        {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
         {"PrintToolbarCalls.editCanvas", "the canvas edit window [ED3]"},
     };
     std::map<std::string, std::string> listed;
