@@ -4,12 +4,15 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
+#include "platform/macapp/Drag.h"
+#include "platform/macapp/TButton.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/PrintPackages.h"
 #include "station/app/AccessIOHandler.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
+#include "station/app/TNelv2000Application.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/input/InputCustomerCalls.h"
@@ -24,6 +27,8 @@
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
 
@@ -340,4 +345,134 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     TDatabaseObject::LookUpCustomerField(CStr255_AC("SMIT_0001.JPG"), 3, out);
     EXPECT_EQ(out.ToString(), "before") << "no record of SMIT: its info file (none here) decides";
     getMyDatabasePrefs()->exactMatch = 0;
+}
+
+// The print queue through the real wiring: the toolbar's queue button makes the queue's window and adds the
+// picture; a number dropped from outside that is no picture of the list adds nothing; the requests survive a
+// restart of the station, follow their pictures when the new list holds them in another order, print in the
+// queue's order, and a request removed before its turn never prints.
+class PrintQueueThroughTheStation : public StationWithPictures {
+protected:
+    void SetUp() override {
+        fSavedCalls = InstalledPrintDispatcherCalls();
+        PrintDispatcherCalls recording;
+        const auto record = [this](const tCanvasPrintJob& job) {
+            fPrinted.push_back(job.imageNumber);
+            return SInt16(0);
+        };
+        recording.printInForeground = record;
+        recording.writeBackgroundJob = [record](const tCanvasPrintJob& job) { return OSErr(record(job)); };
+        InstallPrintDispatcherCalls(recording);
+    }
+    void TearDown() override { InstallPrintDispatcherCalls(fSavedCalls); }
+
+    // A canvas of kind 5 that prints the selected picture, with its template in the templates folder, made current.
+    void UseSelectedPictureCanvas() {
+        const char* templateName = "1-4x6 template";
+        std::ofstream(fApplicationFolder / ("TEMPLATES FOLDER " + kF) / templateName) << "layout";
+        tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(5);
+        ASSERT_NE(canvases, nullptr);
+        initializeCanvasStruct(&canvases[0]);
+        canvases[0].inUse = 1;
+        canvases[0].name[0] = 3;
+        std::memcpy(canvases[0].name + 1, "4x6", 3);
+        canvases[0].printMode = kPrintSelected;
+        canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
+        std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
+        setMyPrinterType(5);
+        GetCurrentCanvas(5, 1);
+    }
+    // The pictures IMG_000n.JPG of the pictures folder, added to the current list in the order given.
+    void AddPictures(TNELVFileHandler* handler, std::initializer_list<int> numbers) {
+        SInt16 volume = 0;
+        SInt32 folderID = 0;
+        ASSERT_TRUE(files::FolderID(fTemp.path() / "pictures", &volume, &folderID));
+        for (int n : numbers) {
+            FSSpec spec{};
+            const std::string name = "IMG_000" + std::to_string(n) + ".JPG";
+            ASSERT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(name), &spec), noErr);
+            ASSERT_TRUE(handler->AddFileToList(spec));
+        }
+    }
+    static std::string NameOf(TNELVFileHandler* handler, long number) {
+        return handler->ImageAt(SInt16(number))->GetFileName().ToString();
+    }
+
+    PrintDispatcherCalls fSavedCalls;
+    std::vector<SInt16> fPrinted;
+};
+
+TEST_F(PrintQueueThroughTheStation, RequestsSurviveARestartPrintInOrderAndARemovedOneNeverPrints) {
+    TNELVFileHandler* handler = StartWithPictures(4);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    PrintToolbarCalls toolbar = SetPrintToolbarCalls({});
+    SetPrintToolbarCalls(toolbar);
+    ASSERT_TRUE(HookHolds(toolbar.addToPrintQueue));
+    EXPECT_EQ(gPrintQueueWindow, nullptr);
+    for (SInt16 picture : {SInt16(1), SInt16(2), SInt16(3), SInt16(4)})
+        toolbar.addToPrintQueue(picture);
+    auto* queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+    ASSERT_NE(queue, nullptr) << "the first request makes the window";
+    EXPECT_TRUE(queue->IsShown()) << "and opens it";
+    ASSERT_EQ(queue->GetQueue()->Count(), 4);
+    ASSERT_NE(queue->GetList(), nullptr);
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 4);
+
+    // Dropped from outside: the flavour flags carry the number; 5000 is no picture of the list.
+    auto* scroller = queue->FindSubView(ID("scrl"));
+    ASSERT_NE(scroller, nullptr);
+    for (FlavorFlags flags : {FlavorFlags(5000), FlavorFlags(0)}) {
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        ASSERT_EQ(AddDragItemFlavor(drag, 1, kPrintQueueImageFlavor, nullptr, 0, flags), noErr);
+        EXPECT_EQ(scroller->DoMakeDragDropCommand(cDrop, drag), nullptr);
+        DisposeDrag(drag);
+        EXPECT_EQ(queue->GetQueue()->Count(), 4) << flags;
+    }
+    // Row 3's copies asked in window 1028: the operator types 2 over the 1 it shows.
+    type("2");
+    queue->ChangeQuantity(3);
+    EXPECT_EQ(queue->GetQueue()->Row(3).quantity, 2);
+
+    // The station ends and starts again; its list now holds the pictures the other way round.
+    NewStation();
+    EXPECT_EQ(gPrintQueueWindow, nullptr);
+    StartUp();
+    handler = getCurrentInputHandler();
+    ASSERT_NE(handler, nullptr);
+    AddPictures(handler, {4, 3, 2, 1});
+    queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetQueue()->Count(), 4) << "the requests are still there";
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 4);
+    EXPECT_EQ(queue->GetQueue()->Row(3).quantity, 2);
+    EXPECT_EQ(NameOf(handler, queue->GetQueue()->Row(1).imageNumber), "IMG_0001.JPG");
+    EXPECT_FALSE(queue->IsRunning()) << "a restart does not start printing by itself";
+
+    // Row 2 (IMG_0002) goes; the rest print in order, each once, then the queue stops.
+    queue->RemoveItemFromQueue(2);
+    queue->Open();
+    queue->StartQueue();
+    for (int turn = 0; turn < 10 && queue->IsRunning(); ++turn)
+        queue->DoIdleQueue();
+    EXPECT_FALSE(queue->IsRunning());
+    std::vector<std::string> printed;
+    for (SInt16 number : fPrinted)
+        printed.push_back(NameOf(handler, number));
+    EXPECT_EQ(printed, (std::vector<std::string>{"IMG_0001.JPG", "IMG_0003.JPG", "IMG_0004.JPG"}));
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 0);
+    auto* start = dynamic_cast<TButton*>(queue->FindSubView(ID("strt")));
+    ASSERT_NE(start, nullptr);
+    CStr255_AC title;
+    start->GetTitle(title);
+    EXPECT_EQ(title.ToString(), "Start");
+
+    // Printed requests are gone from the file too.
+    NewStation();
+    StartUp();
+    queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
 }
