@@ -11,6 +11,7 @@
 #include "platform/macapp/Drag.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TCommand.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TScroller.h"
@@ -142,6 +143,19 @@ CStr255_AC IndexedString(SInt16 list, SInt16 item) {
     GetIndString(text, list, item);
     return CStr255_AC(ConstStr255Param(text));
 }
+
+// The copies of a row asked on the pass after the double click, out of the click's own handling.
+class TChangeCopiesCommand : public TCommand {
+public:
+    TChangeCopiesCommand(TPrintQueueWindow* window, SInt16 row) : TCommand(cNoCommand, window), fRow(row) {}
+    void DoIt() override {
+        if (auto* window = dynamic_cast<TPrintQueueWindow*>(GetContext()))
+            window->ChangeQuantity(fRow);
+    }
+
+private:
+    SInt16 fRow;
+};
 
 } // namespace
 
@@ -373,10 +387,9 @@ void TPrintQueueWindow::DoIdleQueue() {
         if (TGridView* list = GetList(); list != nullptr && list->GetNumberOfRows() > 0)
             list->DelRowFirst(1);
         SyncRows();
-        if (fQueue->Count() == 0) {
-            EnableButton(kRemoveButton, false);
-            EnableButton(kSendAllButton, false);
-        }
+        if (fQueue->Count() == 0)
+            for (IDType id : {kStartButton, kRemoveButton, kSendAllButton})
+                EnableButton(id, false);
         Save();
         break;
     case PrintQueue::Step::Failed:
@@ -472,8 +485,8 @@ void TPrintQueueGridView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent*
         return;
     TPrintQueueWindow* window = QueueWindow();
     if (event != nullptr && event->GetClickCount() > 1) {
-        if (window != nullptr)
-            window->ChangeQuantity(cell.v);
+        if (window != nullptr && gApplication != nullptr)
+            gApplication->PostCommand(new TChangeCopiesCommand(window, cell.v));
         return;
     }
     const bool shift = event != nullptr && event->IsShiftKeyPressed();
