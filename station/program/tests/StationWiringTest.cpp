@@ -476,3 +476,20 @@ TEST_F(PrintQueueThroughTheStation, RequestsSurviveARestartPrintInOrderAndARemov
     ASSERT_NE(queue, nullptr);
     EXPECT_EQ(queue->GetQueue()->Count(), 0);
 }
+
+// The preview window's print option 1174 queues its picture to print, as the toolbar's button does.
+TEST_F(PrintQueueThroughTheStation, ThePreviewWindowsQueueOptionAddsItsPicture) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    ASSERT_TRUE(fStation->DoCreatePreviewImageWindow(handler->GetNumberOfFiles()));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->GetPrintToolbar(), nullptr);
+    preview->ChoosePrintOption(1174);
+    auto* queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetQueue()->Count(), 1);
+    EXPECT_EQ(queue->GetQueue()->Row(1).imageNumber, preview->GetImageToPrint(false));
+    EXPECT_TRUE(queue->IsShown());
+}
