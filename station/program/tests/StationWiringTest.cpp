@@ -31,6 +31,7 @@
 #include "station/printing/TPrintQueueWindow.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
+#include "widgets/TDataPackage.h"
 
 #include <cstring>
 #include <fstream>
@@ -492,4 +493,32 @@ TEST_F(PrintQueueThroughTheStation, ThePreviewWindowsQueueOptionAddsItsPicture) 
     ASSERT_EQ(queue->GetQueue()->Count(), 1);
     EXPECT_EQ(queue->GetQueue()->Row(1).imageNumber, preview->GetImageToPrint(false));
     EXPECT_TRUE(queue->IsShown());
+}
+
+// A picture dragged from the thumbnails onto the queue's list is queued; Send All Jobs hands every request to the
+// processor as background jobs, in order, and leaves the list empty with its buttons dimmed.
+TEST_F(PrintQueueThroughTheStation, ADraggedPictureIsQueuedAndSendAllHandsEveryRequestToTheProcessor) {
+    TNELVFileHandler* handler = StartWithPictures(3);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    TPrintQueueWindow* queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    TView* scroller = queue->FindSubView(ID("scrl"));
+    ASSERT_NE(scroller, nullptr);
+    for (SInt16 picture : {SInt16(3), SInt16(1)}) {
+        TLayoutObjectPackage package;
+        package.ILayoutObjectPackage(scroller, CLongPoint_AC(10, 10), FOUR_CHAR_CODE("prim"),
+                                     CLongRect_AC(0, 0, 20, 20), handler->ImageAt(picture), 0);
+        HandleAddToPrintQueue(scroller, CLongPoint_AC(10, 10), &package);
+    }
+    ASSERT_EQ(queue->GetQueue()->Count(), 2);
+    EXPECT_TRUE(queue->IsShown()) << "the first request opens the window";
+    EXPECT_FALSE(queue->FindSubView(ID("aj2s"))->IsDimmed());
+
+    queue->SendAllJobsToSpooler();
+    EXPECT_EQ(fPrinted, (std::vector<SInt16>{3, 1}));
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 0);
+    for (IDType id : {ID("strt"), ID("rmve"), ID("aj2s")})
+        EXPECT_TRUE(queue->FindSubView(id)->IsDimmed());
 }
