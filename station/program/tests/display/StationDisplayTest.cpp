@@ -236,6 +236,33 @@ protected:
         std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
         return hot;
     }
+    // The sitting button starts the hot folder's sitting; three pictures dropped into the hot folder come into its
+    // preview window. The preview window, or null (after a failure) when it did not show them.
+    TPreviewImageWindow* SittingOfThreePictures(TWindow& start, const fs::path& hotFolder, TDummyCameraHandler& hot) {
+        if (!kDriver.RunXdotool(ClickView(start, "stsi")))
+            return nullptr;
+        TPreviewImageWindow* preview = nullptr;
+        const bool shown = kDriver.ServeUntil([&] {
+            preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+            return Shown(preview);
+        });
+        EXPECT_TRUE(shown) << "the sitting did not open the preview window";
+        if (!shown)
+            return nullptr;
+        for (int n = 1; n <= 3; ++n)
+            testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
+                                        testing_support::EncodeGrayJPEG(432, 300));
+        const bool taken = kDriver.ServeUntil([&] { return hot.GetNumberOfFiles() == 3; });
+        EXPECT_TRUE(taken) << hot.GetNumberOfFiles();
+        return taken ? preview : nullptr;
+    }
+    // The thumbnail window's strip of pictures, or null.
+    static TN_UPThumbNailView* ThumbnailStrip() {
+        TWindow* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
+        return thumbnails != nullptr
+                   ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
+                   : nullptr;
+    }
     bool ClickItem(QAction* item) {
         QMenu* menu = qobject_cast<QMenu*>(item->parent());
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
@@ -772,16 +799,8 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(spool.empty());
     kDriver.ServeUntil([] { return false; }, 300ms);
 
-    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
-    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
-        return Shown(preview);
-    })) << "the sitting did not open the preview window";
-    for (int n = 1; n <= 3; ++n)
-        testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
-                                    testing_support::EncodeGrayJPEG(432, 300));
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 3; })) << hot->GetNumberOfFiles();
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] {
         auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
         return view != nullptr && view->GetOffscreen() != nullptr;
@@ -799,10 +818,7 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(portrait());
 
     // A click on the second thumbnail shows its picture.
-    auto* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
-    auto* strip = thumbnails != nullptr
-                      ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
-                      : nullptr;
+    TN_UPThumbNailView* strip = ThumbnailStrip();
     ASSERT_NE(strip, nullptr);
     ASSERT_GE(strip->GetCells().size(), 3u);
     // A click on the thumbnail of that picture, and whether the preview then shows it.
@@ -1007,20 +1023,9 @@ TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrints
     InstallPrintDispatcherCalls(recording);
     kDriver.ServeUntil([] { return false; }, 300ms);
 
-    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
-    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
-        return Shown(preview);
-    })) << "the sitting did not open the preview window";
-    for (int n = 1; n <= 3; ++n)
-        testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
-                                    testing_support::EncodeGrayJPEG(432, 300));
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 3; })) << hot->GetNumberOfFiles();
-    auto* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
-    auto* strip = thumbnails != nullptr
-                      ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
-                      : nullptr;
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
+    TN_UPThumbNailView* strip = ThumbnailStrip();
     ASSERT_NE(strip, nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] { return strip->GetCells().size() >= 3; }));
     TWindow* toolbar = preview->GetPrintToolbar();
