@@ -128,6 +128,9 @@ std::string PrintLogLine(SInt16 recordKind, const CStr255_AC& printerOrPackage, 
 
 SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 packageNumber, SInt16 quantity,
                 const CStr255_AC* canvasName) {
+    // A print record a program that ended left pending is completed before a later line follows it.
+    if (!gRecording)
+        FinishPendingPrintRecord();
     if (getMyLogFilePrefs()->printLogEnabled == 0)
         return 0;
     FSSpec file{};

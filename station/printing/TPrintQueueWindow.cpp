@@ -161,11 +161,12 @@ private:
 
 std::filesystem::path PrintQueueFile() {
     const FSSpec application = StationApplicationFolder();
-    std::filesystem::path folder;
-    if (application.vRefNum != 0 || application.parID != 0)
-        if (std::optional<std::filesystem::path> found = files::FolderPath(application.vRefNum, application.parID))
-            folder = *found;
-    return folder / MacRomanToUTF8(kStationPreferencesFolderName) / "Print Queue.plist";
+    if (application.vRefNum == 0 && application.parID == 0)
+        return {};
+    const std::optional<std::filesystem::path> folder = files::FolderPath(application.vRefNum, application.parID);
+    if (!folder)
+        return {};
+    return *folder / MacRomanToUTF8(kStationPreferencesFolderName) / "Print Queue.plist";
 }
 
 // TPrintQueueWindow
@@ -200,7 +201,8 @@ void TPrintQueueWindow::DoPostCreate(TDocument* itsDocument) {
     for (IDType id : {kStartButton, kRemoveButton, kSendAllButton})
         EnableButton(id, false);
     // The requests of the last run come back as they were left, stopped.
-    ReadPrintQueueFile(*fQueue, PrintQueueFile());
+    if (const std::filesystem::path file = PrintQueueFile(); !file.empty())
+        ReadPrintQueueFile(*fQueue, file);
     SyncRows();
     if (fQueue->Count() > 0) {
         EnableButton(kStartButton, true);
@@ -250,8 +252,8 @@ void TPrintQueueWindow::SyncRows() {
 }
 
 void TPrintQueueWindow::Save() const {
-    if (fQueue != nullptr)
-        WritePrintQueueFile(*fQueue, PrintQueueFile());
+    if (const std::filesystem::path file = PrintQueueFile(); fQueue != nullptr && !file.empty())
+        WritePrintQueueFile(*fQueue, file);
 }
 
 bool TPrintQueueWindow::AddItem(long imageNumber) {

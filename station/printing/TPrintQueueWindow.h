@@ -37,7 +37,7 @@ constexpr SInt16 kPrintQueueRowHeight = 32;
 // The flavour of a picture dropped from outside the station; its flags carry the picture's number.
 constexpr OSType kPrintQueueImageFlavor = FOUR_CHAR_CODE("imag");
 
-// The queue's file in the station's preferences folder.
+// The queue's file in the station's preferences folder; empty while the application folder is not known.
 std::filesystem::path PrintQueueFile();
 
 class TPrintQueueWindow : public TAlignWindow {

@@ -1009,7 +1009,11 @@ TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrints
         getPrintImageInfoDoPrintQuantity(&copies);
         return copies;
     };
-    const PrintDispatcherCalls saved = InstalledPrintDispatcherCalls();
+    // The road's own calls come back however the test ends.
+    struct KeptCalls {
+        PrintDispatcherCalls calls = InstalledPrintDispatcherCalls();
+        ~KeptCalls() { InstallPrintDispatcherCalls(calls); }
+    } kept;
     PrintDispatcherCalls recording;
     const auto record = [&](const tCanvasPrintJob&) { return SInt16(0); };
     recording.printInForeground = [&](const tCanvasPrintJob& job) {
@@ -1120,5 +1124,4 @@ TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrints
     queue->Close();
     EXPECT_FALSE(queue->IsShown());
     EXPECT_EQ(gPrintQueueWindow, queue) << "kept for the rest of the run";
-    InstallPrintDispatcherCalls(saved);
 }
