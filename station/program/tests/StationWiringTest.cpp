@@ -522,3 +522,55 @@ TEST_F(PrintQueueThroughTheStation, ADraggedPictureIsQueuedAndSendAllHandsEveryR
     for (IDType id : {ID("strt"), ID("rmve"), ID("aj2s")})
         EXPECT_TRUE(queue->FindSubView(id)->IsDimmed());
 }
+
+// A failed print of the running queue asks alert 1010: its first button removes the request and goes on, its third
+// stops the queue (Start reads Resume), any other prints the same request again at the next idle call.
+TEST_F(PrintQueueThroughTheStation, AFailedPrintIsRemovedRetriedOrStopsTheQueueAsTheOperatorAnswers) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    struct Case {
+        SInt16 answer;
+        bool runningAfter;
+        SInt16 countAfter;
+        const char* startTitle;
+    } cases[] = {{1, true, 1, "Pause"}, {2, true, 2, "Pause"}, {3, false, 2, "Resume"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TPrintQueueWindow* queue = GetPrintQueueWindow();
+        ASSERT_NE(queue, nullptr);
+        while (queue->GetQueue()->Count() > 0)
+            queue->RemoveItemFromQueue(1);
+        queue->AddItem(1);
+        queue->AddItem(2);
+        bool fail = true;
+        PrintDispatcherCalls failing;
+        failing.printInForeground = [&](const tCanvasPrintJob& job) {
+            if (fail)
+                return SInt16(-1);
+            fPrinted.push_back(job.imageNumber);
+            return SInt16(0);
+        };
+        failing.writeBackgroundJob = [&](const tCanvasPrintJob& job) {
+            return failing.printInForeground(job) == 0 ? OSErr(noErr) : OSErr(ioErr);
+        };
+        InstallPrintDispatcherCalls(failing);
+        fPrinted.clear();
+        fAlerts->clear();
+        fAlerts->answer(c.answer);
+        queue->StartQueue();
+        queue->DoIdleQueue();
+        EXPECT_EQ(fAlerts->requests().size(), 1u);
+        EXPECT_EQ(queue->IsRunning(), c.runningAfter);
+        EXPECT_EQ(queue->GetQueue()->Count(), c.countAfter);
+        EXPECT_EQ(queue->GetList()->GetNumberOfRows(), c.countAfter);
+        CStr255_AC title;
+        dynamic_cast<TButton*>(queue->FindSubView(ID("strt")))->GetTitle(title);
+        EXPECT_EQ(title.ToString(), c.startTitle);
+        fail = false;
+        queue->DoIdleQueue();
+        EXPECT_EQ(fPrinted,
+                  c.runningAfter ? std::vector<SInt16>{SInt16(c.answer == 1 ? 2 : 1)} : std::vector<SInt16>{});
+        queue->StopQueue();
+    }
+}
