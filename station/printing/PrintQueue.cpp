@@ -198,12 +198,15 @@ void PrintQueue::ResolveFailure(AfterFailure answer) {
 
 SInt16 PrintQueue::SendAllToProcessor() {
     SInt16 sent = 0;
+    // As for a print of the running queue: the request being sent stays first until it is sent.
+    fReadyForNext = false;
     while (fCount > 0) {
         if (PrintFirst(true) != 0)
             break;
         Remove(1);
         ++sent;
     }
+    fReadyForNext = true;
     return sent;
 }
 

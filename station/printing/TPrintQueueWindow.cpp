@@ -320,9 +320,17 @@ void TPrintQueueWindow::StopQueue() {
     SetStartTitle(fQueue->Count() > 0 ? "Resume" : "Start");
 }
 
+bool TPrintQueueWindow::RefusedWhilePrinting() const {
+    // The request being printed stays first until its print ends: the idle call then takes it out of the queue.
+    if (fQueue == nullptr || fQueue->IsReadyForNext())
+        return false;
+    SysBeep(1);
+    return true;
+}
+
 void TPrintQueueWindow::RemoveItemFromQueue(SInt16 row) {
     TGridView* list = GetList();
-    if (fQueue == nullptr || row < 1 || row > fQueue->Count())
+    if (fQueue == nullptr || row < 1 || row > fQueue->Count() || RefusedWhilePrinting())
         return;
     if (list != nullptr)
         list->SelectRows(row, row, true, true, false);
@@ -339,7 +347,7 @@ void TPrintQueueWindow::RemoveItemFromQueue(SInt16 row) {
 }
 
 void TPrintQueueWindow::SendAllJobsToSpooler() {
-    if (fQueue == nullptr)
+    if (fQueue == nullptr || RefusedWhilePrinting())
         return;
     const SInt16 sent = fQueue->SendAllToProcessor();
     if (TGridView* list = GetList(); list != nullptr && sent > 0)
@@ -419,7 +427,7 @@ void TPrintQueueWindow::ChangeQuantity(SInt16 row) {
 
 void TPrintQueueWindow::MoveSelected(bool up) {
     TGridView* list = GetList();
-    if (list == nullptr || fQueue == nullptr || !list->AnyCellSelected())
+    if (list == nullptr || fQueue == nullptr || !list->AnyCellSelected() || RefusedWhilePrinting())
         return;
     const SInt16 row = list->FirstSelectedCell().v;
     const SInt16 other = SInt16(up ? row - 1 : row + 1);

@@ -73,6 +73,8 @@ public:
     TGridView* GetList();
 
 private:
+    // While a print of the queue is in progress (the print serves events), the queue's order is not changed: a beep.
+    bool RefusedWhilePrinting() const;
     // Tells the operator why a request was not added; true when it was, after the list shows it.
     bool Added(PrintQueue::Added added);
     void EnableButton(IDType id, bool enable);

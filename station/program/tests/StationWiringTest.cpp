@@ -574,3 +574,30 @@ TEST_F(PrintQueueThroughTheStation, AFailedPrintIsRemovedRetriedOrStopsTheQueueA
         queue->StopQueue();
     }
 }
+
+// The print serves events while it runs: a Remove or a move the operator clicks meanwhile is refused with a beep,
+// so that the request being printed is the one taken out afterwards and the next one still prints.
+TEST_F(PrintQueueThroughTheStation, TheQueueCannotBeReorderedWhileOneOfItsRequestsPrints) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    TPrintQueueWindow* queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    queue->AddItem(1);
+    queue->AddItem(2);
+    PrintDispatcherCalls meddling;
+    meddling.writeBackgroundJob = [&](const tCanvasPrintJob& job) {
+        fPrinted.push_back(job.imageNumber);
+        queue->GetList()->SelectRows(1, 1, false, true, true);
+        queue->DoEvent(mButtonHit, queue->FindSubView(ID("rmve")), nullptr);
+        queue->DoEvent(mButtonHit, queue->FindSubView(ID("down")), nullptr);
+        return OSErr(noErr);
+    };
+    meddling.printInForeground = [&](const tCanvasPrintJob& job) { return SInt16(meddling.writeBackgroundJob(job)); };
+    InstallPrintDispatcherCalls(meddling);
+    queue->StartQueue();
+    for (int turn = 0; turn < 5 && queue->IsRunning(); ++turn)
+        queue->DoIdleQueue();
+    EXPECT_EQ(fPrinted, (std::vector<SInt16>{1, 2}));
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
+}
