@@ -40,6 +40,7 @@
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/SlideShow.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
@@ -431,14 +432,18 @@ void TNelv2000Application::OpenCameraWindow() {
     camera->Select();
 }
 
-void TNelv2000Application::OpenPrintQueueWindow() {
+TPrintQueueWindow* GetPrintQueueWindow() {
     // Made once and kept: the queue it shows lives on while the window is closed.
-    // FIXME: the print queue window (view 1003) is not built; until it is, nothing opens.
     if (gPrintQueueWindow == nullptr) {
         gPrintQueueWindow = NewTaskWindow(kPrintQueueWindowView);
         if (gPrintQueueWindow != nullptr)
             gPrintQueueWindow->SetFreeOnClosing(false);
     }
+    return dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+}
+
+void TNelv2000Application::OpenPrintQueueWindow() {
+    GetPrintQueueWindow();
     if (gPrintQueueWindow != nullptr)
         gPrintQueueWindow->Open();
 }

@@ -30,11 +30,10 @@
 #include "station/printcount/TPrintCountWindow.h"
 #include "station/printing/CDOutput.h"
 #include "station/printing/SystemPrintHandlers.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
 
-// FIXME: the print queue and print-preview windows and the keying windows register their classes here once they are
-// built.
 void RegisterMacAppClasses() {
     RegisterFrameworkClasses();
     RegisterColorProfileClasses();
@@ -59,6 +58,9 @@ void RegisterMacAppClasses() {
     // Printing and job output.
     RegisterClass_TPrintCountWindow();
     RegisterClass_TPackageTotalsWindow();
+    RegisterClass_TPrintQueueWindow();
+    RegisterClass_TPrintQueueGridView();
+    RegisterClass_TPrintQDeselectScroller();
     RegisterClass_TChooserPrint();
     RegisterClass_TShowBurnedImageWindow();
     // The application shell's own classes.

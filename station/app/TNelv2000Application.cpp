@@ -33,6 +33,7 @@
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/SlideShow.h"
 #include "station/printcount/TPrintCountWindow.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/WindowLookup.h"
 
@@ -379,7 +380,9 @@ bool TNelv2000Application::DoIdle(IdlePhase phase) {
             RotateAnts();
             ants->ForceRedraw();
         }
-        // FIXME: the print queue window's idling (DoIdleQueue) waits for the print queue window.
+        if (auto* queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+            queue != nullptr && queue->IsShown() && queue->IsRunning())
+            queue->DoIdleQueue();
         TNELVFileHandler* handler = getCurrentInputHandler();
         if (handler != nullptr && InputPollingFlag() && handler->IsStartSitting()) {
             handler->Check4NewFiles();

@@ -17,6 +17,7 @@ class AccessIOHandler;
 class TFloatWindowHandler;
 class TNELVFileHandler;
 class TWindow;
+class TPrintQueueWindow;
 
 // The application's document type (its signature, kStationSignature, is the process look-up's).
 constexpr OSType kStationDocumentType = FOUR_CHAR_CODE("TEXT");
@@ -227,8 +228,11 @@ private:
     CStr255_AC fVersion;
 };
 
-// The print queue window once command 1173 has made it (none before), kept for the life of the process.
+// The print queue window once command 1173 or the first request has made it (none before), kept for the life of
+// the process.
 extern TWindow* gPrintQueueWindow;
+// The print queue window, made (hidden) when there is none yet; null when it cannot be made.
+TPrintQueueWindow* GetPrintQueueWindow();
 
 // The one application object (null before it is made and after it is gone).
 TNelv2000Application* GetNelvApplication();

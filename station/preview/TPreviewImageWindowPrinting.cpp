@@ -24,6 +24,7 @@
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPreviewPageView.h"
+#include "station/preview/TPrintToolbarWindow.h"
 #include "widgets/TMyProgressIndicator.h"
 
 #include <algorithm>
@@ -210,7 +211,9 @@ void TPreviewImageWindow::ChoosePrintOption(CommandNumber command) {
         Print(fMode, false, false, true, true);
         break;
     case 1174:
-        // FIXME: the print queue window comes with the print queue.
+        if (auto* toolbar = dynamic_cast<TPrintToolbarWindow*>(fPrintToolbar);
+            toolbar != nullptr && fMode != kPreviewModeDragAndDrop)
+            toolbar->AddToQueue(false);
         break;
     case 1176:
         prefs->highResPrintPreview = 0;

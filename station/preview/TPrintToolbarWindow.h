@@ -83,6 +83,9 @@ public:
 
     void SetPreviewImagesWindow(TPreviewImageWindow* window) { fPreviewWindow = window; }
     TPreviewImageWindow* GetPreviewImagesWindow() const { return fPreviewWindow; }
+    // The preview window's picture to print goes to the print queue (refused with a message in the page modes
+    // when asked so); a canvas of the selected picture without one only beeps.
+    void AddToQueue(bool refuseInPageModes);
 
 protected:
     // The preview window it serves (not owned).
@@ -94,7 +97,6 @@ private:
     void DoPreviewPopup(SInt16 item);
     void DoEditPopup(SInt16 item);
     void DoSetupPopup(SInt16 item);
-    void AddToQueue(bool refuseInPageModes);
     void EditPredefinedStrings();
     void OpenTemplate(OSType kind, const FSSpec& file);
 };

@@ -235,9 +235,9 @@ SInt16 setPrintCount(tPrintQuantityInfo* record, bool processor, bool today) {
     return writeRecord(*file, *record);
 }
 
-SInt16 addToPrintCount(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas, SInt16 processor,
-                       SInt16 today) {
-    auto file = getPrintCountFile(processor != 0, today != 0);
+namespace {
+
+SInt16 addToFile(const std::optional<FSSpec>& file, SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas) {
     if (!file)
         return 0;
     auto lock = lockCountFile(*file);
@@ -297,6 +297,19 @@ SInt16 addToPrintCount(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 
                                      .c_str());
     }
     return writeRecord(*file, record);
+}
+
+} // namespace
+
+SInt16 addToPrintCount(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas, SInt16 processor,
+                       SInt16 today) {
+    return addToFile(getPrintCountFile(processor != 0, today != 0), quantity, kind, printerKind, canvas);
+}
+
+SInt16 addToPrintCountForDay(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas,
+                             const CStr255_AC& dateText) {
+    return addToFile(getPrintCountFileForSpecificDay(dateText, gThisProgramIsProcessor), quantity, kind, printerKind,
+                     canvas);
 }
 
 SInt16 addToPrintCount(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas) {

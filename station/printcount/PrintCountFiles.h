@@ -78,6 +78,9 @@ SInt16 setPrintCount(tPrintQuantityInfo* record, bool processor, bool today);
 // entry when both are above 0 and within the table. A file that cannot be read is left alone (reported) and
 // nothing is counted. The write's result.
 SInt16 addToPrintCount(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas, SInt16 processor, SInt16 today);
+// The same in this program's file of the day of the date text (MM-DD-YYYY).
+SInt16 addToPrintCountForDay(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas,
+                             const CStr255_AC& dateText);
 // The call the rest of the program makes: this program's cumulative file, then its day file. Always 0.
 SInt16 addToPrintCount(SInt16 quantity, SInt16 kind, SInt16 printerKind, SInt16 canvas);
 

@@ -5,6 +5,7 @@
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CStr255_AC.h"
 
+#include <functional>
 #include <string>
 
 // What a log line records.
@@ -26,3 +27,13 @@ std::string PrintLogLine(SInt16 recordKind, const CStr255_AC& printerOrPackage, 
 // The canvas's name is `canvasName` when the caller knows the canvas printed, else slot `canvas` of the kind's list.
 SInt16 writeLog(SInt16 recordKind, SInt16 printerKind, SInt16 canvas, SInt16 packageNumber, SInt16 quantity,
                 const CStr255_AC* canvasName = nullptr);
+
+// A finished package print's log line and its package count, recorded as one: the day, what the count files held
+// for the package before and then the log line are kept in a pending file beside the count files while they are
+// written, so that a program ended between them (SIGKILL, a crash, a power cut) neither loses nor doubles either:
+// the next record completes the one left pending. `writeLogLine` writes the log line (the dispatcher's log call).
+void recordPackagePrint(SInt16 package, SInt16 quantity, const std::function<void()>& writeLogLine);
+// Completes the print record a program that ended left pending: its log line when the log has not grown by it, its
+// counts in the files that still hold what they held before it; a record ended before its log line was written is
+// dropped, as nothing of it was counted. True when there was one.
+bool FinishPendingPrintRecord();

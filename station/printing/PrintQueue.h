@@ -8,8 +8,14 @@
 #include "prefs/PrinterKinds.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
+
+namespace cocoa {
+class PlistValue;
+}
 
 // One request of the queue; the canvas is a copy taken when the request was added.
 struct tPrintQueueStruct {
@@ -19,6 +25,10 @@ struct tPrintQueueStruct {
     long imageNumber = 0;
     // For a canvas of marked pictures, the numbers marked when the request was added, in list order.
     std::vector<long> markedImages;
+    // The files of those pictures (empty when the station names none): a number is only a place in the list, and
+    // the list may have changed, or the program started again, before the request prints.
+    std::string picture;
+    std::vector<std::string> markedPictures;
 };
 
 // What the queue asks of the station.
@@ -35,6 +45,9 @@ struct PrintQueueCalls {
     std::function<void(const std::vector<long>&)> markOnly;
     // Prints one request: 0 when done. Through the processor as background jobs, else in the foreground.
     std::function<SInt16(const tPrintQueueStruct&, bool throughProcessor)> print;
+    // The file of picture n of the current list, and the number of a file's picture (0 when the list has none).
+    std::function<std::string(long number)> pictureFile;
+    std::function<long(const std::string& file)> pictureNumber;
 };
 
 class PrintQueue {
@@ -78,8 +91,17 @@ public:
     // rest. The number sent.
     SInt16 SendAllToProcessor();
 
+    // What a restart needs: every slot's quantity and each entry's printer kind, canvas and pictures.
+    cocoa::PlistValue Saved() const;
+    // Takes a saved queue back in place of this one; a value of another form leaves the queue empty. Each entry's
+    // numbers are those of its pictures in the current list (a picture the list does not hold is looked for again
+    // when the entry prints).
+    void Restore(const cocoa::PlistValue& saved);
+
 private:
     SInt16 PrintFirst(bool throughProcessor);
+    // Finds the entry's pictures in the current list again; false when one of them is no longer there.
+    bool Locate(tPrintQueueStruct& entry) const;
 
     PrintQueueCalls fCalls;
     std::array<tPrintQueueStruct, kCapacity> fEntries{};
@@ -87,3 +109,9 @@ private:
     bool fRunning = false;
     bool fReadyForNext = true;
 };
+
+// The queue's file, written whole beside its place and renamed over it; false when it could not be written (the
+// old file is then as it was).
+bool WritePrintQueueFile(const PrintQueue& queue, const std::filesystem::path& file);
+// Reads the queue's file into the queue; false (the queue left as it was) when there is none or it cannot be read.
+bool ReadPrintQueueFile(PrintQueue& queue, const std::filesystem::path& file);

@@ -165,13 +165,15 @@ void ResetPrintServerLaunchCalls() {
     gLaunchStarted = false;
 }
 
+bool IsProcessorRunning() {
+    // Unknown counts as running: a second processor would take the same jobs.
+    return ReadOr("PrintServerLaunchCalls.processorRunning", gLaunchCalls.processorRunning, true);
+}
+
 void LaunchSpoolerApp(bool fromJob) {
     if (fromJob && getMyPrintServerPrefs()->autoLaunchProcessor == 0)
         return;
-    // Unknown counts as running: a second processor would take the same jobs.
-    const auto running = [] {
-        return ReadOr("PrintServerLaunchCalls.processorRunning", gLaunchCalls.processorRunning, true);
-    };
+    const auto running = [] { return IsProcessorRunning(); };
     if (running())
         return;
     // A processor launched a moment ago is still starting: one launch a print, and a later one waits for it.

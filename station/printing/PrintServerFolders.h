@@ -41,6 +41,8 @@ struct PrintServerLaunchCalls {
     std::function<OSErr(const FSSpec& application, bool reportErrors, bool show)> launchApplication;
 };
 void InstallPrintServerLaunchCalls(const PrintServerLaunchCalls& calls);
+// Whether a process with the processor's signature runs; true when the station cannot tell.
+bool IsProcessorRunning();
 void ResetPrintServerLaunchCalls();
 
 // Starts the processor behind the station unless it runs; with `fromJob` only while the launch option is on. Only

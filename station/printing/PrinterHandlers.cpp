@@ -603,11 +603,7 @@ OSErr TNelvPrintHandler::CreateJobFile4BackgroundPrinting(SInt16 firstImage, boo
     });
 }
 
-namespace {
-
-// Poses the number window (view 1028), its question in the static text 'str ' when one is given: the number typed,
-// or nothing when the operator cancels or the window cannot be made.
-std::optional<long> askNumber(const char* question) {
+std::optional<long> AskForNumber(const char* question, std::optional<long> shown) {
     TWindow* window = gViewServer ? gViewServer->NewTemplateWindow(kQuantityWindow, nullptr) : nullptr;
     if (window == nullptr)
         return std::nullopt;
@@ -615,6 +611,8 @@ std::optional<long> askNumber(const char* question) {
         if (auto* text = dynamic_cast<TStaticText*>(window->FindSubView(kQuestionText)))
             text->SetText(CStr255_AC(question), false);
     auto* number = dynamic_cast<TNumberText*>(window->FindSubView(kQuantityField));
+    if (number != nullptr && shown)
+        number->SetValue(*shown, false);
     // The operator types the number straight away: the field is the target, its text selected.
     if (number) {
         number->SetTarget();
@@ -628,11 +626,9 @@ std::optional<long> askNumber(const char* question) {
     return value;
 }
 
-} // namespace
-
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {
     if (printerType != kSystemPrinterKind) {
-        const std::optional<long> asked = askNumber(nullptr);
+        const std::optional<long> asked = AskForNumber(nullptr);
         if (!asked)
             return false;
         quantity = SInt16(std::max(1L, std::min(*asked, long(SHRT_MAX))));
@@ -644,7 +640,7 @@ bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity) {
 }
 
 bool DoPromptForPackageNumber(SInt16& package) {
-    const std::optional<long> asked = askNumber("Enter Package Number");
+    const std::optional<long> asked = AskForNumber("Enter Package Number");
     if (!asked)
         return false;
     package = SInt16(std::clamp(*asked, 0L, long(SHRT_MAX)));

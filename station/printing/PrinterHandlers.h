@@ -13,6 +13,7 @@
 #include "station/printing/TPrintView.h"
 
 #include <functional>
+#include <optional>
 
 struct tPrintSettings;
 struct PrintDispatcherCalls;
@@ -111,6 +112,9 @@ void FinishPage(GWorldPtr page, const tNewCanvasSizesVersion14& canvas);
 // unchanged, when the operator cancels; otherwise the number typed (below 1 becomes 1), then the front window is
 // redrawn.
 bool DoPromptForPrintQuantity(SInt16 printerType, SInt16& quantity);
+// Poses the number window 1028, its question in 'str ' when one is given and its field holding `shown` when given:
+// the number typed, or nothing when the operator cancels or the window cannot be made.
+std::optional<long> AskForNumber(const char* question, std::optional<long> shown = std::nullopt);
 // Asks for the package number in the same window, its text "Enter Package Number": false when the operator
 // cancels, otherwise the number typed.
 bool DoPromptForPackageNumber(SInt16& package);

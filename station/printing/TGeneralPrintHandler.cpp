@@ -401,10 +401,12 @@ SInt16 TGeneralPrintHandler::PrintPackage() {
                 break;
         }
     }
-    if (result == kPrintDone) {
-        CallIfInstalled(NELV_SLOT(writeLog), SInt16(2), SInt16(0), SInt16(0), fPackageNumber, fPackageQuantity);
-        addToPrintCount(fPackageQuantity, kCountPackage, fPackageNumber, 0);
-    }
+    // The package's log line and its count are kept together, so that a station that ends between them loses or
+    // doubles neither.
+    if (result == kPrintDone)
+        recordPackagePrint(fPackageNumber, fPackageQuantity, [&] {
+            CallIfInstalled(NELV_SLOT(writeLog), SInt16(2), SInt16(0), SInt16(0), fPackageNumber, fPackageQuantity);
+        });
     if (input)
         input->SetPackageName(CStr255_AC());
     setMyPrinterType(keptKind);

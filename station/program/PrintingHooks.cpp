@@ -18,6 +18,7 @@
 #include "station/app/SessionPrintQueue.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
+#include "station/app/TNelv2000Application.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropView.h"
 #include "station/editor/CanvasEditWindow.h"
@@ -43,6 +44,7 @@
 #include "station/printing/PrinterHandlers.h"
 #include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "widgets/PredefinedStringWindows.h"
 #include "widgets/WindowLookup.h"
 
@@ -307,7 +309,11 @@ void InstallPrintToolbarCalls() {
         EditCanvas(*canvas);
         return canvas->printMode != before;
     };
-    InstallStandIn("PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]");
+    // The queue's window is made by the first request and opens with it.
+    toolbar.addToPrintQueue = [](SInt16 picture) {
+        if (TPrintQueueWindow* queue = GetPrintQueueWindow())
+            queue->AddItem(picture);
+    };
     // The toolbar's "all orders" prints the order of every picture of the input list that has one.
     toolbar.printAllOrders = [] {
         if (TNELVFileHandler* handler = getCurrentInputHandler())

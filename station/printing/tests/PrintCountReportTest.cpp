@@ -262,6 +262,73 @@ TEST_F(PackageTotals, TheCountWindowsButtonLabelsEachPackageByNumberAndNameForIt
     cocoa::SetApplicationDomain({});
 }
 
+// The count window's hidden reset: 'rset' shows exactly while Command and Control are held without Shift or Option;
+// after alert 1063's third button the cumulative files of both programs hold zeros (rows 3, 4 and 6 show 0) while
+// the day files and rows 1, 2 and 5 keep today's counts; any other answer changes nothing. A day without files
+// shows zeros and reading it makes its files.
+TEST_F(PackageTotals, TheHiddenResetFollowsItsKeysAndClearsOnlyTheCumulativeCountsAfterItsAlert) {
+    clock->setLocalDate(DateTimeRec{2026, 3, 5, 10, 0, 0, 0});
+    addToPrintCount(2, kCountFileOutput, 0, 0, 0, 1);
+    addToPrintCount(2, kCountFileOutput, 0, 0, 0, 0);
+    addToPrintCount(5, kCountPrinterOutput, 1, 1, 1, 1);
+    addToPrintCount(5, kCountPrinterOutput, 1, 1, 1, 0);
+    RegisterClass_TPrintCountWindow();
+    auto* counts =
+        dynamic_cast<TPrintCountWindow*>(gViewServer->NewTemplateWindow(kStationPrintCountWindowView, nullptr));
+    ASSERT_NE(counts, nullptr);
+    TView* reset = counts->FindSubView(ID("rset"));
+    ASSERT_NE(reset, nullptr);
+    struct Keys {
+        UInt16 held;
+        bool shown;
+    } keys[] = {{0, false},
+                {cmdKey | controlKey, true},
+                {cmdKey | controlKey | shiftKey, false},
+                {cmdKey | controlKey | optionKey, false},
+                {cmdKey, false},
+                {cmdKey | controlKey, true}};
+    for (const Keys& k : keys) {
+        input::SetModifiers(k.held);
+        counts->DoIdle(idleContinue);
+        EXPECT_EQ(reset->IsShown(), k.shown) << k.held;
+    }
+    input::SetModifiers(0);
+    const auto cell = [&](int row, int column) { return shown(counts, PrintCountCellID(row, column)); };
+    alerts->answer(1);
+    click(counts, "rset");
+    EXPECT_EQ(cell(3, 2), "2") << "a refused alert resets nothing";
+    alerts->answer(kPrintCountResetConfirmItem);
+    click(counts, "rset");
+    for (int row : {3, 4, 6})
+        EXPECT_EQ(cell(row, 1) + cell(row, 2), "00") << row;
+    EXPECT_EQ(cell(1, 2), "2");
+    EXPECT_EQ(cell(2, 1), "5");
+    EXPECT_EQ(cell(5, 1), "5");
+    for (bool processor : {false, true}) {
+        tPrintQuantityInfo cumulative{};
+        ASSERT_EQ(getPrintCount(&cumulative, processor, false), noErr);
+        EXPECT_EQ(cumulative.fileOutputCount + cumulative.printerOutputCount, 0u) << processor;
+        tPrintQuantityInfo today{};
+        ASSERT_EQ(getPrintCount(&today, processor, true), noErr);
+        EXPECT_EQ(today.fileOutputCount + today.printerOutputCount, processor ? 5u : 2u) << processor;
+    }
+
+    // The 1st of March has no files: zeros, and its files are made holding zeros.
+    const std::string first = PrintCountDateText(counts->GetToday() - 4 * kSecondsPerDay).ToString();
+    const auto dayFile = [&](bool processor) {
+        return spool() / files::MacNameToDiskName(PrintCountFileName(processor, CStr255_AC(first.c_str())).ToString());
+    };
+    EXPECT_FALSE(fs::exists(dayFile(false)));
+    counts->SetNewDate(counts->GetToday() - 4 * kSecondsPerDay);
+    for (int column = 1; column <= 7; ++column)
+        EXPECT_EQ(cell(9, column), "0") << column;
+    // The station's own file gets its record of zeros; the processor's is made but, being the other program's,
+    // never written (empty reads as zeros).
+    EXPECT_EQ(fs::file_size(dayFile(false)), sizeof(tPrintQuantityInfo));
+    EXPECT_TRUE(fs::exists(dayFile(true)));
+    counts->Close();
+}
+
 } // namespace packagetotals
 
 } // namespace countreport

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cocoa/PlistValue.h"
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ struct Station {
     std::vector<long> markedForPrint;
     SInt16 failWith = 0;                        // the result of every print while non-zero
     std::vector<std::pair<long, bool>> printed; // picture and whether through the processor
+    std::vector<std::string> files;             // the file of picture n is files[n - 1]; empty: no files
 
     PrintQueueCalls Calls() {
         PrintQueueCalls calls;
@@ -50,6 +54,15 @@ struct Station {
             printed.emplace_back(entry.imageNumber, throughProcessor);
             return SInt16(0);
         };
+        if (!files.empty()) {
+            calls.pictureFile = [this](long n) {
+                return n >= 1 && n <= long(files.size()) ? files[size_t(n - 1)] : std::string();
+            };
+            calls.pictureNumber = [this](const std::string& file) {
+                const auto at = std::find(files.begin(), files.end(), file);
+                return at == files.end() ? 0L : long(at - files.begin() + 1);
+            };
+        }
         return calls;
     }
 };
@@ -213,6 +226,67 @@ TEST(PrintQueue, SendingAllStopsAtTheFirstFailureAndKeepsTheRest) {
     station.failWith = -1;
     EXPECT_EQ(queue.SendAllToProcessor(), 0);
     EXPECT_EQ(queue.Count(), 2);
+}
+
+// A request follows its picture's file: after the list changed it prints the picture it was made for, and one
+// whose picture left the list fails (the operator is asked) rather than print whichever picture took its place.
+TEST(PrintQueue, ARequestPrintsItsOwnPictureWhereverTheListNowHoldsIt) {
+    Station station;
+    station.files = {"/p/A.JPG", "/p/B.JPG", "/p/C.JPG"};
+    station.canvas = Canvas("pack", PrintQueue::kModeMarkedImages, 1);
+    station.marked = {1, 3};
+    PrintQueue queue(station.Calls());
+    ASSERT_EQ(queue.Add(1), PrintQueue::Added::Yes);
+    station.canvas = Canvas("4x6", PrintQueue::kModeSelectedImage);
+    ASSERT_EQ(queue.Add(2), PrintQueue::Added::Yes);
+    ASSERT_EQ(queue.Add(3), PrintQueue::Added::Yes);
+    station.files = {"/p/C.JPG", "/p/B.JPG", "/p/A.JPG"}; // the list sorted the other way
+    queue.Start();
+    EXPECT_EQ(queue.DoIdleStep(), PrintQueue::Step::Printed);
+    EXPECT_EQ(station.markedForPrint, (std::vector<long>{1, 3})) << "A and C, now 3 and 1";
+    EXPECT_EQ(queue.DoIdleStep(), PrintQueue::Step::Printed);
+    station.files = {"/p/A.JPG", "/p/B.JPG"}; // C left the list
+    EXPECT_EQ(queue.DoIdleStep(), PrintQueue::Step::Failed);
+    EXPECT_EQ(station.printed, (std::vector<std::pair<long, bool>>{{1, false}, {2, false}}));
+}
+
+TEST(PrintQueue, ASavedQueueComesBackWithItsQuantitiesAndPictures) {
+    Station station;
+    station.files = {"/p/A.JPG", "/p/B.JPG", "/p/C.JPG"};
+    PrintQueue queue(station.Calls());
+    for (long i : {3L, 1L})
+        queue.Add(i);
+    queue.SetQuantity(2, 4);
+    queue.SetQuantity(5, 7);
+    const cocoa::PlistValue saved = queue.Saved();
+
+    station.files = {"/p/C.JPG", "/p/A.JPG"};
+    PrintQueue again(station.Calls());
+    again.Restore(saved);
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.Row(1).imageNumber, 1) << "C is now the first picture";
+    EXPECT_EQ(again.Row(2).imageNumber, 2);
+    EXPECT_EQ(again.Row(2).quantity, 4);
+    EXPECT_EQ(std::string(again.Row(1).canvas.name + 1, again.Row(1).canvas.name + 1 + again.Row(1).canvas.name[0]),
+              "4x6");
+    EXPECT_FALSE(again.IsRunning());
+    again.Add(2);
+    EXPECT_EQ(again.Count(), 3);
+    EXPECT_EQ(again.Row(3).imageNumber, 2);
+    EXPECT_EQ(queue.Saved().find("Quantities")->array()[4].integer(), 7) << "a slot beyond the queue keeps its own";
+
+    // Something else in the file: an empty queue, nothing guessed.
+    for (const cocoa::PlistValue& other :
+         {cocoa::PlistValue(cocoa::PlistDictionary{{"Version", cocoa::PlistValue(2)}}), cocoa::PlistValue("text"),
+          cocoa::PlistValue(cocoa::PlistDictionary{
+              {"Version", cocoa::PlistValue(1)},
+              {"Entries", cocoa::PlistValue(cocoa::PlistArray{cocoa::PlistValue(
+                              cocoa::PlistDictionary{{"Canvas", cocoa::PlistValue(cocoa::PlistData{1, 2})}})})}})}) {
+        PrintQueue restored(station.Calls());
+        restored.Add(1);
+        restored.Restore(other);
+        EXPECT_EQ(restored.Count(), 0);
+    }
 }
 
 } // namespace

@@ -46,6 +46,7 @@
 #include "station/input/TStartSittingHandler.h"
 #include "station/orders/EmailEntry.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
@@ -1104,18 +1105,6 @@ TEST_F(SittingThroughTheApplication, TheKioskFindsTheCustomersPictureByItsNumber
 }
 
 TEST_F(SittingThroughTheApplication, TheCameraAndPrintQueueCommandsOpenTheirWindowOnce) {
-    // The print queue window's description, as its subsystem will give it; the camera window's is the program's.
-    const fs::path extra = fTemp.path() / "resources";
-    fs::create_directories(extra / "View");
-    for (auto [view, id] : {std::pair{1003, "prqw"}})
-        std::ofstream(extra / "View" / (std::to_string(view) + ".plist"))
-            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
-               "<key>class</key><string>TWindow</string><key>id</key><string>"
-            << id
-            << "</string>\n<key>frame</key><array><integer>10</integer><integer>10</integer><integer>200</integer>"
-               "<integer>100</integer></array>\n<key>freeOnClosing</key><true/>\n</dict>\n</plist>\n";
-    SetResourcesFolders(
-        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common", extra});
     fStation->DoInitialState();
     Serve();
     const auto count = [&](IDType id) {
@@ -1128,7 +1117,7 @@ TEST_F(SittingThroughTheApplication, TheCameraAndPrintQueueCommandsOpenTheirWind
     EXPECT_EQ(gPrintQueueWindow, nullptr);
     fStation->DoMenuCommand(cOpenPrintQueueWindow);
     TWindow* queue = gPrintQueueWindow;
-    ASSERT_NE(queue, nullptr);
+    ASSERT_NE(dynamic_cast<TPrintQueueWindow*>(queue), nullptr) << "view 1003 is the print queue window";
     EXPECT_TRUE(queue->IsShown());
     // Closed, it is kept (the queue lives on) and opened again; never a second one.
     queue->Close();

@@ -5,6 +5,7 @@
 #include "foundation/ReaderSlots.h"
 #include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
+#include "platform/macapp/Drag.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
@@ -17,6 +18,7 @@
 #include "station/app/AccessIOHandler.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
+#include "station/app/TNelv2000Application.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/composition/TDropPreviewImage.h"
@@ -44,8 +46,10 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
+#include "widgets/TDataPackage.h"
 
 #include <chrono>
 #include <cstring>
@@ -75,7 +79,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
         {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
         {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
-        {"PrintToolbarCalls.addToPrintQueue", "the print queue [PQ1]"},
     };
     std::map<std::string, std::string> listed;
     for (const HookStandIn& standIn : HookStandIns())
@@ -602,4 +605,258 @@ TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
     ASSERT_NE(modes, nullptr);
     EXPECT_TRUE(modes->IsShown()) << "the mode pop-up shows again";
     window->Close();
+}
+
+// The print queue through the real wiring: the toolbar's queue button makes the queue's window and adds the
+// picture; a number dropped from outside that is no picture of the list adds nothing; the requests survive a
+// restart of the station, follow their pictures when the new list holds them in another order, print in the
+// queue's order, and a request removed before its turn never prints.
+class PrintQueueThroughTheStation : public StationWithPictures {
+protected:
+    void SetUp() override {
+        fSavedCalls = InstalledPrintDispatcherCalls();
+        PrintDispatcherCalls recording;
+        const auto record = [this](const tCanvasPrintJob& job) {
+            fPrinted.push_back(job.imageNumber);
+            return SInt16(0);
+        };
+        recording.printInForeground = record;
+        recording.writeBackgroundJob = [record](const tCanvasPrintJob& job) { return OSErr(record(job)); };
+        InstallPrintDispatcherCalls(recording);
+    }
+    void TearDown() override { InstallPrintDispatcherCalls(fSavedCalls); }
+
+    // A canvas of kind 5 that prints the selected picture, with its template in the templates folder, made current.
+    void UseSelectedPictureCanvas() {
+        const char* templateName = "1-4x6 template";
+        std::ofstream(fApplicationFolder / ("TEMPLATES FOLDER " + kF) / templateName) << "layout";
+        tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(5);
+        ASSERT_NE(canvases, nullptr);
+        initializeCanvasStruct(&canvases[0]);
+        canvases[0].inUse = 1;
+        canvases[0].name[0] = 3;
+        std::memcpy(canvases[0].name + 1, "4x6", 3);
+        canvases[0].printMode = kPrintSelected;
+        canvases[0].templateFile.name[0] = UInt8(std::strlen(templateName));
+        std::memcpy(canvases[0].templateFile.name + 1, templateName, canvases[0].templateFile.name[0]);
+        setMyPrinterType(5);
+        GetCurrentCanvas(5, 1);
+    }
+    // The pictures IMG_000n.JPG of the pictures folder, added to the current list in the order given.
+    void AddPictures(TNELVFileHandler* handler, std::initializer_list<int> numbers) {
+        SInt16 volume = 0;
+        SInt32 folderID = 0;
+        ASSERT_TRUE(files::FolderID(fTemp.path() / "pictures", &volume, &folderID));
+        for (int n : numbers) {
+            FSSpec spec{};
+            const std::string name = "IMG_000" + std::to_string(n) + ".JPG";
+            ASSERT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(name), &spec), noErr);
+            ASSERT_TRUE(handler->AddFileToList(spec));
+        }
+    }
+    static std::string NameOf(TNELVFileHandler* handler, long number) {
+        return handler->ImageAt(SInt16(number))->GetFileName().ToString();
+    }
+
+    PrintDispatcherCalls fSavedCalls;
+    std::vector<SInt16> fPrinted;
+};
+
+TEST_F(PrintQueueThroughTheStation, RequestsSurviveARestartPrintInOrderAndARemovedOneNeverPrints) {
+    TNELVFileHandler* handler = StartWithPictures(4);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    PrintToolbarCalls toolbar = SetPrintToolbarCalls({});
+    SetPrintToolbarCalls(toolbar);
+    ASSERT_TRUE(HookHolds(toolbar.addToPrintQueue));
+    EXPECT_EQ(gPrintQueueWindow, nullptr);
+    for (SInt16 picture : {SInt16(1), SInt16(2), SInt16(3), SInt16(4)})
+        toolbar.addToPrintQueue(picture);
+    auto* queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+    ASSERT_NE(queue, nullptr) << "the first request makes the window";
+    EXPECT_TRUE(queue->IsShown()) << "and opens it";
+    ASSERT_EQ(queue->GetQueue()->Count(), 4);
+    ASSERT_NE(queue->GetList(), nullptr);
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 4);
+
+    // Dropped from outside: the flavour flags carry the number; 5000 is no picture of the list.
+    auto* scroller = queue->FindSubView(ID("scrl"));
+    ASSERT_NE(scroller, nullptr);
+    for (FlavorFlags flags : {FlavorFlags(5000), FlavorFlags(0)}) {
+        DragRef drag = nullptr;
+        ASSERT_EQ(NewDrag(&drag), noErr);
+        ASSERT_EQ(AddDragItemFlavor(drag, 1, kPrintQueueImageFlavor, nullptr, 0, flags), noErr);
+        EXPECT_EQ(scroller->DoMakeDragDropCommand(cDrop, drag), nullptr);
+        DisposeDrag(drag);
+        EXPECT_EQ(queue->GetQueue()->Count(), 4) << flags;
+    }
+    // Row 3's copies asked in window 1028: the operator types 2 over the 1 it shows.
+    type("2");
+    queue->ChangeQuantity(3);
+    EXPECT_EQ(queue->GetQueue()->Row(3).quantity, 2);
+
+    // The station ends and starts again; its list now holds the pictures the other way round.
+    NewStation();
+    EXPECT_EQ(gPrintQueueWindow, nullptr);
+    StartUp();
+    handler = getCurrentInputHandler();
+    ASSERT_NE(handler, nullptr);
+    AddPictures(handler, {4, 3, 2, 1});
+    queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetQueue()->Count(), 4) << "the requests are still there";
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 4);
+    EXPECT_EQ(queue->GetQueue()->Row(3).quantity, 2);
+    EXPECT_EQ(NameOf(handler, queue->GetQueue()->Row(1).imageNumber), "IMG_0001.JPG");
+    EXPECT_FALSE(queue->IsRunning()) << "a restart does not start printing by itself";
+
+    // Row 2 (IMG_0002) goes; the rest print in order, each once, then the queue stops.
+    queue->RemoveItemFromQueue(2);
+    queue->Open();
+    queue->StartQueue();
+    for (int turn = 0; turn < 10 && queue->IsRunning(); ++turn)
+        queue->DoIdleQueue();
+    EXPECT_FALSE(queue->IsRunning());
+    std::vector<std::string> printed;
+    for (SInt16 number : fPrinted)
+        printed.push_back(NameOf(handler, number));
+    EXPECT_EQ(printed, (std::vector<std::string>{"IMG_0001.JPG", "IMG_0003.JPG", "IMG_0004.JPG"}));
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 0);
+    auto* start = dynamic_cast<TButton*>(queue->FindSubView(ID("strt")));
+    ASSERT_NE(start, nullptr);
+    CStr255_AC title;
+    start->GetTitle(title);
+    EXPECT_EQ(title.ToString(), "Start");
+
+    // Printed requests are gone from the file too.
+    NewStation();
+    StartUp();
+    queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
+}
+
+// The preview window's print option 1174 queues its picture to print, as the toolbar's button does.
+TEST_F(PrintQueueThroughTheStation, ThePreviewWindowsQueueOptionAddsItsPicture) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    ASSERT_TRUE(fStation->DoCreatePreviewImageWindow(handler->GetNumberOfFiles()));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(TPreviewImageWindow::kIdentifier));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->GetPrintToolbar(), nullptr);
+    preview->ChoosePrintOption(1174);
+    auto* queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+    ASSERT_NE(queue, nullptr);
+    ASSERT_EQ(queue->GetQueue()->Count(), 1);
+    EXPECT_EQ(queue->GetQueue()->Row(1).imageNumber, preview->GetImageToPrint(false));
+    EXPECT_TRUE(queue->IsShown());
+}
+
+// A picture dragged from the thumbnails onto the queue's list is queued; Send All Jobs hands every request to the
+// processor as background jobs, in order, and leaves the list empty with its buttons dimmed.
+TEST_F(PrintQueueThroughTheStation, ADraggedPictureIsQueuedAndSendAllHandsEveryRequestToTheProcessor) {
+    TNELVFileHandler* handler = StartWithPictures(3);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    TPrintQueueWindow* queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    TView* scroller = queue->FindSubView(ID("scrl"));
+    ASSERT_NE(scroller, nullptr);
+    for (SInt16 picture : {SInt16(3), SInt16(1)}) {
+        TLayoutObjectPackage package;
+        package.ILayoutObjectPackage(scroller, CLongPoint_AC(10, 10), FOUR_CHAR_CODE("prim"),
+                                     CLongRect_AC(0, 0, 20, 20), handler->ImageAt(picture), 0);
+        HandleAddToPrintQueue(scroller, CLongPoint_AC(10, 10), &package);
+    }
+    ASSERT_EQ(queue->GetQueue()->Count(), 2);
+    EXPECT_TRUE(queue->IsShown()) << "the first request opens the window";
+    EXPECT_FALSE(queue->FindSubView(ID("aj2s"))->IsDimmed());
+
+    queue->SendAllJobsToSpooler();
+    EXPECT_EQ(fPrinted, (std::vector<SInt16>{3, 1}));
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
+    EXPECT_EQ(queue->GetList()->GetNumberOfRows(), 0);
+    for (IDType id : {ID("strt"), ID("rmve"), ID("aj2s")})
+        EXPECT_TRUE(queue->FindSubView(id)->IsDimmed());
+}
+
+// A failed print of the running queue asks alert 1010: its first button removes the request and goes on, its third
+// stops the queue (Start reads Resume), any other prints the same request again at the next idle call.
+TEST_F(PrintQueueThroughTheStation, AFailedPrintIsRemovedRetriedOrStopsTheQueueAsTheOperatorAnswers) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    struct Case {
+        SInt16 answer;
+        bool runningAfter;
+        SInt16 countAfter;
+        const char* startTitle;
+    } cases[] = {{1, true, 1, "Pause"}, {2, true, 2, "Pause"}, {3, false, 2, "Resume"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TPrintQueueWindow* queue = GetPrintQueueWindow();
+        ASSERT_NE(queue, nullptr);
+        while (queue->GetQueue()->Count() > 0)
+            queue->RemoveItemFromQueue(1);
+        queue->AddItem(1);
+        queue->AddItem(2);
+        bool fail = true;
+        PrintDispatcherCalls failing;
+        failing.printInForeground = [&](const tCanvasPrintJob& job) {
+            if (fail)
+                return SInt16(-1);
+            fPrinted.push_back(job.imageNumber);
+            return SInt16(0);
+        };
+        failing.writeBackgroundJob = [&](const tCanvasPrintJob& job) {
+            return failing.printInForeground(job) == 0 ? OSErr(noErr) : OSErr(ioErr);
+        };
+        InstallPrintDispatcherCalls(failing);
+        fPrinted.clear();
+        fAlerts->clear();
+        fAlerts->answer(c.answer);
+        queue->StartQueue();
+        queue->DoIdleQueue();
+        EXPECT_EQ(fAlerts->requests().size(), 1u);
+        EXPECT_EQ(queue->IsRunning(), c.runningAfter);
+        EXPECT_EQ(queue->GetQueue()->Count(), c.countAfter);
+        EXPECT_EQ(queue->GetList()->GetNumberOfRows(), c.countAfter);
+        CStr255_AC title;
+        dynamic_cast<TButton*>(queue->FindSubView(ID("strt")))->GetTitle(title);
+        EXPECT_EQ(title.ToString(), c.startTitle);
+        fail = false;
+        queue->DoIdleQueue();
+        EXPECT_EQ(fPrinted,
+                  c.runningAfter ? std::vector<SInt16>{SInt16(c.answer == 1 ? 2 : 1)} : std::vector<SInt16>{});
+        queue->StopQueue();
+    }
+}
+
+// The print serves events while it runs: a Remove or a move the operator clicks meanwhile is refused with a beep,
+// so that the request being printed is the one taken out afterwards and the next one still prints.
+TEST_F(PrintQueueThroughTheStation, TheQueueCannotBeReorderedWhileOneOfItsRequestsPrints) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    UseSelectedPictureCanvas();
+    TPrintQueueWindow* queue = GetPrintQueueWindow();
+    ASSERT_NE(queue, nullptr);
+    queue->AddItem(1);
+    queue->AddItem(2);
+    PrintDispatcherCalls meddling;
+    meddling.writeBackgroundJob = [&](const tCanvasPrintJob& job) {
+        fPrinted.push_back(job.imageNumber);
+        queue->GetList()->SelectRows(1, 1, false, true, true);
+        queue->DoEvent(mButtonHit, queue->FindSubView(ID("rmve")), nullptr);
+        queue->DoEvent(mButtonHit, queue->FindSubView(ID("down")), nullptr);
+        return OSErr(noErr);
+    };
+    meddling.printInForeground = [&](const tCanvasPrintJob& job) { return SInt16(meddling.writeBackgroundJob(job)); };
+    InstallPrintDispatcherCalls(meddling);
+    queue->StartQueue();
+    for (int turn = 0; turn < 5 && queue->IsRunning(); ++turn)
+        queue->DoIdleQueue();
+    EXPECT_EQ(fPrinted, (std::vector<SInt16>{1, 2}));
+    EXPECT_EQ(queue->GetQueue()->Count(), 0);
 }

@@ -42,7 +42,10 @@
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
+#include "station/printing/TPrintQueueWindow.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TOffscreenPicture.h"
 #include "widgets/TPostMenuCommand.h"
@@ -232,6 +235,33 @@ protected:
         sitting.customerNameText[0] = UInt8(customer.size());
         std::copy(customer.begin(), customer.end(), sitting.customerNameText + 1);
         return hot;
+    }
+    // The sitting button starts the hot folder's sitting; three pictures dropped into the hot folder come into its
+    // preview window. The preview window, or null (after a failure) when it did not show them.
+    TPreviewImageWindow* SittingOfThreePictures(TWindow& start, const fs::path& hotFolder, TDummyCameraHandler& hot) {
+        if (!kDriver.RunXdotool(ClickView(start, "stsi")))
+            return nullptr;
+        TPreviewImageWindow* preview = nullptr;
+        const bool shown = kDriver.ServeUntil([&] {
+            preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+            return Shown(preview);
+        });
+        EXPECT_TRUE(shown) << "the sitting did not open the preview window";
+        if (!shown)
+            return nullptr;
+        for (int n = 1; n <= 3; ++n)
+            testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
+                                        testing_support::EncodeGrayJPEG(432, 300));
+        const bool taken = kDriver.ServeUntil([&] { return hot.GetNumberOfFiles() == 3; });
+        EXPECT_TRUE(taken) << hot.GetNumberOfFiles();
+        return taken ? preview : nullptr;
+    }
+    // The thumbnail window's strip of pictures, or null.
+    static TN_UPThumbNailView* ThumbnailStrip() {
+        TWindow* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
+        return thumbnails != nullptr
+                   ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
+                   : nullptr;
     }
     bool ClickItem(QAction* item) {
         QMenu* menu = qobject_cast<QMenu*>(item->parent());
@@ -769,16 +799,8 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(spool.empty());
     kDriver.ServeUntil([] { return false; }, 300ms);
 
-    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
-    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
-    ASSERT_TRUE(kDriver.ServeUntil([&] {
-        preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
-        return Shown(preview);
-    })) << "the sitting did not open the preview window";
-    for (int n = 1; n <= 3; ++n)
-        testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
-                                    testing_support::EncodeGrayJPEG(432, 300));
-    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 3; })) << hot->GetNumberOfFiles();
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] {
         auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
         return view != nullptr && view->GetOffscreen() != nullptr;
@@ -796,10 +818,7 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(portrait());
 
     // A click on the second thumbnail shows its picture.
-    auto* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
-    auto* strip = thumbnails != nullptr
-                      ? dynamic_cast<TN_UPThumbNailView*>(thumbnails->FindSubView(FOUR_CHAR_CODE("n_up")))
-                      : nullptr;
+    TN_UPThumbNailView* strip = ThumbnailStrip();
     ASSERT_NE(strip, nullptr);
     ASSERT_GE(strip->GetCells().size(), 3u);
     // A click on the thumbnail of that picture, and whether the preview then shows it.
@@ -975,4 +994,144 @@ TEST_F(StationOnTheDisplay, ExportSettingsAsksForItsFileWithTheSavePanel) {
         waitpid(escape, nullptr, 0);
     EXPECT_GT(escape, 0) << "no save panel was shown";
     EXPECT_TRUE(ended) << "Escape did not cancel the save panel";
+}
+
+// The print queue as the operator uses it: the print toolbar's queue button adds the shown picture and opens the
+// queue's window; three pictures chosen from the thumbnails are listed; a double click on the first row asks for its
+// copies in window 1028, where 3 is typed; the second row is chosen and removed; Start prints the rest one after the
+// other at idle time (the print road below the dispatcher records them) and the list empties. A screenshot of each
+// step; the window is closed at the end.
+TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrintsThemInTurn) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Queue Family");
+    ASSERT_NE(hot, nullptr);
+    ASSERT_FALSE(PackagesPrintedIntoASpool({}).empty());
+    getThePrinterCanvas(1)[0].printMode = kPrintSelected;
+    setMyPrinterType(1);
+    GetCurrentCanvas(1, 1);
+    std::vector<std::pair<SInt16, SInt16>> printed; // picture and copies
+    const auto getPrintQuantity = [] {
+        SInt16 copies = 0;
+        getPrintImageInfoDoPrintQuantity(&copies);
+        return copies;
+    };
+    // The road's own calls come back however the test ends.
+    struct KeptCalls {
+        PrintDispatcherCalls calls = InstalledPrintDispatcherCalls();
+        ~KeptCalls() { InstallPrintDispatcherCalls(calls); }
+    } kept;
+    PrintDispatcherCalls recording;
+    const auto record = [&](const tCanvasPrintJob&) { return SInt16(0); };
+    recording.printInForeground = [&](const tCanvasPrintJob& job) {
+        printed.emplace_back(job.imageNumber, getPrintQuantity());
+        return record(job);
+    };
+    recording.writeBackgroundJob = [&](const tCanvasPrintJob& job) {
+        printed.emplace_back(job.imageNumber, getPrintQuantity());
+        return OSErr(record(job));
+    };
+    InstallPrintDispatcherCalls(recording);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
+    TN_UPThumbNailView* strip = ThumbnailStrip();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return strip->GetCells().size() >= 3; }));
+    TWindow* toolbar = preview->GetPrintToolbar();
+    ASSERT_TRUE(Shown(toolbar)) << "the print toolbar is not shown";
+    // Shows the picture by a click on its thumbnail, then queues it with the toolbar's button.
+    const auto queuePicture = [&](SInt16 picture, size_t rows) {
+        TView* cell = strip->GetCells()[size_t(picture - 1)];
+        CLongRect_AC extent;
+        cell->GetExtent(extent);
+        auto* queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+        return kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+                   cell->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 3)).ToPoint()))) &&
+               kDriver.ServeUntil([&] {
+                   auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+                   return view != nullptr && view->GetImageToPrint() == picture;
+               }) &&
+               kDriver.RunXdotool(ClickView(*toolbar, "addq")) && kDriver.ServeUntil([&] {
+                   queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+                   return Shown(queue) && size_t(queue->GetQueue()->Count()) == rows;
+               });
+    };
+    ASSERT_TRUE(queuePicture(1, 1)) << "the toolbar's button did not queue the first picture";
+    auto* queue = dynamic_cast<TPrintQueueWindow*>(gPrintQueueWindow);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "queue-1-first-request.png"));
+    ASSERT_TRUE(queuePicture(3, 2));
+    ASSERT_TRUE(queuePicture(2, 3));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "queue-2-three-requests.png"));
+
+    // The middle of a row's cell of the list, on the screen.
+    TGridView* list = queue->GetList();
+    ASSERT_NE(list, nullptr);
+    const auto rowPoint = [&](SInt16 row) {
+        CLongRect_AC cell;
+        list->GetCellRect(GridCell(3, row), cell);
+        return fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(cell.left + 10, cell.top + 16)).ToPoint());
+    };
+    // A double click on row 1 poses window 1028 while the click's xdotool is still being served: it is watched from
+    // a timer, photographed, and answered with 3 and Return.
+    {
+        pid_t typist = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        int shown = 0;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            TWindow* asked = gApplication->GetModalWindow();
+            if (typist >= 0 || asked == nullptr || asked->GetIdentifier() != FOUR_CHAR_CODE("qnty") || !Shown(asked))
+                return;
+            if (++shown < 6) {
+                asked->UpdateWindow();
+                return;
+            }
+            displaytest::SaveScreenshot(kOutput / "queue-3-copies-asked.png");
+            // A click into the window's content first gives it the keys.
+            const CLongRect_AC content = asked->GetContentBounds();
+            std::vector<std::string> args =
+                ClickAt(fPresenter->ToQt(Point{SInt16(content.top + 4), SInt16(content.left + 4)}));
+            for (const char* more : {"key", "3", "Return"})
+                args.push_back(more);
+            typist = displaytest::SpawnXdotool(args);
+        });
+        watch.start();
+        ASSERT_TRUE(
+            kDriver.RunXdotool(displaytest::MoveTo(rowPoint(1), {"click", "--repeat", "2", "--delay", "80", "1"})));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return queue->GetQueue()->Row(1).quantity == 3; }))
+            << "the copies typed did not reach the request";
+        watch.stop();
+        if (typist > 0)
+            waitpid(typist, nullptr, 0);
+    }
+    // Row 2 (the third picture) chosen and removed.
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(rowPoint(2))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        return list->IsRowSelected(2) && queue->FindSubView(ID("rmve"))->IsViewEnabled();
+    })) << "the click did not choose the row";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "queue-4-row-chosen.png"));
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*queue, "rmve")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return queue->GetQueue()->Count() == 2 && list->GetNumberOfRows() == 2; }));
+    EXPECT_EQ(printed.size(), 0u) << "nothing prints before Start";
+
+    // Start: the idle calls print the requests in turn, and the queue stops by itself when the list is empty.
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*queue, "strt")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return queue->GetQueue()->Count() == 0 && !queue->IsRunning(); }, 20s))
+        << "the queue did not print its requests";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "queue-5-printed.png"));
+    EXPECT_EQ(printed, (std::vector<std::pair<SInt16, SInt16>>{{1, 3}, {2, 1}}));
+    for (IDType id : {ID("strt"), ID("rmve"), ID("aj2s")})
+        EXPECT_TRUE(queue->FindSubView(id)->IsDimmed()) << "nothing left to act on";
+    queue->Close();
+    EXPECT_FALSE(queue->IsShown());
+    EXPECT_EQ(gPrintQueueWindow, queue) << "kept for the rest of the run";
 }
