@@ -18,6 +18,8 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "station/orders/CustomerDatabase.h"
+#include "station/orders/DatabaseRecords.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/WindowLookup.h"
@@ -137,6 +139,16 @@ std::vector<UInt8> databaseLabels() {
 
 } // namespace
 
+void FillJobDatabaseValues(tJobHeader& header, SInt16 firstImage) {
+    if (!JobDatabaseFlag(header.specialPrintToFile))
+        return;
+    header.databaseValues.assign(kRecordStructSize, 0);
+    auto record = std::make_unique<tRecordStruct>();
+    if (firstImage >= 1 && FindStringAndReturnRecord(record.get(), firstImage))
+        std::memcpy(header.databaseValues.data(), record.get(), sizeof(tRecordStruct));
+}
+
+static_assert(sizeof(tRecordStruct) == kRecordStructSize);
 static_assert(sizeof(myUpdColorAdjustInfo2) == 176 && sizeof(KodakSettings) == 32);
 static_assert(sizeof(myFujiColorAdjustInfo) == 282 && sizeof(tColorSyncPrefs) == kColorSyncPrefsSize);
 static_assert(sizeof(tMitsubishiSettings) == 10296 && sizeof(tShinkoPrinterSettings) == 380);
@@ -168,9 +180,8 @@ void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& ca
         header.databaseLabels = databaseLabels();
     else
         header.databaseLabels.assign(kRecordStructSize, 0);
-    // FIXME: the customer database record of the page's first image (FindStringAndReturnRecord) needs the database
-    // window's record list, which is not built: the database is never loaded, and the values block travels
-    // zero-filled, as for a picture without a record.
+    // The values follow the page's first picture, which the job writer knows (FillJobDatabaseValues).
+    // FIXME: the drop view's own jobs (station/composition) do not hand it over, and carry the block zero-filled.
     header.databaseValues.assign(kRecordStructSize, 0);
 
     // How the processor crops and turns the pictures into their frames: as the station does on its own pages.

@@ -11,3 +11,9 @@
 // pictures in their frames (the preview settings and the preview window's mode, 1 without the window). The media record
 // is the canvas's slot of its model's table, found by the canvas name (entry 0 when no slot has that name).
 void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& canvas, tJobHeader& header);
+
+// The database values block of a job that carries the database blocks: the customer database record of the
+// customer of picture `firstImage` of the current input list (the page's first picture), whole and as the
+// database holds it (field n in entry n - 1), zero-filled when that customer has no record or no database is
+// loaded. A job without the database blocks is left as it is.
+void FillJobDatabaseValues(tJobHeader& header, SInt16 firstImage);

@@ -8,6 +8,8 @@
 #include "platform/carbon/Resources.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCommand.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFolder.h"
@@ -16,9 +18,15 @@
 #include "prefs/PrinterKinds.h"
 #include "records/JobFileFormat.h"
 #include "station/app/OrderLogCommand.h"
+#include "station/app/StationFolderTree.h"
 #include "station/demo/StationDemo.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerInfoFile.h"
+#include "station/orders/SchoolDatabase.h"
+#include "station/orders/TImportFileWindow.h"
+#include "widgets/PredefinedStrings.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -65,11 +73,15 @@ protected:
     fs::path spool() const { return fTemp.path() / "Spool"; }
 
     // The header of a job file, its special print-to-file record in host order.
-    static tSpecialPrintToFilePref specialOf(const fs::path& job) {
+    static tJobHeader headerOf(const fs::path& job) {
         const std::string bytes = readBytes(job);
         CBufferStream_AC stream(bytes.data(), long(bytes.size()));
         tJobHeader header;
         EXPECT_TRUE(ReadJobHeader(&stream, header)) << job;
+        return header;
+    }
+    static tSpecialPrintToFilePref specialOf(const fs::path& job) {
+        const tJobHeader header = headerOf(job);
         tSpecialPrintToFilePref record{};
         EXPECT_EQ(header.specialPrintToFile.size(), sizeof record);
         std::memcpy(&record, header.specialPrintToFile.data(),
@@ -187,6 +199,105 @@ TEST_F(YearbookJob, EachFoldersYearbookPicturesArePrintedToFileOnceEach) {
     EXPECT_EQ(StationDemo::FilesIn(demo.PrintJobsFolder()).size(), jobs);
     ASSERT_EQ(fAlerts->count(), 1u);
     EXPECT_EQ(fAlerts->requests().front().message, "No files in this folder were tagged as yearbook photo");
+}
+
+// Dismisses the customer database's confirmation with OK once it is posed.
+class TConfirmDatabase : public TCommand {
+public:
+    TConfirmDatabase(int* confirmed, int passes) : fConfirmed(confirmed), fPasses(passes) {}
+    void DoIt() override {
+        TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("cfdb"));
+        if (window != nullptr && window->IsModal()) {
+            ++*fConfirmed;
+            window->Dismiss(FOUR_CHAR_CODE("ok  "));
+            return;
+        }
+        if (++fPasses < 100000)
+            gApplication->PostCommand(new TConfirmDatabase(fConfirmed, fPasses));
+    }
+
+private:
+    int* fConfirmed;
+    int fPasses;
+};
+
+// With the school's database loaded and confirmed, each yearbook job carries the database blocks: the labels of
+// the predefined strings in entries 1 to 20, and the whole record of its picture's customer as the database holds
+// it (field n in entry n - 1), so that the processor's renaming (entry n - 2 for field choice n) takes field n - 1;
+// a customer the database does not hold travels with an empty record.
+TEST_F(YearbookJob, EachJobCarriesTheRecordOfItsCustomer) {
+    StationDemo demo({spool(), fTemp.path() / "Pictures", fTemp.path() / "Work"});
+    demo.report = [](const std::string&) {};
+    std::string failure;
+    ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+    ASSERT_EQ(demo.TakeSitting(10), 1);
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    ASSERT_NE(handler, nullptr);
+    handler->ClearFileList();
+    RegisterFrameworkClasses();
+    RegisterWidgetClasses();
+    RegisterCustomerDatabaseClasses();
+    TApplication application;
+
+    const fs::path databases = fTemp.path() / "Databases";
+    fs::create_directories(databases);
+    std::ofstream(databases / "Lincoln", std::ios::binary) << "ADAMS1\tAnn\tAdams\t7B\rCLARK1\tCid\tClark\t8A\r";
+    FSSpec school = specOf(databases, "Lincoln");
+    FInfo info{};
+    FSpGetFInfo(&school, &info);
+    info.fdType = kDatabaseFileType;
+    info.fdCreator = kDatabaseFileCreator;
+    FSpSetFInfo(&school, &info);
+    const FSSpec kept = gSchoolDbFolderFSSpec;
+    gSchoolDbFolderFSSpec = specOf(databases, "");
+    gSchoolDbFolderFSSpec.name[0] = 0;
+    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    ASSERT_NE(window, nullptr);
+    window->MyNewSpecify(CStr255_AC("Lincoln"));
+    ASSERT_NE(window->GetDataList(), nullptr);
+    ASSERT_EQ(window->GetDataList()->GetSize(), 2);
+    getMyDatabasePrefs()->useDatabase = 1;
+    getMyDatabasePrefs()->yearbookCanvas = 1;
+    getThePrinterCanvas(kPrintToFileKind)[0] = getThePrinterCanvas(kStationDemoPrinterKind)[0];
+
+    const fs::path sitting = demo.SittingFolder().parent_path() / "Sitting 7B";
+    fs::create_directories(sitting);
+    for (const char* customer : {"ADAMS1", "BAKER1"}) {
+        const std::string photo = std::string(customer) + "_1.jpg";
+        testing_support::WriteBytes(sitting / photo, testing_support::EncodeGrayJPEG(18, 12));
+        ASSERT_EQ(setYearbookPhotoFileName(specOf(sitting, photo), CStr255_AC(photo)), noErr);
+    }
+    int confirmed = 0;
+    gApplication->PostCommand(new TConfirmDatabase(&confirmed, 0));
+    getYearbookPhotosAndProcess(specOf(sitting.parent_path(), sitting.filename().string()));
+    EXPECT_EQ(confirmed, 1);
+
+    std::map<std::string, std::vector<std::string>> values; // the record each picture's job carries
+    for (const std::string& job : StationDemo::FilesIn(demo.PrintJobsFolder())) {
+        const tJobHeader header = headerOf(demo.PrintJobsFolder() / job);
+        ASSERT_EQ(header.databaseLabels.size(), size_t(kRecordStructSize)) << job;
+        ASSERT_EQ(header.databaseValues.size(), size_t(kRecordStructSize)) << job;
+        TPredefinedStringHandler strings;
+        strings.SetSaveOnDelete(false);
+        CStr255_AC label;
+        strings.GetLabel(1, label);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&header.databaseLabels[257]), header.databaseLabels[256]),
+                  label.ToString().substr(0, 31));
+        std::vector<std::string> entries;
+        for (size_t n = 0; n < 41; ++n) {
+            const UInt8* entry = header.databaseValues.data() + 256 * n;
+            entries.emplace_back(reinterpret_cast<const char*>(entry + 1), entry[0]);
+        }
+        while (!entries.empty() && entries.back().empty())
+            entries.pop_back();
+        values[job.substr(0, job.find('_'))] = entries;
+    }
+    EXPECT_EQ(values, (std::map<std::string, std::vector<std::string>>{{"ADAMS1", {"ADAMS1", "Ann", "Adams", "7B"}},
+                                                                       {"BAKER1", {}}}));
+    window->SetFreeOnClosing(true);
+    window->Close();
+    gSchoolDbFolderFSSpec = kept;
+    getMyDatabasePrefs()->useDatabase = 0;
 }
 
 } // namespace yearbook_job
