@@ -140,12 +140,12 @@ std::vector<UInt8> databaseLabels() {
 } // namespace
 
 void FillJobDatabaseValues(tJobHeader& header, SInt16 firstImage) {
-    if (!JobDatabaseFlag(header.specialPrintToFile))
+    auto record = std::make_unique<tRecordStruct>();
+    if (!JobDatabaseFlag(header.specialPrintToFile) || firstImage < 1 ||
+        !FindStringAndReturnRecord(record.get(), firstImage))
         return;
     header.databaseValues.assign(kRecordStructSize, 0);
-    auto record = std::make_unique<tRecordStruct>();
-    if (firstImage >= 1 && FindStringAndReturnRecord(record.get(), firstImage))
-        std::memcpy(header.databaseValues.data(), record.get(), sizeof(tRecordStruct));
+    std::memcpy(header.databaseValues.data(), record.get(), sizeof(tRecordStruct));
 }
 
 static_assert(sizeof(tRecordStruct) == kRecordStructSize);

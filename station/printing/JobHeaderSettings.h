@@ -14,6 +14,6 @@ void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& ca
 
 // The database values block of a job that carries the database blocks: the customer database record of the
 // customer of picture `firstImage` of the current input list (the page's first picture), whole and as the
-// database holds it (field n in entry n - 1), zero-filled when that customer has no record or no database is
-// loaded. A job without the database blocks is left as it is.
+// database holds it (field n in entry n - 1). Without such a record (or without the database blocks) the block
+// is left as it is: FillJobHeaderSettings made it zero.
 void FillJobDatabaseValues(tJobHeader& header, SInt16 firstImage);
