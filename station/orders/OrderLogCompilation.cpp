@@ -240,36 +240,39 @@ bool getInfoFileDirectory(FSSpec& folder) {
     return true;
 }
 
-void removeFilesWithoutOrderFromList() {
+namespace {
+
+// Removes from the current input list, last to first, every picture `leaves(picture)` answers true for (a
+// picture without a file is passed the null one); each is made current first, so that what is looked up for it
+// is looked up in its own folder.
+template <class Leaves> void RemoveFromList(const Leaves& leaves) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler == nullptr)
         return;
     for (SInt16 i = handler->GetNumberOfFiles(); i >= 1; --i) {
         handler->SetCurrentFile(i);
         const TImageFileObject* image = handler->ImageAt(i);
-        FSSpec picture{};
-        if (image != nullptr && image->GetFile() != nullptr)
-            image->GetFile()->GetFileSpec(picture);
-        tStudentOrderStruct order{};
-        const bool ordered = image != nullptr && image->GetFile() != nullptr && readStudentOrderFile(picture, &order) &&
-                             std::any_of(std::begin(order.entries), std::end(order.entries),
-                                         [](const tStudentOrderEntry& entry) { return entry.quantity > 0; });
-        if (!ordered)
+        if (leaves(image != nullptr ? image->GetFile() : nullptr))
             handler->RemoveImageFromList(i);
     }
 }
 
+} // namespace
+
+void removeFilesWithoutOrderFromList() {
+    RemoveFromList([](const TFile* file) {
+        FSSpec picture{};
+        if (file != nullptr)
+            file->GetFileSpec(picture);
+        tStudentOrderStruct order{};
+        return file == nullptr || !readStudentOrderFile(picture, &order) ||
+               std::none_of(std::begin(order.entries), std::end(order.entries),
+                            [](const tStudentOrderEntry& entry) { return entry.quantity > 0; });
+    });
+}
+
 void removeProcessedFilesFromList() {
-    TNELVFileHandler* handler = getCurrentInputHandler();
-    if (handler == nullptr)
-        return;
-    for (SInt16 i = handler->GetNumberOfFiles(); i >= 1; --i) {
-        // The customer's file is looked up in the picture's own folder, which the gathered list may change.
-        handler->SetCurrentFile(i);
-        const TImageFileObject* image = handler->ImageAt(i);
-        const CStr255_AC name =
-            image != nullptr && image->GetFile() != nullptr ? image->GetFile()->GetName() : CStr255_AC();
-        if (wasCustomerProcessed(getCustomerNameFromFileName(name)))
-            handler->RemoveImageFromList(i);
-    }
+    RemoveFromList([](const TFile* file) {
+        return wasCustomerProcessed(getCustomerNameFromFileName(file != nullptr ? file->GetName() : CStr255_AC()));
+    });
 }

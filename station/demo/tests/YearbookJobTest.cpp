@@ -90,6 +90,17 @@ protected:
         return record;
     }
 
+    // The station prepared with a sitting of one picture for its input handler, whose list is then emptied.
+    static void prepare(StationDemo& demo, TNELVFileHandler** handler) {
+        demo.report = [](const std::string&) {};
+        std::string failure;
+        ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+        ASSERT_EQ(demo.TakeSitting(10), 1);
+        *handler = getCurrentInputHandler();
+        ASSERT_NE(*handler, nullptr);
+        (*handler)->ClearFileList();
+    }
+
     TempFolder fTemp;
     files::ScopedFolderRegistry fRegistry;
     ScopedScriptedAlerts fAlerts;
@@ -97,13 +108,8 @@ protected:
 
 TEST_F(YearbookJob, EachFoldersYearbookPicturesArePrintedToFileOnceEach) {
     StationDemo demo({spool(), fTemp.path() / "Pictures", fTemp.path() / "Work"});
-    demo.report = [](const std::string&) {};
-    std::string failure;
-    ASSERT_TRUE(demo.Prepare(&failure)) << failure;
-    ASSERT_EQ(demo.TakeSitting(10), 1);
-    TNELVFileHandler* handler = getCurrentInputHandler();
-    ASSERT_NE(handler, nullptr);
-    handler->ClearFileList();
+    TNELVFileHandler* handler = nullptr;
+    ASSERT_NO_FATAL_FAILURE(prepare(demo, &handler));
 
     // The yearbook canvas: slot 2 of print to file, the pair canvas's layout.
     getMyDatabasePrefs()->useDatabase = 0;
@@ -227,13 +233,8 @@ private:
 // a customer the database does not hold travels with an empty record.
 TEST_F(YearbookJob, EachJobCarriesTheRecordOfItsCustomer) {
     StationDemo demo({spool(), fTemp.path() / "Pictures", fTemp.path() / "Work"});
-    demo.report = [](const std::string&) {};
-    std::string failure;
-    ASSERT_TRUE(demo.Prepare(&failure)) << failure;
-    ASSERT_EQ(demo.TakeSitting(10), 1);
-    TNELVFileHandler* handler = getCurrentInputHandler();
-    ASSERT_NE(handler, nullptr);
-    handler->ClearFileList();
+    TNELVFileHandler* handler = nullptr;
+    ASSERT_NO_FATAL_FAILURE(prepare(demo, &handler));
     RegisterFrameworkClasses();
     RegisterWidgetClasses();
     RegisterCustomerDatabaseClasses();

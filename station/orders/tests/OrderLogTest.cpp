@@ -83,19 +83,22 @@ protected:
         InputHandlerTree::TearDown();
     }
 
-    // A picture of the school folder with its order: package number to quantity (none: no order file); its
-    // customer gets a customer file.
+    // A picture in `where` with its order: package number to quantity (none: no order file).
+    void orderedPicture(const fs::path& where, const std::string& name, const std::map<SInt16, SInt16>& order,
+                        int width = 16) {
+        testing_support::WriteBytes(where / name, testing_support::EncodeGrayJPEG(width, 12));
+        if (order.empty())
+            return;
+        tStudentOrderStruct record{};
+        for (SInt16 k = 1; k <= kOrderEntries; ++k)
+            record.entries[k - 1] = tStudentOrderEntry{k, 0};
+        for (const auto& [package, quantity] : order)
+            record.entries[package - 1].quantity = quantity;
+        ASSERT_TRUE(writeStudentOrderFile(specIn(where, name), &record));
+    }
+    // A picture of the school folder with its order; its customer gets a customer file.
     void picture(const std::string& name, const std::map<SInt16, SInt16>& order) {
-        testing_support::WriteBytes(school / name, testing_support::EncodeGrayJPEG(16, 12));
-        const FSSpec spec = specIn(school, name);
-        if (!order.empty()) {
-            tStudentOrderStruct record{};
-            for (SInt16 k = 1; k <= kOrderEntries; ++k)
-                record.entries[k - 1] = tStudentOrderEntry{k, 0};
-            for (const auto& [package, quantity] : order)
-                record.entries[package - 1].quantity = quantity;
-            ASSERT_TRUE(writeStudentOrderFile(spec, &record));
-        }
+        orderedPicture(school, name, order);
         orders[name] = order;
         const std::string customer = name.substr(0, name.find('_'));
         tCustOrder info;
@@ -214,15 +217,7 @@ TEST_F(OrderLog, AllThirtySittingFoldersGoIntoOneLogWithACopyOfEachOrderedPictur
             if (f % 5 == 0 && c == 1)
                 order[2] = 2;
             const std::string name = customer + "_1.jpg";
-            testing_support::WriteBytes(where / name, testing_support::EncodeGrayJPEG(16 + c, 12));
-            if (!order.empty()) {
-                tStudentOrderStruct record{};
-                for (SInt16 k = 1; k <= kOrderEntries; ++k)
-                    record.entries[k - 1] = tStudentOrderEntry{k, 0};
-                for (const auto& [package, quantity] : order)
-                    record.entries[package - 1].quantity = quantity;
-                ASSERT_TRUE(writeStudentOrderFile(specIn(where, name), &record));
-            }
+            orderedPicture(where, name, order, 16 + c);
             tCustOrder info;
             const FSSpec infoFile = specIn(where, customer + ".info");
             ASSERT_EQ(readCustomerInfo(infoFile, &info), noErr);
