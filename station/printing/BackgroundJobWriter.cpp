@@ -190,7 +190,7 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
     view.fNextImage = firstImage;
     view.fCKNextImage = firstImage;
     view.fFirstImage = view.GetFirstImageFile();
-    FillJobDatabaseValues(header, view.fFirstImage);
+    FillJobFirstPictureFields(header, view.fFirstImage);
 
     const bool dropViewMode = context.dropViewMode == 5 || context.dropViewMode == 6;
     if (dropViewMode)

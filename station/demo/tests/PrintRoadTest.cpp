@@ -26,6 +26,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -440,6 +441,72 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
     EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
     EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
         << readFile(processorLog);
+}
+
+// The yearbook's road: the station compiles the yearbook of a sitting of three customers, one print-to-file job
+// each; the processor writes each picture as a JPEG named after it into the desktop's "Yearbook Photos" folder of
+// the sitting and lists it in that folder's "Yearbook.read me", under a header of the database labels.
+TEST_F(PrintRoad, AYearbookCompiledAtTheStationIsWrittenByTheProcessorAsOneJPEGAPicture) {
+    const fs::path pictures = fTemp.path() / "Yearbook Pictures";
+    fs::create_directories(pictures);
+    for (const char* name : {"ADAMS_1.JPG", "BAKER_1.JPG", "CLARK_1.JPG"}) {
+        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 30);
+        std::ofstream(pictures / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::last_write_time(pictures / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    const pid_t station = start({nelvTestPath("NELV_STATION_DEMO_EXECUTABLE"), spool().string(), pictures.string(),
+                                 (fTemp.path() / "Work").string(), "--yearbook"},
+                                fTemp.path() / "station.log");
+    ASSERT_GT(station, 0);
+    ASSERT_EQ(finish(station, false), 0) << readFile(fTemp.path() / "station.log");
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    ASSERT_EQ(wholeFilesIn(printJobs).size(), 3u) << readFile(fTemp.path() / "station.log");
+
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    // The yearbook folder of the sitting, wherever the desktop is.
+    const auto yearbookFolder = [&]() -> fs::path {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(fTemp.path() / "home", error);
+             it != fs::recursive_directory_iterator(); it.increment(error))
+            if (it->is_directory() && it->path().parent_path().filename() == "Yearbook Photos")
+                return it->path();
+        return {};
+    };
+    const auto written = [&] {
+        std::vector<fs::path> files;
+        const fs::path folder = yearbookFolder();
+        for (const fs::path& file : folder.empty() ? std::vector<fs::path>{} : wholeFilesIn(folder))
+            if (file.filename().string().front() != '.' && file.filename() != "Yearbook.read me")
+                files.push_back(file);
+        return files;
+    };
+    EXPECT_TRUE(waitUntil([&] { return written().size() == 3 && wholeFilesIn(printJobs).empty(); }, 90s))
+        << readFile(processorLog);
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    ASSERT_FALSE(yearbookFolder().empty()) << readFile(processorLog);
+    EXPECT_EQ(yearbookFolder().filename(), files::MacNameToDiskName("Demo Sitting \xC4"));
+    ASSERT_EQ(written().size(), 3u) << readFile(processorLog);
+    std::vector<std::string> names;
+    for (const fs::path& file : written())
+        names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"ADAMS_1_0001.jpg", "BAKER_1_0001.jpg", "CLARK_1_0001.jpg"}))
+        << "each file named after its picture";
+    if (std::system("command -v djpeg >/dev/null 2>&1") == 0)
+        for (const fs::path& file : written()) {
+            const std::string open = "djpeg '" + file.string() + "' >/dev/null 2>&1";
+            EXPECT_EQ(std::system(open.c_str()), 0) << file << " opens as a JPEG";
+        }
+    // The log: its header, then a line for each picture written.
+    const std::string log = readFile(yearbookFolder() / "Yearbook.read me");
+    size_t lines = 0;
+    for (char c : log)
+        lines += c == '\r';
+    EXPECT_EQ(lines, 4u) << log;
+    EXPECT_EQ(log.rfind("File Name\t", 0), 0u) << log;
 }
 
 } // namespace print_road
