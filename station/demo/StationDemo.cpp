@@ -359,7 +359,7 @@ SInt16 StationDemo::PrintToFileSet(SInt16 picture) {
                          "Canvas \"" + std::string(kDemoPairCanvas) + "\" on print-to-file set 1");
 }
 
-size_t StationDemo::CompileYearbook() {
+size_t StationDemo::CompileYearbook(bool withDatabase) {
     const size_t before = FilesIn(PrintJobsFolder()).size();
     FSSpec sitting{};
     if (!folderReference(fSitting, &sitting))
@@ -373,7 +373,7 @@ size_t StationDemo::CompileYearbook() {
         setYearbookPhotoFileName(picture, CStr255_AC(std::string_view(name)));
     }
     // The yearbook canvas: slot 1 of print to file, the pair canvas's layout.
-    getMyDatabasePrefs()->useDatabase = 0;
+    getMyDatabasePrefs()->useDatabase = withDatabase ? 1 : 0;
     getMyDatabasePrefs()->yearbookCanvas = 1;
     getThePrinterCanvas(kPrintToFileKind)[0] = getThePrinterCanvas(kStationDemoPrinterKind)[0];
     if (fHandler != nullptr)

@@ -62,9 +62,10 @@ public:
     // selected, as the preview window's print command asks for it.
     SInt16 PrintToFileSet(SInt16 picture);
     // The yearbook of the sitting as the compile command makes it: each picture of the sitting folder made its
-    // customer's yearbook picture, then printed to file through the processor on the pair canvas. The number of
-    // job files it left.
-    size_t CompileYearbook();
+    // customer's yearbook picture, then printed to file through the processor on the pair canvas, with the customer
+    // database on (its window loaded and the confirmation answered by the caller) or off. The number of job files
+    // it left.
+    size_t CompileYearbook(bool withDatabase = false);
 
     // What the run left and asked for.
     std::filesystem::path PrintJobsFolder() const;

@@ -13,9 +13,11 @@
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/DatabasePrefs.h"
 #include "records/JobFileFormat.h"
 #include "station/app/StationClasses.h"
 #include "station/demo/StationDemo.h"
+#include "station/demo/tests/YearbookSupport.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/ToolPalette.h"
@@ -507,6 +509,88 @@ TEST_F(PrintRoad, AYearbookCompiledAtTheStationIsWrittenByTheProcessorAsOneJPEGA
         lines += c == '\r';
     EXPECT_EQ(lines, 4u) << log;
     EXPECT_EQ(log.rfind("File Name\t", 0), 0u) << log;
+}
+
+// The yearbook's road with the school's database: the station, its database loaded and confirmed, sends each
+// yearbook picture with its customer's record; the processor names the file of a customer the database holds from
+// the record's fields (first name, "-", the key), and keeps the picture's name for one it does not hold.
+TEST_F(PrintRoad, AYearbookWithTheSchoolsDatabaseIsNamedFromTheCustomersFields) {
+    const fs::path pictures = fTemp.path() / "Yearbook Pictures";
+    fs::create_directories(pictures);
+    for (const char* name : {"ADAMS1_1.JPG", "BAKER1_1.JPG"}) {
+        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 30);
+        std::ofstream(pictures / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        fs::last_write_time(pictures / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    files::ScopedFolderRegistry registry(fTemp.path() / "folder-ids");
+    {
+        StationDemo demo({spool(), pictures, fTemp.path() / "Work"});
+        demo.report = [](const std::string&) {};
+        std::string failure;
+        ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+        const std::vector<fs::path> resources = GetResourcesFolders();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        RegisterMacAppClasses();
+        auto application = std::make_unique<TApplication>();
+        {
+            yearbooktest::SchoolDatabase database(fTemp.path() / "Databases", "ADAMS1\tAnn\tAdams\t7B\r");
+            ASSERT_NE(database.Window(), nullptr);
+            ASSERT_NE(database.Window()->GetDataList(), nullptr);
+            ASSERT_EQ(demo.TakeSitting(10), 2);
+            tDatabasePrefs& naming = *getMyDatabasePrefs();
+            naming.nameByFields = 1;
+            const SInt16 fields[4] = {3, 2, 1, 1}; // the first name, then the key
+            std::memcpy(naming.nameField, fields, sizeof fields);
+            std::memset(naming.namePart, 0, sizeof naming.namePart);
+            naming.namePart[0][0] = 1;
+            naming.namePart[0][1] = '-';
+            int confirmed = 0;
+            gApplication->PostCommand(new yearbooktest::TConfirmDatabase(&confirmed, 0));
+            EXPECT_EQ(demo.CompileYearbook(true), 2u);
+            EXPECT_EQ(confirmed, 1);
+        }
+        application.reset();
+        SetResourcesFolders(resources);
+        delete gProgressIndicator;
+        gProgressIndicator = nullptr;
+    }
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    ASSERT_EQ(wholeFilesIn(printJobs).size(), 2u);
+
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    const auto yearbookFolder = [&]() -> fs::path {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(fTemp.path() / "home", error);
+             it != fs::recursive_directory_iterator(); it.increment(error))
+            if (it->is_directory() && it->path().parent_path().filename() == "Yearbook Photos")
+                return it->path();
+        return {};
+    };
+    const auto names = [&] {
+        std::vector<std::string> found;
+        const fs::path folder = yearbookFolder();
+        for (const fs::path& file : folder.empty() ? std::vector<fs::path>{} : wholeFilesIn(folder))
+            if (file.filename().string().front() != '.' && file.filename() != "Yearbook.read me")
+                found.push_back(file.filename().string());
+        return found;
+    };
+    EXPECT_TRUE(waitUntil([&] { return names().size() == 2 && wholeFilesIn(printJobs).empty(); }, 90s))
+        << readFile(processorLog);
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Ann-ADAMS1.jpg", "BAKER1_1_0001.jpg"})) << readFile(processorLog);
+    // The log lists each file under its name.
+    const std::string log = readFile(yearbookFolder() / "Yearbook.read me");
+    std::vector<std::string> listed;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line, '\r');)
+        listed.push_back(line.substr(0, line.find('\t')));
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"File Name", "Ann-ADAMS1.jpg", "BAKER1_1_0001.jpg"})) << log;
 }
 
 } // namespace print_road

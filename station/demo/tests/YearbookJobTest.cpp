@@ -9,7 +9,6 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TApplication.h"
-#include "platform/macapp/TCommand.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "platform/testing/TempFolder.h"
@@ -18,11 +17,10 @@
 #include "prefs/PrinterKinds.h"
 #include "records/JobFileFormat.h"
 #include "station/app/OrderLogCommand.h"
-#include "station/app/StationFolderTree.h"
 #include "station/demo/StationDemo.h"
+#include "station/demo/tests/YearbookSupport.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerInfoFile.h"
-#include "station/orders/SchoolDatabase.h"
 #include "station/orders/TImportFileWindow.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/WidgetClasses.h"
@@ -47,15 +45,7 @@ std::string readBytes(const fs::path& file) {
 }
 
 FSSpec specOf(const fs::path& folder, const std::string& name) {
-    SInt16 v = 0;
-    SInt32 id = 0;
-    EXPECT_TRUE(files::FolderID(folder, &v, &id)) << folder;
-    FSSpec spec{};
-    spec.vRefNum = v;
-    spec.parID = id;
-    spec.name[0] = UInt8(name.size());
-    std::memcpy(spec.name + 1, name.data(), name.size());
-    return spec;
+    return yearbooktest::SpecOf(folder, name);
 }
 
 class YearbookJob : public ::testing::Test {
@@ -207,26 +197,6 @@ TEST_F(YearbookJob, EachFoldersYearbookPicturesArePrintedToFileOnceEach) {
     EXPECT_EQ(fAlerts->requests().front().message, "No files in this folder were tagged as yearbook photo");
 }
 
-// Dismisses the customer database's confirmation with OK once it is posed.
-class TConfirmDatabase : public TCommand {
-public:
-    TConfirmDatabase(int* confirmed, int passes) : fConfirmed(confirmed), fPasses(passes) {}
-    void DoIt() override {
-        TWindow* window = FindWindowWithIdentifier(FOUR_CHAR_CODE("cfdb"));
-        if (window != nullptr && window->IsModal()) {
-            ++*fConfirmed;
-            window->Dismiss(FOUR_CHAR_CODE("ok  "));
-            return;
-        }
-        if (++fPasses < 100000)
-            gApplication->PostCommand(new TConfirmDatabase(fConfirmed, fPasses));
-    }
-
-private:
-    int* fConfirmed;
-    int fPasses;
-};
-
 // With the school's database loaded and confirmed, each yearbook job carries the database blocks: the labels of
 // the predefined strings in entries 1 to 20, and the whole record of its picture's customer as the database holds
 // it (field n in entry n - 1), so that the processor's renaming (entry n - 2 for field choice n) takes field n - 1;
@@ -240,21 +210,10 @@ TEST_F(YearbookJob, EachJobCarriesTheRecordOfItsCustomer) {
     RegisterCustomerDatabaseClasses();
     TApplication application;
 
-    const fs::path databases = fTemp.path() / "Databases";
-    fs::create_directories(databases);
-    std::ofstream(databases / "Lincoln", std::ios::binary) << "ADAMS1\tAnn\tAdams\t7B\rCLARK1\tCid\tClark\t8A\r";
-    FSSpec school = specOf(databases, "Lincoln");
-    FInfo info{};
-    FSpGetFInfo(&school, &info);
-    info.fdType = kDatabaseFileType;
-    info.fdCreator = kDatabaseFileCreator;
-    FSpSetFInfo(&school, &info);
-    const FSSpec kept = gSchoolDbFolderFSSpec;
-    gSchoolDbFolderFSSpec = specOf(databases, "");
-    gSchoolDbFolderFSSpec.name[0] = 0;
-    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    yearbooktest::SchoolDatabase database(fTemp.path() / "Databases",
+                                          "ADAMS1\tAnn\tAdams\t7B\rCLARK1\tCid\tClark\t8A\r");
+    TImportFileWindow* window = database.Window();
     ASSERT_NE(window, nullptr);
-    window->MyNewSpecify(CStr255_AC("Lincoln"));
     ASSERT_NE(window->GetDataList(), nullptr);
     ASSERT_EQ(window->GetDataList()->GetSize(), 2);
     getMyDatabasePrefs()->useDatabase = 1;
@@ -269,7 +228,7 @@ TEST_F(YearbookJob, EachJobCarriesTheRecordOfItsCustomer) {
         ASSERT_EQ(setYearbookPhotoFileName(specOf(sitting, photo), CStr255_AC(photo)), noErr);
     }
     int confirmed = 0;
-    gApplication->PostCommand(new TConfirmDatabase(&confirmed, 0));
+    gApplication->PostCommand(new yearbooktest::TConfirmDatabase(&confirmed, 0));
     getYearbookPhotosAndProcess(specOf(sitting.parent_path(), sitting.filename().string()));
     EXPECT_EQ(confirmed, 1);
 
@@ -295,9 +254,6 @@ TEST_F(YearbookJob, EachJobCarriesTheRecordOfItsCustomer) {
     }
     EXPECT_EQ(values, (std::map<std::string, std::vector<std::string>>{{"ADAMS1", {"ADAMS1", "Ann", "Adams", "7B"}},
                                                                        {"BAKER1", {}}}));
-    window->SetFreeOnClosing(true);
-    window->Close();
-    gSchoolDbFolderFSSpec = kept;
     getMyDatabasePrefs()->useDatabase = 0;
 }
 
