@@ -164,6 +164,37 @@ protected:
         return pictures;
     }
 
+    // Pictures of those names for a yearbook's sitting, written an hour ago.
+    fs::path writeYearbookPictures(std::initializer_list<const char*> names) {
+        const fs::path pictures = fTemp.path() / "Yearbook Pictures";
+        fs::create_directories(pictures);
+        for (const char* name : names) {
+            const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 30);
+            std::ofstream(pictures / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            fs::last_write_time(pictures / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        return pictures;
+    }
+    // The processor's yearbook folder of the sitting, wherever the desktop is; empty while there is none.
+    fs::path yearbookFolder() const {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(fTemp.path() / "home", error);
+             it != fs::recursive_directory_iterator(); it.increment(error))
+            if (it->is_directory() && it->path().parent_path().filename() == "Yearbook Photos")
+                return it->path();
+        return {};
+    }
+    // The pictures written into it, its log left out.
+    std::vector<fs::path> yearbookFiles() const {
+        std::vector<fs::path> files;
+        const fs::path folder = yearbookFolder();
+        for (const fs::path& file : folder.empty() ? std::vector<fs::path>{} : wholeFilesIn(folder))
+            if (file.filename().string().front() != '.' && file.filename() != "Yearbook.read me")
+                files.push_back(file);
+        return files;
+    }
+
     TempFolder fTemp;
     std::vector<pid_t> fRunning;
 };
@@ -449,14 +480,7 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
 // each; the processor writes each picture as a JPEG named after it into the desktop's "Yearbook Photos" folder of
 // the sitting and lists it in that folder's "Yearbook.read me", under a header of the database labels.
 TEST_F(PrintRoad, AYearbookCompiledAtTheStationIsWrittenByTheProcessorAsOneJPEGAPicture) {
-    const fs::path pictures = fTemp.path() / "Yearbook Pictures";
-    fs::create_directories(pictures);
-    for (const char* name : {"ADAMS_1.JPG", "BAKER_1.JPG", "CLARK_1.JPG"}) {
-        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 30);
-        std::ofstream(pictures / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        fs::last_write_time(pictures / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    }
+    const fs::path pictures = writeYearbookPictures({"ADAMS_1.JPG", "BAKER_1.JPG", "CLARK_1.JPG"});
     const pid_t station = start({nelvTestPath("NELV_STATION_DEMO_EXECUTABLE"), spool().string(), pictures.string(),
                                  (fTemp.path() / "Work").string(), "--yearbook"},
                                 fTemp.path() / "station.log");
@@ -469,23 +493,7 @@ TEST_F(PrintRoad, AYearbookCompiledAtTheStationIsWrittenByTheProcessorAsOneJPEGA
     const pid_t processor =
         start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
     ASSERT_GT(processor, 0);
-    // The yearbook folder of the sitting, wherever the desktop is.
-    const auto yearbookFolder = [&]() -> fs::path {
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(fTemp.path() / "home", error);
-             it != fs::recursive_directory_iterator(); it.increment(error))
-            if (it->is_directory() && it->path().parent_path().filename() == "Yearbook Photos")
-                return it->path();
-        return {};
-    };
-    const auto written = [&] {
-        std::vector<fs::path> files;
-        const fs::path folder = yearbookFolder();
-        for (const fs::path& file : folder.empty() ? std::vector<fs::path>{} : wholeFilesIn(folder))
-            if (file.filename().string().front() != '.' && file.filename() != "Yearbook.read me")
-                files.push_back(file);
-        return files;
-    };
+    const auto written = [&] { return yearbookFiles(); };
     EXPECT_TRUE(waitUntil([&] { return written().size() == 3 && wholeFilesIn(printJobs).empty(); }, 90s))
         << readFile(processorLog);
     EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
@@ -515,14 +523,7 @@ TEST_F(PrintRoad, AYearbookCompiledAtTheStationIsWrittenByTheProcessorAsOneJPEGA
 // yearbook picture with its customer's record; the processor names the file of a customer the database holds from
 // the record's fields (first name, "-", the key), and keeps the picture's name for one it does not hold.
 TEST_F(PrintRoad, AYearbookWithTheSchoolsDatabaseIsNamedFromTheCustomersFields) {
-    const fs::path pictures = fTemp.path() / "Yearbook Pictures";
-    fs::create_directories(pictures);
-    for (const char* name : {"ADAMS1_1.JPG", "BAKER1_1.JPG"}) {
-        const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 30);
-        std::ofstream(pictures / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        fs::last_write_time(pictures / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
-    }
+    const fs::path pictures = writeYearbookPictures({"ADAMS1_1.JPG", "BAKER1_1.JPG"});
     files::ScopedFolderRegistry registry(fTemp.path() / "folder-ids");
     {
         StationDemo demo({spool(), pictures, fTemp.path() / "Work"});
@@ -563,20 +564,10 @@ TEST_F(PrintRoad, AYearbookWithTheSchoolsDatabaseIsNamedFromTheCustomersFields) 
     const pid_t processor =
         start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
     ASSERT_GT(processor, 0);
-    const auto yearbookFolder = [&]() -> fs::path {
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(fTemp.path() / "home", error);
-             it != fs::recursive_directory_iterator(); it.increment(error))
-            if (it->is_directory() && it->path().parent_path().filename() == "Yearbook Photos")
-                return it->path();
-        return {};
-    };
     const auto names = [&] {
         std::vector<std::string> found;
-        const fs::path folder = yearbookFolder();
-        for (const fs::path& file : folder.empty() ? std::vector<fs::path>{} : wholeFilesIn(folder))
-            if (file.filename().string().front() != '.' && file.filename() != "Yearbook.read me")
-                found.push_back(file.filename().string());
+        for (const fs::path& file : yearbookFiles())
+            found.push_back(file.filename().string());
         return found;
     };
     EXPECT_TRUE(waitUntil([&] { return names().size() == 2 && wholeFilesIn(printJobs).empty(); }, 90s))
