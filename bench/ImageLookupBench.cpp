@@ -1,6 +1,7 @@
 // Finding a picture by its image number in a main images folder of 200 sitting folders holding 20,000 pictures
 // (findFileInAllFolders walking the whole tree, as for a number that only the last sitting carries), warm and on
-// one core, beside find -name doing the same search of the same tree in the same run.
+// one core, beside find -name doing the same search of the same tree in the same run. The walk reads each folder's
+// items in bulk from its listing (files::ReadCatalogEntries), as find reads the directories.
 #include "bench/BenchSupport.h"
 #include "platform/files/Files.h"
 #include "station/input/TAllFilesHandler.h"

@@ -9,11 +9,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -76,6 +78,7 @@ struct ItemFacts {
     SInt32 parentID = 0;
     SInt32 ownID = 0; // folder ID or file number
     UInt16 valence = 0;
+    std::optional<double> birth; // the file system's birth time, when it was read with the status
 };
 
 // `listed` is the item's entry in its folder's listing, when the call found it there: an item without a sidecar in
@@ -108,10 +111,98 @@ OSErr factsOf(const fs::path& path, ItemFacts* facts, const detail::ListedItem* 
     return noErr;
 }
 
+// The facts of a plain file of a folder listing, from one status call: its folder (volume, ID) is the one the
+// listing is of, so it need not be looked up again. A link, a folder or an item of another device (a mount point)
+// takes the general road.
+OSErr listedFileFactsOf(const fs::path& path, const detail::ListedItem& listed, SInt32 folderID, dev_t folderDevice,
+                        ItemFacts* facts) {
+    struct statx stx {};
+    if (!detail::ItemStatus(path, &stx))
+        return factsOf(path, facts, &listed);
+    if (!S_ISREG(stx.stx_mode) || makedev(stx.stx_dev_major, stx.stx_dev_minor) != folderDevice)
+        return factsOf(path, facts, &listed);
+    const std::string name = detail::MacNameOf(path.parent_path(), listed.diskName);
+    if (name.size() > 63)
+        return bdNamErr;
+    facts->st = {};
+    facts->st.st_mode = stx.stx_mode;
+    facts->st.st_size = off_t(stx.stx_size);
+    facts->st.st_blocks = blkcnt_t(stx.stx_blocks);
+    facts->st.st_ino = ino_t(stx.stx_ino);
+    facts->st.st_dev = folderDevice;
+    facts->st.st_mtim.tv_sec = stx.stx_mtime.tv_sec;
+    facts->st.st_mtim.tv_nsec = stx.stx_mtime.tv_nsec;
+    if (stx.stx_mask & STATX_BTIME)
+        facts->birth = double(stx.stx_btime.tv_sec) + stx.stx_btime.tv_nsec / 1e9;
+    facts->isFolder = false;
+    if (listed.hasSidecar)
+        facts->sidecar = ReadSidecar(path);
+    facts->macName = name;
+    facts->parentID = folderID;
+    facts->ownID = SInt32(detail::FileNumber(facts->st));
+    return noErr;
+}
+
+// The folder of the last read by index on this thread, with the identity it had. An enumeration by index reads
+// one folder item after item: the folder is resolved once, and at each further read only checked to be the same
+// folder at the same place (its status, which the listing's own check then takes from the call's scope).
+struct IndexedFolder {
+    SInt16 vRefNum = 0;
+    SInt32 dirID = 0;
+    fs::path path;
+    dev_t device = 0;
+    UInt64 inode = 0;
+    SInt64 birth = 0;
+    UInt64 registryGeneration = 0;
+};
+thread_local std::optional<IndexedFolder> tIndexedFolder;
+
+bool folderIdentity(const fs::path& folder, dev_t* device, UInt64* inode, SInt64* birth) {
+    struct statx stx {};
+    if (!detail::ItemStatus(folder, &stx) || !S_ISDIR(stx.stx_mode) || !(stx.stx_mask & STATX_BTIME))
+        return false;
+    *device = makedev(stx.stx_dev_major, stx.stx_dev_minor);
+    *inode = stx.stx_ino;
+    *birth = SInt64(stx.stx_btime.tv_sec) * 1000000000 + SInt64(stx.stx_btime.tv_nsec);
+    return *birth != 0;
+}
+
+std::optional<fs::path> indexedFolderOf(SInt16 vRefNum, SInt32 dirID, dev_t* device) {
+    const UInt64 generation = detail::FolderRegistryGeneration();
+    if (tIndexedFolder && tIndexedFolder->vRefNum == vRefNum && tIndexedFolder->dirID == dirID &&
+        tIndexedFolder->registryGeneration == generation) {
+        dev_t d = 0;
+        UInt64 inode = 0;
+        SInt64 birth = 0;
+        if (folderIdentity(tIndexedFolder->path, &d, &inode, &birth) && d == tIndexedFolder->device &&
+            inode == tIndexedFolder->inode && birth == tIndexedFolder->birth) {
+            *device = d;
+            return tIndexedFolder->path;
+        }
+    }
+    tIndexedFolder.reset();
+    auto folder = detail::FolderOf(vRefNum, dirID);
+    if (!folder)
+        return folder;
+    IndexedFolder recalled;
+    if (folderIdentity(*folder, &recalled.device, &recalled.inode, &recalled.birth)) {
+        recalled.vRefNum = vRefNum;
+        recalled.dirID = dirID;
+        recalled.path = *folder;
+        recalled.registryGeneration = generation;
+        *device = recalled.device;
+        tIndexedFolder = std::move(recalled);
+    } else {
+        *device = 0;
+    }
+    return folder;
+}
+
 void fillCatalogRecord(const ItemFacts& f, const fs::path& path, CInfoPBRec* pb) {
     bool invisible = !f.macName.empty() && f.macName.front() == '.';
-    UInt32 created =
-        detail::UnixToMacLocal(detail::CreationSeconds(path, f.sidecar).value_or(detail::ModificationSeconds(f.st)));
+    const std::optional<double> birth =
+        f.sidecar.creationDate || !f.birth ? detail::CreationSeconds(path, f.sidecar) : f.birth;
+    UInt32 created = detail::UnixToMacLocal(birth.value_or(detail::ModificationSeconds(f.st)));
     UInt32 modified = detail::UnixToMacLocal(detail::ModificationSeconds(f.st));
     if (f.isFolder) {
         DirInfo& d = pb->dirInfo;
@@ -321,7 +412,9 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
         return err;
     };
     SInt32 folderID = h.ioDirID;
-    auto folder = files::detail::FolderOf(h.ioVRefNum, folderID);
+    dev_t folderDevice = 0;
+    auto folder = h.ioFDirIndex > 0 ? files::indexedFolderOf(h.ioVRefNum, folderID, &folderDevice)
+                                    : files::detail::FolderOf(h.ioVRefNum, folderID);
     if (!folder)
         return finish(files::VolumeRoot(h.ioVRefNum) ? OSErr(dirNFErr) : OSErr(nsvErr));
     fs::path item;
@@ -350,10 +443,51 @@ OSErr PBGetCatInfoSync(CInfoPBPtr pb) {
         item = r.path;
     }
     files::ItemFacts facts;
-    if (OSErr err = files::factsOf(item, &facts, listed); err != noErr)
+    const OSErr err = listed != nullptr && !listed->isFolder && folderDevice != 0
+                          ? files::listedFileFactsOf(item, *listed, folderID == 0 ? SInt32(fsRtDirID) : folderID,
+                                                     folderDevice, &facts)
+                          : files::factsOf(item, &facts, listed);
+    if (err != noErr)
         return finish(err == dirNFErr ? OSErr(fnfErr) : err);
     files::fillCatalogRecord(facts, item, pb);
     if (writeName && h.ioNamePtr != nullptr)
         files::detail::SetName(h.ioNamePtr, facts.macName, 63);
     return finish(noErr);
 }
+
+namespace files {
+
+OSErr ReadCatalogEntries(SInt16 vRefNum, SInt32 dirID, std::vector<CatalogEntry>* entries) {
+    if (entries == nullptr)
+        return paramErr;
+    entries->clear();
+    detail::CallScope scope;
+    auto folder = detail::FolderOf(vRefNum, dirID);
+    if (!folder)
+        return VolumeRoot(vRefNum) ? OSErr(dirNFErr) : OSErr(nsvErr);
+    const detail::Listing items = detail::ListFolder(*folder);
+    if (!items)
+        return dirNFErr;
+    entries->reserve(items->size());
+    for (const detail::ListedItem& listed : *items) {
+        const std::string name = detail::MacNameOf(*folder, listed.diskName);
+        if (name.size() > 63)
+            continue;
+        CatalogEntry entry;
+        detail::SetName(entry.name, name, 63);
+        entry.isFolder = listed.isFolder;
+        const fs::path item = *folder / listed.diskName;
+        if (listed.hasSidecar)
+            entry.finderInfo = detail::FInfoFromBytes(ReadSidecar(item).finderInfo.data());
+        if (name.front() == '.')
+            entry.finderInfo.fdFlags |= kIsInvisible;
+        // A folder without an ID cannot be read by index either.
+        SInt16 v = 0;
+        if (entry.isFolder && !FolderID(item, &v, &entry.dirID))
+            continue;
+        entries->push_back(entry);
+    }
+    return noErr;
+}
+
+} // namespace files

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Result codes of the File Manager that MacTypes.h does not carry.
 enum : OSErr {
@@ -357,6 +358,22 @@ public:
 private:
     std::filesystem::path fPrevious;
 };
+
+// The catalog in bulk
+
+// One item of a folder as a walk through the folder sees it, read from the folder's listing without a status call
+// for the item: its name as PBGetCatInfoSync answers it by index, whether it is a folder (and then its own ID), and
+// its Finder information (for a folder its flags in fdFlags), with the invisible flag of a name beginning with '.'.
+struct CatalogEntry {
+    Str63 name{};
+    bool isFolder = false;
+    SInt32 dirID = 0; // a folder's own ID
+    FInfo finderInfo{};
+};
+// The items of the folder (volume, its own ID) in the order of PBGetCatInfoSync's indexes 1, 2, … (the folder's
+// listing is read once); an item whose name cannot be answered in an FSSpec, or a folder without an ID, is left
+// out, as its index read would fail. noErr, or the catalog's error for the folder (nsvErr, dirNFErr).
+OSErr ReadCatalogEntries(SInt16 vRefNum, SInt32 dirID, std::vector<CatalogEntry>* entries);
 
 // Paths
 

@@ -146,5 +146,8 @@ bool RecalledFolderID(const fs::path& folder, fs::path* canonical, SInt16* vRefN
 void RememberFolderID(const fs::path& folder, const fs::path& canonical, SInt16 vRefNum, SInt32 dirID);
 // A new number whenever the mount table changed (MountedVolumes.cpp).
 UInt64 MountTableGeneration();
+// A new number whenever the folder registry read a line or started anew (what others added since the last read is
+// not read for it).
+UInt64 FolderRegistryGeneration();
 
 } // namespace files::detail

@@ -303,6 +303,8 @@ public:
         readSync();
         return fGeneration;
     }
+    // The same without reading what others added since.
+    UInt64 generation() const { return fGeneration; }
 
     SInt16 vRefNumForKey(const std::string& key) {
         if (key == "/")
@@ -746,6 +748,12 @@ UInt64 registryGeneration() {
 } // namespace
 
 namespace detail {
+
+UInt64 FolderRegistryGeneration() {
+    Registry& r = registry();
+    std::lock_guard guard(r.fLock);
+    return r.generation();
+}
 
 bool RecalledFolderID(const fs::path& folder, fs::path* canonical, SInt16* vRefNum, SInt32* dirID) {
     RecalledFolder recalled;

@@ -26,7 +26,8 @@ struct CachedListing {
 
 std::mutex gListingLock;
 std::map<std::string, CachedListing> gListings;
-constexpr size_t kMaxCachedListings = 64;
+// Enough for a main images folder of some hundred sitting folders, searched again and again.
+constexpr size_t kMaxCachedListings = 1024;
 // A listing is trusted again only when the folder was last changed this long before it was read: a change made
 // by another process in the same clock tick as the read would not move the folder's time.
 constexpr long kRacyListingSeconds = 2;

@@ -67,7 +67,7 @@ constexpr IDType kStartButton = FOUR_CHAR_CODE("strt");
 constexpr IDType kAdjustButton = FOUR_CHAR_CODE("aj2s");
 constexpr IDType kStatusText = FOUR_CHAR_CODE("stat");
 constexpr IDType kPOSFrontButton = FOUR_CHAR_CODE("mpos");
-constexpr IDType kCancelButton = FOUR_CHAR_CODE("canc");
+constexpr IDType kQueueCancelButton = FOUR_CHAR_CODE("canc");
 constexpr IDType kNumberField = FOUR_CHAR_CODE("numb");
 constexpr IDType kOKButton = FOUR_CHAR_CODE("ok  ");
 
@@ -739,7 +739,7 @@ void TAuthorizationWindow::DoEvent(EventNumber eventNumber, TEventHandler* sourc
         if (order != nullptr)
             order->SendAllJobsToSpooler();
         sessionPostClose(this);
-    } else if (id == kCancelButton) {
+    } else if (id == kQueueCancelButton) {
         fOrderWindow = nullptr;
         sessionPostClose(this);
     } else {
@@ -826,10 +826,10 @@ OSErr DoHandleDoScriptCommandFromTarnomyApp(const ipc::AppleEvent& event) {
         sessionShowStatus("Order in Progress");
     } else if (command == "OrderHasError") {
         DisplayNormalMessage("Order has an error; please check...");
-        sessionPressAuthorization(kCancelButton);
+        sessionPressAuthorization(kQueueCancelButton);
     } else if (command == "CancelOrder") {
         DisplayNormalMessage("Tarnomy cancelled the order...");
-        sessionPressAuthorization(kCancelButton);
+        sessionPressAuthorization(kQueueCancelButton);
     } else if (command == "ReleaseOrder") {
         sessionPressAuthorization(kSendButton);
     }

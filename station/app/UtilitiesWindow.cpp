@@ -10,12 +10,12 @@
 #include "prefs/InputPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "station/app/LayoutEntryPoints.h"
+#include "station/app/OrderLogCommand.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/TMainWindow.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/orders/CustomerDatabase.h"
-#include "station/orders/OrderLogCompilation.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TPostMenuCommand.h"
 

@@ -5,10 +5,12 @@
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "prefs/Advanced2Prefs.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrintingPrefs.h"
+#include "station/app/OrderLogCommand.h"
 #include "station/app/ShellGlobals.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -17,6 +19,8 @@
 #include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/orders/CustomerInfoFile.h"
+#include "station/orders/StudentOrderFiles.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintServerFolders.h"
 #include "station/program/StationHooks.h"
@@ -353,4 +357,32 @@ SInt16 StationDemo::PrintCanvas(SInt16 slot, SInt16 picture) {
 SInt16 StationDemo::PrintToFileSet(SInt16 picture) {
     return printCanvasOf(kStationDemoUploadKind, 1, picture,
                          "Canvas \"" + std::string(kDemoPairCanvas) + "\" on print-to-file set 1");
+}
+
+size_t StationDemo::CompileYearbook(bool withDatabase) {
+    const size_t before = FilesIn(PrintJobsFolder()).size();
+    FSSpec sitting{};
+    if (!folderReference(fSitting, &sitting))
+        return 0;
+    for (const std::string& name : FilesIn(fSitting)) {
+        if (name.size() > 63 || isStudentOrderFileName(CStr255_AC(std::string_view(name))) ||
+            name.find(".info") != std::string::npos)
+            continue;
+        FSSpec picture = sitting;
+        setPascal(picture.name, name, 63);
+        setYearbookPhotoFileName(picture, CStr255_AC(std::string_view(name)));
+    }
+    // The yearbook canvas: slot 1 of print to file, the pair canvas's layout.
+    getMyDatabasePrefs()->useDatabase = withDatabase ? 1 : 0;
+    getMyDatabasePrefs()->yearbookCanvas = 1;
+    getThePrinterCanvas(kPrintToFileKind)[0] = getThePrinterCanvas(kStationDemoPrinterKind)[0];
+    if (fHandler != nullptr)
+        fHandler->ClearFileList();
+    // The sitting folder by its own ID, as a folder the operator chose.
+    getYearbookPhotosAndProcess(sitting);
+    const size_t jobs = FilesIn(PrintJobsFolder()).size() - before;
+    say("Yearbook of \"" + fSitting.filename().string() + "\": " + std::to_string(jobs) + " print-to-file jobs");
+    for (const std::string& job : FilesIn(PrintJobsFolder()))
+        say("  job file: " + job);
+    return jobs;
 }

@@ -61,6 +61,11 @@ public:
     // The pair canvas printed through the processor on print-to-file set 1 with the picture of that number
     // selected, as the preview window's print command asks for it.
     SInt16 PrintToFileSet(SInt16 picture);
+    // The yearbook of the sitting as the compile command makes it: each picture of the sitting folder made its
+    // customer's yearbook picture, then printed to file through the processor on the pair canvas, with the customer
+    // database on (its window loaded and the confirmation answered by the caller) or off. The number of job files
+    // it left.
+    size_t CompileYearbook(bool withDatabase = false);
 
     // What the run left and asked for.
     std::filesystem::path PrintJobsFolder() const;

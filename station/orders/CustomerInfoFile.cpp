@@ -322,12 +322,25 @@ CStr255_AC getYearbookPhotoFileName(const FSSpec& picture) {
     return CStr255_AC(ConstStr255Param(record.yearbookPhotoName));
 }
 
-CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer) {
-    FSSpec file{};
+namespace {
+
+CStr255_AC YearbookPhotoOf(const FSSpec& file) {
     tCustOrder record;
-    if (GetValidCustomerInfoFileFSSpec(customer, &file) != noErr || readCustomerInfoDoNotCreate(file, &record) != noErr)
+    if (readCustomerInfoDoNotCreate(file, &record) != noErr)
         return CStr255_AC();
     return CStr255_AC(ConstStr255Param(record.yearbookPhotoName));
+}
+
+} // namespace
+
+CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer) {
+    FSSpec file{};
+    return GetValidCustomerInfoFileFSSpec(customer, &file) == noErr ? YearbookPhotoOf(file) : CStr255_AC();
+}
+
+CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer, const FSSpec& folder) {
+    FSSpec file{};
+    return GetValidCustomerInfoFileFSSpec(customer, folder, &file) == noErr ? YearbookPhotoOf(file) : CStr255_AC();
 }
 
 OSErr setYearbookPhotoFileName(const FSSpec& picture, const CStr255_AC& photo) {

@@ -86,6 +86,8 @@ OSErr updateDateOrdered(const CStr255_AC& customer, const FSSpec& folder);
 CStr255_AC getYearbookPhotoFileName(const FSSpec& picture);
 // The yearbook photo of the named customer in the current folder; nothing is created, empty on any error.
 CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer);
+// The same in the folder given (volume, the folder's own ID).
+CStr255_AC getYearbookPhotoFileName(const CStr255_AC& customer, const FSSpec& folder);
 // Records `photo` as the yearbook photo of the picture's customer, in the picture's own folder (created when
 // missing): -1 when the read reported an error (nothing is then written), else the write's result.
 OSErr setYearbookPhotoFileName(const FSSpec& picture, const CStr255_AC& photo);

@@ -22,6 +22,7 @@
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -342,20 +343,38 @@ void TImportFileWindow::SynchronizeDatabaseWithInfoFiles() {
     if (Alert(kSynchronizeAlert, nullptr) == 2)
         return;
     ProgressStart(fDataList->GetSize(), "Synchronizing Data\xC9");
+    // Every info file is read first, and written only once all were read; a write that fails puts back the ones
+    // written before it, so that the folder holds the old files or the new ones, never some of each.
+    struct Synchronized {
+        FSSpec file;
+        std::unique_ptr<tCustOrder> before, after;
+    };
+    std::vector<Synchronized> files;
     for (long i = 1; i <= fDataList->GetSize(); ++i) {
         const TRecordObject* record = fDataList->At(i);
         FSSpec file{};
-        tCustOrder info{};
+        auto info = std::make_unique<tCustOrder>();
         // The key names the info file only as one plain file name of the folder; others name none.
         if (makeCustomerInfoFileSpec(folder.vRefNum, folder.parID, record->Get(1), file) == noErr &&
-            database::FileExists(file) && readCustomerInfoDoNotCreate(file, &info) == noErr) {
+            database::FileExists(file) && readCustomerInfoDoNotCreate(file, info.get()) == noErr) {
+            auto after = std::make_unique<tCustOrder>(*info);
             for (SInt16 n = 1; n <= kCustomerDatabaseFields; ++n)
-                setCustomerField(info.databaseFields[n - 1], sizeof(Str255), record->Get(n));
-            info.hasDatabaseFields = 1;
-            setCustomerField(info.databaseName, sizeof info.databaseName, fDatabaseName);
-            writeCustomerInfo(file, &info);
+                setCustomerField(after->databaseFields[n - 1], sizeof(Str255), record->Get(n));
+            after->hasDatabaseFields = 1;
+            setCustomerField(after->databaseName, sizeof after->databaseName, fDatabaseName);
+            files.push_back({file, std::move(info), std::move(after)});
         }
         ProgressContinue(1);
+    }
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (writeCustomerInfo(files[k].file, files[k].after.get()) == noErr)
+            continue;
+        // The one that failed may have been written in part.
+        for (size_t back = 0; back <= k; ++back)
+            writeCustomerInfo(files[back].file, files[back].before.get());
+        ProgressStop();
+        DisplayNormalMessage("The customer info files could not all be written: none was changed.");
+        return;
     }
     ProgressStop();
 }

@@ -1,4 +1,5 @@
 #include "station/printing/BackgroundJobWriter.h"
+#include "station/printing/JobHeaderSettings.h"
 
 #include "foundation/FileCopying.h"
 #include "foundation/ImageImportExport.h"
@@ -189,6 +190,7 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
     view.fNextImage = firstImage;
     view.fCKNextImage = firstImage;
     view.fFirstImage = view.GetFirstImageFile();
+    FillJobFirstPictureFields(header, view.fFirstImage);
 
     const bool dropViewMode = context.dropViewMode == 5 || context.dropViewMode == 6;
     if (dropViewMode)

@@ -1,6 +1,8 @@
 #include "station/printing/JobHeaderSettings.h"
 
 #include "foundation/ByteOrder.h"
+#include "foundation/ImageFileNames.h"
+#include "platform/macapp/TFile.h"
 #include "prefs/ColorSyncPrefs.h"
 #include "prefs/DNPPrinterPrefs.h"
 #include "prefs/FujiPrinterPrefs.h"
@@ -18,10 +20,15 @@
 #include "prefs/SettingsRecords.h"
 #include "prefs/ShinkoPrinterPrefs.h"
 #include "prefs/SonyPrinterPrefs.h"
+#include "station/input/TImageFileObject.h"
+#include "station/input/TNELVFileHandler.h"
+#include "station/orders/CustomerDatabase.h"
+#include "station/orders/DatabaseRecords.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/WindowLookup.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -137,6 +144,31 @@ std::vector<UInt8> databaseLabels() {
 
 } // namespace
 
+void FillJobFirstPictureFields(tJobHeader& header, SInt16 firstImage) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr || firstImage < 1 || firstImage > handler->GetNumberOfFiles() ||
+        header.specialPrintToFile.size() != sizeof(tSpecialPrintToFilePref))
+        return;
+    // A yearbook file is named after its picture.
+    auto special = std::make_unique<tSpecialPrintToFilePref>();
+    std::memcpy(special.get(), header.specialPrintToFile.data(), sizeof *special);
+    swapMySpecialPrintToFilePref(*special, true);
+    const TImageFileObject* image = handler->ImageAt(firstImage);
+    if ((special->method == kPrintToFileMethodYearbookNext || special->method == kPrintToFileMethodYearbookFirst) &&
+        image != nullptr && image->GetFile() != nullptr) {
+        const std::string base = getBaseNameFromName(image->GetFile()->GetName()).ToString();
+        special->outputName[0] = UInt8(std::min<size_t>(base.size(), sizeof special->outputName - 1));
+        std::memcpy(special->outputName + 1, base.data(), special->outputName[0]);
+        header.specialPrintToFile = storedCopy(special.get(), swapFromHost_SpecialPrintToFilePref);
+    }
+    auto record = std::make_unique<tRecordStruct>();
+    if (!JobDatabaseFlag(header.specialPrintToFile) || !FindStringAndReturnRecord(record.get(), firstImage))
+        return;
+    header.databaseValues.assign(kRecordStructSize, 0);
+    std::memcpy(header.databaseValues.data(), record.get(), sizeof(tRecordStruct));
+}
+
+static_assert(sizeof(tRecordStruct) == kRecordStructSize);
 static_assert(sizeof(myUpdColorAdjustInfo2) == 176 && sizeof(KodakSettings) == 32);
 static_assert(sizeof(myFujiColorAdjustInfo) == 282 && sizeof(tColorSyncPrefs) == kColorSyncPrefsSize);
 static_assert(sizeof(tMitsubishiSettings) == 10296 && sizeof(tShinkoPrinterSettings) == 380);
@@ -168,9 +200,8 @@ void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& ca
         header.databaseLabels = databaseLabels();
     else
         header.databaseLabels.assign(kRecordStructSize, 0);
-    // FIXME: the customer database record of the page's first image (FindStringAndReturnRecord) needs the database
-    // window's record list, which is not built: the database is never loaded, and the values block travels
-    // zero-filled, as for a picture without a record.
+    // The values follow the page's first picture, which the job writer knows (FillJobFirstPictureFields).
+    // FIXME: the drop view's own jobs (station/composition) do not hand it over, and carry the block zero-filled.
     header.databaseValues.assign(kRecordStructSize, 0);
 
     // How the processor crops and turns the pictures into their frames: as the station does on its own pages.

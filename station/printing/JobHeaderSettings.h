@@ -11,3 +11,10 @@
 // pictures in their frames (the preview settings and the preview window's mode, 1 without the window). The media record
 // is the canvas's slot of its model's table, found by the canvas name (entry 0 when no slot has that name).
 void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& canvas, tJobHeader& header);
+
+// What a job takes from its page's first picture, picture `firstImage` of the current input list, once the job
+// writer knows it: for a yearbook print to file the output name, the picture's name without its extension; and,
+// when the job carries the database blocks, the values block: the customer database record of the picture's
+// customer, whole and as the database holds it (field n in entry n - 1). Without such a record the block is left
+// as it is (FillJobHeaderSettings made it zero).
+void FillJobFirstPictureFields(tJobHeader& header, SInt16 firstImage);

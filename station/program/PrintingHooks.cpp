@@ -30,6 +30,7 @@
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/DatabaseCalls.h"
+#include "station/orders/OrderLogCompilation.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/orders/StudentOrders.h"
@@ -366,14 +367,8 @@ void InstallCustomerDatabaseCalls() {
     calls.saveFile = [](FSSpec& file, const CStr255_AC& name, OSType type, const CStr255_AC& prompt) {
         return mySaveImportFile(&file, name, type, prompt);
     };
-    calls.chooseInfoFolder = [](FSSpec& folder) {
-        SInt16 vRefNum = 0;
-        SInt32 dirID = 0;
-        if (!myChooseFFFolder(vRefNum, dirID, true, CStr255_AC("Please select the folder of the customer info files")))
-            return false;
-        folder = FSSpec{vRefNum, dirID, {0}};
-        return true;
-    };
+    // The info files' folder is a sub-folder of the main images folder.
+    calls.chooseInfoFolder = [](FSSpec& folder) { return getInfoFileDirectory(folder); };
     calls.resolveAliasFile = [](const FSSpec& aliasFile) { return AliasFileToFSSpec(aliasFile); };
     SetCustomerDatabaseCalls(std::move(calls));
 }

@@ -439,6 +439,142 @@ TEST_F(FilesTest, CatalogByNameByIndexAndTheFolderItself) {
     EXPECT_EQ(PBGetCatInfoSync(&byName), fnfErr);
 }
 
+// What an index read answers for each item of a folder, and the same from the bulk read of the folder.
+struct IndexedItem {
+    std::string name;
+    bool folder = false;
+    SInt32 dirID = 0;
+    UInt16 flags = 0;
+    OSType type = 0;
+    bool operator==(const IndexedItem&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const IndexedItem& item) {
+    return out << item.name << (item.folder ? "/" : "") << " " << item.dirID << " " << item.flags << " " << item.type;
+}
+
+std::vector<IndexedItem> readByIndex(SInt16 v, SInt32 id, std::vector<SInt32>* sizes = nullptr) {
+    std::vector<IndexedItem> items;
+    for (SInt16 index = 1; index < 100; ++index) {
+        Str255 name;
+        CInfoPBRec pb{};
+        pb.hFileInfo.ioNamePtr = name;
+        pb.hFileInfo.ioVRefNum = v;
+        pb.hFileInfo.ioDirID = id;
+        pb.hFileInfo.ioFDirIndex = index;
+        const OSErr err = PBGetCatInfoSync(&pb);
+        if (err == fnfErr && index > 20)
+            break;
+        if (err != noErr)
+            continue;
+        IndexedItem item;
+        item.name = pascal(name);
+        item.folder = (pb.hFileInfo.ioFlAttrib & ioDirMask) != 0;
+        item.dirID = item.folder ? pb.dirInfo.ioDrDirID : 0;
+        item.flags = item.folder ? pb.dirInfo.ioDrUsrWds.frFlags : pb.hFileInfo.ioFlFndrInfo.fdFlags;
+        item.type = item.folder ? 0 : pb.hFileInfo.ioFlFndrInfo.fdType;
+        items.push_back(item);
+        if (sizes != nullptr)
+            sizes->push_back(item.folder ? -1 : pb.hFileInfo.ioFlLgLen);
+    }
+    return items;
+}
+
+std::vector<IndexedItem> readInBulk(SInt16 v, SInt32 id) {
+    std::vector<files::CatalogEntry> entries;
+    EXPECT_EQ(files::ReadCatalogEntries(v, id, &entries), noErr);
+    std::vector<IndexedItem> items;
+    for (const files::CatalogEntry& entry : entries)
+        items.push_back({pascal(entry.name), entry.isFolder, entry.isFolder ? entry.dirID : 0,
+                         UInt16(entry.finderInfo.fdFlags), entry.isFolder ? 0 : OSType(entry.finderInfo.fdType)});
+    return items;
+}
+
+// A folder read in bulk gives the items its index reads give, in their order: files with and without Finder
+// information, an invisible one by flag and by name, folders with their IDs, a link to a folder, a dangling link, a
+// name too long for an FSSpec (its shortened form) and one outside Mac OS Roman.
+TEST_F(FilesTest, TheBulkReadOfAFolderAgreesWithItsIndexReads) {
+    const fs::path folder = tree() / "Walked";
+    fs::create_directories(folder / "Sub");
+    fs::create_directories(folder / ".Hidden folder");
+    fs::create_directories(tree() / "Elsewhere");
+    for (const char* name : {"b.jpg", "A.jpg", ".dot", "\xE5\x86\x99\xE7\x9C\x9F.jpg"})
+        writeFile(folder / name, "x");
+    writeFile(folder / (std::string(70, 'n') + ".jpg"), "x");
+    fs::create_directory_symlink(tree() / "Elsewhere", folder / "Link");
+    fs::create_symlink(tree() / "gone", folder / "Dangling");
+    FSSpec typed = specIn(folder, "b.jpg");
+    FInfo info{};
+    info.fdType = FOUR_CHAR_CODE("JPEG");
+    info.fdFlags = kIsInvisible;
+    ASSERT_EQ(FSpSetFInfo(&typed, &info), noErr);
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(folder, &v, &id);
+    const std::vector<IndexedItem> byIndex = readByIndex(v, id);
+    EXPECT_EQ(byIndex.size(), 9u) << testing::PrintToString(byIndex);
+    EXPECT_EQ(readInBulk(v, id), byIndex);
+    std::vector<files::CatalogEntry> entries;
+    EXPECT_EQ(files::ReadCatalogEntries(v, 0x7FFF0000, &entries), dirNFErr);
+    EXPECT_TRUE(entries.empty());
+}
+
+// Index reads of one folder after the other stay true to the folder: a file that grows, a file added or removed
+// between two reads, the folder renamed away with another put at its place, and another registry whose IDs name
+// other folders.
+TEST_F(FilesTest, IndexReadsFollowChangesBetweenThem) {
+    const fs::path folder = tree() / "Read";
+    fs::create_directories(folder);
+    writeFile(folder / "a.jpg", "1");
+    writeFile(folder / "b.jpg", "1");
+    SInt16 v = 0;
+    SInt32 id = 0;
+    folderID(folder, &v, &id);
+    std::vector<SInt32> sizes;
+    ASSERT_EQ(readByIndex(v, id, &sizes).size(), 2u);
+    writeFile(folder / "a.jpg", "12345");
+    sizes.clear();
+    readByIndex(v, id, &sizes);
+    EXPECT_EQ(sizes, (std::vector<SInt32>{5, 1})) << "the grown file's length";
+    writeFile(folder / "c.jpg", "1");
+    fs::remove(folder / "a.jpg");
+    std::vector<std::string> names;
+    for (const IndexedItem& item : readByIndex(v, id))
+        names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.jpg", "c.jpg"}));
+
+    // Renamed away, another folder in its place: the ID keeps naming the folder it named.
+    fs::rename(folder, tree() / "Moved");
+    fs::create_directories(folder);
+    writeFile(folder / "new.jpg", "1");
+    names.clear();
+    for (const IndexedItem& item : readByIndex(v, id))
+        names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b.jpg", "c.jpg"}));
+    SInt16 v2 = 0;
+    SInt32 newID = 0;
+    folderID(folder, &v2, &newID);
+    EXPECT_NE(newID, id);
+
+    // Another registry: the IDs it gives name its folders, whatever this process read before.
+    fs::create_directories(tree() / "Other");
+    writeFile(tree() / "Other" / "other.jpg", "1");
+    {
+        files::ScopedFolderRegistry other(tree() / "other-registry");
+        SInt32 otherID = 0;
+        folderID(tree() / "Other", &v2, &otherID);
+        names.clear();
+        for (const IndexedItem& item : readByIndex(v2, otherID))
+            names.push_back(item.name);
+        EXPECT_EQ(names, (std::vector<std::string>{"other.jpg"}));
+        if (otherID == id) {
+            names.clear();
+            for (const IndexedItem& item : readByIndex(v, id))
+                names.push_back(item.name);
+            EXPECT_EQ(names, (std::vector<std::string>{"other.jpg"}));
+        }
+    }
+}
+
 TEST_F(FilesTest, FinderInformationIsStoredBigEndianInTheSidecar) {
     writeFile(tree() / "job", "data");
     FSSpec spec = specIn(tree(), "job");

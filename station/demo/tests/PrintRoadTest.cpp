@@ -20,11 +20,13 @@
 #include "platform/testing/LoopbackHttpServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/DatabasePrefs.h"
 #include "prefs/PrintPackages.h"
 #include "records/JobFileFormat.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/StationClasses.h"
 #include "station/demo/StationDemo.h"
+#include "station/demo/tests/YearbookSupport.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
@@ -39,6 +41,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -207,6 +210,36 @@ protected:
         EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
         EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
             << readFile(processorLog);
+    }
+    // Pictures of those names for a yearbook's sitting, written an hour ago.
+    fs::path writeYearbookPictures(std::initializer_list<const char*> names) {
+        const fs::path pictures = fTemp.path() / "Yearbook Pictures";
+        fs::create_directories(pictures);
+        for (const char* name : names) {
+            const std::vector<unsigned char> bytes = testing_support::EncodeGrayJPEG(40, 30);
+            std::ofstream(pictures / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            fs::last_write_time(pictures / name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        return pictures;
+    }
+    // The processor's yearbook folder of the sitting, wherever the desktop is; empty while there is none.
+    fs::path yearbookFolder() const {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(fTemp.path() / "home", error);
+             it != fs::recursive_directory_iterator(); it.increment(error))
+            if (it->is_directory() && it->path().parent_path().filename() == "Yearbook Photos")
+                return it->path();
+        return {};
+    }
+    // The pictures written into it, its log left out.
+    std::vector<fs::path> yearbookFiles() const {
+        std::vector<fs::path> files;
+        const fs::path folder = yearbookFolder();
+        for (const fs::path& file : folder.empty() ? std::vector<fs::path>{} : wholeFilesIn(folder))
+            if (file.filename().string().front() != '.' && file.filename() != "Yearbook.read me")
+                files.push_back(file);
+        return files;
     }
 
     TempFolder fTemp;
@@ -657,6 +690,114 @@ TEST_F(PrintRoad, APackageSetUpInThePackageWindowsIsPrintedAndRenderedByTheProce
     EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
     EXPECT_TRUE(wholeFilesIn(spool() / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty())
         << readFile(processorLog);
+}
+
+// The yearbook's road: the station compiles the yearbook of a sitting of three customers, one print-to-file job
+// each; the processor writes each picture as a JPEG named after it into the desktop's "Yearbook Photos" folder of
+// the sitting and lists it in that folder's "Yearbook.read me", under a header of the database labels.
+TEST_F(PrintRoad, AYearbookCompiledAtTheStationIsWrittenByTheProcessorAsOneJPEGAPicture) {
+    const fs::path pictures = writeYearbookPictures({"ADAMS_1.JPG", "BAKER_1.JPG", "CLARK_1.JPG"});
+    const pid_t station = start({nelvTestPath("NELV_STATION_DEMO_EXECUTABLE"), spool().string(), pictures.string(),
+                                 (fTemp.path() / "Work").string(), "--yearbook"},
+                                fTemp.path() / "station.log");
+    ASSERT_GT(station, 0);
+    ASSERT_EQ(finish(station, false), 0) << readFile(fTemp.path() / "station.log");
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    ASSERT_EQ(wholeFilesIn(printJobs).size(), 3u) << readFile(fTemp.path() / "station.log");
+
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    const auto written = [&] { return yearbookFiles(); };
+    EXPECT_TRUE(waitUntil([&] { return written().size() == 3 && wholeFilesIn(printJobs).empty(); }, 90s))
+        << readFile(processorLog);
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    ASSERT_FALSE(yearbookFolder().empty()) << readFile(processorLog);
+    EXPECT_EQ(yearbookFolder().filename(), files::MacNameToDiskName("Demo Sitting \xC4"));
+    ASSERT_EQ(written().size(), 3u) << readFile(processorLog);
+    std::vector<std::string> names;
+    for (const fs::path& file : written())
+        names.push_back(file.filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"ADAMS_1_0001.jpg", "BAKER_1_0001.jpg", "CLARK_1_0001.jpg"}))
+        << "each file named after its picture";
+    if (std::system("command -v djpeg >/dev/null 2>&1") == 0)
+        for (const fs::path& file : written()) {
+            const std::string open = "djpeg '" + file.string() + "' >/dev/null 2>&1";
+            EXPECT_EQ(std::system(open.c_str()), 0) << file << " opens as a JPEG";
+        }
+    // The log: its header, then a line for each picture written.
+    const std::string log = readFile(yearbookFolder() / "Yearbook.read me");
+    size_t lines = 0;
+    for (char c : log)
+        lines += c == '\r';
+    EXPECT_EQ(lines, 4u) << log;
+    EXPECT_EQ(log.rfind("File Name\t", 0), 0u) << log;
+}
+
+// The yearbook's road with the school's database: the station, its database loaded and confirmed, sends each
+// yearbook picture with its customer's record; the processor names the file of a customer the database holds from
+// the record's fields (first name, "-", the key), and keeps the picture's name for one it does not hold.
+TEST_F(PrintRoad, AYearbookWithTheSchoolsDatabaseIsNamedFromTheCustomersFields) {
+    const fs::path pictures = writeYearbookPictures({"ADAMS1_1.JPG", "BAKER1_1.JPG"});
+    files::ScopedFolderRegistry registry(fTemp.path() / "folder-ids");
+    {
+        StationDemo demo({spool(), pictures, fTemp.path() / "Work"});
+        demo.report = [](const std::string&) {};
+        std::string failure;
+        ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+        const std::vector<fs::path> resources = GetResourcesFolders();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        RegisterMacAppClasses();
+        auto application = std::make_unique<TApplication>();
+        {
+            yearbooktest::SchoolDatabase database(fTemp.path() / "Databases", "ADAMS1\tAnn\tAdams\t7B\r");
+            ASSERT_NE(database.Window(), nullptr);
+            ASSERT_NE(database.Window()->GetDataList(), nullptr);
+            ASSERT_EQ(demo.TakeSitting(10), 2);
+            tDatabasePrefs& naming = *getMyDatabasePrefs();
+            naming.nameByFields = 1;
+            const SInt16 fields[4] = {3, 2, 1, 1}; // the first name, then the key
+            std::memcpy(naming.nameField, fields, sizeof fields);
+            std::memset(naming.namePart, 0, sizeof naming.namePart);
+            naming.namePart[0][0] = 1;
+            naming.namePart[0][1] = '-';
+            int confirmed = 0;
+            gApplication->PostCommand(new yearbooktest::TConfirmDatabase(&confirmed, 0));
+            EXPECT_EQ(demo.CompileYearbook(true), 2u);
+            EXPECT_EQ(confirmed, 1);
+        }
+        application.reset();
+        SetResourcesFolders(resources);
+        delete gProgressIndicator;
+        gProgressIndicator = nullptr;
+    }
+    const fs::path printJobs = spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4");
+    ASSERT_EQ(wholeFilesIn(printJobs).size(), 2u);
+
+    const fs::path processorLog = fTemp.path() / "processor.log";
+    const pid_t processor =
+        start({(applications() / "Nelv-Processor.app/Contents/MacOS/Nelv-Processor").string()}, processorLog);
+    ASSERT_GT(processor, 0);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (const fs::path& file : yearbookFiles())
+            found.push_back(file.filename().string());
+        return found;
+    };
+    EXPECT_TRUE(waitUntil([&] { return names().size() == 2 && wholeFilesIn(printJobs).empty(); }, 90s))
+        << readFile(processorLog);
+    EXPECT_EQ(finish(processor, true), 0) << readFile(processorLog);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Ann-ADAMS1.jpg", "BAKER1_1_0001.jpg"})) << readFile(processorLog);
+    // The log lists each file under its name.
+    const std::string log = readFile(yearbookFolder() / "Yearbook.read me");
+    std::vector<std::string> listed;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line, '\r');)
+        listed.push_back(line.substr(0, line.find('\t')));
+    std::sort(listed.begin() + 1, listed.end());
+    EXPECT_EQ(listed, (std::vector<std::string>{"File Name", "Ann-ADAMS1.jpg", "BAKER1_1_0001.jpg"})) << log;
 }
 
 } // namespace print_road

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -368,6 +369,36 @@ TEST_F(DatabaseWindow, SynchronisingWritesOnlyTheInfoFilesThatExist) {
     EXPECT_EQ(record.hasDatabaseFields, 1);
     EXPECT_EQ(CStr255_AC(ConstStr255Param(record.databaseFields[1])).ToString(), "first30");
     EXPECT_EQ(CStr255_AC(ConstStr255Param(record.databaseName)).ToString(), "Lincoln");
+}
+
+// A synchronisation that cannot write one of the info files leaves every info file as it was, and says so.
+TEST_F(DatabaseWindow, ASynchronisationThatFailsLeavesEveryInfoFileAsItWas) {
+    TImportFileWindow* window = Loaded("Lincoln", {"S100\tAnn", "S110\tBob", "S120\tCid", "S130\tDan"});
+    const FSSpec folder = folderRef(tree());
+    std::map<std::string, std::string> before;
+    for (const char* key : {"S100", "S110", "S120", "S130"}) {
+        FSSpec file{};
+        ASSERT_EQ(makeCustomerInfoFileSpec(folder.vRefNum, folder.parID, CStr255_AC(key), file), noErr);
+        tCustOrder record{};
+        ASSERT_EQ(readCustomerInfo(file, &record), noErr); // creates it
+        before[key] = filetest::readFile(tree() / (std::string(key) + ".info"));
+    }
+    fAlerts->clear();
+    files::SetFaultHook([](files::Operation operation, const fs::path& path) {
+        return operation == files::Operation::Write && path.filename() == "S120.info" ? OSErr(dskFulErr) : OSErr(noErr);
+    });
+    window->HandleWhichTab(kBrowsePanel, ID("sync"));
+    files::SetFaultHook(nullptr);
+    for (const auto& [key, bytes] : before)
+        EXPECT_EQ(filetest::readFile(tree() / (key + ".info")), bytes) << key;
+    ASSERT_EQ(fAlerts->count(), 2u) << "the question, then the failure";
+    EXPECT_NE(fAlerts->requests().back().message.find("none was changed"), std::string::npos);
+
+    // Without the fault all four are written.
+    fAlerts->clear();
+    window->HandleWhichTab(kBrowsePanel, ID("sync"));
+    for (const auto& [key, bytes] : before)
+        EXPECT_NE(filetest::readFile(tree() / (key + ".info")), bytes) << key;
 }
 
 TEST_F(DatabaseWindow, LabelTemplatesAreSavedAndLoaded) {

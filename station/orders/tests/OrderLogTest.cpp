@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,19 +83,22 @@ protected:
         InputHandlerTree::TearDown();
     }
 
-    // A picture of the school folder with its order: package number to quantity (none: no order file); its
-    // customer gets a customer file.
+    // A picture in `where` with its order: package number to quantity (none: no order file).
+    void orderedPicture(const fs::path& where, const std::string& name, const std::map<SInt16, SInt16>& order,
+                        int width = 16) {
+        testing_support::WriteBytes(where / name, testing_support::EncodeGrayJPEG(width, 12));
+        if (order.empty())
+            return;
+        tStudentOrderStruct record{};
+        for (SInt16 k = 1; k <= kOrderEntries; ++k)
+            record.entries[k - 1] = tStudentOrderEntry{k, 0};
+        for (const auto& [package, quantity] : order)
+            record.entries[package - 1].quantity = quantity;
+        ASSERT_TRUE(writeStudentOrderFile(specIn(where, name), &record));
+    }
+    // A picture of the school folder with its order; its customer gets a customer file.
     void picture(const std::string& name, const std::map<SInt16, SInt16>& order) {
-        testing_support::WriteBytes(school / name, testing_support::EncodeGrayJPEG(16, 12));
-        const FSSpec spec = specIn(school, name);
-        if (!order.empty()) {
-            tStudentOrderStruct record{};
-            for (SInt16 k = 1; k <= kOrderEntries; ++k)
-                record.entries[k - 1] = tStudentOrderEntry{k, 0};
-            for (const auto& [package, quantity] : order)
-                record.entries[package - 1].quantity = quantity;
-            ASSERT_TRUE(writeStudentOrderFile(spec, &record));
-        }
+        orderedPicture(school, name, order);
         orders[name] = order;
         const std::string customer = name.substr(0, name.find('_'));
         tCustOrder info;
@@ -189,6 +193,111 @@ TEST_F(OrderLog, ACustomerWhosePictureWasNotCopiedStaysUnprocessed) {
     ASSERT_NE(log, nullptr);
     EXPECT_TRUE(processed("ANN"));
     EXPECT_FALSE(processed("BOB")) << "the next compile takes BOB's picture again";
+}
+
+// The compile of all folders: 30 sitting folders of the main images folder, three customers each, with and without
+// orders, one customer already processed. The pictures left after the filters are each copied once as a JPEG into
+// the one log folder of the main images folder, and the log holds the lines a table made from the orders gives.
+TEST_F(OrderLog, AllThirtySittingFoldersGoIntoOneLogWithACopyOfEachOrderedPicture) {
+    struct Picture {
+        fs::path folder;
+        std::string name;
+        std::map<SInt16, SInt16> order;
+    };
+    std::vector<Picture> pictures;
+    for (int f = 1; f <= 30; ++f) {
+        char sitting[16];
+        std::snprintf(sitting, sizeof sitting, "Sitting %02d", f);
+        const fs::path where = folder("School/" + std::string(sitting));
+        for (int c = 1; c <= 3; ++c) {
+            const std::string customer = "S" + std::to_string(f) + "C" + std::to_string(c);
+            std::map<SInt16, SInt16> order;
+            if ((f + c) % 3 != 0)
+                order[SInt16(1 + (f + c) % 2)] = SInt16(1 + f % 4);
+            if (f % 5 == 0 && c == 1)
+                order[2] = 2;
+            const std::string name = customer + "_1.jpg";
+            orderedPicture(where, name, order, 16 + c);
+            tCustOrder info;
+            const FSSpec infoFile = specIn(where, customer + ".info");
+            ASSERT_EQ(readCustomerInfo(infoFile, &info), noErr);
+            // One customer was compiled before: left out.
+            if (f == 7 && c == 2) {
+                info.processedFlag = 1;
+                ASSERT_EQ(writeCustomerInfo(infoFile, &info), noErr);
+            }
+            pictures.push_back({where, name, order});
+        }
+    }
+    ASSERT_EQ(getAllFilesInFolder(schoolFolder()), 0);
+    ASSERT_EQ(handler.GetNumberOfFiles(), 90);
+    removeFilesWithoutOrderFromList();
+    removeProcessedFilesFromList();
+    std::unique_ptr<TFile> log(SaveFilesAsJPEGAndWriteLogFile(schoolFolder(), false, true));
+    ASSERT_NE(log, nullptr);
+
+    // The table: each kept picture's ordered items, by picture name.
+    std::map<std::string, std::vector<std::string>> byPicture;
+    std::set<std::string> copied;
+    for (const Picture& p : pictures) {
+        const std::string customer = p.name.substr(0, p.name.find('_'));
+        if (p.order.empty() || customer == "S7C2")
+            continue;
+        const std::string base = p.name.substr(0, p.name.rfind('.')) + ".JPG";
+        copied.insert(base);
+        for (const auto& [package, quantity] : p.order)
+            for (const Item& item : kLogPackages[package - 1].items)
+                if (item.quantity > 0)
+                    byPicture[base].push_back(customer + "\t" + base + "\t" + kLogPackages[package - 1].name + "\t" +
+                                              kCanvasNames[item.slot - 1] + "\t" + std::to_string(quantity) + "\t" +
+                                              (p.folder / p.name).string());
+    }
+    std::vector<std::string> expected;
+    for (const auto& [base, lines] : byPicture)
+        expected.insert(expected.end(), lines.begin(), lines.end());
+    EXPECT_EQ(linesOf(logFolder() / kPackageOrdersFileName), expected);
+
+    std::set<std::string> inLog;
+    for (const auto& entry : fs::directory_iterator(logFolder()))
+        if (entry.path().filename() != kPackageOrdersFileName && entry.path().filename().string().rfind("._", 0) != 0)
+            inLog.insert(entry.path().filename().string());
+    EXPECT_EQ(inLog, copied) << "each kept picture once, no other";
+    if (std::system("command -v djpeg >/dev/null 2>&1") == 0)
+        for (const std::string& copy : copied) {
+            const std::string open = "djpeg '" + (logFolder() / copy).string() + "' >/dev/null 2>&1";
+            EXPECT_EQ(std::system(open.c_str()), 0) << copy << " opens as a JPEG";
+        }
+    EXPECT_EQ(handler.GetNumberOfFiles(), 0);
+    // A customer left out stays unprocessed; one compiled is marked.
+    for (const auto& [customer, marked] : {std::pair{"S1C2", false}, std::pair{"S1C1", true}}) {
+        tCustOrder info;
+        ASSERT_EQ(readCustomerInfoDoNotCreate(specIn(school / "Sitting 01", std::string(customer) + ".info"), &info),
+                  noErr);
+        EXPECT_EQ(info.processedFlag != 0, marked) << customer;
+    }
+}
+
+// The filters of the gathered list: a picture stays only with a package ordered, and only while its customer is
+// not processed (a customer without a file counts as processed); the files themselves stay.
+TEST_F(OrderLog, TheFiltersLeaveOutUnorderedPicturesAndProcessedCustomers) {
+    picture("ANN_1.jpg", {{1, 2}});
+    picture("BOB_1.jpg", {});
+    picture("CAT_1.jpg", {{2, 1}});
+    picture("DAN_1.jpg", {{2, 1}});
+    ASSERT_EQ(getAllFilesInFolder(schoolFolder()), 0);
+    handler.SetCurrentFile(1);
+    ASSERT_EQ(markAsProcessed(CStr255_AC("CAT"), true), noErr);
+    fs::remove(school / "DAN.info");
+    removeFilesWithoutOrderFromList();
+    std::vector<std::string> left;
+    for (SInt16 n = 1; n <= handler.GetNumberOfFiles(); ++n)
+        left.push_back(handler.ImageAt(n)->GetFile()->GetName().ToString());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"ANN_1.jpg", "CAT_1.jpg", "DAN_1.jpg"}));
+    removeProcessedFilesFromList();
+    ASSERT_EQ(handler.GetNumberOfFiles(), 1);
+    EXPECT_EQ(handler.ImageAt(1)->GetFile()->GetName().ToString(), "ANN_1.jpg");
+    EXPECT_TRUE(fs::exists(school / "BOB_1.jpg"));
 }
 
 TEST(OrderLogFolderName, TheDateStaysWholeAndTheFolderNameIsShortened) {
