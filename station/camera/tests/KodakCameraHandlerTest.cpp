@@ -2,12 +2,19 @@
 // connection (its old pictures deleted), a set-up step refused meaning no camera, the families' search order, and
 // the capture road: a picture fired or found in camera memory arrives in the sitting folder and the image list with
 // the stored Kodak settings, and a transfer cut short leaves nothing in the sitting and is tried again.
+#include "foundation/TimeStrings.h"
 #include "platform/camerasdk/KPDC.h"
+#include "platform/macapp/TApplication.h"
+#include "platform/macapp/TEditText.h"
+#include "platform/macapp/TViewServer.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/SampleProfiles.h"
 #include "platform/testing/SimulatedKodakCamera.h"
 #include "platform/testing/SyntheticRawFiles.h"
+#include "station/camera/TKodakUtilWindow.h"
+#include "station/camera/TMyCanonCameraControlWindow.h"
 #include "station/camera/kodak/KodakCameraEvents.h"
 #include "station/camera/kodak/TKodakCameraHandler.h"
 #include "station/camera/tests/CanonCameraTestSupport.h"
@@ -276,6 +283,66 @@ TEST_F(KodakSittingPictures, SettingsGoToTheRawPicturesOfTheSameModelAndAMessage
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& m) { return m.find("NOT All Images Were Kodak DCR") == 0; }),
               1);
+}
+
+// The Kodak utility window's clock: the dialog shows the computer's date and time, and OK sets the clock of the
+// camera found; Cancel, or OK with no camera found, sets no clock.
+class KodakUtility : public KodakHandler {
+protected:
+    void SetUp() override {
+        KodakHandler::SetUp();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        fApp = std::make_unique<TApplication>();
+        RegisterFrameworkClasses();
+        RegisterCameraClasses();
+    }
+    void TearDown() override {
+        fApp.reset();
+        SetResourcesFolder(fs::path(NELV_SOURCE_DIR) / "resources/common");
+        KodakHandler::TearDown();
+    }
+    // The clock dialog of the utility window, answered with `answer`; its date and time as shown.
+    std::pair<std::string, std::string> setClocks(IDType answer) {
+        auto* window = dynamic_cast<TKodakUtilWindow*>(gViewServer->NewTemplateWindow(kKodakUtilityView, nullptr));
+        EXPECT_NE(window, nullptr);
+        if (window == nullptr)
+            return {};
+        std::pair<std::string, std::string> shownTexts;
+        WhenPosed(
+            ID("kclk"),
+            [&](TWindow& dialog) {
+                CStr255_AC date, time;
+                dynamic_cast<TStaticText*>(dialog.FindSubView(ID("date")))->GetText(date);
+                dynamic_cast<TStaticText*>(dialog.FindSubView(ID("time")))->GetText(time);
+                shownTexts = {date.ToString(), time.ToString()};
+                dialog.Dismiss(answer);
+            },
+            std::chrono::seconds(30));
+        window->DoEvent(mButtonHit, window->FindSubView(ID("clok")), nullptr);
+        window->SetFreeOnClosing(true);
+        window->Close();
+        return shownTexts;
+    }
+
+    std::unique_ptr<TApplication> fApp;
+};
+
+TEST_F(KodakUtility, TheClockDialogSetsTheConnectedCamerasClockOnlyOnOK) {
+    ASSERT_EQ(kodak->FindCamera(), 0);
+    const auto [date, time] = setClocks(ID("canc"));
+    EXPECT_EQ(date, getCurrentDateString(0).ToString());
+    EXPECT_FALSE(time.empty());
+    EXPECT_EQ(body->properties.count("clockTime"), 0u) << "cancelled";
+    setClocks(ID("ok  "));
+    EXPECT_EQ(body->properties.count("clockTime"), 1u);
+    EXPECT_TRUE(shown("Camera's Date/Time Has Been Updated."));
+}
+
+TEST_F(KodakUtility, WithNoCameraFoundOKSetsNoClock) {
+    setClocks(ID("ok  "));
+    EXPECT_EQ(body->properties.count("clockTime"), 0u);
+    EXPECT_TRUE(messages().empty());
 }
 
 } // namespace
