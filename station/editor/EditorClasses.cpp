@@ -4,6 +4,7 @@
 #include "station/editor/CanvasEditWindow.h"
 #include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
+#include "station/editor/WhiteBalanceTestWindow.h"
 
 MA_DECLARE_CLASS(TScalableView)
 MA_DECLARE_CLASS(TLayoutView)
@@ -33,6 +34,7 @@ MA_DECLARE_CLASS(TEditTextSettingsWindow)
 MA_DECLARE_CLASS(TStampSettingsWindow)
 
 void RegisterEditorClasses() {
+    RegisterWhiteBalanceTestClasses();
     RegisterClass_TScalableView();
     RegisterClass_TLayoutView();
     RegisterClass_TTemplateView();

@@ -675,6 +675,16 @@ void TLayoutView::DoPostCreate(TDocument* itsDocument) {
     SetCurrentTool(kMouseTool);
 }
 
+void TLayoutView::PostCreateAsPlainLayout() {
+    fOwner.owner = true;
+    fChanged = false;
+    fUnit = kUnitInches;
+    fCoordinatesWindow = MakeFloatingWindow(kCoordinatesWindowView);
+    fLayoutSizeWindow = MakeFloatingWindow(kLayoutSizeWindowView2);
+    fSelection.DeleteAll();
+    DoMenuCommand(cLayoutUnitInches);
+}
+
 void TLayoutView::DoZoom(bool out, CLongPoint_AC point) {
     TScalableView::DoZoom(out, point);
     SetWindowTitle();

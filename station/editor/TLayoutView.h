@@ -198,6 +198,12 @@ public:
     // The guide bands scaled to the view.
     CRect_AC ScaledBand(bool horizontal) const;
 
+protected:
+    // What a layout view used only as a drawing surface (no editor around it) takes of the post-create: owns its
+    // objects, starts unchanged with an empty selection, makes its coordinates and layout-size windows and measures
+    // in inches.
+    void PostCreateAsPlainLayout();
+
 private:
     // The scalable view's real size is the page's.
     void SyncRealSize();
