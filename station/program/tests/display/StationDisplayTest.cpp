@@ -775,9 +775,11 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
         preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
         return Shown(preview);
     })) << "the sitting did not open the preview window";
+    // The pictures' names have letters Mac OS Roman cannot hold: the "Delete Images" window shows them (below).
+    const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA"; // Łódź
+    const auto pictureName = [&](int n) { return lodz + " " + std::to_string(n) + ".JPG"; };
     for (int n = 1; n <= 3; ++n)
-        testing_support::WriteBytes(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"),
-                                    testing_support::EncodeGrayJPEG(432, 300));
+        testing_support::WriteBytes(hotFolder / pictureName(n), testing_support::EncodeGrayJPEG(432, 300));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 3; })) << hot->GetNumberOfFiles();
     ASSERT_TRUE(kDriver.ServeUntil([&] {
         auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
@@ -910,8 +912,9 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     // Back at the start the station asks what becomes of the sitting's pictures: they are kept. The originals in
     // the hot folder are gone, as a camera's card is taken out (else it asks about them too).
     for (int n = 1; n <= 3; ++n)
-        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+        fs::remove(hotFolder / pictureName(n));
     pid_t keep = -1;
+    std::string erasePath;
     std::optional<std::chrono::steady_clock::time_point> askedAt;
     QTimer erase;
     erase.setInterval(50);
@@ -921,6 +924,8 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
             return;
         if (!askedAt) {
             askedAt = std::chrono::steady_clock::now();
+            if (auto* path = dynamic_cast<TStaticText*>(ask->FindSubView(FOUR_CHAR_CODE("fldr"))))
+                erasePath = path->GetUnicodeText();
             return;
         }
         if (std::chrono::steady_clock::now() - *askedAt > 500ms) {
@@ -932,6 +937,12 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return Shown(start); })) << "Escape goes back to the start window";
     erase.stop();
+    // The path as far as the window's width holds it: cut at the end (…) or whole, with the picture's letters.
+    const bool cut = erasePath.size() > 3 && erasePath.compare(erasePath.size() - 3, 3, "\xE2\x80\xA6") == 0;
+    EXPECT_FALSE(erasePath.empty());
+    EXPECT_TRUE(cut || erasePath.find("/" + lodz + " ") != std::string::npos)
+        << "the Delete Images window does not show the picture's path in its letters: " << erasePath;
+    EXPECT_EQ(erasePath.find('^'), std::string::npos) << erasePath;
     if (keep > 0)
         waitpid(keep, nullptr, 0);
     kDriver.ServeUntil([] { return false; }, 300ms);
