@@ -776,6 +776,7 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
         return Shown(preview);
     })) << "the sitting did not open the preview window";
     // The pictures' names have letters Mac OS Roman cannot hold: the "Delete Images" window shows them (below).
+    constexpr int kDayPictures = 20;
     const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA"; // Łódź
     const auto pictureName = [&](int n) { return lodz + " " + std::to_string(n) + ".JPG"; };
     for (int n = 1; n <= 3; ++n)
@@ -909,9 +910,36 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4-f1-printed.png"));
 
+    // The day's twenty pictures in: the strip follows the newest, goes back a page with First and on by one picture
+    // with Next.
+    for (int n = 4; n <= kDayPictures; ++n)
+        testing_support::WriteBytes(hotFolder / pictureName(n), testing_support::EncodeGrayJPEG(432, 300));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == kDayPictures; })) << hot->GetNumberOfFiles();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4a-twenty-pictures-in.png"));
+    const auto clickPaging = [&](const char(&id)[5]) {
+        for (TWindow* window : {thumbnails, static_cast<TWindow*>(preview)})
+            if (TView* button = window->FindSubView(FOUR_CHAR_CODE(id)); button != nullptr && button->IsShown())
+                return kDriver.RunXdotool(ClickView(*window, id));
+        return false;
+    };
+    const SInt16 newest = strip->GetPaging().firstShown;
+    EXPECT_GT(newest, 1) << "the strip does not show the newest pictures";
+    ASSERT_TRUE(clickPaging("frst")) << "the strip has no First button";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return strip->GetPaging().firstShown < newest; }))
+        << "First did not page the strip back: " << strip->GetPaging().firstShown;
+    const SInt16 back = strip->GetPaging().firstShown;
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4b-strip-a-page-back.png"));
+    ASSERT_TRUE(clickPaging("next")) << "the strip has no Next button";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return strip->GetPaging().firstShown == back + 1; }))
+        << "Next did not page the strip on: " << strip->GetPaging().firstShown;
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4c-strip-paged-on.png"));
+
     // Back at the start the station asks what becomes of the sitting's pictures: they are kept. The originals in
     // the hot folder are gone, as a camera's card is taken out (else it asks about them too).
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= kDayPictures; ++n)
         fs::remove(hotFolder / pictureName(n));
     pid_t keep = -1;
     std::string erasePath;
