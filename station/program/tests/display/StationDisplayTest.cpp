@@ -788,6 +788,12 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     })) << "no picture is shown";
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1-sitting.png"));
+    // The caption under the picture shows its name in its own letters.
+    const auto caption = [&] {
+        auto* text = dynamic_cast<TStaticText*>(preview->FindSubView(FOUR_CHAR_CODE("file")));
+        return text != nullptr ? text->GetUnicodeText() : std::string("<no caption>");
+    };
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return caption().rfind(lodz, 0) == 0; })) << caption();
     const auto portrait = [&] {
         auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
         if (view == nullptr || view->GetOffscreen() == nullptr)
