@@ -101,12 +101,16 @@ Boolean WaitNextEvent(EventMask mask, EventRecord* evt, UInt32 sleepTicks, void*
 // Only the low-level kinds can be posted; null events are made, never queued, and high-level events have their
 // own path.
 OSErr PostEvent(UInt16 eventNum, UInt32 eventMsg) {
+    return PostKeyEvent(eventNum, eventMsg, 0);
+}
+
+OSErr PostKeyEvent(UInt16 eventNum, UInt32 eventMsg, char32_t unicode) {
     if (eventNum == nullEvent || eventNum >= 16)
         return evtNotEnb;
     const UInt32 now = TickCount();
     InputState& s = State();
     std::lock_guard lock(s.mutex);
-    s.queue.push_back(EventRecord{eventNum, eventMsg, now, s.mouse, EventModifiers(s)});
+    s.queue.push_back(EventRecord{eventNum, eventMsg, now, s.mouse, EventModifiers(s), unicode});
     return noErr;
 }
 

@@ -53,6 +53,9 @@ struct EventRecord {
     UInt32 when;    // ticks
     Point where;    // global coordinates
     UInt16 modifiers;
+    // For keys that type a character: the character typed, whether or not Mac OS Roman holds it (0: none). The
+    // character code is its Mac OS Roman byte, or 0 when the set has no such character.
+    char32_t unicode = 0;
 };
 
 using EventMask = UInt16;
@@ -66,6 +69,8 @@ Boolean GetNextEvent(EventMask mask, EventRecord* evt);
 // are made.
 Boolean WaitNextEvent(EventMask mask, EventRecord* evt, UInt32 sleepTicks, void* mouseRgn);
 OSErr PostEvent(UInt16 eventNum, UInt32 eventMsg);
+// PostEvent for a key that types a character, carrying the character itself beside the message.
+OSErr PostKeyEvent(UInt16 eventNum, UInt32 eventMsg, char32_t unicode);
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 
 // The button's state as the display has it now: these three first let the input feeder (below) put in what the

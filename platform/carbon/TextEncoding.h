@@ -34,3 +34,7 @@ void StringToPascal(std::string_view macRoman, StringPtr dst, size_t capacity = 
 // sequence becomes U+FFFD, an unpaired surrogate too.
 std::u16string UTF8ToUTF16(std::string_view utf8);
 std::string UTF16ToUTF8(std::u16string_view utf16);
+// UTF-8 and the text's Unicode scalar values, one a character (the text fields count and edit characters); an
+// invalid UTF-8 sequence, a surrogate or a value above U+10FFFF becomes U+FFFD.
+std::u32string UTF8ToUTF32(std::string_view utf8);
+std::string UTF32ToUTF8(std::u32string_view utf32);

@@ -2,6 +2,7 @@
 
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/Drag.h"
 #include "platform/macapp/MacWindows.h"
@@ -53,15 +54,23 @@ UInt32 WindowPresenter::GetCaretBlinkTicks() {
 }
 
 namespace {
-std::string gOwnClipboard;
+std::string gOwnClipboard; // UTF-8
 }
 
 std::string WindowPresenter::GetClipboardText() {
-    return gOwnClipboard;
+    return UTF8ToMacRoman(GetClipboardUnicodeText());
 }
 
 void WindowPresenter::SetClipboardText(const std::string& macRoman) {
-    gOwnClipboard = macRoman;
+    SetClipboardUnicodeText(MacRomanToUTF8(macRoman));
+}
+
+std::string WindowPresenter::GetClipboardUnicodeText() {
+    return gOwnClipboard;
+}
+
+void WindowPresenter::SetClipboardUnicodeText(const std::string& utf8) {
+    gOwnClipboard = utf8;
 }
 
 void WindowPresenter::WaitForEvent(UInt32 ticks) {

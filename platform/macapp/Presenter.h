@@ -69,6 +69,9 @@ public:
     virtual UInt32 GetCaretBlinkTicks();
     virtual std::string GetClipboardText();
     virtual void SetClipboardText(const std::string& macRoman);
+    // The clipboard's text in UTF-8, every letter kept ("\r" a line break).
+    virtual std::string GetClipboardUnicodeText();
+    virtual void SetClipboardUnicodeText(const std::string& utf8);
     static constexpr UInt32 kCaretBlinkTicks = 32;
 
     static constexpr SInt16 kPopUpItemHeight = 16;

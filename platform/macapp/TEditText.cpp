@@ -1,5 +1,6 @@
 #include "platform/macapp/TEditText.h"
 
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Presenter.h"
 #include "platform/macapp/TApplication.h"
@@ -11,10 +12,36 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 // TStaticText
+
+namespace {
+
+constexpr size_t kMostCharacters = 255;
+
+// One Mac OS Roman character for each character of the text, '^' for one the set cannot hold.
+std::string MacRomanOf(std::u32string_view characters) {
+    std::string out;
+    out.reserve(characters.size());
+    for (char32_t c : characters) {
+        unsigned char b = kMacRomanReplacement;
+        if (!UnicodeToMacRoman(c, b))
+            b = kMacRomanReplacement;
+        out += char(b);
+    }
+    return out;
+}
+
+std::u32string CharactersOf(std::string_view macRoman) {
+    std::u32string out;
+    out.reserve(macRoman.size());
+    for (char c : macRoman)
+        out += MacRomanToUnicode(static_cast<unsigned char>(c));
+    return out;
+}
+
+} // namespace
 
 TStaticText::TStaticText() {
     SetDefChoice(mStaticTextHit);
@@ -31,8 +58,40 @@ void TStaticText::ReadFields(CViewFields_AC& fields) {
 
 void TStaticText::SetText(const CStr255_AC& text, bool redraw) {
     fText = text;
+    fUnicode = CharactersOf(fText.View());
     if (redraw)
         ForceRedraw();
+}
+
+std::u32string TStaticText::Characters() const {
+    if (fUnicode.size() == fText.Length() && MacRomanOf(fUnicode) == fText.View())
+        return fUnicode;
+    return CharactersOf(fText.View());
+}
+
+void TStaticText::StoreCharacters(std::u32string_view characters) {
+    characters = characters.substr(0, kMostCharacters);
+    fText = CStr255_AC(std::string_view(MacRomanOf(characters)));
+    fUnicode = characters;
+}
+
+std::string TStaticText::GetUnicodeText() const {
+    return UTF32ToUTF8(Characters());
+}
+
+void TStaticText::SetUnicodeText(std::string_view utf8, bool redraw) {
+    const std::u32string characters = UTF8ToUTF32(utf8).substr(0, kMostCharacters);
+    SetText(CStr255_AC(std::string_view(MacRomanOf(characters))), redraw);
+    fUnicode = characters;
+}
+
+std::string TStaticText::GetLettersOutsideMacRoman() const {
+    std::u32string letters;
+    unsigned char b;
+    for (char32_t c : Characters())
+        if (!UnicodeToMacRoman(c, b) && letters.find(c) == std::u32string::npos)
+            letters += c;
+    return UTF32ToUTF8(letters);
 }
 
 void TStaticText::Draw(const CLongRect_AC&) {
@@ -43,23 +102,21 @@ void TStaticText::Draw(const CLongRect_AC&) {
     FontInfo info;
     GetFontInfo(&info);
     // A carriage return begins a new line, as in the Mac's static texts.
-    const std::string text = fText.ToString();
+    const std::u32string text = Characters();
     SInt16 baseline = SInt16(r.top + info.ascent);
     for (size_t start = 0; start <= text.size();) {
-        size_t end = text.find('\r', start);
-        if (end == std::string::npos)
+        size_t end = text.find(U'\r', start);
+        if (end == std::u32string::npos)
             end = text.size();
-        Str255 line;
-        line[0] = UInt8(end - start);
-        std::memcpy(line + 1, text.data() + start, end - start);
-        const SInt16 width = StringWidth(line);
+        const std::string line = UTF32ToUTF8(std::u32string_view(text).substr(start, end - start));
+        const SInt16 width = UTF8TextWidth(line);
         SInt16 h = SInt16(r.left + 1);
         if (fJustification == teCenter)
             h = SInt16(r.left + (r.GetWidth() - width) / 2);
         else if (fJustification == teFlushRight)
             h = SInt16(r.right - 1 - width);
         MoveTo(h, baseline);
-        DrawString(line);
+        DrawUTF8Text(line);
         baseline = SInt16(baseline + info.ascent + info.descent + info.leading);
         start = end + 1;
     }
@@ -103,13 +160,15 @@ void TEditText::Draw(const CLongRect_AC& area) {
 }
 
 SInt16 TEditText::LeftOf(SInt16 position, const CRect_AC& frame) const {
-    const SInt16 width = StringWidth(fText.Ptr());
+    const std::u32string text = Characters();
+    const SInt16 width = UTF8TextWidth(UTF32ToUTF8(text));
     SInt16 h = SInt16(frame.left + 1);
     if (fJustification == teCenter)
         h = SInt16(frame.left + (frame.GetWidth() - width) / 2);
     else if (fJustification == teFlushRight)
         h = SInt16(frame.right - 1 - width);
-    return SInt16(h + TextWidth(fText.Ptr() + 1, 0, position));
+    return SInt16(
+        h + UTF8TextWidth(UTF32ToUTF8(std::u32string_view(text).substr(0, size_t(std::max<SInt16>(0, position))))));
 }
 
 SInt16 TEditText::PositionAt(const CLongPoint_AC& point) const {
@@ -188,12 +247,13 @@ bool TEditText::DoIdle(IdlePhase phase) {
     return true;
 }
 
-void TEditText::ReplaceSelection(const CStr255_AC& text) {
-    CStr255_AC result = fText.Copy(1, size_t(fSelStart));
+void TEditText::ReplaceSelection(std::u32string_view text) {
+    const std::u32string old = Characters();
+    std::u32string result = old.substr(0, size_t(fSelStart));
     result += text;
-    result += fText.Copy(size_t(fSelEnd) + 1, 255);
-    const SInt16 caret = SInt16(std::min<size_t>(size_t(fSelStart) + text.Length(), result.Length()));
-    fText = result;
+    result += old.substr(std::min(old.size(), size_t(fSelEnd)));
+    StoreCharacters(result);
+    const SInt16 caret = SInt16(std::min<size_t>(size_t(fSelStart) + text.size(), fText.Length()));
     fSelStart = fSelEnd = fAnchor = caret;
     RestartCaret();
     ForceRedraw();
@@ -208,20 +268,20 @@ bool TEditText::DoEditingCommandKey(unsigned char ch, TToolboxEvent* event) {
     }
     if (ch == 'c' || ch == 'x') {
         if (fSelStart != fSelEnd)
-            CurrentWindowPresenter()->SetClipboardText(
-                std::string(fText.Copy(size_t(fSelStart) + 1, size_t(fSelEnd - fSelStart)).View()));
+            CurrentWindowPresenter()->SetClipboardUnicodeText(
+                UTF32ToUTF8(Characters().substr(size_t(fSelStart), size_t(fSelEnd - fSelStart))));
         if (ch == 'x' && fSelStart != fSelEnd) {
-            ReplaceSelection(CStr255_AC());
+            ReplaceSelection({});
             DoChoice(GetDefChoice(), event);
         }
         return true;
     }
     if (ch == 'v') {
         // One line of printable characters, as far as the field holds them; the rest is left out with a beep.
-        std::string pasted = CurrentWindowPresenter()->GetClipboardText();
-        if (const size_t lineEnd = pasted.find_first_of("\r\n"); lineEnd != std::string::npos)
+        std::u32string pasted = UTF8ToUTF32(CurrentWindowPresenter()->GetClipboardUnicodeText());
+        if (const size_t lineEnd = pasted.find_first_of(U"\r\n"); lineEnd != std::u32string::npos)
             pasted.resize(lineEnd);
-        std::erase_if(pasted, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == char(chDelete); });
+        std::erase_if(pasted, [](char32_t c) { return c < 0x20 || c == chDelete; });
         const size_t room = size_t(std::max(0, fMaxChars - (fText.Length() - (fSelEnd - fSelStart))));
         if (pasted.size() > room) {
             pasted.resize(room);
@@ -229,7 +289,7 @@ bool TEditText::DoEditingCommandKey(unsigned char ch, TToolboxEvent* event) {
         }
         if (pasted.empty() && fSelStart == fSelEnd)
             return true;
-        ReplaceSelection(CStr255_AC(pasted));
+        ReplaceSelection(pasted);
         DoChoice(GetDefChoice(), event);
         return true;
     }
@@ -263,7 +323,7 @@ void TEditText::DoKeyEvent(TToolboxEvent* event) {
                 ++fSelEnd;
         }
         if (fSelStart != fSelEnd) {
-            ReplaceSelection(CStr255_AC());
+            ReplaceSelection({});
             changed = true;
         }
     } else if ((ch == chLeft || ch == chRight) && extend) {
@@ -274,9 +334,10 @@ void TEditText::DoKeyEvent(TToolboxEvent* event) {
         MoveSelectionTo(caret, false);
     } else if (ch == chHome || ch == chEnd) {
         MoveSelectionTo(ch == chHome ? 0 : fText.Length(), extend);
-    } else if (ch >= 0x20 && ch != chDelete) {
+    } else if (const std::string typed = event->GetTypedText(); !typed.empty()) {
+        // The letter typed, whether Mac OS Roman holds it or not.
         if (fText.Length() - (fSelEnd - fSelStart) < fMaxChars) {
-            ReplaceSelection(CStr255_AC(std::string_view(reinterpret_cast<const char*>(&ch), 1)));
+            ReplaceSelection(UTF8ToUTF32(typed));
             changed = true;
         } else {
             SysBeep(1);

@@ -1,9 +1,17 @@
 // Text controls: TStaticText shows a text; TEditText lets the operator type one while it is the target (it takes
 // the target when clicked or tabbed to) and refuses to give the target up while its text is invalid, showing the
 // framework's validation alert; TNumberText holds a whole number within limits.
+//
+// A text keeps its letters: the fields hold their text in Unicode, and beside it the Mac OS Roman form that GetText
+// answers, one character for one, with '^' for a letter the set cannot hold. Callers that can keep every letter
+// (names of folders and files) take GetUnicodeText; a caller that stores the text where only Mac OS Roman fits says
+// what GetLettersOutsideMacRoman answers rather than losing it unsaid.
 #pragma once
 
 #include "platform/macapp/TControl.h"
+
+#include <string>
+#include <string_view>
 
 // Validation codes; the validation alert shows item `code` of string list 300 (item 1 for codes outside 1 to 5).
 enum : long {
@@ -30,9 +38,26 @@ public:
     virtual void SetText(const CStr255_AC& text, bool redraw);
     SInt16 GetJustification() const { return fJustification; }
 
+    // The text in UTF-8, with every letter, and the text set from UTF-8 (through SetText with its Mac OS Roman
+    // form, so that a field's own SetText still runs; cut to 255 characters).
+    std::string GetUnicodeText() const;
+    void SetUnicodeText(std::string_view utf8, bool redraw);
+    // The letters of the text that Mac OS Roman cannot hold, each once, in the order they first come (UTF-8);
+    // empty when GetText holds the whole text.
+    std::string GetLettersOutsideMacRoman() const;
+
 protected:
+    // The text's characters: the Unicode form while it still stands for fText (a subclass that sets fText itself
+    // leaves it behind), otherwise fText's own.
+    std::u32string Characters() const;
+    // Both forms of the text at once, without SetText or a redraw.
+    void StoreCharacters(std::u32string_view characters);
+
     CStr255_AC fText;
     SInt16 fJustification = teFlushLeft;
+
+private:
+    std::u32string fUnicode;
 };
 
 class TEditText : public TStaticText {
@@ -74,7 +99,7 @@ public:
     void ResignedTarget() override;
 
 private:
-    void ReplaceSelection(const CStr255_AC& text);
+    void ReplaceSelection(std::u32string_view text);
     // Moves the moving end of the selection to the position; without `extend` the selection becomes an insertion
     // point there. The caret shows again at once.
     void MoveSelectionTo(SInt16 position, bool extend);

@@ -5,6 +5,8 @@
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TObject.h"
 
+#include <string>
+
 class TEvent : public TObject {
 public:
     TEvent* Clone() const override { return new TEvent(*this); }
@@ -32,6 +34,9 @@ public:
     // Keys
     unsigned char GetCharacter() const { return static_cast<unsigned char>(fEventRecord.message & charCodeMask); }
     UInt8 GetKeyCode() const { return static_cast<UInt8>((fEventRecord.message & keyCodeMask) >> 8); }
+    // The character a key types, in UTF-8: the event's Unicode character, else its printable Mac OS Roman
+    // character; empty for keys that type none (arrows, Return, Escape, …) and for other events.
+    std::string GetTypedText() const;
 
 private:
     EventRecord fEventRecord;

@@ -84,16 +84,34 @@ bool MacKeyFor(int key, std::string_view text, Qt::KeyboardModifiers modifiers, 
         out = MacKey{c, code == 0xFF ? static_cast<unsigned char>(0) : code};
         return true;
     }
-    if (text.empty())
+    const std::u32string characters = UTF8ToUTF32(text);
+    if (characters.size() != 1)
         return false;
-    const std::string macRoman = UTF8ToMacRoman(text);
-    // One character, and one Mac OS Roman can hold (the conversion puts '^' for one it cannot).
-    if (macRoman.size() != 1 || (macRoman[0] == '^' && text != "^"))
+    const char32_t u = characters[0];
+    if (u < 0x20 || u == 0x7F)
         return false;
-    const unsigned char c = static_cast<unsigned char>(macRoman[0]);
-    if (c < 0x20 || c == 0x7F)
-        return false;
+    unsigned char c = 0;
+    if (!UnicodeToMacRoman(u, c)) {
+        // A letter beyond Mac OS Roman: no character code (nothing that reads the code types it), the letter rides
+        // beside it for the text fields.
+        out = MacKey{0, 0, u};
+        return true;
+    }
     const unsigned char code = c < 0x80 ? MacKeyCodeOfCharacter(c) : 0xFF;
-    out = MacKey{c, code == 0xFF ? static_cast<unsigned char>(0) : code};
+    out = MacKey{c, code == 0xFF ? static_cast<unsigned char>(0) : code, u};
     return true;
+}
+
+std::vector<MacKey> KeysForText(int key, std::string_view text, Qt::KeyboardModifiers modifiers) {
+    std::vector<MacKey> keys;
+    MacKey mac;
+    if (MacKeyFor(key, text, modifiers, mac)) {
+        keys.push_back(mac);
+        return keys;
+    }
+    // A text of several characters: each its own key, with no key code.
+    for (char32_t u : UTF8ToUTF32(text))
+        if (MacKeyFor(0, UTF32ToUTF8(std::u32string(1, u)), modifiers, mac) && mac.unicode != 0)
+            keys.push_back(MacKey{mac.charCode, 0, mac.unicode});
+    return keys;
 }

@@ -352,11 +352,9 @@ void QtWindowPresenter::KeyInput(int key, const QString& text, Qt::KeyboardModif
     input::SetModifiers(MacModifiers(pressed ? (modifiers | own) : (modifiers & ~own)));
     if (IsModifierKey(key) || (!pressed && autoRepeat))
         return;
-    MacKey mac;
-    if (!MacKeyFor(key, text.toStdString(), modifiers, mac))
-        return;
     const UInt16 what = !pressed ? keyUp : (autoRepeat ? autoKey : keyDown);
-    PostEvent(what, UInt32(mac.charCode) | (UInt32(mac.keyCode) << 8));
+    for (const MacKey& mac : KeysForText(key, text.toStdString(), modifiers))
+        PostKeyEvent(what, UInt32(mac.charCode) | (UInt32(mac.keyCode) << 8), mac.unicode);
 }
 
 void QtWindowPresenter::CloseRequested(TWindow& window) {
@@ -644,14 +642,22 @@ UInt32 QtWindowPresenter::GetCaretBlinkTicks() {
 }
 
 std::string QtWindowPresenter::GetClipboardText() {
-    QString text = QGuiApplication::clipboard()->text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-    return UTF8ToMacRoman(text.toStdString());
+    return UTF8ToMacRoman(GetClipboardUnicodeText());
 }
 
 void QtWindowPresenter::SetClipboardText(const std::string& macRoman) {
-    QString text = QString::fromStdString(MacRomanToUTF8(macRoman));
+    SetClipboardUnicodeText(MacRomanToUTF8(macRoman));
+}
+
+std::string QtWindowPresenter::GetClipboardUnicodeText() {
+    QString text = QGuiApplication::clipboard()->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    text.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return text.toStdString();
+}
+
+void QtWindowPresenter::SetClipboardUnicodeText(const std::string& utf8) {
+    QString text = QString::fromStdString(utf8);
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QGuiApplication::clipboard()->setText(text);
 }

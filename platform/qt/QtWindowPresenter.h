@@ -52,6 +52,8 @@ public:
     UInt32 GetCaretBlinkTicks() override;
     std::string GetClipboardText() override;
     void SetClipboardText(const std::string& macRoman) override;
+    std::string GetClipboardUnicodeText() override;
+    void SetClipboardUnicodeText(const std::string& utf8) override;
 
     // The Qt window that shows the framework window, or null while it is not shown.
     QWidget* GetWidget(const TWindow& window) const;

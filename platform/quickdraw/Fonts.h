@@ -1,9 +1,13 @@
 // Text in the current port: the classic font numbers and names mapped to the installed fonts (through
 // fontconfig), drawn anti-aliased with FreeType in the foreground colour at the pen, which moves on by the
-// text's width. Texts are Mac OS Roman; sizes are in points of 1/72 inch, one pixel each.
+// text's width. Texts are Mac OS Roman, except those of the UTF-8 calls, which draw any letter an installed font
+// has (a letter the port's font lacks comes from another font that has it); sizes are in points of 1/72 inch, one pixel
+// each.
 #pragma once
 
 #include "platform/quickdraw/QuickDraw.h"
+
+#include <string_view>
 
 // The classic font numbers. Other installed families get numbers of their own from 1024 up, the same on every
 // run for the same set of installed fonts.
@@ -66,6 +70,10 @@ void DrawChar(SInt16 ch);
 SInt16 StringWidth(ConstStr255Param s);
 SInt16 TextWidth(const void* textBuf, SInt16 firstByte, SInt16 byteCount);
 SInt16 CharWidth(SInt16 ch);
+// A UTF-8 text drawn and measured in the port's font as DrawText and TextWidth do; an invalid sequence is drawn as
+// U+FFFD.
+void DrawUTF8Text(std::string_view utf8);
+SInt16 UTF8TextWidth(std::string_view utf8);
 void GetFontInfo(FontInfo* info);
 
 // Font numbers and names: an unknown name answers 0 (the system font), an unknown number an empty name.

@@ -117,8 +117,15 @@ public:
         return true;
     }
 
-    const Glyph* GlyphFor(const ResolvedFont& font, int size, unsigned char macRoman) {
-        const FT_UInt index = FT_Get_Char_Index(font.face, MacRomanToUnicode(macRoman));
+    // A character the port's font lacks is drawn in an installed font that has it, when there is one.
+    const Glyph* GlyphFor(const ResolvedFont& portFont, int size, char32_t character) {
+        ResolvedFont font = portFont;
+        FT_UInt index = FT_Get_Char_Index(font.face, character);
+        if (index == 0 && character >= 0x20)
+            if (FT_Face fallback = FallbackFor(character); fallback != nullptr) {
+                font = ResolvedFont{fallback, false, false};
+                index = FT_Get_Char_Index(fallback, character);
+            }
         const int synth = (font.emboldenSynthetic ? 1 : 0) | (font.slantSynthetic ? 2 : 0);
         GlyphKey key{font.face, size, index, synth};
         if (auto it = glyphs_.find(key); it != glyphs_.end())
@@ -220,6 +227,36 @@ private:
         return font;
     }
 
+    FT_Face FallbackFor(char32_t character) {
+        if (auto it = fallbacks_.find(character); it != fallbacks_.end())
+            return it->second;
+        FT_Face face = nullptr;
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* set = FcCharSetCreate();
+        FcCharSetAddChar(set, FcChar32(character));
+        FcPatternAddCharSet(pattern, FC_CHARSET, set);
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result;
+        if (FcPattern* match = FcFontMatch(nullptr, pattern, &result); match != nullptr) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            FcCharSet* has = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch &&
+                FcCharSetHasChar(has, FcChar32(character))) {
+                FcPatternGetInteger(match, FC_INDEX, 0, &index);
+                face = Face(reinterpret_cast<const char*>(file), index);
+            }
+            FcPatternDestroy(match);
+        }
+        FcCharSetDestroy(set);
+        FcPatternDestroy(pattern);
+        fallbacks_[character] = face;
+        return face;
+    }
+
     FT_Face Face(const std::string& file, int index) {
         const std::string key = file + "#" + std::to_string(index);
         if (auto it = faces_.find(key); it != faces_.end())
@@ -268,6 +305,7 @@ private:
     std::map<std::pair<int, int>, ResolvedFont> resolved_;
     std::map<std::string, FT_Face> faces_;
     std::map<FT_Face, int> sizes_;
+    std::unordered_map<char32_t, FT_Face> fallbacks_;
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs_;
     std::vector<std::pair<std::string, SInt16>> families_;
     bool familiesListed_ = false;
@@ -297,13 +335,25 @@ int Advance(const PortTextStyle& style, const Glyph& g) {
     return a;
 }
 
-int MeasureText(const PortTextStyle& style, const unsigned char* text, int count) {
-    if (style.font == nullptr || count <= 0)
+// The characters of a text as the glyphs are looked up: Mac OS Roman bytes, or Unicode scalar values.
+std::u32string Characters(const unsigned char* macRoman, int count) {
+    std::u32string characters;
+    for (int i = 0; i < count; ++i)
+        characters.push_back(MacRomanToUnicode(macRoman[i]));
+    return characters;
+}
+
+int MeasureText(const PortTextStyle& style, std::u32string_view text) {
+    if (style.font == nullptr)
         return 0;
     int width = 0;
-    for (int i = 0; i < count; ++i)
-        width += Advance(style, *FontLibrary::Get().GlyphFor(*style.font, style.size, text[i]));
+    for (char32_t c : text)
+        width += Advance(style, *FontLibrary::Get().GlyphFor(*style.font, style.size, c));
     return width;
+}
+
+int MeasureText(const PortTextStyle& style, const unsigned char* text, int count) {
+    return count <= 0 ? 0 : MeasureText(style, Characters(text, count));
 }
 
 FontInfo MetricsOf(const PortTextStyle& style) {
@@ -324,12 +374,12 @@ inline UInt32 Over(UInt32 color, UInt32 d, UInt32 cov) {
                      UInt8(mix(PixelGreen(color), PixelGreen(d))), UInt8(mix(PixelBlue(color), PixelBlue(d))));
 }
 
-void DrawTextRun(const unsigned char* text, int count) {
+void DrawTextRun(std::u32string_view text) {
     OpaqueGrafPtr* port = gPort;
-    if (port == nullptr || count <= 0)
+    if (port == nullptr || text.empty())
         return;
     const PortTextStyle style = StyleOf(port);
-    const int width = MeasureText(style, text, count);
+    const int width = MeasureText(style, text);
     const Point start = port->pnLoc;
     port->pnLoc.h = SInt16(start.h + width);
     Target t;
@@ -343,8 +393,8 @@ void DrawTextRun(const unsigned char* text, int count) {
     const Surface& s = t.surface;
     Rect drawn = cell;
     int x = start.h;
-    for (int i = 0; i < count; ++i) {
-        const Glyph& g = *FontLibrary::Get().GlyphFor(*style.font, style.size, text[i]);
+    for (char32_t c : text) {
+        const Glyph& g = *FontLibrary::Get().GlyphFor(*style.font, style.size, c);
         const int gx = x + g.left;
         const int gy = start.v - g.top;
         if (g.width > 0 && g.height > 0) {
@@ -380,6 +430,11 @@ void DrawTextRun(const unsigned char* text, int count) {
     Rect noted;
     if (SectRect(&drawn, &s.bounds, &noted))
         NoteDrawn(t, noted);
+}
+
+void DrawTextRun(const unsigned char* text, int count) {
+    if (count > 0)
+        DrawTextRun(Characters(text, count));
 }
 
 } // namespace
@@ -460,6 +515,14 @@ SInt16 TextWidth(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
     if (textBuf == nullptr || firstByte < 0)
         return 0;
     return SInt16(MeasureText(StyleOf(gPort), static_cast<const unsigned char*>(textBuf) + firstByte, byteCount));
+}
+
+void DrawUTF8Text(std::string_view utf8) {
+    DrawTextRun(UTF8ToUTF32(utf8));
+}
+
+SInt16 UTF8TextWidth(std::string_view utf8) {
+    return SInt16(MeasureText(StyleOf(gPort), UTF8ToUTF32(utf8)));
 }
 
 SInt16 CharWidth(SInt16 ch) {

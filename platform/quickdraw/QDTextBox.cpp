@@ -4,8 +4,12 @@
 #include "platform/quickdraw/Fonts.h"
 #include "platform/quickdraw/TextUtils.h"
 
+#include "platform/carbon/TextEncoding.h"
+
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -144,6 +148,39 @@ void TextBox(const void* text, SInt32 length, const Rect* box, SInt16 just) {
     qd::DrawTextBox(text, length, box, just, true);
 }
 
+namespace {
+
+// What is left of the text with the ellipsis in place of what was cut, to fit `room` (the width less the ellipsis's).
+template <class Char, class Widths>
+std::basic_string<Char> Truncated(std::basic_string_view<Char> text, int room, SInt16 truncWhere, Char ellipsis,
+                                  Widths& widths) {
+    const int n = int(text.size());
+    std::basic_string<Char> out;
+    if (truncWhere == truncMiddle) {
+        // Characters are taken alternately from the front and the back while they fit, the front first.
+        int front = 0, back = 0, used = 0;
+        for (bool fromFront = true;; fromFront = !fromFront) {
+            const int index = fromFront ? front : n - 1 - back;
+            if (front + back >= n || used + widths(text[size_t(index)]) > room)
+                break;
+            used += widths(text[size_t(index)]);
+            (fromFront ? front : back) += 1;
+        }
+        out = text.substr(0, size_t(front));
+        out.push_back(ellipsis);
+        out += text.substr(size_t(n - back));
+    } else {
+        int keep = 0, used = 0;
+        while (keep < n && used + widths(text[size_t(keep)]) <= room)
+            used += widths(text[size_t(keep++)]);
+        out = text.substr(0, size_t(keep));
+        out.push_back(ellipsis);
+    }
+    return out;
+}
+
+} // namespace
+
 SInt16 TruncText(SInt16 width, Ptr textPtr, SInt16* length, SInt16 truncWhere) {
     if (textPtr == nullptr || length == nullptr || *length < 0 || width < 0)
         return truncErr;
@@ -157,29 +194,33 @@ SInt16 TruncText(SInt16 width, Ptr textPtr, SInt16* length, SInt16 truncWhere) {
         *length = 0;
         return truncated;
     }
-    std::vector<unsigned char> out;
-    if (truncWhere == truncMiddle) {
-        // Characters are taken alternately from the front and the back while they fit, the front first.
-        int front = 0, back = 0, used = 0;
-        for (bool fromFront = true;; fromFront = !fromFront) {
-            const int index = fromFront ? front : n - 1 - back;
-            if (front + back >= n || used + widths(text[index]) > room)
-                break;
-            used += widths(text[index]);
-            (fromFront ? front : back) += 1;
-        }
-        out.assign(text, text + front);
-        out.push_back(kEllipsis);
-        out.insert(out.end(), text + n - back, text + n);
-    } else {
-        int keep = 0, used = 0;
-        while (keep < n && used + widths(text[keep]) <= room)
-            used += widths(text[keep++]);
-        out.assign(text, text + keep);
-        out.push_back(kEllipsis);
-    }
+    const std::basic_string<unsigned char> out =
+        Truncated(std::basic_string_view<unsigned char>(text, size_t(n)), room, truncWhere, kEllipsis, widths);
     std::copy(out.begin(), out.end(), text);
     *length = SInt16(out.size());
+    return truncated;
+}
+
+SInt16 TruncUTF8Text(SInt16 width, std::string& utf8, SInt16 truncWhere) {
+    if (width < 0)
+        return truncErr;
+    if (UTF8TextWidth(utf8) <= width)
+        return notTruncated;
+    std::map<char32_t, int> known;
+    auto widths = [&known](char32_t c) {
+        auto [it, added] = known.try_emplace(c, 0);
+        if (added)
+            it->second = UTF8TextWidth(UTF32ToUTF8(std::u32string(1, c)));
+        return it->second;
+    };
+    constexpr char32_t kUnicodeEllipsis = U'\u2026';
+    const int room = width - widths(kUnicodeEllipsis);
+    if (room < 0) {
+        utf8.clear();
+        return truncated;
+    }
+    const std::u32string text = UTF8ToUTF32(utf8);
+    utf8 = UTF32ToUTF8(Truncated(std::u32string_view(text), room, truncWhere, kUnicodeEllipsis, widths));
     return truncated;
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/quickdraw/QuickDraw.h"
 
+#include <string>
+
 // Justifications of text boxes (the stored text styles hold 0 left, 1 centre, -1 right).
 enum : SInt16 {
     teFlushDefault = 0,
@@ -31,6 +33,8 @@ enum : SInt16 { notTruncated = 0, truncated = 1, truncErr = -1 };
 // fits, the text becomes empty. A negative width or a null text answers truncErr.
 SInt16 TruncString(SInt16 width, StringPtr theString, SInt16 truncWhere);
 SInt16 TruncText(SInt16 width, Ptr textPtr, SInt16* length, SInt16 truncWhere);
+// TruncString for a UTF-8 text, cut between characters, with the ellipsis U+2026.
+SInt16 TruncUTF8Text(SInt16 width, std::string& utf8, SInt16 truncWhere);
 
 namespace qd {
 // TextBox without the erase: the text drawn over what the port holds, as the framework's text boxes draw.

@@ -5,6 +5,7 @@
 #include "foundation/Messages.h"
 #include "foundation/TimeStrings.h"
 #include "platform/carbon/Dialogs.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
@@ -16,12 +17,17 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/printing/TCopyFilesCommand.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 FSSpec gSittingFSSpec{};
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::size_t kNameCapacity = 31;
 constexpr OSType kCancel = FOUR_CHAR_CODE("canc");
@@ -43,16 +49,17 @@ CStr255_AC Capped(std::string text) {
     return CStr255_AC(std::string_view(text));
 }
 
-OSType PoseFolderNameWindow(CStr255_AC& name) {
+// The name in its own letters (UTF-8): the folder on disk takes them all.
+OSType PoseFolderNameWindow(std::string& name) {
     TWindow* window = gViewServer->NewTemplateWindow(kSittingFolderNameWindow, nullptr);
     if (window == nullptr)
         return kCancel;
     auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kFolderNameField));
     if (field != nullptr)
-        field->SetText(name, false);
+        field->SetUnicodeText(name, false);
     const IDType dismisser = window->PoseModally();
     if (field != nullptr)
-        name = field->GetText();
+        name = field->GetUnicodeText();
     window->Close();
     return dismisser;
 }
@@ -72,8 +79,56 @@ OSType PoseBaseNameWindow(CStr255_AC& name) {
     return dismisser;
 }
 
-OSType AskFolderName(CStr255_AC& name) {
-    return gDialogs.askFolderName ? gDialogs.askFolderName(name) : PoseFolderNameWindow(name);
+// The typed name, the folder's in its own letters when Mac OS Roman cannot hold them all (`inLetters`, else empty):
+// the name the naming steps carry is its Mac OS Roman form.
+OSType AskFolderName(CStr255_AC& name, std::string& inLetters) {
+    inLetters.clear();
+    if (gDialogs.askFolderName && !gDialogs.askFolderNameInLetters)
+        return gDialogs.askFolderName(name);
+    std::string typed = MacRomanToUTF8(name.View());
+    const OSType answer =
+        gDialogs.askFolderNameInLetters ? gDialogs.askFolderNameInLetters(typed) : PoseFolderNameWindow(typed);
+    name = CStr255_AC(std::string_view(UTF8ToMacRoman(typed)));
+    if (MacRomanToUTF8(name.View()) != typed)
+        inLetters = typed;
+    return answer;
+}
+
+// The folder of a name in letters beyond Mac OS Roman, inside the main images folder: one path component there
+// ('/' becomes ':', as for every name).
+std::optional<fs::path> FolderInLetters(const FSSpec& main, std::string name) {
+    std::replace(name.begin(), name.end(), '/', ':');
+    const std::optional<fs::path> parent = files::FolderPath(main.vRefNum, main.parID);
+    if (!parent || name.empty() || name == "." || name == "..")
+        return std::nullopt;
+    return *parent / name;
+}
+
+// Makes (or takes, when a folder of that name is there) the sitting folder of a name in its own letters: an item
+// of that name that is not a folder gets the first free number, as for any name. `made` says it was made.
+OSErr MakeFolderInLetters(const FSSpec& main, const std::string& name, FSSpec& spec, SInt32& ownID, bool& made) {
+    made = false;
+    const std::optional<fs::path> wanted = FolderInLetters(main, name);
+    if (!wanted)
+        return bdNamErr;
+    fs::path path = *wanted;
+    for (int number = 1; files::ItemExistsAtPath(path) && !files::IsFolderPath(path); ++number) {
+        if (number >= 10000)
+            return dupFNErr;
+        path = wanted->parent_path() / (wanted->filename().string() + " " + std::to_string(number));
+    }
+    if (!files::ItemExistsAtPath(path)) {
+        if (const OSErr err = files::CreateFolderAtPath(path); err != noErr)
+            return err;
+        made = true;
+    }
+    FSRef ref{};
+    if (const OSErr err = FSPathMakeRef(reinterpret_cast<const UInt8*>(path.c_str()), &ref, nullptr); err != noErr)
+        return err;
+    if (const OSErr err = FSRefMakeFSSpec(&ref, &spec); err != noErr)
+        return err;
+    SInt16 vRefNum = 0;
+    return files::FolderID(path, &vRefNum, &ownID) ? noErr : dirNFErr;
 }
 
 FSSpec MainImagesFolder() {
@@ -144,15 +199,21 @@ OSErr FreeFolderName(const FSSpec& main, CStr255_AC& name, FSSpec& spec) {
 }
 
 // The typed-name loop of naming mode 3: 0 with the accepted name, -99 when cancelled, 1 for 'rsme'.
-SInt16 AskForName(const FSSpec& main, CStr255_AC& name) {
+SInt16 AskForName(const FSSpec& main, CStr255_AC& name, std::string& inLetters) {
     for (;;) {
-        const OSType answer = AskFolderName(name);
+        const OSType answer = AskFolderName(name, inLetters);
         if (answer == kCancel)
             return -99;
         if (answer == kResumeSittingFolder)
             return 1;
         if (name.IsEmpty()) {
             DisplayNormalMessage("Please enter a folder name\xC9");
+            continue;
+        }
+        if (!inLetters.empty()) {
+            const std::optional<fs::path> folder = FolderInLetters(main, inLetters);
+            if (!folder || !files::IsFolderPath(*folder) || Alert(kExistingSittingFolderAlert, nullptr) == 1)
+                return 0;
             continue;
         }
         FSSpec spec{};
@@ -222,6 +283,7 @@ SInt16 CreateCustomFolder() {
     const tStartSittingPrefStruct& prefs = *getMyStartSittingPrefs();
     const FSSpec main = MainImagesFolder();
     CStr255_AC name;
+    std::string inLetters;
     switch (prefs.sittingFolderMode) {
     case 4:
         return ChooseExistingFolder(kChooseSittingFolderPrompt) ? 0 : -99;
@@ -236,7 +298,7 @@ SInt16 CreateCustomFolder() {
     case 3: {
         name = Capped(getMyNewCustomFolderName().ToString());
         if (prefs.dontPromptForNames == 0 || name.IsEmpty()) {
-            const SInt16 asked = AskForName(main, name);
+            const SInt16 asked = AskForName(main, name, inLetters);
             if (asked == -99)
                 return -99;
             if (asked == 1)
@@ -247,6 +309,23 @@ SInt16 CreateCustomFolder() {
     default:
         name = BuildDateTimeString();
         break;
+    }
+    if (!inLetters.empty()) {
+        FSSpec spec{};
+        SInt32 ownID = 0;
+        bool made = false;
+        const OSErr err = MakeFolderInLetters(main, inLetters, spec, ownID, made);
+        if (err == noErr) {
+            gSittingFSSpec = spec;
+            gSittingFSSpec.parID = ownID;
+            if (made)
+                SetFolderInfoString(main.vRefNum, main.parID, spec.name, CStr255_AC(kSittingFolderComment));
+        } else {
+            displayFileResultCode(err);
+            DisplayNormalMessage(kFolderErrorStrings, kFolderNotMadeMessage);
+        }
+        HandToInputHandler(gSittingFSSpec);
+        return err;
     }
     // Every name is one item inside the main images folder: the file layer refuses names that would lead out of it.
     FSSpec spec{};

@@ -10,6 +10,7 @@
 #include "platform/macapp/CStr255_AC.h"
 
 #include <functional>
+#include <string>
 
 // The current sitting folder: its volume, its own directory id (in the parent field) and its name.
 extern FSSpec gSittingFSSpec;
@@ -30,6 +31,9 @@ struct SittingFolderDialogs {
     std::function<OSType(CStr255_AC& name)> askFolderName;
     // Poses the base-name window (1021), 'text' showing "Base Name": the dismisser, and the text typed in 'name'.
     std::function<OSType(CStr255_AC& name)> askBaseName;
+    // The sitting-folder window answering the text typed in its own letters (UTF-8); when set it is asked instead
+    // of askFolderName.
+    std::function<OSType(std::string& utf8Name)> askFolderNameInLetters = {};
 };
 // The base-name window (1021) through the installed dialog or the window itself.
 OSType AskPreviewBaseName(CStr255_AC& name);

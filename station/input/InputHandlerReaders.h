@@ -11,6 +11,7 @@
 #include "platform/quickdraw/QDOffscreen.h"
 
 #include <functional>
+#include <string>
 
 struct tCKImageProperties;
 
@@ -84,7 +85,9 @@ struct tChoiceAnswer {
     SInt32 number2 = 0; // 'num2'
     SInt32 number3 = 0; // 'num3'
     CStr255_AC text;    // 'bsnm', the rename window's 'curn' and 'name'
-    FSSpec file{};      // the picture the group-photo confirmation shows ('pict')
+    // The text in UTF-8 where a window shows it in its own letters (the erase window's path); empty: `text`.
+    std::string unicodeText;
+    FSSpec file{}; // the picture the group-photo confirmation shows ('pict')
     // Where the window is placed (all zeros: where its view description puts it), and where it was left.
     Rect frame{0, 0, 0, 0};
 };

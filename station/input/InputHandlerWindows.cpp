@@ -108,6 +108,8 @@ void Preset(TWindow& window, SInt16 view, const tChoiceAnswer& preset, const CSt
         break;
     case kEraseWindow:
         SetText(window, "fldr", preset.text);
+        if (auto* path = Sub<TStaticText>(window, "fldr"); path != nullptr && !preset.unicodeText.empty())
+            path->SetUnicodeText(preset.unicodeText, false);
         break;
     case kGroupPhotoConfirmWindow:
         SetText(window, "file", preset.text);

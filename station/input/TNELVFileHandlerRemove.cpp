@@ -254,15 +254,18 @@ TWindow* TNELVFileHandler::OpenDeleteWindow() {
     return nullptr;
 }
 
-// The path is shown in the window's own letters: its UTF-8 on disk read as Mac OS Roman would garble every letter
-// beyond ASCII.
+// The path is shown in its own letters, the UTF-8 it has on disk, Mac OS Roman or not; the Mac OS Roman text beside
+// it is for the callers that read only that.
 tChoiceAnswer TNELVFileHandler::EraseWindowPreset() const {
     tChoiceAnswer preset;
     if (GetNumberOfFiles() > 0)
-        if (const std::optional<std::filesystem::path> path = files::SpecPath(SpecOf(ImageAt(1))))
+        if (const std::optional<std::filesystem::path> path = files::SpecPath(SpecOf(ImageAt(1)))) {
             preset.text = CStr255_AC(std::string_view(UTF8ToMacRoman(path->string())));
+            preset.unicodeText = path->string();
+        }
     // Cut at the end to the width of the window's text.
     TruncString(kEraseFolderTextWidth, preset.text.Ptr(), truncEnd);
+    TruncUTF8Text(kEraseFolderTextWidth, preset.unicodeText, truncEnd);
     return preset;
 }
 

@@ -7,6 +7,8 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
@@ -49,6 +51,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -426,6 +431,17 @@ void TPreviewImage::SetFileSpecs() {
     }
     if (fCaption != nullptr) {
         fCaption->SetText(PreviewCaption(name, size, fImage->GetRotation()), true);
+        // A name with letters Mac OS Roman cannot hold is shown as it is on disk (a ':' there is the Mac's '/').
+        FSSpec spec{};
+        if (fImage->GetFile() != nullptr)
+            fImage->GetFile()->GetFileSpec(spec);
+        if (const std::optional<std::filesystem::path> path = files::SpecPath(spec)) {
+            std::string onDisk = path->filename().string();
+            std::replace(onDisk.begin(), onDisk.end(), ':', '/');
+            if (MacRomanToUTF8(UTF8ToMacRoman(onDisk)) != onDisk)
+                fCaption->SetUnicodeText(
+                    onDisk + MacRomanToUTF8(PreviewCaption(CStr255_AC(), size, fImage->GetRotation()).View()), true);
+        }
         fCaption->SetFile(fImage->GetFile());
     }
     // The floater shows the file's own size, not turned.

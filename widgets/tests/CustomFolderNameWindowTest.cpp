@@ -5,9 +5,11 @@
 #include "widgets/tests/WidgetTestSupport.h"
 
 #include "foundation/TimeStrings.h"
+#include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/testing/ScriptedAlerts.h"
 #include "prefs/InternetUploadPrefs.h"
 #include "prefs/StartSittingPrefs.h"
 #include "widgets/TCustomFolderNameWindow.h"
@@ -164,6 +166,27 @@ TEST_F(CustomFolderNameWindowTest, OkStoresTheControlsAndCancelLeavesTheSettings
     EXPECT_EQ(CStr255_AC(ConstStr255Param(r.folderNameText)).ToString(), "Hall");
     EXPECT_EQ(CStr255_AC(ConstStr255Param(r.customerNameText)).ToString(), "Jones");
     EXPECT_TRUE(fApp->GetWindows().empty());
+}
+
+// Letters the settings cannot keep (Mac OS Roman only) are stored as '^', and the operator is told which.
+TEST_F(CustomFolderNameWindowTest, LettersTheSettingsCannotKeepAreNamed) {
+    ScopedScriptedAlerts alerts;
+    WhileFolderWindowPosed(
+        [this](TWindow* window) {
+            ClickView(window, "rad1");
+            ClickView(window, "flnm");
+            for (const char32_t letter : std::u32string(U"\u0141\u00F3d\u017A")) {
+                input::Enqueue(EventRecord{keyDown, 0, TickCount(), Point{0, 0}, 0, letter});
+                Serve();
+            }
+        },
+        "ok  ");
+    EXPECT_TRUE(GoToCustomFolderNameWindow());
+    EXPECT_EQ(CStr255_AC(ConstStr255Param(getMyStartSittingPrefs()->customerNameText)).ToString(), "^\x97"
+                                                                                                   "d^");
+    ASSERT_EQ(alerts->requests().size(), 1u);
+    EXPECT_NE(alerts->requests().front().message.find("U+0141, U+017A"), std::string::npos)
+        << alerts->requests().front().message;
 }
 
 } // namespace

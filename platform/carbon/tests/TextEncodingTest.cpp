@@ -160,3 +160,15 @@ TEST(TextEncoding, PascalStrings) {
 }
 
 } // namespace
+
+// The characters of a UTF-8 text one by one and back; what is not a character becomes U+FFFD.
+TEST(TextEncoding, UTF8AsCharactersAndBack) {
+    const std::string text = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xE5\x86\x99\xF0\x9F\x93\xB7";
+    EXPECT_EQ(UTF8ToUTF32(text), U"\u0141\u00F3d\u017A \u5199\U0001F4F7");
+    EXPECT_EQ(UTF32ToUTF8(UTF8ToUTF32(text)), text);
+    EXPECT_EQ(UTF8ToUTF32("a\xFF"
+                          "b"),
+              U"a\uFFFDb");
+    EXPECT_EQ(UTF32ToUTF8(std::u32string{U'a', char32_t(0xD800), char32_t(0x110000)}), "a\xEF\xBF\xBD\xEF\xBF\xBD");
+}

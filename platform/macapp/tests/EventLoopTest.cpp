@@ -110,6 +110,45 @@ TEST_F(EventLoopTest, AFieldTakesNoMoreThanItsMaximumLength) {
     EXPECT_EQ(input::BeepCount(), 1);
 }
 
+// Keys that carry a letter Mac OS Roman cannot hold (character code 0) type it; the field's Mac OS Roman text has
+// '^' in its place, one for one, and the field names such letters. Editing counts letters, not bytes.
+TEST_F(EventLoopTest, AFieldKeepsTheLettersItsKeysCarry) {
+    TRecordingWindow* window = OpenControlsWindow();
+    auto* name = Find<TEditText>(window, "name");
+    name->SetTarget();
+    name->SetSelection(0, 255, false);
+    auto typeLetter = [](unsigned char charCode, char32_t letter) {
+        input::Enqueue(EventRecord{keyDown, charCode, TickCount(), Point{0, 0}, 0, letter});
+    };
+    typeLetter(0, U'\u0141');
+    typeLetter(0x97, U'\u00F3');
+    fInput.pressKey('d'); // a key as the Mac sent it, with no letter beside its code
+    typeLetter(0, U'\u017A');
+    Serve(4);
+    EXPECT_EQ(name->GetUnicodeText(), "\xC5\x81\xC3\xB3"
+                                      "d\xC5\xBA");
+    EXPECT_EQ(name->GetText().ToString(), "^\x97"
+                                          "d^");
+    EXPECT_EQ(name->GetLettersOutsideMacRoman(), "\xC5\x81\xC5\xBA");
+    EXPECT_EQ(EventsFrom(window, "name").size(), 4u);
+
+    fInput.pressKey(chLeft);
+    fInput.pressKey(chBackspace);
+    Serve(2);
+    EXPECT_EQ(name->GetUnicodeText(), "\xC5\x81\xC3\xB3\xC5\xBA");
+
+    // A text set in Mac OS Roman is all Mac OS Roman again; one set in UTF-8 is cut to 255 letters.
+    name->SetText(CStr255_AC("Anna"), false);
+    EXPECT_EQ(name->GetUnicodeText(), "Anna");
+    EXPECT_TRUE(name->GetLettersOutsideMacRoman().empty());
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "\xC5\x82";
+    name->SetUnicodeText(many, false);
+    EXPECT_EQ(name->GetText().Length(), 255);
+    EXPECT_EQ(name->GetUnicodeText(), many.substr(0, 510));
+}
+
 class TPhaseTracker : public TTracker {
 public:
     TPhaseTracker(TView* view, const CLongPoint_AC& mouse, std::vector<TrackPhase>& phases, bool& done,

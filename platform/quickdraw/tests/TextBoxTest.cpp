@@ -152,3 +152,66 @@ TEST_F(TextBoxes, TruncationPutsTheEllipsisAtTheEndOrTheMiddle) {
 }
 
 } // namespace
+
+namespace {
+
+// A UTF-8 text is measured, drawn and cut by its letters, Mac OS Roman or not: "Łódź" is four characters wide, its
+// Ł is drawn as itself (not as the '^' Mac OS Roman would put for it), and a cut falls between letters.
+TEST_F(TextBoxes, UTF8TextKeepsItsLettersAndIsCutBetweenThem) {
+    ASSERT_GT(cw, 0);
+    EXPECT_EQ(UTF8TextWidth("\xC5\x81\xC3\xB3"
+                            "d\xC5\xBA"),
+              4 * cw);
+    auto inkOf = [this](const char* utf8) {
+        w.fill(kGreen);
+        MoveTo(10, 30);
+        DrawUTF8Text(utf8);
+        std::string ink;
+        for (int y = 10; y < 40; ++y)
+            for (int x = 10; x < 10 + cw; ++x)
+                ink += w.at(x, y) == kGreen ? '.' : '#';
+        return ink;
+    };
+    EXPECT_NE(inkOf("\xC5\x81"), inkOf("^"));
+    EXPECT_NE(inkOf("\xC5\x81"), inkOf("L")) << "the stroke of the \xC5\x81 is missing";
+
+    struct Case {
+        const char* text;
+        int widthInChars;
+        SInt16 where;
+        const char* expected;
+        SInt16 result;
+    };
+    const Case cases[] = {
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         4, truncEnd,
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         notTruncated},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA 1",
+         4, truncEnd,
+         "\xC5\x81\xC3\xB3"
+         "d\xE2\x80\xA6",
+         truncated},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA 1",
+         4, truncMiddle,
+         "\xC5\x81\xC3\xB3\xE2\x80\xA6"
+         "1",
+         truncated},
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         0, truncEnd, "", truncated},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(TruncUTF8Text(SInt16(c.widthInChars * cw), text, c.where), c.result) << c.text;
+        EXPECT_EQ(text, c.expected) << c.text << " " << c.widthInChars;
+    }
+    std::string text = "abc";
+    EXPECT_EQ(TruncUTF8Text(-1, text, truncEnd), truncErr);
+}
+
+} // namespace

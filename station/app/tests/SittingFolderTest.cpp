@@ -239,6 +239,48 @@ TEST_F(SittingFolderTest, TheTypedNameWindowAsksAgainUntilANameIsAccepted) {
     EXPECT_EQ(everything(), (std::set<std::string>{"Application", "MAIN IMAGES FOLDER", "MAIN IMAGES FOLDER/Taken"}));
 }
 
+// A name typed in letters Mac OS Roman cannot hold names the folder on disk in those letters: made, asked about when
+// it is there, then reused; a file of the name is left alone.
+TEST_F(SittingFolderTest, ATypedNameKeepsItsLettersOnDisk) {
+    prefs().sittingFolderMode = 3;
+    prefs().dontPromptForNames = 0;
+    const std::string name = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xE5\x86\x99\xE7\x9C\x9F"; // Łódź 写真
+    SittingFolderDialogs dialogs;
+    std::vector<std::string> shown;
+    dialogs.askFolderNameInLetters = [&](std::string& typed) {
+        shown.push_back(typed);
+        typed = name;
+        return FOUR_CHAR_CODE("ok  ");
+    };
+    SetSittingFolderDialogs(dialogs);
+    EXPECT_EQ(CreateCustomFolder(), 0);
+    EXPECT_EQ(sittingPath(), fMain / name);
+    EXPECT_TRUE(fAlerts->alertIDs().empty());
+
+    // There now: alert 1005 asks, and the folder is taken.
+    fAlerts->answer({1});
+    EXPECT_EQ(CreateCustomFolder(), 0);
+    EXPECT_EQ(sittingPath(), fMain / name);
+    const std::vector<SInt16> ids = fAlerts->alertIDs();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), kExistingSittingFolderAlert), 1);
+
+    // A file of a typed name is left alone: the folder takes the first free number.
+    const std::string other = "Zo\xC3\xAB \xC5\x81";
+    filetest::writeFile(fMain / other, "notes");
+    dialogs.askFolderNameInLetters = [&](std::string& typed) {
+        typed = other;
+        return FOUR_CHAR_CODE("ok  ");
+    };
+    SetSittingFolderDialogs(dialogs);
+    EXPECT_EQ(CreateCustomFolder(), 0);
+    EXPECT_EQ(sittingPath(), fMain / (other + " 1"));
+    EXPECT_EQ(filetest::readFile(fMain / other), "notes");
+    EXPECT_EQ(everything(),
+              (std::set<std::string>{"Application", "MAIN IMAGES FOLDER", "MAIN IMAGES FOLDER/" + name,
+                                     "MAIN IMAGES FOLDER/" + other, "MAIN IMAGES FOLDER/" + other + " 1"}));
+}
+
 TEST_F(SittingFolderTest, AMissingMainImagesFolderIsReported) {
     prefs().sittingFolderMode = 1;
     fs::remove_all(fMain);

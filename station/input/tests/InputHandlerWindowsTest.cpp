@@ -120,6 +120,11 @@ TEST_F(InputHandlerWindows, EachWindowShowsItsPresetAndAnswersWhatTheOperatorLef
     sort.number1 = 3;
     sort.cluster = 2;
     tChoiceAnswer check = Preset(FOUR_CHAR_CODE("alli"), 4, "\xD2Studio\xD3");
+    tChoiceAnswer unicodePath = Preset(FOUR_CHAR_CODE("alli"), 0,
+                                       "/home/^\x97"
+                                       "d^/a.jpg");
+    unicodePath.unicodeText = "/home/\xC5\x81\xC3\xB3"
+                              "d\xC5\xBA/a.jpg";
     tChoiceAnswer customers;
     customers.number1 = SInt32(3'800'000'000u); // a date in 2024
     customers.box2 = true;
@@ -299,6 +304,18 @@ TEST_F(InputHandlerWindows, EachWindowShowsItsPresetAndAnswersWhatTheOperatorLef
          Preset(FOUR_CHAR_CODE("alli"), 0, "/home/studio/sitting/a.jpg"),
          "",
          [](TWindow& w) { EXPECT_EQ(TextOf(w, "fldr"), "/home/studio/sitting/a.jpg"); },
+         {FOUR_CHAR_CODE("dele")},
+         "",
+         [](const tChoiceAnswer& a) { EXPECT_EQ(a.dismisser, FOUR_CHAR_CODE("dele")); }},
+        {"erase: a path in letters beyond Mac OS Roman shown in them",
+         kEraseWindow,
+         FOUR_CHAR_CODE("eras"),
+         unicodePath,
+         "",
+         [](TWindow& w) {
+             EXPECT_EQ(Find<TStaticText>(&w, "fldr")->GetUnicodeText(), "/home/\xC5\x81\xC3\xB3"
+                                                                        "d\xC5\xBA/a.jpg");
+         },
          {FOUR_CHAR_CODE("dele")},
          "",
          [](const tChoiceAnswer& a) { EXPECT_EQ(a.dismisser, FOUR_CHAR_CODE("dele")); }},

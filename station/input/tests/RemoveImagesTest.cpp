@@ -232,9 +232,12 @@ TEST_F(RemoveImages, LeavingThePreviewOffersTheEraseOnlyWithPictures) {
     EXPECT_FALSE(fs::exists(empty));
 }
 
-// The erase window shows the picture's path in its own letters, not its UTF-8 bytes read as Mac OS Roman.
+// The erase window shows the picture's path in its own letters, not its UTF-8 bytes read as Mac OS Roman, and
+// letters Mac OS Roman cannot hold too.
 TEST_F(RemoveImages, TheEraseWindowShowsThePathInItsOwnLetters) {
-    const fs::path family = folder("Zo\xC3\xAB M\xC3\xBCller");
+    const std::string name = "Zo\xC3\xAB M\xC3\xBCller \xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xE5\x86\x99\xE7\x9C\x9F";
+    const fs::path family = folder(name);
     handler.ClearFileList();
     add(picture(family, "a.jpg"));
     inputtest::ScriptedWindows windows;
@@ -246,6 +249,12 @@ TEST_F(RemoveImages, TheEraseWindowShowsThePathInItsOwnLetters) {
     ASSERT_EQ(windows.asked.size(), 1u);
     const std::string shown = MacRomanToUTF8(windows.asked[0].second.text.ToString());
     EXPECT_NE(shown.find("Zo\xC3\xAB M\xC3\xBCller"), std::string::npos) << shown;
+    // The folder's name as far as the window's width holds it (the test's folder is a long one).
+    const std::string whole = windows.asked[0].second.unicodeText;
+    EXPECT_NE(whole.find("Zo\xC3\xAB M\xC3\xBCller \xC5\x81\xC3\xB3"
+                         "d\xC5\xBA"),
+              std::string::npos)
+        << whole;
 }
 
 TEST_F(RemoveImages, TheEraseWindowsShowTheFirstPictureTheFolderAndTheCount) {

@@ -316,6 +316,48 @@ TEST_F(DisplayTest, ATextFieldShowsItsCaretAndSelectionAndTakesTheEditingKeysAnd
     window->Close();
 }
 
+// Letters Mac OS Roman cannot hold, typed on the keyboard, stay in the field: its Unicode text reads back as typed,
+// its Mac OS Roman text has '^' for them and the field names them; they are copied to the desktop's clipboard as
+// they are and pasted back whole.
+TEST_F(DisplayTest, ATextFieldKeepsLettersBeyondMacOSRoman) {
+    TSampleWindow* window = ShownSampleWindow();
+    ASSERT_NE(window, nullptr) << "the window was not shown";
+    auto* name = dynamic_cast<TEditText*>(window->FindSubView(ID("name")));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(CenterOnScreen(name))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return name->IsTarget(); }));
+    const std::string typed = "\xC3\x89tude \xC5\x81\xC3\xB3"
+                              "d\xC5\xBA \xE5\x86\x99\xE7\x9C\x9F"; // Étude Łódź 写真
+    ASSERT_TRUE(displaytest::BindLettersFor(typed));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::TypeArgs(typed, 40)));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return name->GetUnicodeText() == typed; }))
+        << "the field holds \"" << name->GetUnicodeText() << "\"";
+    EXPECT_EQ(name->GetText().ToString(), "\x83tude ^\x97"
+                                          "d^ ^^");
+    EXPECT_EQ(name->GetLettersOutsideMacRoman(), "\xC5\x81\xC5\xBA\xE5\x86\x99\xE7\x9C\x9F");
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(Screenshot("text-field-letters.png"));
+
+    // Backspace takes one letter, not one byte of it.
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("BackSpace")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return name->GetUnicodeText() == typed.substr(0, typed.size() - 3); }))
+        << "the field holds \"" << name->GetUnicodeText() << "\"";
+
+    // Select all, copy: the clipboard has the letters; pasted at the end they come back whole.
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+a")));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+c")));
+    const QString copied = QString::fromStdString(typed.substr(0, typed.size() - 3));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return QGuiApplication::clipboard()->text() == copied; }))
+        << "the clipboard holds \"" << QGuiApplication::clipboard()->text().toStdString() << "\"";
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("End")));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("\xE7\x9C\x9F"));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+v")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return name->GetUnicodeText() == typed; }))
+        << "the field holds \"" << name->GetUnicodeText() << "\"";
+    window->Close();
+}
+
 TEST_F(DisplayTest, HelpBalloonsAndThePathMenuOfTheProxyFile) {
     TempFolder home;
     const fs::path folder = home.path() / "Jobs Printed";

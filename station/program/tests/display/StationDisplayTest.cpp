@@ -799,14 +799,31 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(spool.empty());
     kDriver.ServeUntil([] { return false; }, 300ms);
 
-    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
-    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
+    auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
+        return Shown(preview);
+    })) << "the sitting did not open the preview window";
+    // The pictures' names have letters Mac OS Roman cannot hold: the "Delete Images" window shows them (below).
+    constexpr int kDayPictures = 20;
+    const std::string lodz = "\xC5\x81\xC3\xB3\x64\xC5\xBA"; // Łódź
+    const auto pictureName = [&](int n) { return lodz + " " + std::to_string(n) + ".JPG"; };
+    for (int n = 1; n <= 3; ++n)
+        testing_support::WriteBytes(hotFolder / pictureName(n), testing_support::EncodeGrayJPEG(432, 300));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 3; })) << hot->GetNumberOfFiles();
     ASSERT_TRUE(kDriver.ServeUntil([&] {
         auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
         return view != nullptr && view->GetOffscreen() != nullptr;
     })) << "no picture is shown";
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-1-sitting.png"));
+    // The caption under the picture shows its name in its own letters.
+    const auto caption = [&] {
+        auto* text = dynamic_cast<TStaticText*>(preview->FindSubView(FOUR_CHAR_CODE("file")));
+        return text != nullptr ? text->GetUnicodeText() : std::string("<no caption>");
+    };
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return caption().rfind(lodz, 0) == 0; })) << caption();
     const auto portrait = [&] {
         auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
         if (view == nullptr || view->GetOffscreen() == nullptr)
@@ -818,6 +835,7 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(portrait());
 
     // A click on the second thumbnail shows its picture.
+    TWindow* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
     TN_UPThumbNailView* strip = ThumbnailStrip();
     ASSERT_NE(strip, nullptr);
     ASSERT_GE(strip->GetCells().size(), 3u);
@@ -936,11 +954,39 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4-f1-printed.png"));
 
+    // The day's twenty pictures in: the strip follows the newest, goes back a page with First and on by one picture
+    // with Next.
+    for (int n = 4; n <= kDayPictures; ++n)
+        testing_support::WriteBytes(hotFolder / pictureName(n), testing_support::EncodeGrayJPEG(432, 300));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == kDayPictures; })) << hot->GetNumberOfFiles();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4a-twenty-pictures-in.png"));
+    const auto clickPaging = [&](const char(&id)[5]) {
+        for (TWindow* window : {thumbnails, static_cast<TWindow*>(preview)})
+            if (TView* button = window->FindSubView(FOUR_CHAR_CODE(id)); button != nullptr && button->IsShown())
+                return kDriver.RunXdotool(ClickView(*window, id));
+        return false;
+    };
+    const SInt16 newest = strip->GetPaging().firstShown;
+    EXPECT_GT(newest, 1) << "the strip does not show the newest pictures";
+    ASSERT_TRUE(clickPaging("frst")) << "the strip has no First button";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return strip->GetPaging().firstShown < newest; }))
+        << "First did not page the strip back: " << strip->GetPaging().firstShown;
+    const SInt16 back = strip->GetPaging().firstShown;
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4b-strip-a-page-back.png"));
+    ASSERT_TRUE(clickPaging("next")) << "the strip has no Next button";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return strip->GetPaging().firstShown == back + 1; }))
+        << "Next did not page the strip on: " << strip->GetPaging().firstShown;
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-4c-strip-paged-on.png"));
+
     // Back at the start the station asks what becomes of the sitting's pictures: they are kept. The originals in
     // the hot folder are gone, as a camera's card is taken out (else it asks about them too).
-    for (int n = 1; n <= 3; ++n)
-        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    for (int n = 1; n <= kDayPictures; ++n)
+        fs::remove(hotFolder / pictureName(n));
     pid_t keep = -1;
+    std::string erasePath;
     std::optional<std::chrono::steady_clock::time_point> askedAt;
     QTimer erase;
     erase.setInterval(50);
@@ -950,6 +996,8 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
             return;
         if (!askedAt) {
             askedAt = std::chrono::steady_clock::now();
+            if (auto* path = dynamic_cast<TStaticText*>(ask->FindSubView(FOUR_CHAR_CODE("fldr"))))
+                erasePath = path->GetUnicodeText();
             return;
         }
         if (std::chrono::steady_clock::now() - *askedAt > 500ms) {
@@ -961,6 +1009,12 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return Shown(start); })) << "Escape goes back to the start window";
     erase.stop();
+    // The path as far as the window's width holds it: cut at the end (…) or whole, with the picture's letters.
+    const bool cut = erasePath.size() > 3 && erasePath.compare(erasePath.size() - 3, 3, "\xE2\x80\xA6") == 0;
+    EXPECT_FALSE(erasePath.empty());
+    EXPECT_TRUE(cut || erasePath.find("/" + lodz + " ") != std::string::npos)
+        << "the Delete Images window does not show the picture's path in its letters: " << erasePath;
+    EXPECT_EQ(erasePath.find('^'), std::string::npos) << erasePath;
     if (keep > 0)
         waitpid(keep, nullptr, 0);
     kDriver.ServeUntil([] { return false; }, 300ms);
