@@ -45,6 +45,7 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/OverlayBrowsers.h"
 #include "station/editor/TemplateThumbnails.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
@@ -56,6 +57,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
@@ -159,11 +161,6 @@ void InstallStandInsOfPartsNotBuilt() {
                              "DropViewNeighbourCalls.setDropView", "DropViewNeighbourCalls.paletteTool",
                              "DropViewNeighbourCalls.doubleClickZoom"})
         InstallStandIn(slot, "the keying tool palettes and the full-screen keying window [KW1]");
-    // The overlay view and its pick window.
-    for (const char* slot :
-         {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
-          "DropViewNeighbourCalls.pickOverlay", "OverlayViewCalls.create", "OverlayViewCalls.setOffscreen"})
-        InstallStandIn(slot, "the overlay browsers and overlay view [ED3]");
     // The N-up chroma-key window and the page attributes of the N-up template view.
     InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
@@ -214,14 +211,36 @@ void InstallKeyingWindowAnswers() {
     InstallKeyedPictureCalls(std::move(pictures));
 }
 
-// The drop page's RGB values window shows the pixel under the pointer.
+// The drop page's RGB values window shows the pixel under the pointer; its overlays are the editor's overlay views,
+// and the pick window chooses among them.
 void InstallDropViewNeighbours() {
     DropViewNeighbourCalls neighbours;
     neighbours.showRGBValues = [](TView* values, SInt16 red, SInt16 green, SInt16 blue, SInt16 h, SInt16 v) {
         if (auto* view = dynamic_cast<TRGBValuesView*>(values))
             view->SetRGBValues(CPoint_AC(h, v), red, green, blue);
     };
+    neighbours.overlayOf = [](TView* view) -> TOverlayObject* {
+        auto* overlay = dynamic_cast<TOverlayView*>(view);
+        return overlay != nullptr ? overlay->GetOverlayObject() : nullptr;
+    };
+    neighbours.updateRelativeGraphics = [](TView* view) {
+        if (auto* overlay = dynamic_cast<TOverlayView*>(view))
+            overlay->UpdateRelativeGraphics();
+    };
+    neighbours.pickOverlay = [](const std::vector<TView*>& views) { return PickOverlayOf(views); };
     InstallDropViewNeighbourCalls(std::move(neighbours));
+
+    OverlayViewCalls overlays;
+    overlays.create = [](TView* dropView, const Rect& frame, bool maskCopy, TOverlayObject* object) {
+        return NewOverlayViewOnPage(dropView, frame, maskCopy, object);
+    };
+    overlays.setOffscreen = [](TView* view, GWorldPtr offscreen, SInt16 mode) {
+        if (auto* overlay = dynamic_cast<TOverlayView*>(view))
+            overlay->SetOffscreen(offscreen, mode);
+        else if (offscreen != nullptr)
+            myDisposeGWorld(offscreen, false); // handed over: freed when no overlay view takes it
+    };
+    InstallOverlayViewCalls(overlays);
 }
 
 // What the preview window's thumbnail tools and production-station exchange ask of the station: the camera side,

@@ -44,6 +44,7 @@
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -150,6 +151,8 @@ protected:
     ~StationStartUp() override {
         // The cache files' folder lies in this test's folders.
         deleteCacheFileHandler();
+        // The graphics folder named by the start-up goes with this test's folders.
+        SetOverlayGraphicsFolder(FSSpec{});
         DisposePreferenceDocument();
         fApp.reset();
         setCurrentCameraHandler(nullptr);
