@@ -384,7 +384,8 @@ void TFolderOverlayList::DrawCell(const GridCell& cell, const CLongRect_AC& rect
         PicHandle picture = GetPictureHandle(cell);
         if (picture == nullptr)
             return;
-        const Rect frame = (*picture)->picFrame;
+        Rect frame{};
+        QDGetPictureBounds(picture, &frame);
         const Rect drawn = PictureRect(area, SInt16(frame.right - frame.left), SInt16(frame.bottom - frame.top));
         DrawPicture(picture, &drawn);
         KillPicture(picture);
@@ -395,12 +396,11 @@ void TFolderOverlayList::DrawCell(const GridCell& cell, const CLongRect_AC& rect
     TextFont(kNameFont);
     TextSize(kNameSize);
     ForeColor(blackColor);
-    // Centred on the row, cut at the cell's edges.
+    // Centred on the row.
     FontInfo info;
     GetFontInfo(&info);
     const SInt16 width = StringWidth(text.Ptr());
     const SInt16 baseline = SInt16((area.top + area.bottom + info.ascent - info.descent) / 2);
-    ClipRect(&area);
     MoveTo(SInt16((area.left + area.right - width) / 2), baseline);
     DrawString(text.Ptr());
 }
