@@ -52,6 +52,7 @@ namespace {
                       HookMemberOf("showRGBValues", &DropViewNeighbourCalls::showRGBValues),
                       HookMemberOf("overlayOf", &DropViewNeighbourCalls::overlayOf),
                       HookMemberOf("updateRelativeGraphics", &DropViewNeighbourCalls::updateRelativeGraphics),
+                      HookMemberOf("drawOverlay", &DropViewNeighbourCalls::drawOverlay),
                       HookMemberOf("pickOverlay", &DropViewNeighbourCalls::pickOverlay),
                       HookMemberOf("doubleClickZoom", &DropViewNeighbourCalls::doubleClickZoom));
 

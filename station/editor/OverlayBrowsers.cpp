@@ -192,6 +192,18 @@ void TOverlayView::Draw(const CLongRect_AC&) {
     }
 }
 
+void TOverlayView::DrawWithOffset(GWorldPtr port, const Rect& at) const {
+    if (fOffscreen == nullptr || port == nullptr)
+        return;
+    const Rect whole = myGetPortRect(fOffscreen);
+    if (fMode == kModeFitted) {
+        const Rect fitted = ResizeToFit(at, whole);
+        myCopyBits(fOffscreen, port, &whole, &fitted, srcCopy, nullptr);
+        return;
+    }
+    myCopyOverlayWithMask(1, fOffscreen, port, &whole, &at);
+}
+
 bool TOverlayView::HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
     if (!IsShown() || !ContainsMouse(theMouse) || event == nullptr || !event->IsOptionKeyPressed() ||
         !WantsToBeTarget())

@@ -63,6 +63,8 @@ public:
     // Into the drop view's drawing offscreen at the view's frame: modes 5 and 10 through the mask (or
     // transparently), 1 cropped to the frame, any other fitted into it; nothing without an offscreen.
     void Draw(const CLongRect_AC& area) override;
+    // Into another offscreen at the rectangle given: through the mask, a group photo (mode 4) fitted into it.
+    void DrawWithOffset(GWorldPtr port, const Rect& at) const;
     // With the option key the view becomes the target (its browser opens); otherwise the click is not handled.
     bool HandleMouseDown(const CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
     // A text view refuses to become the target.

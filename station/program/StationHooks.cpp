@@ -227,6 +227,10 @@ void InstallDropViewNeighbours() {
         if (auto* overlay = dynamic_cast<TOverlayView*>(view))
             overlay->UpdateRelativeGraphics();
     };
+    neighbours.drawOverlay = [](TView* view, GWorldPtr offscreen, const Rect& at) {
+        if (auto* overlay = dynamic_cast<TOverlayView*>(view))
+            overlay->DrawWithOffset(offscreen, at);
+    };
     neighbours.pickOverlay = [](const std::vector<TView*>& views) { return PickOverlayOf(views); };
     InstallDropViewNeighbourCalls(std::move(neighbours));
 

@@ -162,6 +162,19 @@ TEST_F(OverlayBrowsers, TheDropPageShowsItsFileOverlayAndADroppedColumnReplacesI
     EXPECT_LT(PixelRed(PagePixel(100, 100)), 160);
     EXPECT_EQ(PixelRed(PagePixel(30, 30)), 255);
 
+    // A keyed frame composes the overlay into its own offscreen at the rectangle it gives.
+    const Rect bounds{0, 0, 60, 60};
+    GWorldPtr composed = myNewGWorld(&bounds);
+    ASSERT_NE(composed, nullptr);
+    fillPixelMap(composed, 0xFFFFFFFF);
+    view->DrawWithOffset(composed, Rect{10, 10, 50, 50});
+    {
+        LockedGWorldInfo pixels(composed);
+        EXPECT_LT(PixelRed(GWorldInfoRow(pixels.info, 30)[30]), 160);
+        EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 5)[5]), 255);
+    }
+    myDisposeGWorld(composed, false);
+
     TFolderOverlayList list;
     list.SetOverlayView(view);
     list.SetCategory(CStr255_AC("Borders"));
