@@ -112,14 +112,7 @@ TOverlayView::TOverlayView(const TOverlayView& other)
 TOverlayView::~TOverlayView() {
     if (fOffscreen != nullptr)
         myDisposeGWorld(fOffscreen, false);
-    if (fBrowser != nullptr) {
-        TWindow* browser = fBrowser;
-        fBrowser = nullptr;
-        if (auto* list = dynamic_cast<TFolderOverlayList*>(browser->FindSubView(kListID)))
-            list->SetOverlayView(nullptr);
-        browser->SetFreeOnClosing(true);
-        browser->Close();
-    }
+    CloseBrowser();
     delete fDragHandler;
 }
 
@@ -247,15 +240,19 @@ void TOverlayView::OpenBrowser() {
     AddAdorner(new TDoubleSizeFrameAdorner, kFramePriority, true);
 }
 
+void TOverlayView::CloseBrowser() {
+    if (fBrowser == nullptr)
+        return;
+    TWindow* browser = fBrowser;
+    fBrowser = nullptr;
+    if (auto* list = dynamic_cast<TFolderOverlayList*>(browser->FindSubView(kListID)))
+        list->SetOverlayView(nullptr);
+    browser->SetFreeOnClosing(true);
+    browser->Close();
+}
+
 bool TOverlayView::WillingToResignTarget() {
-    if (fBrowser != nullptr) {
-        TWindow* browser = fBrowser;
-        fBrowser = nullptr;
-        if (auto* list = dynamic_cast<TFolderOverlayList*>(browser->FindSubView(kListID)))
-            list->SetOverlayView(nullptr);
-        browser->SetFreeOnClosing(true);
-        browser->Close();
-    }
+    CloseBrowser();
     DeleteAdorner(kFrameAdorner, true);
     return TView::WillingToResignTarget();
 }

@@ -76,6 +76,8 @@ public:
 
 private:
     void OpenBrowser();
+    // The browser closes, its list serving no view any more.
+    void CloseBrowser();
 
     GWorldPtr fOffscreen = nullptr;
     bool fMaskCopy = false;

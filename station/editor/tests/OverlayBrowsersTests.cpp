@@ -19,6 +19,7 @@
 #include "station/composition/TDropView.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/OverlayFolders.h"
+#include "station/editor/tests/OverlayViewSupport.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -53,30 +54,16 @@ protected:
             testing_support::WriteBytes(fGraphics / "Borders" / name, testing_support::EncodeGrayJPEG(width, 24));
         fs::create_directories(fGraphics / "Empty");
         SetOverlayGraphicsFolder(FolderOf(fGraphics));
-        ImageFileReaders readers;
-        readers.jpegQuality = [] { return SInt16(90); };
-        readers.applyEmbeddedProfile = [] { return SInt16(0); };
-        readers.thumbnailSize = [] { return Point{120, 160}; };
-        readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-        InstallImageFileReaders(readers);
-        // As the station wires the page to the overlay views.
-        OverlayViewCalls calls;
-        calls.create = [](TView* page, const Rect& frame, bool maskCopy, TOverlayObject* object) {
-            return NewOverlayViewOnPage(page, frame, maskCopy, object);
-        };
-        calls.setOffscreen = [](TView* view, GWorldPtr offscreen, SInt16 mode) {
-            static_cast<TOverlayView*>(view)->SetOffscreen(offscreen, mode);
-        };
-        InstallOverlayViewCalls(calls);
+        // As the station reads the graphics and wires the page to the overlay views.
+        overlayviewtest::InstallReadersAndOverlayViews();
         gLastCategory[0] = 0;
     }
     ~OverlayBrowsers() override {
         for (TWindow* window : std::vector<TWindow*>(fApp->GetWindows()))
             window->Close();
         fPage.reset();
-        InstallOverlayViewCalls({});
+        overlayviewtest::ResetReadersAndOverlayViews();
         SetResizeProgressHooks({});
-        ResetImageFileReaders();
         SetOverlayGraphicsFolder(FSSpec{});
     }
 

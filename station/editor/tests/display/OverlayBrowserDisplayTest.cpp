@@ -13,6 +13,7 @@
 #include "station/editor/EditorClasses.h"
 #include "station/editor/OverlayBrowsers.h"
 #include "station/editor/OverlayFolders.h"
+#include "station/editor/tests/OverlayViewSupport.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/TLayoutObject.h"
@@ -55,12 +56,7 @@ protected:
             return;
         fStation.emplace(fTemp.path(), "com.nelv.tests.overlaybrowser.display");
         InstallResizeProgressHooks();
-        ImageFileReaders readers;
-        readers.jpegQuality = [] { return SInt16(90); };
-        readers.applyEmbeddedProfile = [] { return SInt16(0); };
-        readers.thumbnailSize = [] { return Point{120, 160}; };
-        readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-        InstallImageFileReaders(readers);
+        overlayviewtest::InstallReadersAndOverlayViews();
         fGraphics = fTemp.path() / files::MacNameToDiskName(kOverlayGraphicsFolderName);
         // Three framed graphics of their own colours.
         const struct {
@@ -80,20 +76,11 @@ protected:
             ASSERT_TRUE(image.save(QString::fromStdString((fGraphics / "Borders" / graphic.name).string()), "JPG"));
         }
         SetOverlayGraphicsFolder(FolderOf(fGraphics));
-        OverlayViewCalls calls;
-        calls.create = [](TView* page, const Rect& frame, bool maskCopy, TOverlayObject* object) {
-            return NewOverlayViewOnPage(page, frame, maskCopy, object);
-        };
-        calls.setOffscreen = [](TView* view, GWorldPtr offscreen, SInt16 mode) {
-            static_cast<TOverlayView*>(view)->SetOffscreen(offscreen, mode);
-        };
-        InstallOverlayViewCalls(calls);
     }
     void TearDown() override {
         if (!IsSkipped()) {
-            InstallOverlayViewCalls({});
+            overlayviewtest::ResetReadersAndOverlayViews();
             SetOverlayGraphicsFolder(FSSpec{});
-            ResetImageFileReaders();
             SetResizeProgressHooks({});
         }
         fStation.reset();
