@@ -24,6 +24,7 @@
 #include "station/layout/TOverlayObject.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/TOffscreenPicture.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ constexpr AdornPriority kFramePriority = 127;
 constexpr SInt16 kNameFont = 3;
 constexpr SInt16 kNameSize = 9;
 constexpr size_t kLongestCategory = 31;
+constexpr SInt16 kThumbnailProgressView = 9003;
 
 // A 32-byte string: the text cut to 31 characters, upper-cased when asked.
 void Store(Str31 to, ConstStr255Param from, bool upper) {
@@ -354,9 +356,20 @@ void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
     InsRowLast(1, kNameRowHeight);
     if (!fGraphics.empty())
         InsColLast(SInt16(fGraphics.size()), kColumnWidth);
-    if (!everyPreview)
-        for (const FSSpec& file : fGraphics)
+    if (!everyPreview) {
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Start(long(fGraphics.size()), kThumbnailProgressView,
+                                      CStr255_AC("Creating Thumbnails\xC9"), 0);
+        for (const FSSpec& file : fGraphics) {
+            if (gProgressIndicator != nullptr)
+                gProgressIndicator->SetText1(GetFullFileName(file));
             createThumbnailResourceForFile(file);
+            if (gProgressIndicator != nullptr)
+                gProgressIndicator->Continue(1);
+        }
+        if (gProgressIndicator != nullptr)
+            gProgressIndicator->Stop();
+    }
     if (TWindow* window = GetWindow()) {
         if (auto* popup = dynamic_cast<TPopup*>(window->FindSubView(FOUR_CHAR_CODE("fold")))) {
             CStr255_AC shown;

@@ -41,6 +41,27 @@ std::string Plain(ConstStr255Param text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
+// The one progress indicator, recording what it is asked.
+class RecordingProgress : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        fStarts.push_back({max, windowID, title.ToString()});
+    }
+    bool Continue(long count) override {
+        fAdvanced += count;
+        return false;
+    }
+    void Stop() override { ++fStops; }
+    struct Started {
+        long max;
+        SInt16 window;
+        std::string title;
+    };
+    std::vector<Started> fStarts;
+    long fAdvanced = 0;
+    int fStops = 0;
+};
+
 class OverlayBrowsers : public FrameworkFixture {
 protected:
     OverlayBrowsers() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
@@ -107,8 +128,21 @@ protected:
 };
 
 TEST_F(OverlayBrowsers, ACategoryGivesOneColumnPerGraphicWithItsNameAndBecomesTheLastCategory) {
+    RecordingProgress progress;
+    TMyProgressIndicator* saved = gProgressIndicator;
+    gProgressIndicator = &progress;
     TFolderOverlayList list;
     list.SetCategory(CStr255_AC("Borders"));
+    // The graphics had no preview pictures: they are made once, one step each.
+    ASSERT_EQ(progress.fStarts.size(), 1u);
+    EXPECT_EQ(progress.fStarts[0].max, 3);
+    EXPECT_EQ(progress.fStarts[0].window, 9003);
+    EXPECT_EQ(progress.fStarts[0].title, "Creating Thumbnails\xC9");
+    EXPECT_EQ(progress.fAdvanced, 3);
+    EXPECT_EQ(progress.fStops, 1);
+    list.SetCategory(CStr255_AC("Borders"));
+    EXPECT_EQ(progress.fStarts.size(), 1u) << "every graphic has its preview now";
+    gProgressIndicator = saved;
     EXPECT_EQ(list.GetNumberOfColumns(), 3);
     ASSERT_EQ(list.GetNumberOfRows(), 2);
     EXPECT_EQ(list.GetRowHeight(1), 70);
