@@ -231,12 +231,20 @@ void TOverlayView::OpenBrowser() {
     }
     if (browser == nullptr)
         return;
-    fBrowser = browser;
-    fBrowser->SetFreeOnClosing(false);
-    if (auto* list = dynamic_cast<TFolderOverlayList*>(fBrowser->FindSubView(kListID))) {
+    browser->SetFreeOnClosing(false);
+    // Loading the category may serve events (the progress indicator, the previews' resizing), and a window
+    // coming to the front then takes the target: the browser becomes the view's only once loaded, so that a
+    // resignation meanwhile cannot free the list while it loads.
+    auto* list = dynamic_cast<TFolderOverlayList*>(browser->FindSubView(kListID));
+    if (list != nullptr) {
         list->SetOverlayView(this);
         list->SetCurrentFile(file->fOverlayFile.name, file->fCategory);
         list->SetCategory(CStr255_AC(ConstStr255Param(file->fCategory)));
+    }
+    fBrowser = browser;
+    if (!IsTarget()) {
+        CloseBrowser();
+        return;
     }
     fBrowser->Open();
     AddAdorner(new TDoubleSizeFrameAdorner, kFramePriority, true);

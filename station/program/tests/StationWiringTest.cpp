@@ -418,7 +418,12 @@ TEST_F(StationWiring, TheDropPagesFileOverlaysAreOverlayViewsThatFollowTheCatego
     WriteBytes(graphics / "Winter" / "Leaf.jpg", EncodeGrayJPEG(90, 24));
     setCurrentCategory(CStr255_AC("SEASONS").Ptr());
 
-    TDropView page;
+    // The page in a window of its own, as the preview window holds it.
+    auto* window = new TWindow;
+    auto* shown = new TDropView;
+    window->AddSubView(shown);
+    window->Open();
+    TDropView& page = *shown;
     page.fWidthInches = 4;
     page.fHeightInches = 3;
     page.fPageWidth = 288;
@@ -479,8 +484,12 @@ TEST_F(StationWiring, TheDropPagesFileOverlaysAreOverlayViewsThatFollowTheCatego
     page.GetGraphicToChange();
     EXPECT_EQ(offered, (std::vector<std::string>{"Ivy.jpg", "Gold.jpg"}));
     EXPECT_TRUE(views[0]->IsTarget());
+    // Its browser opens although making the previews showed the progress window over the page meanwhile.
+    EXPECT_NE(views[0]->GetBrowserWindow(), nullptr);
     views[0]->ResignTarget();
     setCurrentCategory(CStr255_AC().Ptr());
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 } // namespace
