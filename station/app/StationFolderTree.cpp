@@ -8,6 +8,7 @@
 #include "station/app/StartUpSplash.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/layout/GroupPhotoFiles.h"
+#include "station/layout/TOverlayObject.h"
 
 FSSpec gTestImagesFSSpec{};
 FSSpec gNelvPrefsFSSpec{};
@@ -91,6 +92,8 @@ void InitializeStationFolderTree(TView* splash) {
     folderIn(gMiscellaneousFolder, kCameraAppFolderName, &gCameraAppFSSpec);
 
     folderIn(application, kGraphicsFolderName, &gOverlayFilesFSSpec);
+    // The overlays, their category lists and browsers look for their graphics in it.
+    SetOverlayGraphicsFolder(gOverlayFilesFSSpec);
     folderIn(gOverlayFilesFSSpec, kCutOutFilesFolderName, &gCutOutFilesFSSpec);
     folderIn(gOverlayFilesFSSpec, kGroupPhotoFilesFolderName, &gStaticFilesFSSpec);
 

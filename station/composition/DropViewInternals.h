@@ -13,6 +13,8 @@
 
 #include <string>
 
+class TFileOverlayObject;
+
 namespace dropview {
 
 inline constexpr OSType kOverlayViewIdentifier = FOUR_CHAR_CODE("ovly");
@@ -67,5 +69,8 @@ inline SInt16 nodeTone(const TNodeViewObject& node) {
 
 // The calls installed by InstallDropViewNeighbourCalls (one table for every source of the page).
 DropViewNeighbourCalls& neighbourCalls();
+// A file overlay on the page (or a node's part of it) as an overlay view; null when it shows no graphic.
+TView* PlaceFileOverlay(TView* target, TFileOverlayObject& overlay, float scale, CPoint_AC offset, SInt16 rotation,
+                        CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone);
 
 } // namespace dropview

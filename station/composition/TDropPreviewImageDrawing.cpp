@@ -9,6 +9,7 @@
 #include "platform/quickdraw/Icons.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/composition/DropPreviewImageInternals.h"
+#include "station/composition/DropViewInternals.h"
 #include "station/composition/TDropTextView.h"
 #include "station/composition/TDropView.h"
 #include "station/layout/RotatedDrawing.h"
@@ -143,6 +144,20 @@ void TDropPreviewImage::TurnedMaskIntoAlpha(const Rect& source, const Rect& dest
     myDisposeGWorld(mask, false);
 }
 
+namespace {
+
+// An overlay view's frame (at the canvas's display factor) in the coordinates of a frame whose frame is `mine` (at
+// the page's 72 pixels per inch).
+Rect OverlayRectIn(const TView* overlay, const CLongRect_AC& mine, double factor) {
+    CLongRect_AC shown;
+    overlay->GetFrame(shown);
+    const auto at = [&](long value, long origin) { return SInt16(std::lround(double(value) / factor) - origin); };
+    return Rect{at(shown.top, mine.top), at(shown.left, mine.left), at(shown.bottom, mine.top),
+                at(shown.right, mine.left)};
+}
+
+} // namespace
+
 void TDropPreviewImage::DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames frames) const {
     TView* canvas = GetSuperView();
     if (canvas == nullptr || offscreen == nullptr)
@@ -154,7 +169,7 @@ void TDropPreviewImage::DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames 
     const double factor = page != nullptr && page->GetFactor() > 0 ? double(page->GetFactor()) : 1.0;
     // Later subviews lie on top. The page's texts are drawn wherever they lie, as they are on the printed page,
     // unless only what lies above the frame is asked for.
-    // FIXME: the overlay views ('ovly') are not built, so no overlay is drawn yet.
+    const auto drawOverlay = dropview::neighbourCalls().drawOverlay;
     bool below = true;
     for (TView* view : canvas->GetSubViews()) {
         if (view == this) {
@@ -173,6 +188,12 @@ void TDropPreviewImage::DrawNeighboursInto(GWorldPtr offscreen, NeighbourFrames 
         }
         if ((frames == NeighbourFrames::below && !below) || (frames == NeighbourFrames::above && below))
             continue;
+        // An overlay lies at the canvas's display factor, as the texts do.
+        if (view->GetIdentifier() == dropview::kOverlayViewIdentifier) {
+            if (drawOverlay && view->IsShown())
+                drawOverlay(view, offscreen, OverlayRectIn(view, mine, factor));
+            continue;
+        }
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(view)) {
             CLongRect_AC theirs;
             frame->GetFrame(theirs);
@@ -202,8 +223,23 @@ void TDropPreviewImage::NewPrepareOverlayOffscreen() {
 }
 
 void TDropPreviewImage::NewPrepareOverlayOffscreen2() {
-    dropimage::NewWhiteWorld(fOverlayOffscreen, Extent());
-    // FIXME: the overlay views ('ovly') are not built: the overlays below the frame are drawn here once they are.
+    if (!dropimage::NewWhiteWorld(fOverlayOffscreen, Extent()))
+        return;
+    // The overlays below the frame only.
+    TView* canvas = GetSuperView();
+    const auto drawOverlay = dropview::neighbourCalls().drawOverlay;
+    if (canvas == nullptr || !drawOverlay)
+        return;
+    CLongRect_AC mine;
+    GetFrame(mine);
+    const auto* page = dynamic_cast<const TDropView*>(canvas);
+    const double factor = page != nullptr && page->GetFactor() > 0 ? double(page->GetFactor()) : 1.0;
+    for (TView* view : canvas->GetSubViews()) {
+        if (view == this)
+            break;
+        if (view->GetIdentifier() == dropview::kOverlayViewIdentifier && view->IsShown())
+            drawOverlay(view, fOverlayOffscreen, OverlayRectIn(view, mine, factor));
+    }
 }
 
 void TDropPreviewImage::PrepareOverlayOffscreen(bool above) {

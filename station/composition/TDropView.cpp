@@ -33,6 +33,16 @@ DropViewNeighbourCalls& dropview::neighbourCalls() {
     return calls;
 }
 
+TView* dropview::PlaceFileOverlay(TView* target, TFileOverlayObject& overlay, float scale, CPoint_AC offset,
+                                  SInt16 rotation, CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone) {
+    // Copied through its mask; a cut-out keeps its own colours whatever the page's tone.
+    TOverlayObject::DropPageOptions options;
+    options.maskedCopy = true;
+    options.tone = !overlay.IsCutOut();
+    return overlay.PlaceOnDropPage(target, scale, offset, rotation, nodeSize, colour, mirror, tone, options,
+                                   [](TOverlayObject& object) { return object.GetOverlayOffscreenFromRecordNumber(); });
+}
+
 namespace {
 
 [[maybe_unused]] const bool kDropViewNeighbourCallsRegistered =
@@ -43,6 +53,7 @@ namespace {
                       HookMemberOf("showRGBValues", &DropViewNeighbourCalls::showRGBValues),
                       HookMemberOf("overlayOf", &DropViewNeighbourCalls::overlayOf),
                       HookMemberOf("updateRelativeGraphics", &DropViewNeighbourCalls::updateRelativeGraphics),
+                      HookMemberOf("drawOverlay", &DropViewNeighbourCalls::drawOverlay),
                       HookMemberOf("pickOverlay", &DropViewNeighbourCalls::pickOverlay),
                       HookMemberOf("doubleClickZoom", &DropViewNeighbourCalls::doubleClickZoom));
 
@@ -168,9 +179,12 @@ void TDropView::BuildViews(const CLongRect_AC& area) {
             PlaceTextOnDropPage(this, text, placement, CPoint_AC(0, 0));
             break;
         }
-        // FIXME: file overlays and background colours make no view on the page until the editor's overlay views
-        // are built; they still print.
         case kFileOverlayObjectType:
+            dropview::PlaceFileOverlay(this, *static_cast<TFileOverlayObject*>(object), fFactor, CPoint_AC(0, 0), 3,
+                                       CPoint_AC(0, 0), true, false, 0);
+            break;
+        // FIXME: background colours make no view on the page until the layout model hands them to overlay views;
+        // they still print.
         case kOverlayObjectType:
         case kBackColorObjectType:
         case kAttributeObjectType:

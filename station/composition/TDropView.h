@@ -43,8 +43,6 @@ enum : OSType {
 // What the page asks of the windows and views around it that live elsewhere: the tool palettes, the RGB values
 // window, the overlay views and the pick window. A call not installed does nothing (answers none, 0 or false); a
 // double click without its call zooms the frame itself (DoZoomImage2).
-// FIXME: the overlay views, the pick window and the print preview's slide window are not built; the station's
-// start-up installs their calls once they are.
 struct DropViewNeighbourCalls {
     // The drag-and-drop tool palette of view description 1204 takes the page it works on.
     HookSlot<void(TWindow* palette, TDropView* page)> setDropView;
@@ -58,6 +56,9 @@ struct DropViewNeighbourCalls {
     HookSlot<TOverlayObject*(TView* overlayView)> overlayOf;
     // The overlay view recomputes its graphics that follow the current category.
     HookSlot<void(TView* overlayView)> updateRelativeGraphics;
+    // The overlay view's graphic copied into the offscreen at the rectangle (the offscreen's coordinates): through
+    // its mask, or for a group photo fitted into the rectangle. A frame composes the overlays around it so.
+    HookSlot<void(TView* overlayView, GWorldPtr offscreen, const Rect& at)> drawOverlay;
     // The pick window (view description 1130) posed modally over the overlay views: the 1-based position chosen
     // when it closes with OK, 0 when it is cancelled.
     HookSlot<SInt16(const std::vector<TView*>& overlayViews)> pickOverlay;

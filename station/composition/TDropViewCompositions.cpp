@@ -222,9 +222,11 @@ SInt16 TDropView::Draw4DragAndDrop(TView* target, CPoint_AC offset, SInt16 rotat
             TDropTextView::Placement placement{factor, rotation, nodeSize,
                                                colour, mirror,   degreesToConstant(text.fRotation)};
             PlaceTextOnDropPage(target, text, placement, offset);
-        }
-        // FIXME: file overlays, overlays and background colours make no view on a drop page until the editor's
-        // overlay views are built.
+        } else if (object->fType == kFileOverlayObjectType)
+            dropview::PlaceFileOverlay(target, *static_cast<TFileOverlayObject*>(object), factor, offset, rotation,
+                                       nodeSize, colour, mirror, tone);
+        // FIXME: overlays and background colours make no view on a drop page until the layout model hands them to
+        // overlay views.
     }
     return 0;
 }

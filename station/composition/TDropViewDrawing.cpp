@@ -24,14 +24,20 @@ void TDropView::Draw(const CLongRect_AC&) {
     if (fDrawOffscreen == nullptr)
         return;
     fillPixelMap(fDrawOffscreen, 0xFFFFFFFF);
-    // The frames and texts draw into the offscreen at the display factor, in the page's order (later objects over
-    // earlier ones); the offscreen then goes to the window at once.
+    // The frames, overlays and texts draw into the offscreen at the display factor, in the page's order (later
+    // objects over earlier ones); the offscreen then goes to the window at once. An overlay view draws itself into
+    // this offscreen at its frame.
     for (TView* view : GetSubViews()) {
         if (auto* text = dynamic_cast<TDropTextView*>(view)) {
             text->DrawInto(fDrawOffscreen);
             continue;
         }
         const IDType id = view->GetIdentifier();
+        if (id == dropview::kOverlayViewIdentifier) {
+            if (view->IsShown())
+                view->Draw(extent);
+            continue;
+        }
         auto* frame = id != dropview::kOverlayViewIdentifier && id != dropview::kTextViewIdentifier
                           ? dynamic_cast<TDropPreviewImage*>(view)
                           : nullptr;

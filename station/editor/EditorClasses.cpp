@@ -2,6 +2,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "station/editor/CanvasEditWindow.h"
+#include "station/editor/OverlayBrowsers.h"
 #include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/WhiteBalanceTestWindow.h"
@@ -57,6 +58,7 @@ void RegisterEditorClasses() {
     RegisterPackageWindowClasses();
     RegisterCanvasWindowClasses();
     RegisterOverlayFolderClasses();
+    RegisterOverlayBrowserClasses();
     RegisterClass_TRadioCheckBox();
     RegisterClass_TStyleCluster();
     RegisterClass_TFontStyleSettingsView();

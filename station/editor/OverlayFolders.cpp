@@ -19,6 +19,7 @@
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintServerPrefs.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/OverlayBrowsers.h"
 #include "station/input/OverlayCacheFiles.h"
 #include "station/input/ThumbnailResources.h"
 #include "station/layout/OverlayCategory.h"
@@ -175,6 +176,15 @@ CStr255_AC CurrentCategory() {
 
 void SetCategory(const CStr255_AC& category) {
     setCurrentCategory(category.Ptr());
+}
+
+// The window's overlay list 'smpc' loads the category.
+void LoadWindowList(TView* within, const CStr255_AC& category) {
+    TWindow* window = within != nullptr ? within->GetWindow() : nullptr;
+    if (window == nullptr)
+        window = dynamic_cast<TWindow*>(within);
+    if (auto* list = Find<TOverlayListView>(window, kOverlayList))
+        list->SetCategory(category);
 }
 
 CStr255_AC PreferredCategory() {
@@ -377,6 +387,7 @@ bool promptForOverlayCategoryBeforePrinting() {
     if (auto* shown = Find<TPopup>(chooser, kCategoryPopup); shown != nullptr && popup != nullptr) {
         popup->SetCurrentItem(shown->GetCurrentItem(), true);
         SetCategory(SelectedText(popup));
+        LoadWindowList(window, SelectedText(popup));
     }
     const bool confirmed = window->PoseModally() == kOKButton;
     if (confirmed && popup != nullptr)
@@ -390,9 +401,8 @@ bool promptForOverlayCategoryBeforePrinting() {
 
 void TGraphicsFolderPopupView::DoPostCreate(TDocument* itsDocument) {
     TView::DoPostCreate(itsDocument);
-    // FIXME: the overlay browsers' folder list ('smpc') is not built; the category views give it their category
-    // (here, at a choice and in the category prompt) once it is.
     SetCategory(PreferredCategory());
+    LoadWindowList(this, PreferredCategory());
     SetUpCategoryPopup(Find<TPopup>(this, kCategoryPopup));
 }
 
@@ -402,6 +412,7 @@ void TGraphicsFolderPopupView::DoEvent(EventNumber eventNumber, TEventHandler* s
     const CStr255_AC chosen = SelectedText(Find<TPopup>(this, kCategoryPopup));
     if (chosen == CurrentCategory())
         return;
+    LoadWindowList(this, chosen);
     SetCategory(chosen);
     RefreshDropPage();
 }

@@ -45,6 +45,7 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/OverlayBrowsers.h"
 #include "station/editor/TemplateThumbnails.h"
 #include "station/input/CardSearch.h"
 #include "station/input/FoundationReaders.h"
@@ -56,6 +57,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
@@ -156,11 +158,6 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    // The overlay view and its pick window.
-    for (const char* slot :
-         {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
-          "DropViewNeighbourCalls.pickOverlay", "OverlayViewCalls.create", "OverlayViewCalls.setOffscreen"})
-        InstallStandIn(slot, "the overlay browsers and overlay view [ED3]");
     // The N-up chroma-key window and the page attributes of the N-up template view.
     InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
@@ -231,7 +228,8 @@ void InstallKeyingWindowAnswers() {
 }
 
 // The drop page's RGB values window shows the pixel under the pointer; its tool palettes take the page and say
-// which tool its frames use, and a double click zooms unless the chroma-key palette keys.
+// which tool its frames use, and a double click zooms unless the chroma-key palette keys; its overlays are the
+// editor's overlay views, and the pick window chooses among them.
 void InstallDropViewNeighbours() {
     DropViewNeighbourCalls neighbours;
     neighbours.setDropView = SetPalettePage;
@@ -242,7 +240,32 @@ void InstallDropViewNeighbours() {
         if (auto* view = dynamic_cast<TRGBValuesView*>(values))
             view->SetRGBValues(CPoint_AC(h, v), red, green, blue);
     };
+    neighbours.overlayOf = [](TView* view) -> TOverlayObject* {
+        auto* overlay = dynamic_cast<TOverlayView*>(view);
+        return overlay != nullptr ? overlay->GetOverlayObject() : nullptr;
+    };
+    neighbours.updateRelativeGraphics = [](TView* view) {
+        if (auto* overlay = dynamic_cast<TOverlayView*>(view))
+            overlay->UpdateRelativeGraphics();
+    };
+    neighbours.drawOverlay = [](TView* view, GWorldPtr offscreen, const Rect& at) {
+        if (auto* overlay = dynamic_cast<TOverlayView*>(view))
+            overlay->DrawWithOffset(offscreen, at);
+    };
+    neighbours.pickOverlay = [](const std::vector<TView*>& views) { return PickOverlayOf(views); };
     InstallDropViewNeighbourCalls(std::move(neighbours));
+
+    OverlayViewCalls overlays;
+    overlays.create = [](TView* dropView, const Rect& frame, bool maskCopy, TOverlayObject* object) {
+        return NewOverlayViewOnPage(dropView, frame, maskCopy, object);
+    };
+    overlays.setOffscreen = [](TView* view, GWorldPtr offscreen, SInt16 mode) {
+        if (auto* overlay = dynamic_cast<TOverlayView*>(view))
+            overlay->SetOffscreen(offscreen, mode);
+        else if (offscreen != nullptr)
+            myDisposeGWorld(offscreen, false); // handed over: freed when no overlay view takes it
+    };
+    InstallOverlayViewCalls(overlays);
 }
 
 // What the preview window's thumbnail tools and production-station exchange ask of the station: the camera side,

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace editortest;
+
 class WhiteBalanceTest : public LayoutEditor {};
 
 TEST_F(WhiteBalanceTest, ThePictureIsScaledUnderItsLayoutAndTestChangesNothing) {

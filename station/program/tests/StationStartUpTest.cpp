@@ -4,6 +4,7 @@
 // through the target chain, the ways out (36 with alert 1000, 8888, the script quit) and the operator password
 // before the wholesale settings commands.
 #include "prefs/SettingsRecords.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/program/tests/StationTestFixture.h"
 
 namespace {
@@ -465,6 +466,31 @@ TEST_F(StationStartUp, StartUpLoadsTheCursorsFontsAndTheStartWindowsHelpers) {
     EXPECT_NE(gProgressIndicator, nullptr);
     EXPECT_TRUE(
         fs::is_directory(fApplicationFolder / ("CHROMAKEY TEMPLATES FOLDER " + kF) / kDefaultChromaKeyFolderName));
+}
+
+TEST_F(StationStartUp, TheOverlaysFindTheirCategoriesInTheApplicationsGraphicsFolder) {
+    StartUp();
+    const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
+    fs::create_directories(graphics / "Weddings");
+    std::ofstream(graphics / "Weddings" / "rings.png") << "not decoded here";
+
+    // The category pop-up lists the fixed sub-folders and the new category after "Don't Use Any Graphic".
+    const short items = createGraphicsFolderPopup();
+    std::vector<std::string> texts;
+    for (SInt16 item = 1; item <= items; ++item) {
+        Str255 text;
+        GetMenuItemText(GetMenuHandle(kCategoryMenuID), item, text);
+        texts.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+    }
+    EXPECT_EQ(texts.front(), kNoGraphicItem);
+    EXPECT_EQ(count(texts, "WEDDINGS"), 1);
+    EXPECT_EQ(count(texts, "CUT-OUT FILES"), 1);
+    // A file overlay of that category finds its graphic there.
+    FSSpec found{};
+    found.name[0] = 9;
+    std::memcpy(found.name + 1, "rings.png", 9);
+    ASSERT_TRUE(IsExistingOverlayFile(&found, CStr255_AC("WEDDINGS"), TFileOverlayObject::kOwnCategory));
+    EXPECT_EQ(files::SpecPath(found), graphics / "Weddings" / "rings.png");
 }
 
 TEST_F(StationStartUp, EachInputTypeGetsItsKindOfInputHandlerWithItsCameraPart) {

@@ -48,6 +48,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
@@ -188,6 +189,8 @@ protected:
     ~StationStartUp() override {
         // The cache files' folder lies in this test's folders.
         deleteCacheFileHandler();
+        // The graphics folder named by the start-up goes with this test's folders.
+        SetOverlayGraphicsFolder(FSSpec{});
         DisposePreferenceDocument();
         fApp.reset();
         setCurrentCameraHandler(nullptr);

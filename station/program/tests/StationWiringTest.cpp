@@ -24,9 +24,11 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/OverlayBrowsers.h"
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
+#include "station/layout/OverlayCategory.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TNodeViewObject.h"
 #include "station/layoutkeying/KeyCommands.h"
@@ -62,6 +64,8 @@
 namespace {
 
 using StationWiring = StationStartUp;
+using testing_support::EncodeGrayJPEG;
+using testing_support::WriteBytes;
 
 TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     StartUp();
@@ -71,13 +75,8 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
     const std::map<std::string, std::string> expected = {
         {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
-        {"DropViewNeighbourCalls.overlayOf", "the overlay browsers and overlay view [ED3]"},
-        {"DropViewNeighbourCalls.pickOverlay", "the overlay browsers and overlay view [ED3]"},
-        {"DropViewNeighbourCalls.updateRelativeGraphics", "the overlay browsers and overlay view [ED3]"},
         {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
-        {"OverlayViewCalls.create", "the overlay browsers and overlay view [ED3]"},
-        {"OverlayViewCalls.setOffscreen", "the overlay browsers and overlay view [ED3]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
     };
     std::map<std::string, std::string> listed;
@@ -399,6 +398,92 @@ TEST_F(StationWiring, ThePrintsOverlayCategoryIsAskedInTheCategoryPrompt) {
         EXPECT_EQ(calls.promptForOverlayCategory(), answer == ID("ok  "));
         EXPECT_TRUE(asked);
     }
+}
+
+// The drop page's file overlays are the editor's overlay views: made and handed their graphic by the layout model,
+// found as exchangeable (an overlay of its own category only), refreshed when they follow the current category,
+// and chosen among in the pick window.
+TEST_F(StationWiring, TheDropPagesFileOverlaysAreOverlayViewsThatFollowTheCategoryAndArePicked) {
+    StartUp();
+    const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
+    WriteBytes(graphics / "Borders" / "Gold.jpg", EncodeGrayJPEG(40, 24));
+    WriteBytes(graphics / "Borders" / "Ivy.jpg", EncodeGrayJPEG(50, 24));
+    WriteBytes(graphics / "Seasons" / "Leaf.jpg", EncodeGrayJPEG(60, 24));
+    WriteBytes(graphics / "Winter" / "Leaf.jpg", EncodeGrayJPEG(90, 24));
+    setCurrentCategory(CStr255_AC("SEASONS").Ptr());
+
+    // The page in a window of its own, as the preview window holds it.
+    auto* window = new TWindow;
+    auto* shown = new TDropView;
+    window->AddSubView(shown);
+    window->Open();
+    TDropView& page = *shown;
+    page.fWidthInches = 4;
+    page.fHeightInches = 3;
+    page.fPageWidth = 288;
+    page.fPageHeight = 216;
+    const auto overlay = [&page](const char* category, const char* name, SInt16 kind, long left) {
+        auto* object = TFileOverlayObject::New(
+            CLongRect_AC(LayoutFixed(left), LayoutFixed(72), LayoutFixed(left + 36), LayoutFixed(108)));
+        FSSpec file{};
+        file.name[0] = UInt8(std::strlen(name));
+        std::memcpy(file.name + 1, name, file.name[0]);
+        object->SetNewFile(file, CStr255_AC(category).Ptr());
+        object->fOverlayKind = kind;
+        object->SetConstants();
+        page.AddObject(object);
+    };
+    overlay("Borders", "Gold.jpg", TFileOverlayObject::kOwnCategory, 0);
+    overlay("Borders", "Ivy.jpg", TFileOverlayObject::kOwnCategory, 72);
+    overlay("", "Leaf.jpg", TFileOverlayObject::kCurrentCategory, 144);
+    page.BuildViews(CLongRect_AC(0, 0, 288, 216));
+    std::vector<TOverlayView*> views;
+    for (TView* view : page.GetSubViews())
+        if (auto* shown = dynamic_cast<TOverlayView*>(view))
+            views.push_back(shown);
+    ASSERT_EQ(views.size(), 3u);
+    for (TOverlayView* view : views)
+        ASSERT_NE(view->GetOffscreen(), nullptr);
+    // The display copies are scaled for the screen: a graphic is known by its proportions.
+    const auto proportions = [](TOverlayView* view) {
+        const Rect r = myGetPortRect(view->GetOffscreen());
+        return double(r.right - r.left) / double(r.bottom - r.top);
+    };
+    EXPECT_NEAR(proportions(views[2]), 60.0 / 24, 0.05) << "the current category's graphic";
+
+    setCurrentCategory(CStr255_AC("WINTER").Ptr());
+    page.UpdateRelativeGraphics();
+    EXPECT_NEAR(proportions(views[2]), 90.0 / 24, 0.05);
+    EXPECT_NEAR(proportions(views[0]), 40.0 / 24, 0.05) << "an overlay of its own category stays";
+
+    // Several exchangeable overlays: the pick window offers them front to back, never the one that follows the
+    // category, and its choice becomes the target.
+    std::vector<std::string> offered;
+    fStation->PostCommand(new TWhileModal(
+        [&offered] {
+            TWindow* pick = gApplication->GetModalWindow();
+            auto* popup = pick != nullptr ? dynamic_cast<TPopup*>(pick->FindSubView(ID("pick"))) : nullptr;
+            if (popup == nullptr)
+                return false;
+            for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
+                CStr255_AC text;
+                popup->GetItemText(item, text);
+                offered.push_back(text.ToString());
+            }
+            popup->SetCurrentItem(2, false);
+            pick->Dismiss(ID("ok  "));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    page.GetGraphicToChange();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Ivy.jpg", "Gold.jpg"}));
+    EXPECT_TRUE(views[0]->IsTarget());
+    // Its browser opens although making the previews showed the progress window over the page meanwhile.
+    EXPECT_NE(views[0]->GetBrowserWindow(), nullptr);
+    views[0]->ResignTarget();
+    setCurrentCategory(CStr255_AC().Ptr());
+    window->SetFreeOnClosing(true);
+    window->Close();
 }
 
 } // namespace

@@ -1,0 +1,320 @@
+// The overlay browsers and the overlay view: a category gives one column per graphic and becomes the last
+// category; a file overlay on the drop page becomes an overlay view drawn into the page; a browser column applied
+// by drop replaces its graphic (never without a selected column), -99 clears it; an option-click opens the browser
+// of an overlay of its own category only; the pick window answers the chosen overlay.
+#include "station/editor/OverlayBrowsers.h"
+
+#include "cmake/TestPaths.h"
+#include "foundation/HighQualityResize.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/OffscreenImages.h"
+#include "platform/files/Files.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/macapp/testsupport/WhileModal.h"
+#include "platform/testing/SamplePictures.h"
+#include "platform/testing/TempFolder.h"
+#include "station/composition/TDropPackages.h"
+#include "station/composition/TDropView.h"
+#include "station/editor/EditorClasses.h"
+#include "station/editor/OverlayFolders.h"
+#include "station/editor/tests/OverlayViewSupport.h"
+#include "station/editor/tests/SetupWindowsSupport.h"
+#include "station/layout/TLayoutObject.h"
+#include "station/layout/TOverlayObject.h"
+#include "widgets/FieldFormatting.h"
+#include "widgets/TMyProgressIndicator.h"
+#include "widgets/WidgetClasses.h"
+#include "widgets/WindowLookup.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using setupwindowstest::FolderOf;
+
+std::string Plain(ConstStr255Param text) {
+    return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+// The one progress indicator, recording what it is asked.
+class RecordingProgress : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        fStarts.push_back({max, windowID, title.ToString()});
+    }
+    bool Continue(long count) override {
+        fAdvanced += count;
+        return false;
+    }
+    void Stop() override { ++fStops; }
+    struct Started {
+        long max;
+        SInt16 window;
+        std::string title;
+    };
+    std::vector<Started> fStarts;
+    long fAdvanced = 0;
+    int fStops = 0;
+};
+
+class OverlayBrowsers : public FrameworkFixture {
+protected:
+    OverlayBrowsers() : FrameworkFixture(fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X") {
+        RegisterWidgetClasses();
+        InitUFields();
+        RegisterEditorClasses();
+        InstallResizeProgressHooks(); // the pick window's picture is drawn resized
+        fGraphics = fTemp.path() / files::MacNameToDiskName(kOverlayGraphicsFolderName);
+        // Three graphics of different widths: the narrow one is the first in the catalogue.
+        for (auto [name, width] : {std::pair{"A.jpg", 40}, {"B.jpg", 80}, {"C.jpg", 140}})
+            testing_support::WriteBytes(fGraphics / "Borders" / name, testing_support::EncodeGrayJPEG(width, 24));
+        fs::create_directories(fGraphics / "Empty");
+        SetOverlayGraphicsFolder(FolderOf(fGraphics));
+        // As the station reads the graphics and wires the page to the overlay views.
+        overlayviewtest::InstallReadersAndOverlayViews();
+        gLastCategory[0] = 0;
+    }
+    ~OverlayBrowsers() override {
+        for (TWindow* window : std::vector<TWindow*>(fApp->GetWindows()))
+            window->Close();
+        fPage.reset();
+        overlayviewtest::ResetReadersAndOverlayViews();
+        SetResizeProgressHooks({});
+        SetOverlayGraphicsFolder(FSSpec{});
+    }
+
+    // A page of 4 by 3 inches shown at its own size, with a file overlay of an inch square one inch in.
+    TOverlayView* PageWithOverlay(const char* file, SInt16 kind = TFileOverlayObject::kOwnCategory) {
+        fPage = std::make_unique<TDropView>();
+        fPage->fWidthInches = 4;
+        fPage->fHeightInches = 3;
+        fPage->fPageWidth = 288;
+        fPage->fPageHeight = 216;
+        auto* overlay =
+            TFileOverlayObject::New(CLongRect_AC(LayoutFixed(72), LayoutFixed(72), LayoutFixed(144), LayoutFixed(144)));
+        FSSpec graphic = FolderOf(fGraphics / "Borders");
+        graphic.name[0] = UInt8(std::strlen(file));
+        std::memcpy(graphic.name + 1, file, graphic.name[0]);
+        overlay->SetNewFile(graphic, CStr255_AC("Borders").Ptr());
+        overlay->fOverlayKind = kind;
+        overlay->SetConstants();
+        fPage->AddObject(overlay);
+        fPage->BuildViews(CLongRect_AC(0, 0, 288, 216));
+        return fPage->GetSubViews().empty() ? nullptr : dynamic_cast<TOverlayView*>(fPage->GetSubViews()[0]);
+    }
+    // The page drawn into its offscreen; the pixel at (h, v) of it.
+    UInt32 PagePixel(SInt16 h, SInt16 v) {
+        CLongRect_AC extent;
+        fPage->GetExtent(extent);
+        fPage->Draw(extent);
+        GWorldPtr drawn = fPage->GetDrawOffscreen();
+        if (drawn == nullptr)
+            return 0;
+        LockedGWorldInfo pixels(drawn);
+        return GWorldInfoRow(pixels.info, v)[h];
+    }
+    static TFileOverlayObject* FileOf(TOverlayView* view) {
+        return static_cast<TFileOverlayObject*>(view->GetOverlayObject());
+    }
+
+    TempFolder fTemp;
+    fs::path fGraphics;
+    std::unique_ptr<TDropView> fPage;
+};
+
+TEST_F(OverlayBrowsers, ACategoryGivesOneColumnPerGraphicWithItsNameAndBecomesTheLastCategory) {
+    RecordingProgress progress;
+    TMyProgressIndicator* saved = gProgressIndicator;
+    gProgressIndicator = &progress;
+    TFolderOverlayList list;
+    list.SetCategory(CStr255_AC("Borders"));
+    // The graphics had no preview pictures: they are made once, one step each.
+    ASSERT_EQ(progress.fStarts.size(), 1u);
+    EXPECT_EQ(progress.fStarts[0].max, 3);
+    EXPECT_EQ(progress.fStarts[0].window, 9003);
+    EXPECT_EQ(progress.fStarts[0].title, "Creating Thumbnails\xC9");
+    EXPECT_EQ(progress.fAdvanced, 3);
+    EXPECT_EQ(progress.fStops, 1);
+    list.SetCategory(CStr255_AC("Borders"));
+    EXPECT_EQ(progress.fStarts.size(), 1u) << "every graphic has its preview now";
+    gProgressIndicator = saved;
+    EXPECT_EQ(list.GetNumberOfColumns(), 3);
+    ASSERT_EQ(list.GetNumberOfRows(), 2);
+    EXPECT_EQ(list.GetRowHeight(1), 70);
+    EXPECT_EQ(list.GetRowHeight(2), 12);
+    EXPECT_EQ(list.GetColWidth(3), 70);
+    EXPECT_EQ(Plain(gLastCategory), "Borders");
+    std::vector<std::string> names;
+    for (SInt16 column = 1; column <= 3; ++column) {
+        CStr255_AC text;
+        list.GetText(GridCell(column, 2), text);
+        names.push_back(text.ToString());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "B.jpg", "C.jpg"})) << "the files' own names";
+    // Every graphic got its preview picture while the category was loaded.
+    PicHandle preview = list.GetPictureHandle(GridCell(1, 1));
+    EXPECT_NE(preview, nullptr);
+    if (preview != nullptr)
+        KillPicture(preview);
+
+    // An empty or missing category empties the list, and still becomes the last category.
+    for (const char* category : {"Empty", "Nowhere"}) {
+        list.SetCategory(CStr255_AC(category));
+        EXPECT_EQ(list.GetNumberOfColumns(), 0) << category;
+        EXPECT_EQ(Plain(gLastCategory), category);
+    }
+}
+
+TEST_F(OverlayBrowsers, TheDropPageShowsItsFileOverlayAndADroppedColumnReplacesIt) {
+    TOverlayView* view = PageWithOverlay("A.jpg");
+    ASSERT_NE(view, nullptr) << "the file overlay becomes an overlay view on the page";
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    EXPECT_EQ(view->GetMode(), 10);
+    CLongRect_AC frame;
+    view->GetFrame(frame);
+    EXPECT_EQ(frame, CLongRect_AC(72, 72, 144, 144));
+    // The grey graphic lies on the white page inside the overlay's frame only.
+    EXPECT_LT(PixelRed(PagePixel(100, 100)), 160);
+    EXPECT_EQ(PixelRed(PagePixel(30, 30)), 255);
+
+    // A keyed frame composes the overlay into its own offscreen at the rectangle it gives.
+    const Rect bounds{0, 0, 60, 60};
+    GWorldPtr composed = myNewGWorld(&bounds);
+    ASSERT_NE(composed, nullptr);
+    fillPixelMap(composed, 0xFFFFFFFF);
+    view->DrawWithOffset(composed, Rect{10, 10, 50, 50});
+    {
+        LockedGWorldInfo pixels(composed);
+        EXPECT_LT(PixelRed(GWorldInfoRow(pixels.info, 30)[30]), 160);
+        EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 5)[5]), 255);
+    }
+    myDisposeGWorld(composed, false);
+
+    TFolderOverlayList list;
+    list.SetOverlayView(view);
+    list.SetCategory(CStr255_AC("Borders"));
+    SInt16 columnOfC = 0;
+    for (SInt16 column = 1; column <= list.CountGraphics(); ++column)
+        if (Plain(list.GraphicAt(column).name) == "C.jpg")
+            columnOfC = column;
+    ASSERT_GT(columnOfC, 0);
+    GWorldPtr before = view->GetOffscreen();
+
+    // Without a selected column a drop changes nothing.
+    TOverlayPackage unselected;
+    unselected.IOverlayPackage(&list, CLongPoint_AC(5, 5), kOverlayPackageType, CLongRect_AC(0, 0, 70, 70), columnOfC);
+    HandleDropOverlay(view, CLongPoint_AC(10, 10), &unselected);
+    EXPECT_EQ(Plain(FileOf(view)->fOverlayFile.name), "A.jpg");
+    EXPECT_EQ(view->GetOffscreen(), before);
+
+    list.SelectCell(GridCell(columnOfC, 1), false, false, true);
+    TOverlayPackage package;
+    package.IOverlayPackage(&list, CLongPoint_AC(5, 5), kOverlayPackageType, CLongRect_AC(0, 0, 70, 70), columnOfC);
+    HandleDropOverlay(view, CLongPoint_AC(10, 10), &package);
+    EXPECT_EQ(Plain(FileOf(view)->fOverlayFile.name), "C.jpg");
+    EXPECT_EQ(Plain(FileOf(view)->fCategory), "Borders") << "the last category goes with the graphic";
+    EXPECT_EQ(list.GetCurrentFile().ToString(), "C.JPG");
+    EXPECT_EQ(list.GetCurrentCategory().ToString(), "BORDERS");
+    ASSERT_NE(view->GetOffscreen(), nullptr);
+    EXPECT_EQ(myGetPortRect(view->GetOffscreen()).right, 140) << "the view holds the new graphic";
+    EXPECT_EQ(FileOf(view)->GetOverlayOffscreen(), nullptr) << "the view alone owns the offscreen";
+    EXPECT_LT(PixelRed(PagePixel(100, 100)), 160);
+
+    // -99 clears the graphic without a selection: the overlay's frame shows the page again.
+    list.DeselectAll(false);
+    list.SetNewOverlaySettings(kClearOverlayColumn);
+    EXPECT_EQ(FileOf(view)->fOverlayFile.vRefNum, -99);
+    EXPECT_EQ(FileOf(view)->fOverlayFile.name[0], 0);
+    EXPECT_EQ(FileOf(view)->fCategory[0], 0);
+    EXPECT_TRUE(list.GetCurrentFile().IsEmpty());
+    EXPECT_EQ(view->GetOffscreen(), nullptr);
+    EXPECT_EQ(PixelRed(PagePixel(100, 100)), 255);
+}
+
+TEST_F(OverlayBrowsers, AnOptionClickOpensTheBrowserOnlyForAnOverlayOfItsOwnCategory) {
+    struct Row {
+        const char* what;
+        SInt16 kind;
+        bool option;
+        bool opens;
+    } rows[] = {{"own category, option", TFileOverlayObject::kOwnCategory, true, true},
+                {"own category, no option", TFileOverlayObject::kOwnCategory, false, false},
+                {"follows the current category", TFileOverlayObject::kCurrentCategory, true, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TOverlayView* view = PageWithOverlay("B.jpg", row.kind);
+        ASSERT_NE(view, nullptr);
+        EventRecord record{};
+        record.what = mouseDown;
+        record.modifiers = row.option ? optionKey : 0;
+        TToolboxEvent click(record);
+        view->HandleMouseDown(CLongPoint_AC(20, 20), &click, CPoint_AC());
+        TWindow* browser = view->GetBrowserWindow();
+        EXPECT_EQ(browser != nullptr, row.opens);
+        if (browser == nullptr)
+            continue;
+        EXPECT_EQ(browser->GetIdentifier(), FOUR_CHAR_CODE("horo"));
+        EXPECT_NE(view->GetAdorner(FOUR_CHAR_CODE("frme")), nullptr);
+        auto* list = dynamic_cast<TFolderOverlayList*>(browser->FindSubView(FOUR_CHAR_CODE("smpc")));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetOverlayView(), view);
+        EXPECT_EQ(list->GetNumberOfColumns(), 3) << "the overlay's own category is loaded";
+        EXPECT_EQ(list->GetCurrentFile().ToString(), "B.JPG");
+        // Resigning the target closes the browser and takes the frame away.
+        EXPECT_TRUE(view->ResignTarget());
+        EXPECT_EQ(view->GetBrowserWindow(), nullptr);
+        EXPECT_EQ(view->GetAdorner(FOUR_CHAR_CODE("frme")), nullptr);
+        EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("horo")), nullptr);
+    }
+}
+
+TEST_F(OverlayBrowsers, ThePickWindowAnswersTheChosenOverlayOrNoneWhenCancelled) {
+    TOverlayView* first = PageWithOverlay("A.jpg");
+    ASSERT_NE(first, nullptr);
+    auto second = std::make_unique<TOverlayView>();
+    auto* other = TFileOverlayObject::New(CLongRect_AC(0, 0, LayoutFixed(36), LayoutFixed(36)));
+    std::unique_ptr<TFileOverlayObject> owned(other);
+    FSSpec graphic{};
+    std::memcpy(graphic.name,
+                "\x05"
+                "C.jpg",
+                6);
+    other->SetNewFile(graphic, CStr255_AC("Borders").Ptr());
+    second->SetOverlayObject(other);
+    struct Row {
+        IDType button;
+        SInt16 item;
+        SInt16 answer;
+    } rows[] = {{FOUR_CHAR_CODE("ok  "), 2, 2}, {FOUR_CHAR_CODE("canc"), 2, 0}, {FOUR_CHAR_CODE("ok  "), 1, 1}};
+    for (const Row& row : rows) {
+        std::vector<std::string> names;
+        fApp->PostCommand(new TWhileModal(
+            [&] {
+                TWindow* posed = fApp->GetModalWindow();
+                if (posed == nullptr)
+                    return false;
+                auto* popup = dynamic_cast<TPopup*>(posed->FindSubView(FOUR_CHAR_CODE("pick")));
+                if (popup != nullptr) {
+                    for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
+                        CStr255_AC text;
+                        popup->GetItemText(item, text);
+                        names.push_back(text.ToString());
+                    }
+                    popup->SetCurrentItem(row.item, false);
+                }
+                posed->Dismiss(row.button);
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(30)));
+        EXPECT_EQ(PickOverlayOf({first, second.get()}), row.answer);
+        EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "C.jpg"}));
+    }
+}
+
+} // namespace
