@@ -90,3 +90,22 @@ bool PoseMaskEditorDialog(SInt16 dialogView, GWorldPtr image, const FSSpec& file
     ShowFloatWindowsAgain(floats);
     return accepted;
 }
+
+bool PoseExclusionOutlineDialog(GWorldPtr image, MaskRecords& records, MaskPoints& points) {
+    const auto floats = getAndHideAllFloatWindows();
+    TWindow* dialog = NewMaskDialog(kExclusionMaskDialogView, ID("view"));
+    auto* picture = dialog != nullptr ? dynamic_cast<TCompositeMaskPicture*>(dialog->FindSubView(ID("view"))) : nullptr;
+    bool accepted = false;
+    if (picture != nullptr) {
+        picture->SetDoDisposeOffscreen(false);
+        picture->SetOffscreen(image);
+        picture->SetSelection3(records, points);
+        accepted = dialog->PoseModally() == ID("ok  ");
+        picture->GetSelectionData2(records);
+        picture->GetMaskPoints(points);
+    }
+    if (dialog != nullptr)
+        CloseDialog(dialog);
+    ShowFloatWindowsAgain(floats);
+    return accepted;
+}

@@ -7,6 +7,7 @@
 #include "platform/macapp/TEventHandler.h"
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QDOffscreen.h"
+#include "station/layoutkeying/ExclusionMaskPicture.h"
 
 #include <vector>
 
@@ -22,3 +23,7 @@ bool PoseJunkMaskRectangleDialog(GWorldPtr image, Rect& rectangle);
 // The mask editor of the dialog view (2152 the junk mask, 2158 the exclusion mask) over the image (the caller's),
 // loaded with the mask stored in the file; on OK the shapes drawn are stored there. True when it ended with OK.
 bool PoseMaskEditorDialog(SInt16 dialogView, GWorldPtr image, const FSSpec& file);
+
+// The exclusion dialog (view 2158) over the image (the caller's): the records' selections and the points, in the
+// image's pixels, are shown and read back whatever the answer; true when it ended with OK.
+bool PoseExclusionOutlineDialog(GWorldPtr image, MaskRecords& records, MaskPoints& points);

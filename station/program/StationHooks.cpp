@@ -211,6 +211,17 @@ void InstallKeyingWindowAnswers() {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
             frame->Prepare4Drawing(false);
     };
+    pictures.exclusionMask = [](TView* picture) -> std::optional<tChromaKeyMask> {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        if (frame == nullptr)
+            return std::nullopt;
+        const tJunkMaskStructure mask = frame->GetExclusionMask(nullptr);
+        return tChromaKeyMask{mask.rect, mask.shape};
+    };
+    pictures.preparedImage = [](TView* picture) -> GWorldPtr {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        return frame != nullptr ? frame->GetPicture() : nullptr;
+    };
     InstallKeyedPictureCalls(std::move(pictures));
 }
 

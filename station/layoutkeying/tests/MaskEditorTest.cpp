@@ -7,6 +7,7 @@
 
 #include "cmake/TestPaths.h"
 #include "platform/carbon/Menus.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/TempFileTree.h"
@@ -436,6 +437,77 @@ TEST_F(MaskDialogs, TheKeyingWindowsJunkMaskDialogKeepsItsRectangleAndClosesTheW
     EXPECT_EQ(FindWindowWithIdentifier(ID("ckwn")), nullptr) << "the keying window closes after the dialog";
     gJunkMaskRect = Rect{};
     gForeGroundSize = Point{};
+}
+
+// The palettes' mask dialogs work on the picture handed to the keying view: the editor loads the mask stored in the
+// picture's file and keeps it on OK, the keyer's junk mask is on exactly when the file has one, the exclusion
+// dialog hands the picture its record back, and the palette closes after each dialog.
+TEST_F(MaskDialogs, ThePalettesMaskDialogsWorkOnThePicturesFileAndRecord) {
+    GreenScreenFrame frame;
+    ASSERT_TRUE(writeMaskShapes(&file, kJunkMaskResourceID, {{"rectangle", "{{10, 10}, {40, 40}}"}},
+                                CStr255_AC("Junk mask").Ptr()));
+    int prepared = 0;
+    std::optional<tChromaKeyMask> taken;
+    KeyedPictureCalls calls;
+    calls.imageFile = [&](TView*) -> std::optional<FSSpec> { return file; };
+    calls.preparedImage = [&](TView*) { return frame.output; };
+    calls.prepareForDrawing = [&](TView*) { ++prepared; };
+    calls.exclusionMask = [](TView*) -> std::optional<tChromaKeyMask> {
+        return tChromaKeyMask{Rect{30, 60, 90, 120}, FOUR_CHAR_CODE("oval")};
+    };
+    calls.setExclusionMask = [&](TView*, const tChromaKeyMask& mask) { taken = mask; };
+    InstallKeyedPictureCalls(calls);
+    auto openPalette = [&](const char(&identifier)[5]) {
+        auto* palette = new TWindow;
+        palette->SetIdentifier(ID(identifier));
+        auto* tools = new TChromaKeyTools;
+        tools->SetIdentifier(ID("tool"));
+        palette->AddSubView(tools);
+        tools->HandlePostCreate(nullptr);
+        auto* picture = new TView;
+        palette->AddSubView(picture);
+        palette->Open();
+        tools->SetWorkingEnvironMent(&frame.keyer, frame.foreground, frame.background, frame.output, picture);
+        return tools;
+    };
+    auto press = [&](TView* tools, const char(&control)[5]) {
+        fInput.keyDownAfter(2, 0x0D, 0, 0x24);
+        auto* button = new TButton;
+        button->SetIdentifier(ID(control));
+        tools->AddSubView(button);
+        tools->DoEvent(mButtonHit, button, nullptr);
+        Serve(3);
+    };
+
+    frame.keyer.SetDoExternalMask(false);
+    press(openPalette("ckto"), "rdrw");
+    EXPECT_EQ(frame.keyer.GetDoExternalMask(), 1);
+    EXPECT_EQ(prepared, 1);
+    // The shape loaded goes back to the file as it was, to within the float conversions through the view.
+    const auto kept = readMaskShapes(&file, kJunkMaskResourceID);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept->size(), 1u);
+    ASSERT_EQ((*kept)[0].size(), 2u);
+    EXPECT_EQ((*kept)[0][0], "rectangle");
+    MaskRectValues values;
+    ASSERT_TRUE(ParseMaskRectString((*kept)[0][1], &values));
+    for (double v : {values.x, values.y})
+        EXPECT_NEAR(v, 10.0, 1e-6);
+    for (double v : {values.w, values.h})
+        EXPECT_NEAR(v, 40.0, 1e-6);
+    EXPECT_EQ(FindWindowWithIdentifier(ID("ckto")), nullptr) << "the palette closes after the dialog";
+
+    TView* dragAndDrop = openPalette("ddtw");
+    press(dragAndDrop, "old ");
+    ASSERT_TRUE(taken);
+    // Picture pixels to view pixels and back, each truncated: within one picture pixel here.
+    EXPECT_NEAR(taken->rect.top, 30, 1);
+    EXPECT_NEAR(taken->rect.left, 60, 1);
+    EXPECT_NEAR(taken->rect.bottom, 90, 1);
+    EXPECT_NEAR(taken->rect.right, 120, 1);
+    EXPECT_EQ(taken->flag, FOUR_CHAR_CODE("oval"));
+    EXPECT_NE(FindWindowWithIdentifier(ID("ddtw")), nullptr) << "the drag-and-drop palette stays";
+    InstallKeyedPictureCalls({});
 }
 
 } // namespace
