@@ -19,6 +19,7 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/TPrimatteMgr.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/layoutkeying/ColorTuningWindow.h"
 #include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyParameterFiles.h"
@@ -794,4 +795,5 @@ void RegisterKeyingWindowClasses() {
     RegisterKeyCommandClasses();
     RegisterColorTuningClasses();
     RegisterMaskEditorClasses();
+    RegisterChromaKeyOrderClasses();
 }

@@ -56,6 +56,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
@@ -164,8 +165,7 @@ void InstallStandInsOfPartsNotBuilt() {
          {"DropViewNeighbourCalls.overlayOf", "DropViewNeighbourCalls.updateRelativeGraphics",
           "DropViewNeighbourCalls.pickOverlay", "OverlayViewCalls.create", "OverlayViewCalls.setOffscreen"})
         InstallStandIn(slot, "the overlay browsers and overlay view [ED3]");
-    // The N-up chroma-key window and the page attributes of the N-up template view.
-    InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
+    // The page attributes of the N-up template view.
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
@@ -303,6 +303,15 @@ void InstallPreviewSideCalls() {
         if (raiseCounter && page->fCKNextImage < 1)
             page->fCKNextImage = 1;
         return page->GetNextCKImageFile();
+    };
+    // With the chroma-key order window open, a frame prints the keyed result of the picture being printed,
+    // composed at print resolution in that window's drop view.
+    frames.composeNUpPage = []() -> GWorldPtr {
+        T_NUPCKViewWindow* orders = FindChromaKeyOrderWindow();
+        const TNELVFileHandler* handler = getCurrentInputHandler();
+        if (orders == nullptr || handler == nullptr)
+            return nullptr;
+        return orders->ComposeForPrinting(handler->GetCurrentFile());
     };
     frames.printServerFolder = [] {
         const tPrintServerPrefs* server = getMyPrintServerPrefs();
