@@ -186,6 +186,17 @@ protected:
         return pictures;
     }
 
+    // The demonstration's pair template in the work folder's templates.
+    static bool demoPairTemplate(const fs::path& work, FSSpec* pair) {
+        SInt32 dirID = 0;
+        if (!files::FolderID(work / "Templates", &pair->vRefNum, &dirID))
+            return false;
+        pair->parID = dirID;
+        const std::string name = "Demo Pair";
+        pair->name[0] = UInt8(name.size());
+        std::memcpy(pair->name + 1, name.data(), name.size());
+        return true;
+    }
     fs::path printJobs() const { return spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"); }
     // The layout of the job printed on the demonstration's pair template; none when there is no such job or it
     // cannot be read.
@@ -446,12 +457,7 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
             for (void* entry : *view.GetLayoutObjects())
                 made.push_back(static_cast<TLayoutObject*>(entry)->fType);
             FSSpec pair{};
-            SInt32 dirID = 0;
-            ASSERT_TRUE(files::FolderID(work / "Templates", &pair.vRefNum, &dirID));
-            pair.parID = dirID;
-            const std::string name = "Demo Pair";
-            pair.name[0] = UInt8(name.size());
-            std::memcpy(pair.name + 1, name.data(), name.size());
+            ASSERT_TRUE(demoPairTemplate(work, &pair));
             view.doSave(pair);
             EXPECT_FALSE(view.IsChanged());
             editor->Close();
@@ -496,12 +502,7 @@ TEST_F(PrintRoad, TwoPackagesOrderedInTheChromaKeyOrderWindowAreRenderedByThePro
         EXPECT_EQ(demo.TakeSitting(10), 3);
 
         FSSpec pair{};
-        SInt32 dirID = 0;
-        ASSERT_TRUE(files::FolderID(work / "Templates", &pair.vRefNum, &dirID));
-        pair.parID = dirID;
-        const std::string name = "Demo Pair";
-        pair.name[0] = UInt8(name.size());
-        std::memcpy(pair.name + 1, name.data(), name.size());
+        ASSERT_TRUE(demoPairTemplate(work, &pair));
         auto* orders = new T_NUPCKViewWindow;
         for (SInt16 n = 1; n <= 2; ++n) {
             auto* result = new TCKView;
