@@ -2,6 +2,7 @@
 
 #include "foundation/OffscreenImages.h"
 #include "foundation/PlacementGeometry.h"
+#include "platform/appkit/NSLog.h"
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Menus.h"
 #include "platform/macapp/CStr255_AC.h"
@@ -305,6 +306,7 @@ bool TJunkMaskView::GetObjects(const FSSpec& file) {
                                           double(Trunc((double(Trunc(v.y)) - offsetV) * scale)), 0, 0);
             else
                 shape[i] = MaskRectString((v.x - offsetH) * scale, (v.y - offsetV) * scale, v.w * scale, v.h * scale);
+            cocoa::NSLog("message:\n[" + shape[i] + "]");
         }
     }
     return writeMaskShapes(&file, GetRsrcID(), stored, CStr255_AC("Junk mask").Ptr());
