@@ -4,6 +4,7 @@
 #include "foundation/OffscreenImages.h"
 #include "platform/carbon/Events.h"
 #include "platform/macapp/TApplication.h"
+#include "platform/macapp/TCloseWindowCommand.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/macapp/TWindow.h"
@@ -12,6 +13,9 @@
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/GarbageMasks.h"
 #include "station/chromakey/TPrimatteMgr.h"
+#include "station/layoutkeying/ExclusionMaskPicture.h"
+#include "station/layoutkeying/MaskDialogs.h"
+#include "station/layoutkeying/MaskEditorViews.h"
 #include "widgets/TFloatText.h"
 #include "widgets/WindowLookup.h"
 
@@ -26,7 +30,9 @@ const bool gPictureCallsRegistered = RegisterHookTable(
     HookMemberOf("setMatteValues", &KeyedPictureCalls::setMatteValues),
     HookMemberOf("setExclusionMask", &KeyedPictureCalls::setExclusionMask),
     HookMemberOf("imageFile", &KeyedPictureCalls::imageFile),
-    HookMemberOf("prepareForDrawing", &KeyedPictureCalls::prepareForDrawing));
+    HookMemberOf("prepareForDrawing", &KeyedPictureCalls::prepareForDrawing),
+    HookMemberOf("exclusionMask", &KeyedPictureCalls::exclusionMask),
+    HookMemberOf("preparedImage", &KeyedPictureCalls::preparedImage));
 
 std::unique_ptr<fixcoef> copyOf(TPrimatteMgr2* keyer) {
     auto block = std::make_unique<fixcoef>();
@@ -334,6 +340,15 @@ void TChromaKeyTools::DoEvent(EventNumber eventNumber, TEventHandler* source, TE
     case ID("test"):
         DefocusDialog();
         return;
+    case ID("excl"):
+        MaskEditor(kExclusionMaskDialogView);
+        return;
+    case ID("rdrw"):
+        MaskEditor(kJunkMaskDialogView);
+        return;
+    case ID("old "):
+        ExclusionOutlineDialog();
+        return;
     default:
         TChromaKeyView::DoEvent(eventNumber, source, event);
         return;
@@ -359,6 +374,65 @@ void TChromaKeyTools::DefocusDialog() {
     if (fKeyer != nullptr)
         fKeyer->SetReshaped(1);
     Refresh(false);
+}
+
+void TChromaKeyTools::MaskEditor(SInt16 dialogView) {
+    TView* picture = fPicture.Get();
+    const std::optional<FSSpec> file = imageFileOf(picture);
+    GWorldPtr image =
+        picture != nullptr && gPictureCalls.preparedImage ? gPictureCalls.preparedImage(picture) : nullptr;
+    // Without a picture and its file there is nothing to draw on or to store into.
+    if (!file || image == nullptr)
+        return;
+    const bool accepted = PoseMaskEditorDialog(dialogView, image, *file);
+    if (accepted) {
+        if (gPictureCalls.prepareForDrawing)
+            gPictureCalls.prepareForDrawing(picture);
+        if (fKeyer != nullptr) {
+            fKeyer->SetDoExternalMask(hasExternalMask(&*file));
+            fKeyer->SetReshaped(1);
+        }
+        Refresh(false);
+    }
+    AfterMaskDialog();
+}
+
+void TChromaKeyTools::ExclusionOutlineDialog() {
+    TView* picture = fPicture.Get();
+    GWorldPtr image =
+        picture != nullptr && gPictureCalls.preparedImage ? gPictureCalls.preparedImage(picture) : nullptr;
+    if (image == nullptr)
+        return;
+    MaskRecords records{};
+    tChromaKeyMask mask = gPictureCalls.exclusionMask ? gPictureCalls.exclusionMask(picture).value_or(tChromaKeyMask{})
+                                                      : tChromaKeyMask{};
+    if (mask.flag != FOUR_CHAR_CODE("oval") && mask.flag != FOUR_CHAR_CODE("rect"))
+        mask.flag = FOUR_CHAR_CODE("rect");
+    records[1] = mask;
+    MaskPoints points{};
+    const bool accepted = PoseExclusionOutlineDialog(image, records, points);
+    std::copy(points.begin(), points.end(), exclusionMaskPoints);
+    if (!accepted) {
+        AfterMaskDialog();
+        return;
+    }
+    if (gPictureCalls.setExclusionMask)
+        gPictureCalls.setExclusionMask(picture, records[1]);
+    if (gPictureCalls.prepareForDrawing)
+        gPictureCalls.prepareForDrawing(picture);
+    if (fKeyer != nullptr)
+        fKeyer->SetReshaped(1);
+    Refresh(false);
+    AfterMaskDialog();
+}
+
+void TChromaKeyTools::AfterMaskDialog() {
+    for (IDType identifier : {ID("natw"), ID("pabu")})
+        if (TWindow* window = FindWindowWithIdentifier(identifier))
+            window->Select();
+    TWindow* palette = GetWindow();
+    if (palette != nullptr && palette->GetIdentifier() != ID("ddtw") && gApplication != nullptr)
+        gApplication->PostCommand(new TCloseWindowCommand(20, palette));
 }
 
 MA_DEFINE_CLASS(TMyIconRadio)

@@ -42,6 +42,10 @@ struct KeyedPictureCalls {
     HookSlot<std::optional<FSSpec>(TView* picture)> imageFile;
     // The picture prepares its drawing again (its masks read anew).
     HookSlot<void(TView* picture)> prepareForDrawing;
+    // The picture's exclusion mask record; none without one.
+    HookSlot<std::optional<tChromaKeyMask>(TView* picture)> exclusionMask;
+    // The picture as the frame has prepared it for drawing (the frame's), the image its masks are drawn over.
+    HookSlot<GWorldPtr(TView* picture)> preparedImage;
 };
 void InstallKeyedPictureCalls(KeyedPictureCalls calls);
 // The picture takes the three matte values and, when given, the exclusion mask.
@@ -181,6 +185,13 @@ public:
 
 private:
     void DefocusDialog();
+    // The mask editor of the dialog view (2152 junk mask, 2158 exclusion mask) over the picture.
+    void MaskEditor(SInt16 dialogView);
+    // The exclusion rectangle and free-form outline dialog over the picture.
+    void ExclusionOutlineDialog();
+    // After a mask dialog: the palette's neighbours come forward and, unless it is the drag-and-drop palette, the
+    // palette closes.
+    void AfterMaskDialog();
 
     CHandlerRef_AC<TView> fPicture;
 };

@@ -19,9 +19,12 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/chromakey/TPrimatteMgr.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/layoutkeying/ColorTuningWindow.h"
 #include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyParameterFiles.h"
+#include "station/layoutkeying/MaskDialogs.h"
+#include "station/layoutkeying/MaskEditorViews.h"
 #include "widgets/InfoBalloons.h"
 #include "widgets/TFloatText.h"
 #include "widgets/TOffscreenPicture.h"
@@ -391,7 +394,7 @@ void TChromaKeyView::DoEvent(EventNumber eventNumber, TEventHandler* source, TEv
     const IDType identifier = view != nullptr ? view->GetIdentifier() : kNoIdentifier;
     static const IDType kAnswered[] = {ID("rad1"), ID("rad2"), ID("rad3"), ID("rad4"), ID("draw"), ID("butf"),
                                        ID("butb"), ID("init"), ID("dflt"), ID("lddf"), ID("test"), ID("zoom"),
-                                       ID("rdky"), ID("wrky"), ID("wrk2"), ID("okay")};
+                                       ID("rdky"), ID("wrky"), ID("wrk2"), ID("rdrw"), ID("okay")};
     const bool answered = std::find(std::begin(kAnswered), std::end(kAnswered), identifier) != std::end(kAnswered);
     // Only the display modes may change while a colour is being tuned; the controls this view does not answer
     // (the clusters' own reports among them) pass on untouched.
@@ -485,6 +488,9 @@ void TChromaKeyView::DoEvent(EventNumber eventNumber, TEventHandler* source, TEv
     case ID("wrky"):
     case ID("wrk2"):
         SaveKeyParameters(identifier == ID("wrk2"));
+        return;
+    case ID("rdrw"):
+        JunkMaskDialog();
         return;
     case ID("okay"):
         ShowMenuBar();
@@ -616,6 +622,24 @@ bool PoseDefocusDialog(SInt16& defocus, SInt16& inward, float& shrink) {
     dialog->SetFreeOnClosing(true);
     dialog->Close();
     return accepted;
+}
+
+void TChromaKeyView::JunkMaskDialog() {
+    Rect rectangle = gJunkMaskRect;
+    if (PoseJunkMaskRectangleDialog(fOutput, rectangle) && fKeyer != nullptr) {
+        fKeyer->SetDoExternalMask(true);
+        fKeyer->RedoExternalMask(rectangle, 1);
+        gJunkMaskRect = rectangle;
+        if (fOutput != nullptr) {
+            const Rect bounds = myGetPortRect(fOutput);
+            gForeGroundSize = Point{SInt16(bounds.bottom - bounds.top), SInt16(bounds.right - bounds.left)};
+        }
+        fKeyer->SetReshaped(1);
+        Refresh(false);
+    }
+    // The keying window closes after the dialog whatever its answer, without handing its key back.
+    if (TWindow* window = GetWindow(); window != nullptr && gApplication != nullptr)
+        gApplication->PostCommand(new TCloseWindowCommand(20, window));
 }
 
 void TChromaKeyView::DefocusDialog() {
@@ -770,4 +794,6 @@ void RegisterKeyingWindowClasses() {
     RegisterClass_TChromaKeyView();
     RegisterKeyCommandClasses();
     RegisterColorTuningClasses();
+    RegisterMaskEditorClasses();
+    RegisterChromaKeyOrderClasses();
 }

@@ -113,6 +113,8 @@ protected:
     void LoadKeyParameters();
     void SaveKeyParameters(bool asText);
     void DefocusDialog();
+    // The junk-mask rectangle over the result (view 2152).
+    void JunkMaskDialog();
     bool BothImagesOrSay() const;
 
     GWorldPtr fForeground = nullptr;

@@ -27,6 +27,7 @@
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/LayoutSources.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/DatabaseCalls.h"
@@ -373,6 +374,46 @@ void InstallCustomerDatabaseCalls() {
     SetCustomerDatabaseCalls(std::move(calls));
 }
 
+// The chroma-key order window: its results composed in its drop view, its orders printed through the print
+// dispatcher, and the print processor brought forward or started.
+void InstallChromaKeyOrderAnswers() {
+    ChromaKeyOrderCalls calls;
+    calls.composeResult = [](TView* dropView, const FSSpec& chromaKeyTemplate, SInt16 picture,
+                             const CStr255_AC& fileName, bool highResolution) -> GWorldPtr {
+        auto* drop = dynamic_cast<TDropView*>(dropView);
+        if (drop == nullptr)
+            return nullptr;
+        drop->CleanUp();
+        return drop->DrawPreviewForCKWithImage(chromaKeyTemplate, picture, fileName, true, highResolution);
+    };
+    calls.printPackage = [](SInt16 package, SInt16 quantity, const FSSpec* chromaKeyTemplate, SInt16 picture) {
+        TGeneralPrintHandler handler;
+        handler.PrintWhat(1, true, true);
+        handler.SetPackageNumberToPrint(package);
+        if (quantity > 0)
+            handler.SetPackageQuantity(quantity);
+        if (chromaKeyTemplate != nullptr)
+            handler.SetCKTemplateToPrint(*chromaKeyTemplate);
+        if (picture > 0)
+            handler.SetImageNumberToPrint(picture);
+        // The frames compose the keyed result of the current picture: the ordered one while it prints.
+        TNELVFileHandler* input = getCurrentInputHandler();
+        const SInt16 current = input != nullptr ? input->GetCurrentFile() : SInt16(0);
+        if (input != nullptr && picture > 0)
+            input->SetCurrentFile(picture);
+        BeginLayoutPrint();
+        handler.Print();
+        if (input != nullptr && picture > 0)
+            input->SetCurrentFile(current);
+    };
+    calls.bringProcessorToFront = [] {
+        return MyBringApplicationToFront(kProcessorSignature, kApplicationProcessType) == noErr;
+    };
+    calls.launchProcessor = [] { LaunchSpoolerApp(false); };
+    calls.addToPrintCount = [](SInt16 quantity, SInt16 kind) { addToPrintCount(quantity, kind, 0, 0); };
+    InstallChromaKeyOrderCalls(std::move(calls));
+}
+
 } // namespace
 
 void InstallPrintingHooks() {
@@ -393,6 +434,7 @@ void InstallPrintingHooks() {
     InstallDropPagePrinting();
     // The print view draws image frames through the keying library's renderings.
     InstallFramePrinting();
+    InstallChromaKeyOrderAnswers();
     InstallLayoutSourcesOfTheStation();
     InstallPrintToolbarCalls();
     // The preview window's print requests go to the print dispatcher, one dispatcher a request.

@@ -58,6 +58,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
@@ -158,8 +159,7 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    // The N-up chroma-key window and the page attributes of the N-up template view.
-    InstallStandIn("FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]");
+    // The page attributes of the N-up template view.
     InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
@@ -223,6 +223,17 @@ void InstallKeyingWindowAnswers() {
     pictures.prepareForDrawing = [](TView* picture) {
         if (auto* frame = dynamic_cast<TDropPreviewImage*>(picture))
             frame->Prepare4Drawing(false);
+    };
+    pictures.exclusionMask = [](TView* picture) -> std::optional<tChromaKeyMask> {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        if (frame == nullptr)
+            return std::nullopt;
+        const tJunkMaskStructure mask = frame->GetExclusionMask(nullptr);
+        return tChromaKeyMask{mask.rect, mask.shape};
+    };
+    pictures.preparedImage = [](TView* picture) -> GWorldPtr {
+        auto* frame = dynamic_cast<TDropPreviewImage*>(picture);
+        return frame != nullptr ? frame->GetPicture() : nullptr;
     };
     InstallKeyedPictureCalls(std::move(pictures));
 }
@@ -336,6 +347,15 @@ void InstallPreviewSideCalls() {
         if (raiseCounter && page->fCKNextImage < 1)
             page->fCKNextImage = 1;
         return page->GetNextCKImageFile();
+    };
+    // With the chroma-key order window open, a frame prints the keyed result of the picture being printed,
+    // composed at print resolution in that window's drop view.
+    frames.composeNUpPage = []() -> GWorldPtr {
+        T_NUPCKViewWindow* orders = FindChromaKeyOrderWindow();
+        const TNELVFileHandler* handler = getCurrentInputHandler();
+        if (orders == nullptr || handler == nullptr)
+            return nullptr;
+        return orders->ComposeForPrinting(handler->GetCurrentFile());
     };
     frames.printServerFolder = [] {
         const tPrintServerPrefs* server = getMyPrintServerPrefs();

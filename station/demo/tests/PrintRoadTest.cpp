@@ -25,6 +25,7 @@
 #include "records/JobFileFormat.h"
 #include "station/app/ShellGlobals.h"
 #include "station/app/StationClasses.h"
+#include "station/composition/TDropView.h"
 #include "station/demo/StationDemo.h"
 #include "station/demo/tests/YearbookSupport.h"
 #include "station/editor/PackageWindows.h"
@@ -33,8 +34,10 @@
 #include "station/editor/TTemplateView.h"
 #include "station/editor/ToolPalette.h"
 #include "station/layout/TImageObject.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +49,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -185,6 +189,17 @@ protected:
         return pictures;
     }
 
+    // The demonstration's pair template in the work folder's templates.
+    static bool demoPairTemplate(const fs::path& work, FSSpec* pair) {
+        SInt32 dirID = 0;
+        if (!files::FolderID(work / "Templates", &pair->vRefNum, &dirID))
+            return false;
+        pair->parID = dirID;
+        const std::string name = "Demo Pair";
+        pair->name[0] = UInt8(name.size());
+        std::memcpy(pair->name + 1, name.data(), name.size());
+        return true;
+    }
     fs::path printJobs() const { return spool() / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"); }
     // The layout of the job printed on the demonstration's pair template; none when there is no such job or it
     // cannot be read.
@@ -475,12 +490,7 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
             for (void* entry : *view.GetLayoutObjects())
                 made.push_back(static_cast<TLayoutObject*>(entry)->fType);
             FSSpec pair{};
-            SInt32 dirID = 0;
-            ASSERT_TRUE(files::FolderID(work / "Templates", &pair.vRefNum, &dirID));
-            pair.parID = dirID;
-            const std::string name = "Demo Pair";
-            pair.name[0] = UInt8(name.size());
-            std::memcpy(pair.name + 1, name.data(), name.size());
+            ASSERT_TRUE(demoPairTemplate(work, &pair));
             view.doSave(pair);
             EXPECT_FALSE(view.IsChanged());
             editor->Close();
@@ -502,6 +512,79 @@ TEST_F(PrintRoad, ATemplateSavedInTheLayoutEditorIsPrintedAndRenderedByTheProces
 
     // The processor renders both pages for the print center.
     renderedByTheProcessor(2);
+}
+
+// The chroma-key order window's road: one package ordered for each of two keyed results goes out through the
+// print dispatcher as a print of its own, each on its result's picture, and the processor renders the jobs.
+TEST_F(PrintRoad, TwoPackagesOrderedInTheChromaKeyOrderWindowAreRenderedByTheProcessor) {
+    const fs::path pictures = writePictures();
+    files::ScopedFolderRegistry registry(fTemp.path() / "folder-ids");
+    const fs::path work = fTemp.path() / "Work";
+    {
+        StationDemo demo({spool(), pictures, work});
+        demo.report = [](const std::string&) {};
+        std::string failure;
+        ASSERT_TRUE(demo.Prepare(&failure)) << failure;
+        ASSERT_GE(demo.PackageNumber(), 1);
+        ASSERT_LE(demo.PackageNumber(), kOrderPackageFields);
+        const std::vector<fs::path> resources = GetResourcesFolders();
+        SetResourcesFolders(
+            {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+        RegisterMacAppClasses();
+        auto application = std::make_unique<TApplication>();
+        EXPECT_EQ(demo.TakeSitting(10), 3);
+
+        FSSpec pair{};
+        ASSERT_TRUE(demoPairTemplate(work, &pair));
+        auto* orders = new T_NUPCKViewWindow;
+        for (SInt16 n = 1; n <= 2; ++n) {
+            auto* result = new TCKView;
+            result->SetTemplate(pair);
+            result->SetPictureNumber(n);
+            orders->AddSubView(result);
+            auto* shown = new TOffscreenPicture;
+            shown->SetIdentifier(ResultPictureID(n));
+            result->AddSubView(shown);
+            for (int i = 0; i < kOrderPackageFields; ++i) {
+                auto* field = new TEditText;
+                field->SetIdentifier(IDType(ID("qty0") + i));
+                field->SetText(CStr255_AC(i + 1 == demo.PackageNumber() ? "1" : "0"), false);
+                result->AddSubView(field);
+            }
+        }
+        auto* drop = new TDropView;
+        drop->SetIdentifier(ID("drop"));
+        drop->SetFrame(CLongRect_AC(0, 0, 300, 200), false);
+        orders->AddSubView(drop);
+        orders->Open();
+        EXPECT_EQ(orders->CalculateTotal(), 2);
+        orders->PrintAllOrders();
+        orders->SetFreeOnClosing(true);
+        orders->Close();
+        application.reset();
+        SetResourcesFolders(resources);
+        delete gProgressIndicator;
+        gProgressIndicator = nullptr;
+    }
+    // The package's two canvases for each of the two pictures.
+    const std::vector<fs::path> jobs = wholeFilesIn(printJobs());
+    ASSERT_EQ(jobs.size(), 4u);
+    // The pictures the pair jobs carry, by the picture they were copied from (a second job of one file takes a
+    // copy of its own).
+    std::multiset<std::string> pairPictures;
+    for (const fs::path& job : jobs) {
+        if (job.filename().string().find("Pair") == std::string::npos)
+            continue;
+        const std::string bytes = readFile(job);
+        tJobFileSummary summary;
+        ASSERT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        for (const std::string& picture : summary.imageNames)
+            pairPictures.insert(picture.substr(0, 8));
+    }
+    EXPECT_EQ(pairPictures.count("IMG_0001"), 2u) << "the pair of the first result";
+    EXPECT_EQ(pairPictures.count("IMG_0002"), 2u) << "the pair of the second";
+    renderedByTheProcessor(4);
 }
 
 // The template editor's road with automatic nodes: a template laid out with two automatic nodes (each an image

@@ -28,9 +28,14 @@
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/OverlayCategory.h"
 #include "station/layout/TEditTextObject.h"
+#include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
+#include "station/layoutkeying/ComposedPageRendering.h"
 #include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/DatabaseCalls.h"
@@ -52,6 +57,7 @@
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
 #include "widgets/TDataPackage.h"
+#include "widgets/TOffscreenPicture.h"
 
 #include <chrono>
 #include <cstring>
@@ -75,7 +81,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
     const std::map<std::string, std::string> expected = {
         {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
-        {"FramePreviewCalls.composeNUpPage", "the N-up template view [ED2]"},
         {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
     };
@@ -178,6 +183,58 @@ protected:
         return handler;
     }
 };
+
+// With the chroma-key order window open, a frame of a print composes the current picture's keyed result in that
+// window's drop view, on the template of its result view, at print resolution; without the window it composes none.
+TEST_F(StationWithPictures, APrintedFrameComposesTheOrderWindowsResultOfThePicture) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    ASSERT_NE(GetFramePreviewCalls().composeNUpPage, nullptr);
+    EXPECT_EQ(GetFramePreviewCalls().composeNUpPage(), nullptr) << "no order window";
+
+    const fs::path templateFile = fTemp.path() / "Portrait CK";
+    CList_AC objects;
+    auto* frame = new TImageObject;
+    frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(216)));
+    objects.InsertLast(frame);
+    CBufferStream_AC stream;
+    WriteLayoutFile(&stream, tLayoutPage{216, 144, 2, 3, 72}, objects);
+    DeleteLayoutObjectList(&objects);
+    std::ofstream(templateFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+    SInt16 volume = 0;
+    SInt32 folderID = 0;
+    ASSERT_TRUE(files::FolderID(fTemp.path(), &volume, &folderID));
+    FSSpec chromaKeyTemplate{};
+    ASSERT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC("Portrait CK"), &chromaKeyTemplate), noErr);
+
+    auto* orders = new T_NUPCKViewWindow;
+    for (SInt16 n = 1; n <= 2; ++n) {
+        auto* result = new TCKView;
+        result->SetTemplate(chromaKeyTemplate);
+        result->SetPictureNumber(n);
+        orders->AddSubView(result);
+        auto* picture = new TOffscreenPicture;
+        picture->SetIdentifier(ResultPictureID(n));
+        result->AddSubView(picture);
+    }
+    auto* drop = new TDropView;
+    drop->SetIdentifier(ID("drop"));
+    drop->SetFrame(CLongRect_AC(0, 0, 200, 300), false);
+    orders->AddSubView(drop);
+    orders->Open();
+    ASSERT_EQ(FindChromaKeyOrderWindow(), orders);
+    handler->SetCurrentFile(2);
+    GWorldPtr page = GetFramePreviewCalls().composeNUpPage();
+    ASSERT_NE(page, nullptr);
+    const Rect bounds = myGetPortRect(reinterpret_cast<GrafPtr>(page));
+    EXPECT_GT(bounds.right - bounds.left, 144) << "composed above the screen's 72 dpi";
+    EXPECT_NEAR(double(bounds.bottom - bounds.top) / double(bounds.right - bounds.left), 1.5, 0.02);
+    myDisposeGWorld(page, true);
+    orders->SetFreeOnClosing(true);
+    orders->Close();
+    EXPECT_EQ(GetFramePreviewCalls().composeNUpPage(), nullptr);
+}
 
 // A package whose canvas prints marked pictures is refused while too few are marked in the real list, and passes
 // once enough are: the count is the image list's, not a stand-in's 0.
