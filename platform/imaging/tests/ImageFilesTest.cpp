@@ -370,6 +370,81 @@ TEST(ImageFiles, BrokenFilesGiveAnErrorNeverAPicture) {
         const OSErr drawn =
             imaging::DrawImageData(broken.data.data(), broken.data.size(), world, &info, limits, broken.name);
         EXPECT_NE(drawn, noErr);
+        EXPECT_NE(imaging::CheckImageData(broken.data.data(), broken.data.size(), limits, broken.name), noErr);
+    }
+}
+
+// A JPEG of the given layout with detail in every block, so that its entropy-coded data is most of the file.
+std::vector<UInt8> DetailedJPEG(bool progressive, int restartRows, bool grey) {
+    constexpr int kWidth = 240, kHeight = 160;
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr errors{};
+    encoder.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&encoder);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &out, &size);
+    encoder.image_width = kWidth;
+    encoder.image_height = kHeight;
+    encoder.input_components = grey ? 1 : 3;
+    encoder.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, 90, TRUE);
+    encoder.restart_in_rows = restartRows;
+    if (progressive)
+        jpeg_simple_progression(&encoder);
+    jpeg_start_compress(&encoder, TRUE);
+    std::vector<UInt8> row(std::size_t(kWidth) * std::size_t(encoder.input_components));
+    while (encoder.next_scanline < encoder.image_height) {
+        const unsigned y = encoder.next_scanline;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            row[i] = UInt8((i * 7 + y * 13 + ((i / 3 + y / 3) & 1) * 40) & 0xFF);
+        JSAMPROW line = row.data();
+        jpeg_write_scanlines(&encoder, &line, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::vector<UInt8> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// The completeness check takes every whole picture and refuses a JPEG cut anywhere, in its headers, in any scan of
+// its entropy-coded data or just before its end mark, whatever its layout: it must decode every segment.
+TEST(ImageFiles, TheCompletenessCheckTakesWholePicturesAndRefusesJPEGsCutAnywhere) {
+    World source(64, 40);
+    FillGradient(source, true);
+    for (const Kind& kind : kKinds) {
+        const std::vector<UInt8> data = imaging::EncodeImage(source, kind.format, {});
+        EXPECT_EQ(imaging::CheckImageData(data.data(), data.size(), {}, std::string("x.") + kind.extension), noErr)
+            << kind.extension;
+    }
+    std::vector<UInt8> pict(512, 0);
+    const std::vector<UInt8> picture = PictureOf(source);
+    pict.insert(pict.end(), picture.begin(), picture.end());
+    EXPECT_EQ(imaging::CheckImageData(pict.data(), pict.size(), {}, "x.pict"), noErr);
+    const std::vector<UInt8> cmyk = CMYKJPEG(JCS_YCCK, true, {{0, 0, 0, 0}, {255, 0, 0, 0}});
+    EXPECT_EQ(imaging::CheckImageData(cmyk.data(), cmyk.size(), {}, "cmyk.jpg"), noErr);
+
+    struct Layout {
+        const char* what;
+        std::vector<UInt8> jpeg;
+    } layouts[] = {{"baseline", DetailedJPEG(false, 0, false)},
+                   {"progressive", DetailedJPEG(true, 0, false)},
+                   {"restart markers every row of blocks", DetailedJPEG(false, 1, false)},
+                   {"grey", DetailedJPEG(false, 0, true)}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        const std::vector<UInt8>& jpeg = layout.jpeg;
+        ASSERT_EQ(imaging::CheckImageData(jpeg.data(), jpeg.size(), {}, "x.jpg"), noErr);
+        std::vector<std::size_t> keeps = {jpeg.size() - 2, jpeg.size() - 1};
+        for (std::size_t part = 1; part < 32; ++part)
+            keeps.push_back(jpeg.size() * part / 32);
+        for (const std::size_t keep : keeps) {
+            const std::vector<UInt8> cut = Cut(jpeg, keep);
+            EXPECT_EQ(imaging::CheckImageData(cut.data(), cut.size(), {}, "x.jpg"), codecBadDataErr)
+                << keep << " of " << jpeg.size() << " bytes";
+        }
     }
 }
 
