@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -104,6 +105,13 @@ std::vector<UInt32>& source() {
     return pixels;
 }
 
+double ProcessCPUSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, bool vector) {
     std::vector<UInt32>& in = source();
     std::vector<UInt32> out(std::size_t(target.width) * target.height);
@@ -111,6 +119,7 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
     const tResampleImage dst{reinterpret_cast<UInt8*>(out.data()), target.width * 4, target.width, target.height};
     setResamplerVectorPath(vector);
     long long work = 0;
+    const double cpuBefore = ProcessCPUSeconds();
     for (auto _ : state) {
         const long long before = gHeldBytes.load();
         gPeakBytes = before;
@@ -125,6 +134,16 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
     state.counters["Mpx/s"] =
         benchmark::Counter(double(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
     state.counters["work_MB"] = double(work) / 1e6;
+    // Every thread's processor time per resize: against one band's it shows what the split adds in work, apart
+    // from the waits a shared machine adds to the real time.
+    if (state.iterations() > 0)
+        state.counters["all_cpu_ms"] = (ProcessCPUSeconds() - cpuBefore) * 1000 / double(state.iterations());
+}
+
+// The plan alone (made on the calling thread before any band starts): the serial part of a banded resize.
+void BM_Plan(benchmark::State& state, Target target, SInt32 kind) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(makeResamplePlan(kind, kind, 4, kWidth, target.width, kHeight, target.height));
 }
 
 bool writePicture(const char* path) {
@@ -141,6 +160,10 @@ void registerAll() {
     for (const Target& target : kTargets) {
         for (SInt32 kind = kScaleNearest; kind <= kScaleLanczos3; ++kind) {
             const std::string base = std::string("BM_Resize/") + target.name + "/" + kKindNames[kind] + "/";
+            benchmark::RegisterBenchmark((std::string("BM_Plan/") + target.name + "/" + kKindNames[kind]).c_str(),
+                                         BM_Plan, target, kind)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
             benchmark::RegisterBenchmark((base + "scalar/bands:1").c_str(), BM_Resize, target, kind, 1, false)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
