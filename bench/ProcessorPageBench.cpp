@@ -38,7 +38,9 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
+#if NELV_BENCH_VIPS
 #include <vips/vips.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -279,6 +281,7 @@ void BM_VipsPage(benchmark::State& state) {
     ::unsetenv("VIPS_CONCURRENCY");
 }
 
+#if NELV_BENCH_VIPS
 // Unreferences the images it holds however the page ends (a deque: the places handed out stay where they are).
 struct VipsImages {
     std::deque<VipsImage*> held;
@@ -350,6 +353,8 @@ void BM_VipsOneProcess(benchmark::State& state) {
     vips_concurrency_set(0);
 }
 
+#endif
+
 // What starting the three vips processes alone costs.
 void BM_VipsStarts(benchmark::State& state) {
     for (auto _ : state)
@@ -381,7 +386,9 @@ BENCHMARK(BM_JobPage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
+#if NELV_BENCH_VIPS
 BENCHMARK(BM_VipsOneProcess)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+#endif
 BENCHMARK(BM_VipsPage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VipsStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
@@ -409,10 +416,12 @@ void Ratio(const std::map<std::string, double>& t, const char* what, const std::
 int main(int argc, char** argv) {
     // The answers the processor's start-up gives the helpers.
     const ImageFileTestReaders readers;
+#if NELV_BENCH_VIPS
     if (VIPS_INIT(argv[0]) != 0)
         std::printf("libvips could not start: %s\n", vips_error_buffer());
     // Every page made anew, as ours is: no operation answered from vips's cache.
     vips_cache_set_max(0);
+#endif
     processor::InstallProcessorImagingHooks({[] {}, [] {}});
     MPJobs_Init();
     std::printf("worker pool: %d workers\n", MPJobs_WorkerCount());
@@ -435,7 +444,9 @@ int main(int argc, char** argv) {
     Ratio(t, "vips in one process, one core / four:", "BM_VipsOneProcess/1", "BM_VipsOneProcess/4");
     Ratio(t, "vips page, one core / four:", "BM_VipsPage/1", "BM_VipsPage/4");
     benchmark::Shutdown();
+#if NELV_BENCH_VIPS
     vips_shutdown();
+#endif
     std::error_code ignored;
     fs::remove_all(Files().root, ignored);
     return 0;
