@@ -17,6 +17,7 @@
 //   taskset -c 10-13 build/bench/nelv_processor_page_bench --benchmark_filter='BM_JobPage/4/'
 // NELV_BENCH_DIR=/dev/shm/… leaves the disk's flush of the printer-data file out of the figures.
 #include "bench/BenchSupport.h"
+#include "bench/VipsSupport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/testsupport/ImageFileTestReaders.h"
@@ -38,14 +39,10 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-#if NELV_BENCH_VIPS
-#include <vips/vips.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -282,20 +279,6 @@ void BM_VipsPage(benchmark::State& state) {
 }
 
 #if NELV_BENCH_VIPS
-// Unreferences the images it holds however the page ends (a deque: the places handed out stay where they are).
-struct VipsImages {
-    std::deque<VipsImage*> held;
-    VipsImage** Next() {
-        held.push_back(nullptr);
-        return &held.back();
-    }
-    ~VipsImages() {
-        for (VipsImage* image : held)
-            if (image != nullptr)
-                g_object_unref(image);
-    }
-};
-
 // The page in this process through libvips's C API: each picture shrunk on load and resized into its frame, the four
 // joined with the gaps on the background, placed on the page, the text rendered at 300 dpi and blended onto the page
 // in its colour, the page written raw.
@@ -304,7 +287,7 @@ bool VipsPage(const BenchFiles& f, const std::string& out) {
     double ink[3] = {48, 32, 16};
     double one[3] = {1, 1, 1};
     VipsArrayDouble* back = vips_array_double_new(background, 3);
-    VipsImages images;
+    bench::VipsImages images;
     bool made = true;
     std::vector<VipsImage*> frames;
     for (const fs::path& picture : f.pictures) {
@@ -417,10 +400,7 @@ int main(int argc, char** argv) {
     // The answers the processor's start-up gives the helpers.
     const ImageFileTestReaders readers;
 #if NELV_BENCH_VIPS
-    if (VIPS_INIT(argv[0]) != 0)
-        std::printf("libvips could not start: %s\n", vips_error_buffer());
-    // Every page made anew, as ours is: no operation answered from vips's cache.
-    vips_cache_set_max(0);
+    bench::StartVips(argv[0]);
 #endif
     processor::InstallProcessorImagingHooks({[] {}, [] {}});
     MPJobs_Init();

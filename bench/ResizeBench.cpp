@@ -11,13 +11,11 @@
 //
 // Extra arguments, before Google Benchmark's own:
 //   --write-picture=PATH  write the source picture as raw 8-bit, 4 bytes per pixel (for vips rawload) and exit
+#include "bench/VipsSupport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/Resampler.h"
 
 #include <benchmark/benchmark.h>
-#if NELV_BENCH_VIPS
-#include <vips/vips.h>
-#endif
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -275,9 +273,7 @@ int main(int argc, char** argv) {
     }
     MPJobs_Init();
 #if NELV_BENCH_VIPS
-    if (VIPS_INIT(argv[0]) != 0)
-        std::printf("libvips could not start: %s\n", vips_error_buffer());
-    vips_cache_set_max(0);
+    bench::StartVips(argv[0]);
 #endif
     registerAll();
     benchmark::Initialize(&argc, argv);
