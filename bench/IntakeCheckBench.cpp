@@ -132,19 +132,6 @@ BENCHMARK(BM_FullDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_EntropyDecodeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_DjpegEighth)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// Each run's real time per iteration in seconds, by function and argument ("BM_Check/0").
-class ArgTimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void Ratio(const std::map<std::string, double>& t, const char* what, const std::string& a, const std::string& b) {
     if (t.count(a) && t.count(b))
         std::printf("%-36s %s / %s = %.2f\n", what, a.c_str(), b.c_str(), t.at(a) / t.at(b));
@@ -155,7 +142,7 @@ void Ratio(const std::map<std::string, double>& t, const char* what, const std::
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TestPicture(0);
-    ArgTimesReporter reporter;
+    bench::ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     for (const std::string arg : {"0", "1"}) {

@@ -421,19 +421,6 @@ BENCHMARK(BM_VipsRenderedPageInProcess)->Unit(benchmark::kMillisecond)->UseRealT
 BENCHMARK(BM_VipsRenderedPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VipsRenderedPageStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 
-// Each run's real time per iteration in seconds, by function and argument ("BM_OursPage/1").
-class ArgTimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void Ratio(const std::map<std::string, double>& t, const char* what, const std::string& a, const std::string& b) {
     if (t.count(a) && t.count(b))
         std::printf("%-44s %s / %s = %.2f\n", what, a.c_str(), b.c_str(), t.at(a) / t.at(b));
@@ -457,7 +444,7 @@ int main(int argc, char** argv) {
     std::printf("worker pool: %d workers\n", MPJobs_WorkerCount());
 
     benchmark::Initialize(&argc, argv);
-    ArgTimesReporter reporter;
+    bench::ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     Ratio(t, "keyed, node and overlay page, ours / vips in one process:", "BM_OursRenderedPage/",

@@ -376,19 +376,6 @@ BENCHMARK(BM_VipsPage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_VipsStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
-// Each run's real time per iteration in seconds, by function and argument ("BM_OursPage/1").
-class ArgTimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 void Ratio(const std::map<std::string, double>& t, const char* what, const std::string& a, const std::string& b) {
     if (t.count(a) && t.count(b))
         std::printf("%-44s %s / %s = %.2f\n", what, a.c_str(), b.c_str(), t.at(a) / t.at(b));
@@ -410,7 +397,7 @@ int main(int argc, char** argv) {
     // The pictures and the job are made before any figure is taken: made inside the first page's timing, they were
     // counted in the one-core figure whenever that first run alone took longer than its minimum time.
     Files();
-    ArgTimesReporter reporter;
+    bench::ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
     Ratio(t, "page on one core, ours / vips in one process (aim 0.85 or less):", "BM_JobPage/1/1/0",
