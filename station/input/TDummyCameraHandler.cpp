@@ -7,7 +7,6 @@
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/NamingSettings.h"
-#include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
