@@ -82,4 +82,21 @@ public:
     std::map<std::string, double> times;
 };
 
+// The console report, and each run's real time per iteration in seconds by function and arguments ("BM_Check/0"):
+// with --benchmark_repetitions the median of the repetitions, the other aggregates left out.
+class ArgTimesReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.iterations <= 0 ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median"))
+                continue;
+            times[run.run_name.function_name + "/" + run.run_name.args] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
 } // namespace bench

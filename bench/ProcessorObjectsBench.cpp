@@ -2,10 +2,12 @@
 // frame of 1200 × 900, a node of 8 pictures in two columns and a file overlay over the whole page, read from the job
 // the station writes and drawn object by object on one core, then written raw; against a vips pipeline of the same
 // work (the frame keyed by its green's lead over red, the 8 pictures thumbnailed and joined, inserted and the overlay
-// composited, a raw file). The ratios are printed at the end.
+// composited, a raw file), in this process through libvips's C API on one thread (where libvips-dev is installed)
+// and as 14 vips processes writing intermediate .v files. The ratios are printed at the end.
 //
 // Run it on one core: taskset -c 2 build/bench/nelv_processor_objects_bench
 #include "bench/BenchSupport.h"
+#include "bench/VipsSupport.h"
 #include "foundation/ImageImportExport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"
@@ -337,6 +339,70 @@ void BM_VipsRenderedPage(benchmark::State& state) {
         state.SkipWithError("vips made no page of the page's size");
 }
 
+#if NELV_BENCH_VIPS
+// The same page in this process through libvips's C API, the same operations without the intermediate files.
+bool VipsRenderedPageInProcess(const std::string& out) {
+    const RenderedPageFiles& f = RenderedFiles();
+    double blue[3] = {32, 96, 192};
+    double none[3] = {0, 0, 0};
+    VipsArrayDouble* background = vips_array_double_new(blue, 3);
+    bench::VipsImages images;
+    VipsImage** key = images.Next();
+    VipsImage** g = images.Next();
+    VipsImage** r = images.Next();
+    VipsImage** lead = images.Next();
+    VipsImage** mask = images.Next();
+    VipsImage** blueFloat = images.Next();
+    VipsImage** blueImage = images.Next();
+    VipsImage** keyedFrame = images.Next();
+    VipsImage** keyed = images.Next();
+    bool made = vips_thumbnail((f.images / "KEY.jpg").c_str(), key, 1200, "height", 900, "crop",
+                               VIPS_INTERESTING_CENTRE, nullptr) == 0 &&
+                vips_extract_band(*key, g, 1, nullptr) == 0 && vips_extract_band(*key, r, 0, nullptr) == 0 &&
+                vips_subtract(*g, *r, lead, nullptr) == 0 && vips_more_const1(*lead, mask, 40, nullptr) == 0 &&
+                vips_linear(*key, blueFloat, none, blue, 3, nullptr) == 0 &&
+                vips_cast(*blueFloat, blueImage, VIPS_FORMAT_UCHAR, nullptr) == 0 &&
+                vips_ifthenelse(*mask, *blueImage, *key, keyedFrame, nullptr) == 0 &&
+                vips_embed(*keyedFrame, keyed, 150, 150, kRenderedWidth, kRenderedHeight, "extend",
+                           VIPS_EXTEND_BACKGROUND, "background", background, nullptr) == 0;
+    std::vector<VipsImage*> cells;
+    for (int i = 0; i < 8 && made; ++i) {
+        VipsImage** cell = images.Next();
+        made = vips_thumbnail((f.images / ("IMG_10" + std::to_string(i) + ".jpg")).c_str(), cell, kNodeCell, "height",
+                              kNodeCell, "crop", VIPS_INTERESTING_CENTRE, nullptr) == 0;
+        cells.push_back(*cell);
+    }
+    VipsImage** node = images.Next();
+    VipsImage** withNode = images.Next();
+    VipsImage** border = images.Next();
+    VipsImage** composed = images.Next();
+    VipsImage** page = images.Next();
+    made = made && vips_arrayjoin(cells.data(), node, int(cells.size()), "across", 2, nullptr) == 0 &&
+           vips_insert(*keyed, *node, withNode, 1200, 75, nullptr) == 0 &&
+           (*border = vips_image_new_from_file((Files().root / "border-vips.png").c_str(), nullptr)) != nullptr &&
+           vips_composite2(*withNode, *border, composed, VIPS_BLEND_MODE_OVER, nullptr) == 0 &&
+           vips_extract_band(*composed, page, 0, "n", 3, nullptr) == 0 &&
+           vips_rawsave(*page, out.c_str(), nullptr) == 0;
+    vips_area_unref(VIPS_AREA(background));
+    return made;
+}
+
+void BM_VipsRenderedPageInProcess(benchmark::State& state) {
+    vips_concurrency_set(1);
+    const std::string out = (Files().root / "vips-page.raw").string();
+    for (auto _ : state)
+        if (!VipsRenderedPageInProcess(out)) {
+            state.SkipWithError(vips_error_buffer());
+            vips_error_clear();
+            break;
+        }
+    vips_concurrency_set(0);
+    std::error_code error;
+    if (fs::file_size(out, error) != std::uintmax_t(kRenderedWidth) * kRenderedHeight * 3 || error)
+        state.SkipWithError("vips made no page of the page's size");
+}
+#endif
+
 // What starting the pipeline's processes alone costs.
 void BM_VipsRenderedPageStarts(benchmark::State& state) {
     const size_t count = VipsRenderedPageSteps().size();
@@ -349,21 +415,11 @@ void BM_VipsRenderedPageStarts(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OursRenderedPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+#if NELV_BENCH_VIPS
+BENCHMARK(BM_VipsRenderedPageInProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+#endif
 BENCHMARK(BM_VipsRenderedPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VipsRenderedPageStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
-
-// Each run's real time per iteration in seconds, by function and argument ("BM_OursPage/1").
-class ArgTimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 void Ratio(const std::map<std::string, double>& t, const char* what, const std::string& a, const std::string& b) {
     if (t.count(a) && t.count(b))
@@ -382,13 +438,18 @@ int main(int argc, char** argv) {
     InstallImageFileReaders(readers);
     processor::InstallProcessorImagingHooks({[] {}, [] {}});
     MPJobs_Init();
+#if NELV_BENCH_VIPS
+    bench::StartVips(argv[0]);
+#endif
     std::printf("worker pool: %d workers\n", MPJobs_WorkerCount());
 
     benchmark::Initialize(&argc, argv);
-    ArgTimesReporter reporter;
+    bench::ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
-    Ratio(t, "keyed, node and overlay page, ours / vips (aim 1.0):", "BM_OursRenderedPage/", "BM_VipsRenderedPage/");
+    Ratio(t, "keyed, node and overlay page, ours / vips in one process:", "BM_OursRenderedPage/",
+          "BM_VipsRenderedPageInProcess/");
+    Ratio(t, "the same, ours / 14 vips processes:", "BM_OursRenderedPage/", "BM_VipsRenderedPage/");
     Ratio(t, "the same, vips's process starts / vips:", "BM_VipsRenderedPageStarts/", "BM_VipsRenderedPage/");
     if (t.count("BM_OursRenderedPage/") && t.count("BM_VipsRenderedPage/") && t.count("BM_VipsRenderedPageStarts/"))
         std::printf("%-44s %.2f\n", "the same, vips's work less its starts:",

@@ -1,9 +1,12 @@
 // The page end to end: a job of 8 × 10 inches at 300 dpi (2400 × 3000) with a background colour, four frames
-// showing 24-megapixel JPEGs and a text, written with the station's own record writers, read from its job file by the
-// processor's renderer, drawn one object per step, finished and written as a printer-data file (kind 21, which takes
-// the portrait page as it is, raw RGB); beside a libvips pipeline doing the same work from the same files in the same
-// run (vipsthumbnail with shrink-on-load into the four frames, arrayjoin and embed onto the background, a raw file).
-// The renderer draws no text and no background colour yet: those two objects are read and skipped.
+// showing 24-megapixel JPEGs and a text, every object written with the station's own record writers as the station
+// writes them (place constants set, the text in its style), read from its job file by the processor's renderer,
+// drawn one object per step (the background filled, the pictures resized into their frames, the text drawn),
+// finished and written as a printer-data file (kind 21, which takes the portrait page as it is, raw RGB). Beside it,
+// in the same run, libvips doing the same work from the same files: in one process through its C API (thumbnail
+// with shrink-on-load into the four frames, arrayjoin and embed onto the background, the text rendered and blended
+// onto the page, a raw file; its operation cache off so that every page is made anew), and the older comparison of
+// three vips processes writing intermediate .v files, which draws no text and pays for the starts and the files.
 //
 // Workers: 1 is the one-processor path (every picture read and resized on the job thread); 4 decodes the pictures
 // ahead on the pool, each frame's resize in its picture's job (the resize-jobs argument splits the resizes still
@@ -14,6 +17,7 @@
 //   taskset -c 10-13 build/bench/nelv_processor_page_bench --benchmark_filter='BM_JobPage/4/'
 // NELV_BENCH_DIR=/dev/shm/… leaves the disk's flush of the printer-data file out of the figures.
 #include "bench/BenchSupport.h"
+#include "bench/VipsSupport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/testsupport/ImageFileTestReaders.h"
@@ -57,6 +61,10 @@ constexpr int kFrameWidth = 1100, kFrameHeight = 733;
 constexpr int kLeft = 66, kTop = 100, kGap = 67;
 constexpr UInt16 kResizeMethod = 2; // the resampler, linear or box average when reducing
 const RGBColor kBackground = {235 * 257, 225 * 257, 200 * 257};
+// The text: 24 points in font 3 (sans serif), dark brown, at (16, 420) points, i.e. (67, 1750) pixels.
+constexpr long kTextLeftPoints = 16, kTextTopPoints = 420;
+const tTextInfo kTextStyle{48 * 257, 32 * 257, 16 * 257, 24, 3, 0, 0};
+constexpr const char* kText = "Nelv print, four frames";
 
 struct BenchFiles {
     fs::path root;
@@ -116,6 +124,7 @@ std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
     std::vector<::TLayoutObject*> objects;
     TBackColorObject* background = TBackColorObject::New(PointsRect(0, 0, h.pageWidth, h.pageHeight));
     background->fColor = kBackground;
+    background->SetConstants();
     objects.push_back(background);
     for (size_t i = 0; i < pictures.size(); ++i) {
         ::TImageObject* frame = ::TImageObject::New(
@@ -125,8 +134,10 @@ std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
         SetName(frame->fImageFile, pictures[i].filename().string());
         objects.push_back(frame);
     }
-    TTextObject* text = TTextObject::New(PointsRect(kLeftPoints, 420, 540, 60));
-    text->fText = CStr255_AC("Nelv print, four frames");
+    TTextObject* text = TTextObject::New(PointsRect(kTextLeftPoints, kTextTopPoints, 540, 60));
+    text->fText = CStr255_AC(kText);
+    text->fTextInfo = kTextStyle;
+    text->SetConstants();
     objects.push_back(text);
     WriteJobObjectCount(&s, UInt32(objects.size()));
     for (::TLayoutObject* object : objects) {
@@ -267,6 +278,66 @@ void BM_VipsPage(benchmark::State& state) {
     ::unsetenv("VIPS_CONCURRENCY");
 }
 
+#if NELV_BENCH_VIPS
+// The page in this process through libvips's C API: each picture shrunk on load and resized into its frame, the four
+// joined with the gaps on the background, placed on the page, the text rendered at 300 dpi and blended onto the page
+// in its colour, the page written raw.
+bool VipsPage(const BenchFiles& f, const std::string& out) {
+    double background[3] = {235, 225, 200};
+    double ink[3] = {48, 32, 16};
+    double one[3] = {1, 1, 1};
+    VipsArrayDouble* back = vips_array_double_new(background, 3);
+    bench::VipsImages images;
+    bool made = true;
+    std::vector<VipsImage*> frames;
+    for (const fs::path& picture : f.pictures) {
+        VipsImage** frame = images.Next();
+        made = made && vips_thumbnail(picture.c_str(), frame, kFrameWidth, "height", kFrameHeight, nullptr) == 0;
+        frames.push_back(*frame);
+    }
+    VipsImage** grid = images.Next();
+    VipsImage** page = images.Next();
+    VipsImage** text = images.Next();
+    made = made &&
+           vips_arrayjoin(frames.data(), grid, int(frames.size()), "across", 2, "shim", kGap, "background", back,
+                          nullptr) == 0 &&
+           vips_embed(*grid, page, kLeft, kTop, kPageWidth, kPageHeight, "extend", VIPS_EXTEND_BACKGROUND, "background",
+                      back, nullptr) == 0 &&
+           vips_text(text, kText, "font", "sans 24", "dpi", 300, nullptr) == 0;
+    const int textLeft = int(kTextLeftPoints * 300 / 72), textTop = int(kTextTopPoints * 300 / 72);
+    VipsImage** black = images.Next();
+    VipsImage** inkFloat = images.Next();
+    VipsImage** inkImage = images.Next();
+    VipsImage** under = images.Next();
+    VipsImage** drawn = images.Next();
+    VipsImage** done = images.Next();
+    made = made && vips_black(black, (*text)->Xsize, (*text)->Ysize, "bands", 3, nullptr) == 0 &&
+           vips_linear(*black, inkFloat, one, ink, 3, nullptr) == 0 &&
+           vips_cast(*inkFloat, inkImage, VIPS_FORMAT_UCHAR, nullptr) == 0 &&
+           vips_extract_area(*page, under, textLeft, textTop, (*text)->Xsize, (*text)->Ysize, nullptr) == 0 &&
+           vips_ifthenelse(*text, *inkImage, *under, drawn, "blend", TRUE, nullptr) == 0 &&
+           vips_insert(*page, *drawn, done, textLeft, textTop, nullptr) == 0 &&
+           vips_rawsave(*done, out.c_str(), nullptr) == 0;
+    vips_area_unref(VIPS_AREA(back));
+    return made;
+}
+
+// Argument: vips's worker threads.
+void BM_VipsOneProcess(benchmark::State& state) {
+    const BenchFiles& f = Files();
+    vips_concurrency_set(int(state.range(0)));
+    const std::string out = (f.root / "vips-page.raw").string();
+    for (auto _ : state)
+        if (!VipsPage(f, out)) {
+            state.SkipWithError(vips_error_buffer());
+            vips_error_clear();
+            break;
+        }
+    vips_concurrency_set(0);
+}
+
+#endif
+
 // What starting the three vips processes alone costs.
 void BM_VipsStarts(benchmark::State& state) {
     for (auto _ : state)
@@ -298,22 +369,12 @@ BENCHMARK(BM_JobPage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
+#if NELV_BENCH_VIPS
+BENCHMARK(BM_VipsOneProcess)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+#endif
 BENCHMARK(BM_VipsPage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VipsStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-
-// Each run's real time per iteration in seconds, by function and argument ("BM_OursPage/1").
-class ArgTimesReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 void Ratio(const std::map<std::string, double>& t, const char* what, const std::string& a, const std::string& b) {
     if (t.count(a) && t.count(b))
@@ -325,6 +386,9 @@ void Ratio(const std::map<std::string, double>& t, const char* what, const std::
 int main(int argc, char** argv) {
     // The answers the processor's start-up gives the helpers.
     const ImageFileTestReaders readers;
+#if NELV_BENCH_VIPS
+    bench::StartVips(argv[0]);
+#endif
     processor::InstallProcessorImagingHooks({[] {}, [] {}});
     MPJobs_Init();
     std::printf("worker pool: %d workers\n", MPJobs_WorkerCount());
@@ -333,16 +397,23 @@ int main(int argc, char** argv) {
     // The pictures and the job are made before any figure is taken: made inside the first page's timing, they were
     // counted in the one-core figure whenever that first run alone took longer than its minimum time.
     Files();
-    ArgTimesReporter reporter;
+    bench::ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
-    Ratio(t, "page on one core, ours / vips (aim 1.0 or less):", "BM_JobPage/1/1/0", "BM_VipsPage/1");
+    Ratio(t, "page on one core, ours / vips in one process (aim 0.85 or less):", "BM_JobPage/1/1/0",
+          "BM_VipsOneProcess/1");
+    Ratio(t, "page on one core, ours / three vips processes:", "BM_JobPage/1/1/0", "BM_VipsPage/1");
     Ratio(t, "page, one core / four workers (aim 2.5+):", "BM_JobPage/1/1/0", "BM_JobPage/4/2/1");
     Ratio(t, "the same with the resize in four jobs:", "BM_JobPage/1/1/0", "BM_JobPage/4/4/1");
     Ratio(t, "one core / four workers, nothing decoded ahead:", "BM_JobPage/1/1/0", "BM_JobPage/4/2/0");
-    Ratio(t, "page on four workers, ours / vips:", "BM_JobPage/4/2/1", "BM_VipsPage/4");
+    Ratio(t, "page on four workers, ours / vips in one process:", "BM_JobPage/4/2/1", "BM_VipsOneProcess/4");
+    Ratio(t, "page on four workers, ours / three vips processes:", "BM_JobPage/4/2/1", "BM_VipsPage/4");
+    Ratio(t, "vips in one process, one core / four:", "BM_VipsOneProcess/1", "BM_VipsOneProcess/4");
     Ratio(t, "vips page, one core / four:", "BM_VipsPage/1", "BM_VipsPage/4");
     benchmark::Shutdown();
+#if NELV_BENCH_VIPS
+    vips_shutdown();
+#endif
     std::error_code ignored;
     fs::remove_all(Files().root, ignored);
     return 0;

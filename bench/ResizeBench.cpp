@@ -2,16 +2,23 @@
 // frame (1800 × 1200) and to a thumbnail (300 × 200), and enlarged to 9000 × 6000; on this thread and on the worker
 // pool with 2, 4 and all cores' bands. "Mpx/s" counts source pixels; "work_MB" is the most memory the resize held
 // beyond the two pictures (plan, windows of rows). Single-threaded runs of the scalar rows show what the vectorised
-// rows gain. The compare-resize script beside bench/ runs the same reductions with libvips.
+// rows gain; "fixed-bands" splits the rows as the bands did before they balanced themselves, "BM_Plan" is the plan
+// made before any band starts (the serial part). The compare-resize script beside bench/ runs the same reductions
+// with libvips from the command line; BM_Vips is vips_resize in this process (Lanczos 3 to 1800 x 1200 from the
+// same pixels in memory, into memory, its operation cache off) on 1 and 4 threads. Four bands against one, pinned:
+//   taskset -c 10-13 build/bench/nelv_resize_bench --benchmark_filter='1800x1200/lanczos3/vector|Vips'
+//   (with --benchmark_repetitions=5)
 //
 // Extra arguments, before Google Benchmark's own:
 //   --write-picture=PATH  write the source picture as raw 8-bit, 4 bytes per pixel (for vips rawload) and exit
+#include "bench/VipsSupport.h"
 #include "foundation/MPJobs.h"
 #include "foundation/Resampler.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdio>
@@ -104,6 +111,13 @@ std::vector<UInt32>& source() {
     return pixels;
 }
 
+double ProcessCPUSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, bool vector) {
     std::vector<UInt32>& in = source();
     std::vector<UInt32> out(std::size_t(target.width) * target.height);
@@ -111,6 +125,7 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
     const tResampleImage dst{reinterpret_cast<UInt8*>(out.data()), target.width * 4, target.width, target.height};
     setResamplerVectorPath(vector);
     long long work = 0;
+    const double cpuBefore = ProcessCPUSeconds();
     for (auto _ : state) {
         const long long before = gHeldBytes.load();
         gPeakBytes = before;
@@ -125,6 +140,79 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
     state.counters["Mpx/s"] =
         benchmark::Counter(double(state.iterations()) * kWidth * kHeight / 1e6, benchmark::Counter::kIsRate);
     state.counters["work_MB"] = double(work) / 1e6;
+    // Every thread's processor time per resize: against one band's it shows what the split adds in work, apart
+    // from the waits a shared machine adds to the real time.
+    if (state.iterations() > 0)
+        state.counters["all_cpu_ms"] = (ProcessCPUSeconds() - cpuBefore) * 1000 / double(state.iterations());
+}
+
+// The bands as they were split before they balanced themselves: band b makes rows b × H / count up to
+// (b + 1) × H / count and nothing else, so the picture waits for its slowest band (the same run shows the gain).
+bool resampleInFixedBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bands) {
+    std::shared_ptr<const tResamplePlan> plan =
+        makeResamplePlan(kind, kind, 4, source.width, destination.width, source.height, destination.height);
+    if (!plan)
+        return false;
+    const auto bandStart = [&](int band) { return SInt32(SInt64(band) * destination.height / bands); };
+    std::vector<scale*> records(std::size_t(bands), nullptr);
+    for (int b = 0; b < bands; ++b)
+        records[std::size_t(b)] = initScaleAt(plan, bandStart(b));
+    std::atomic<bool> done{true};
+    MPJobs_RunBands(bands, [&](int b) {
+        if (records[std::size_t(b)] == nullptr ||
+            !runScaleRows(records[std::size_t(b)], source, destination, bandStart(b + 1), nullptr, nullptr))
+            done = false;
+    });
+    for (scale* record : records)
+        finishScale(record);
+    return done;
+}
+
+void BM_FixedBands(benchmark::State& state, Target target, SInt32 kind, int bands) {
+    std::vector<UInt32>& in = source();
+    std::vector<UInt32> out(std::size_t(target.width) * target.height);
+    const tResampleImage src{reinterpret_cast<UInt8*>(in.data()), kWidth * 4, kWidth, kHeight};
+    const tResampleImage dst{reinterpret_cast<UInt8*>(out.data()), target.width * 4, target.width, target.height};
+    for (auto _ : state) {
+        if (!resampleInFixedBands(src, dst, kind, bands)) {
+            state.SkipWithError("the resize failed");
+            break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+#if NELV_BENCH_VIPS
+// vips_resize of the same picture to 1800 x 1200 with Lanczos 3 on `threads` threads, from memory into memory.
+void BM_Vips(benchmark::State& state) {
+    std::vector<UInt32>& in = source();
+    vips_concurrency_set(int(state.range(0)));
+    for (auto _ : state) {
+        VipsImage* picture =
+            vips_image_new_from_memory(in.data(), in.size() * 4, kWidth, kHeight, 4, VIPS_FORMAT_UCHAR);
+        VipsImage* resized = nullptr;
+        VipsImage* memory = vips_image_new_memory();
+        const bool made = picture != nullptr && memory != nullptr &&
+                          vips_resize(picture, &resized, 0.3, "kernel", VIPS_KERNEL_LANCZOS3, nullptr) == 0 &&
+                          vips_image_write(resized, memory) == 0;
+        for (VipsImage* image : {picture, resized, memory})
+            if (image != nullptr)
+                g_object_unref(image);
+        if (!made) {
+            state.SkipWithError(vips_error_buffer());
+            vips_error_clear();
+            break;
+        }
+    }
+    vips_concurrency_set(0);
+}
+BENCHMARK(BM_Vips)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+// The plan alone (made on the calling thread before any band starts): the serial part of a banded resize.
+void BM_Plan(benchmark::State& state, Target target, SInt32 kind) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(makeResamplePlan(kind, kind, 4, kWidth, target.width, kHeight, target.height));
 }
 
 bool writePicture(const char* path) {
@@ -141,12 +229,19 @@ void registerAll() {
     for (const Target& target : kTargets) {
         for (SInt32 kind = kScaleNearest; kind <= kScaleLanczos3; ++kind) {
             const std::string base = std::string("BM_Resize/") + target.name + "/" + kKindNames[kind] + "/";
+            benchmark::RegisterBenchmark((std::string("BM_Plan/") + target.name + "/" + kKindNames[kind]).c_str(),
+                                         BM_Plan, target, kind)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
             benchmark::RegisterBenchmark((base + "scalar/bands:1").c_str(), BM_Resize, target, kind, 1, false)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
             std::vector<int> bandCounts = {1, 2, 4};
             if (all > 4)
                 bandCounts.push_back(all);
+            benchmark::RegisterBenchmark((base + "vector/fixed-bands:4").c_str(), BM_FixedBands, target, kind, 4)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
             for (int bands : bandCounts)
                 benchmark::RegisterBenchmark((base + "vector/bands:" + std::to_string(bands)).c_str(), BM_Resize,
                                              target, kind, bands, true)
@@ -177,11 +272,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     MPJobs_Init();
+#if NELV_BENCH_VIPS
+    bench::StartVips(argv[0]);
+#endif
     registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::AddCustomContext("picture", std::to_string(kWidth) + "x" + std::to_string(kHeight));
     benchmark::AddCustomContext("workers", std::to_string(MPJobs_WorkerCount()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+#if NELV_BENCH_VIPS
+    vips_shutdown();
+#endif
     return 0;
 }

@@ -21,6 +21,7 @@ constexpr SInt32 kWindowRowAlignment = 32;
 
 std::atomic<bool> gUseVectorPath{true};
 tAllocationFailureSeam gAllocationFailure;
+std::function<void(int band, SInt32 row)> gBandRowHook;
 
 bool injectedFailure() {
     return gAllocationFailure.nextFails();
@@ -111,6 +112,7 @@ void lanczosHorizontalTaps(SInt32 from, SInt32 to, SInt32 n, const std::vector<S
     SInt64 error = d / 2, phase = 0;
     SInt32 x = 0;
     for (SInt32 o = 0; o < to; ++o) {
+        taps[o].reserve(std::size_t(2 * n));
         for (SInt32 k = 0; k < n; ++k) {
             taps[o].push_back({x - k, table[std::size_t(phase + 512 * k)]});
             taps[o].push_back({x + 1 + k, table[std::size_t(512 - phase + 512 * k)]});
@@ -140,6 +142,7 @@ void lanczosVerticalTaps(SInt32 from, SInt32 to, int lobes, Taps& taps) {
     const SInt64 d = to - 1;
     SInt64 fraction = 0, base = 0;
     for (SInt32 o = 0; o < to; ++o) {
+        taps[o].reserve(std::size_t(n));
         for (SInt32 j = 0; j < n; ++j) {
             const double t = double(j - half) - double(fraction) / double(d);
             const double at = reducing ? t * double(to) / double(from) : t;
@@ -175,15 +178,31 @@ bool foldTaps(Taps& taps, tResampleAxis& axis, std::string* error) {
     const SInt32 count = axis.to, from = axis.from;
     const bool lanczos = axis.kind == kScaleLanczos2 || axis.kind == kScaleLanczos3;
     std::vector<SInt32> low(count), high(count);
+    // Scratch reused from output to output: the plan is made on the calling thread before any band starts, so its
+    // cost is the serial part of every banded resize. Weights are summed by index in a dense run (the taps of one
+    // output lie close together), which gives the same taps in index order as merging them one by one.
+    std::vector<Tap> merged;
+    std::vector<SInt64> sums;
+    std::vector<char> seen;
     for (SInt32 o = 0; o < count; ++o) {
-        std::vector<Tap> merged;
-        for (Tap t : taps[o]) {
+        SInt32 lowest = INT_MAX, highest = INT_MIN;
+        for (Tap& t : taps[o]) {
             t.index = std::clamp(t.index, SInt32(0), from - 1);
-            auto same = std::find_if(merged.begin(), merged.end(), [&](const Tap& m) { return m.index == t.index; });
-            if (same != merged.end())
-                same->weight += t.weight;
-            else
-                merged.push_back(t);
+            lowest = std::min(lowest, t.index);
+            highest = std::max(highest, t.index);
+        }
+        merged.clear();
+        if (lowest <= highest) {
+            const std::size_t range = std::size_t(highest - lowest) + 1;
+            sums.assign(range, 0);
+            seen.assign(range, 0);
+            for (const Tap& t : taps[o]) {
+                sums[std::size_t(t.index - lowest)] += t.weight;
+                seen[std::size_t(t.index - lowest)] = 1;
+            }
+            for (std::size_t i = 0; i < range; ++i)
+                if (seen[i] != 0)
+                    merged.push_back({lowest + SInt32(i), sums[i]});
         }
         if (lanczos)
             makeWeightsWhole(merged);
@@ -199,7 +218,7 @@ bool foldTaps(Taps& taps, tResampleAxis& axis, std::string* error) {
             low[o] = std::min(low[o], t.index);
             high[o] = std::max(high[o], t.index);
         }
-        taps[o] = std::move(merged);
+        taps[o].assign(merged.begin(), merged.end());
     }
     // Starts that never fall and ends that never fall, so the vertical window only ever moves down.
     for (SInt32 o = count - 2; o >= 0; --o)
@@ -476,6 +495,56 @@ Boolean runScaleRows(scale* record, const tResampleImage& source, const tResampl
     return true;
 }
 
+namespace {
+
+// The rows a band has still to make, [next, limit), in one word so that its owner claiming the next row and another
+// band taking the second half of what is left never both get a row.
+class BandRows {
+public:
+    void Set(SInt32 next, SInt32 limit) { fRows.store(Pack(next, limit)); }
+    SInt32 Left() const {
+        const UInt64 rows = fRows.load();
+        return std::max(SInt32(0), Limit(rows) - Next(rows));
+    }
+    // The owner: true when `row` is the band's next row and is now claimed.
+    bool Claim(SInt32 row) {
+        UInt64 rows = fRows.load();
+        while (Next(rows) == row && row < Limit(rows))
+            if (fRows.compare_exchange_weak(rows, Pack(row + 1, Limit(rows))))
+                return true;
+        return false;
+    }
+    // Another band: the second half of what is left when at least `least` rows are, its first row in `from` and its
+    // limit in `to`.
+    bool TakeHalf(SInt32 least, SInt32* from, SInt32* to) {
+        UInt64 rows = fRows.load();
+        while (Limit(rows) - Next(rows) >= least) {
+            const SInt32 middle = Next(rows) + (Limit(rows) - Next(rows)) / 2;
+            if (fRows.compare_exchange_weak(rows, Pack(Next(rows), middle))) {
+                *from = middle;
+                *to = Limit(rows);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static UInt64 Pack(SInt32 next, SInt32 limit) { return (UInt64(UInt32(next)) << 32) | UInt32(limit); }
+    static SInt32 Next(UInt64 rows) { return SInt32(UInt32(rows >> 32)); }
+    static SInt32 Limit(UInt64 rows) { return SInt32(UInt32(rows)); }
+    std::atomic<UInt64> fRows{0};
+};
+
+// A record moved to stream from destination row `row` on (its window is filled again from that row's first source
+// row).
+void restartAt(scale* record, SInt32 row) {
+    record->nextRow = row;
+    record->rowsTaken = record->plan->vertical.first[row];
+}
+
+} // namespace
+
 Boolean resampleInBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bandCount,
                         std::atomic<bool>* stop, const std::function<void()>& whileWaiting) {
     std::shared_ptr<const tResamplePlan> plan =
@@ -490,19 +559,50 @@ Boolean resampleInBands(const tResampleImage& source, const tResampleImage& dest
         records[std::size_t(b)] = initScaleAt(plan, bandStart(b));
         ready = records[std::size_t(b)] != nullptr;
     }
-    std::vector<char> done(std::size_t(bands), 0);
+    // On a machine others share, a core taken away holds up its band, and the picture waits for its slowest band:
+    // a band done with its rows takes over the second half of the rows left in the band with the most left (worth
+    // it only when that half is several times the source rows a restart reads again).
+    std::vector<BandRows> remaining(static_cast<std::size_t>(bands));
+    for (int b = 0; b < bands; ++b)
+        remaining[std::size_t(b)].Set(bandStart(b), bandStart(b + 1));
+    const SInt32 leastToTake = SInt32(std::max<SInt64>(16, 4 * SInt64(plan->vertical.taps) * plan->vertical.to /
+                                                               std::max<SInt32>(1, plan->vertical.from)));
+    std::atomic<SInt32> rowsMade{0};
     if (ready) {
         MPJobs_RunBands(
             bands,
             [&](int b) {
-                done[std::size_t(b)] =
-                    runScaleRows(records[std::size_t(b)], source, destination, bandStart(b + 1), nullptr, stop);
+                scale* record = records[std::size_t(b)];
+                BandRows& own = remaining[std::size_t(b)];
+                const auto claim = [&](SInt32 row) {
+                    if (!own.Claim(row))
+                        return false;
+                    rowsMade.fetch_add(1, std::memory_order_relaxed);
+                    if (gBandRowHook)
+                        gBandRowHook(b, row);
+                    return true;
+                };
+                while (true) {
+                    if (!runScaleRows(record, source, destination, destination.height, claim, stop) &&
+                        stop != nullptr && stop->load())
+                        return;
+                    int most = -1;
+                    for (int other = 0; other < bands; ++other)
+                        if (other != b &&
+                            (most < 0 || remaining[std::size_t(other)].Left() > remaining[std::size_t(most)].Left()))
+                            most = other;
+                    SInt32 from = 0, to = 0;
+                    if (most < 0 || !remaining[std::size_t(most)].TakeHalf(leastToTake, &from, &to))
+                        return;
+                    own.Set(from, to);
+                    restartAt(record, from);
+                }
             },
             whileWaiting);
     }
     for (scale* record : records)
         finishScale(record);
-    return ready && std::all_of(done.begin(), done.end(), [](char d) { return d != 0; });
+    return ready && rowsMade.load() == destination.height;
 }
 
 // The scalar rows
@@ -549,6 +649,10 @@ void setResamplerVectorPath(bool on) {
 
 bool resamplerVectorPath() {
     return gUseVectorPath.load();
+}
+
+void setResamplerBandRowHook(std::function<void(int band, SInt32 row)> hook) {
+    gBandRowHook = std::move(hook);
 }
 
 void setResamplerAllocationFailure(long successes) {

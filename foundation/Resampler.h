@@ -114,7 +114,9 @@ Boolean runScaleRows(scale* record, const tResampleImage& source, const tResampl
                      const std::function<bool(SInt32 row)>& beforeRow, const std::atomic<bool>* stop);
 
 // Resizes the whole source into the whole destination with `kind` in both directions, in `bandCount` bands of
-// destination rows (band b makes rows b × H / count up to (b + 1) × H / count) run on the worker pool. Every band
+// destination rows run on the worker pool: band b starts with rows b × H / count up to (b + 1) × H / count, and a
+// band done with its rows takes over the second half of the rows left in the band with the most left, so that a
+// band slowed by a busy core does not hold up the picture. Every band
 // stops at its next row once `stop` is set; `whileWaiting` is called on this thread while the bands run. False
 // when stopped, when the plan cannot be made or memory runs out.
 Boolean resampleInBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bandCount,
@@ -134,6 +136,9 @@ void combineRowsVector(const tResampleAxis& axis, SInt32 row, const UInt8* const
 // The vectorised rows are on unless switched off (to compare against the reference or to rule them out).
 void setResamplerVectorPath(bool on);
 bool resamplerVectorPath();
+
+// Tests: called by the band that makes it before each row of resampleInBands (null: nothing is called).
+void setResamplerBandRowHook(std::function<void(int band, SInt32 row)> hook);
 
 // Tests: the allocation after the next `successes` ones fails (-1: none fails).
 void setResamplerAllocationFailure(long successes);

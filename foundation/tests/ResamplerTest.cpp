@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -438,6 +440,30 @@ TEST_F(Resampler, EveryAllocationFailingInTurnFailsTheResize) {
     }
     EXPECT_GT(n, 6); // the plan, its arrays and each band's window and row list
     EXPECT_EQ(Describe(out, Reference(src, 9, 30, kScaleLanczos3)), "same");
+}
+
+// A band held up (as by a core another program takes) has the rest of its rows made by the bands done with theirs,
+// with the same bits; the picture does not wait for it.
+TEST_F(Resampler, BandsDoneTakeOverTheRowsOfASlowBand) {
+    if (MPJobs_WorkerCount() < 2)
+        GTEST_SKIP() << "one worker: the bands run one after the other";
+    for (SInt32 kind : {kScaleLinear, kScaleLanczos3}) {
+        Picture src = RandomPicture(120, 900, unsigned(kind));
+        const Picture single = Resample(src, 60, 400, kind, 1);
+        std::vector<int> maker(400, -1);
+        setResamplerBandRowHook([&](int band, SInt32 row) {
+            maker[std::size_t(row)] = band;
+            if (band == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+        const Picture banded = Resample(src, 60, 400, kind, 4);
+        setResamplerBandRowHook(nullptr);
+        EXPECT_EQ(Describe(banded, single), "same") << "kind " << kind;
+        EXPECT_EQ(std::count(maker.begin(), maker.end(), -1), 0) << "every row is made once";
+        const auto firstBandsRows = maker.begin() + 100; // band 0 starts with rows 0 to 99
+        EXPECT_GT(std::count_if(maker.begin(), firstBandsRows, [](int band) { return band != 0; }), 50)
+            << "kind " << kind << ": most of the slow band's rows are made by the others";
+    }
 }
 
 TEST_F(Resampler, AStopEndsEveryBand) {

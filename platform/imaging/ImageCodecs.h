@@ -48,6 +48,9 @@ bool WithinLimits(const ImageLimits& limits, long long width, long long height);
 
 // Each reader fills `info` from the data and, when `raster` is given, decodes the pixels into it.
 OSErr DecodeJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster);
+// Whether the JPEG data decodes to its end undamaged, without its pixels being kept: noErr, codecSizeErr or
+// codecBadDataErr.
+OSErr CheckJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits);
 OSErr DecodeTIFF(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster);
 OSErr DecodePNG(const UInt8* data, std::size_t size, const ImageLimits& limits, ImageFileInfo& info, Raster* raster);
 // The largest single block libpng was given in this thread's last PNG decode (never more than PNGAllocationBound

@@ -245,6 +245,33 @@ OSErr DrawImageData(const UInt8* data, std::size_t size, GWorldPtr destination, 
     return result;
 }
 
+OSErr CheckImageData(const UInt8* data, std::size_t size, const ImageLimits& limits,
+                     const std::filesystem::path& name) {
+    ImageFileInfo found;
+    found.format = SniffImageFormat(data, size, name);
+    switch (found.format) {
+    case ImageFileFormat::jpeg:
+        return codecs::CheckJPEG(data, size, limits);
+    case ImageFileFormat::pict: {
+        // QuickDraw plays the picture's operations into a world; a small one is enough to run them all.
+        const Rect bounds{0, 0, 8, 8};
+        GWorldPtr world = nullptr;
+        if (NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0) != noErr || world == nullptr)
+            return memFullErr;
+        const OSErr result = codecs::DecodePICT(data, size, limits, found, world);
+        DisposeGWorld(world);
+        return result;
+    }
+    case ImageFileFormat::unknown:
+        return noCodecErr;
+    default: {
+        // Decoded at the picture's own size: nothing is scaled.
+        codecs::Raster raster(limits, nullptr, 0, 0, 0);
+        return Decode(found.format, data, size, limits, found, &raster);
+    }
+    }
+}
+
 OSErr ReadImageFileInfo(const std::filesystem::path& file, ImageFileInfo* info, const ImageLimits& limits) {
     std::vector<UInt8> data;
     const OSErr read = ReadWholeFile(file, limits, data);

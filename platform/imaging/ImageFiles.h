@@ -63,6 +63,12 @@ OSErr ReadImageDataInfo(const UInt8* data, std::size_t size, ImageFileInfo* info
 OSErr DrawImageData(const UInt8* data, std::size_t size, GWorldPtr destination, ImageFileInfo* info = nullptr,
                     const ImageLimits& limits = {}, const std::filesystem::path& name = {});
 
+// Whether the data is a picture its reader decodes to its end, undamaged: noErr, or the error drawing it gives.
+// As cheap as each reader allows and no picture is kept: a JPEG is decoded at an eighth of each side, which still
+// decodes every entropy-coded segment; the other kinds are decoded at their own size without being scaled.
+OSErr CheckImageData(const UInt8* data, std::size_t size, const ImageLimits& limits = {},
+                     const std::filesystem::path& name = {});
+
 // How a world is written.
 struct ImageWriteOptions {
     SInt16 depth = 0;     // 32 writes alpha where the format has it; 0 or 24 writes red, green and blue only

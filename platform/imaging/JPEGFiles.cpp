@@ -351,6 +351,43 @@ OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& lim
     return errors.damaged ? OSErr(codecBadDataErr) : OSErr(noErr);
 }
 
+// Reads the picture to its end at an eighth of each side into a few rows used over and over: every entropy-coded
+// segment is still decoded (so a cut or damaged one is found), while the inverse transform, the upsampling and the
+// colour conversion work on 1/64 of the pixels and no picture is kept.
+OSErr CheckJPEGData(const UInt8* data, std::size_t size, const ImageLimits& limits) {
+    jpeg_decompress_struct decoder{};
+    ErrorManager errors;
+    SetUp(errors);
+    decoder.err = &errors.base;
+    if (setjmp(errors.exit)) {
+        jpeg_destroy_decompress(&decoder);
+        return codecBadDataErr;
+    }
+    jpeg_create_decompress(&decoder);
+    jpeg_mem_src(&decoder, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&decoder, TRUE);
+    if (!WithinLimits(limits, decoder.image_width, decoder.image_height)) {
+        jpeg_destroy_decompress(&decoder);
+        return codecSizeErr;
+    }
+    decoder.scale_num = 1;
+    decoder.scale_denom = 8;
+    decoder.do_fancy_upsampling = FALSE;
+    // No colour conversion: the components come out as stored.
+    decoder.out_color_space = decoder.jpeg_color_space;
+    jpeg_start_decompress(&decoder);
+    constexpr JDIMENSION kRows = 16;
+    // In the decoder's own pool, freed with it also after a fatal error.
+    JSAMPARRAY rows = (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+                                                   decoder.output_width * JDIMENSION(decoder.output_components), kRows);
+    while (decoder.output_scanline < decoder.output_height)
+        if (jpeg_read_scanlines(&decoder, rows, kRows) == 0)
+            break;
+    jpeg_finish_decompress(&decoder);
+    jpeg_destroy_decompress(&decoder);
+    return errors.damaged ? OSErr(codecBadDataErr) : OSErr(noErr);
+}
+
 bool EncodeRows(const RGBRows& rows, double dpi, int quality, unsigned char** out, unsigned long* size) {
     jpeg_compress_struct encoder{};
     ErrorManager errors;
@@ -388,6 +425,12 @@ OSErr DecodeJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits,
     if (data == nullptr || size < 4)
         return codecBadDataErr;
     return DecodeJPEGInto(data, size, limits, info, raster);
+}
+
+OSErr CheckJPEG(const UInt8* data, std::size_t size, const ImageLimits& limits) {
+    if (data == nullptr || size < 4)
+        return codecBadDataErr;
+    return CheckJPEGData(data, size, limits);
 }
 
 std::vector<UInt8> EncodeJPEG(const RGBRows& rows, double dpi, int quality) {

@@ -7,7 +7,6 @@
 #include "foundation/FileLookup.h"
 #include "foundation/Messages.h"
 #include "foundation/NamingSettings.h"
-#include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
@@ -85,20 +84,11 @@ bool ReadWhole(const fs::path& path, std::vector<UInt8>& bytes) {
     return posix::ReadRegularFileNoFollow(path, kMaxPictureBytes, bytes);
 }
 
-// Whether the bytes are a picture the imaging layer reads to its end: decoded reduced (cheap for JPEGs, which the
-// decoder itself reduces), so a file cut short or damaged is found before it is taken.
+// Whether the bytes are a picture the imaging layer reads to its end, so a file cut short or damaged is found
+// before it is taken: checked as cheaply as its reader allows (a JPEG's every segment decoded at an eighth of each
+// side, no picture kept).
 bool IsWholePicture(const std::vector<UInt8>& bytes, const fs::path& name) {
-    imaging::ImageFileInfo info;
-    if (imaging::ReadImageDataInfo(bytes.data(), bytes.size(), &info, {}, name) != noErr || info.width <= 0 ||
-        info.height <= 0)
-        return false;
-    const Rect bounds{0, 0, SInt16(std::max(1, info.height / 8)), SInt16(std::max(1, info.width / 8))};
-    GWorldPtr world = myNewGWorld(&bounds);
-    if (world == nullptr)
-        return false;
-    const OSErr err = imaging::DrawImageData(bytes.data(), bytes.size(), world, nullptr, {}, name);
-    DisposeGWorld(world);
-    return err == noErr;
+    return imaging::CheckImageData(bytes.data(), bytes.size(), {}, name) == noErr;
 }
 
 bool IsCameraRawName(const CStr255_AC& name) {

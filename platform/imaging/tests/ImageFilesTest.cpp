@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,9 +218,11 @@ TEST(ImageFiles, JPEGExposesOrientationThumbnailAndProfile) {
     EXPECT_EQ(imaging::ReadImageDataInfo(jpeg.data(), jpeg.size(), &info, small), codecSizeErr);
 }
 
-// A CMYK (or YCCK) JPEG of four stripes of 8 pixels, each pixel's inks given as amounts (255 full); with Adobe's
-// marker the file stores them inverted, as Photoshop writes them.
-std::vector<UInt8> CMYKJPEG(J_COLOR_SPACE stored, bool adobe, const std::vector<std::array<UInt8, 4>>& stripes) {
+// JPEG data made by libjpeg itself: `components` samples a pixel in `space`, the layout set by `configure`, each row
+// filled by `fill`.
+std::vector<UInt8> LibjpegData(int width, int height, int components, J_COLOR_SPACE space,
+                               const std::function<void(jpeg_compress_struct&)>& configure,
+                               const std::function<void(unsigned y, std::vector<UInt8>& row)>& fill) {
     jpeg_compress_struct encoder{};
     jpeg_error_mgr errors{};
     encoder.err = jpeg_std_error(&errors);
@@ -227,21 +230,16 @@ std::vector<UInt8> CMYKJPEG(J_COLOR_SPACE stored, bool adobe, const std::vector<
     unsigned char* out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&encoder, &out, &size);
-    encoder.image_width = JDIMENSION(8 * stripes.size());
-    encoder.image_height = 8;
-    encoder.input_components = 4;
-    encoder.in_color_space = JCS_CMYK;
+    encoder.image_width = JDIMENSION(width);
+    encoder.image_height = JDIMENSION(height);
+    encoder.input_components = components;
+    encoder.in_color_space = space;
     jpeg_set_defaults(&encoder);
-    jpeg_set_colorspace(&encoder, stored);
-    jpeg_set_quality(&encoder, 100, TRUE);
-    encoder.write_Adobe_marker = adobe ? TRUE : FALSE;
+    configure(encoder);
     jpeg_start_compress(&encoder, TRUE);
-    std::vector<UInt8> row;
-    for (const auto& inks : stripes)
-        for (int x = 0; x < 8; ++x)
-            for (UInt8 ink : inks)
-                row.push_back(adobe ? UInt8(255 - ink) : ink);
+    std::vector<UInt8> row(std::size_t(width) * std::size_t(components));
     while (encoder.next_scanline < encoder.image_height) {
+        fill(encoder.next_scanline, row);
         JSAMPROW line = row.data();
         jpeg_write_scanlines(&encoder, &line, 1);
     }
@@ -250,6 +248,25 @@ std::vector<UInt8> CMYKJPEG(J_COLOR_SPACE stored, bool adobe, const std::vector<
     std::vector<UInt8> bytes(out, out + size);
     std::free(out);
     return bytes;
+}
+
+// A CMYK (or YCCK) JPEG of four stripes of 8 pixels, each pixel's inks given as amounts (255 full); with Adobe's
+// marker the file stores them inverted, as Photoshop writes them.
+std::vector<UInt8> CMYKJPEG(J_COLOR_SPACE stored, bool adobe, const std::vector<std::array<UInt8, 4>>& stripes) {
+    return LibjpegData(
+        int(8 * stripes.size()), 8, 4, JCS_CMYK,
+        [&](jpeg_compress_struct& encoder) {
+            jpeg_set_colorspace(&encoder, stored);
+            jpeg_set_quality(&encoder, 100, TRUE);
+            encoder.write_Adobe_marker = adobe ? TRUE : FALSE;
+        },
+        [&](unsigned, std::vector<UInt8>& row) {
+            std::size_t i = 0;
+            for (const auto& inks : stripes)
+                for (int x = 0; x < 8; ++x)
+                    for (UInt8 ink : inks)
+                        row[i++] = adobe ? UInt8(255 - ink) : ink;
+        });
 }
 
 TEST(ImageFiles, CMYKAndYCCKJPEGsAreDrawnInRGB) {
@@ -370,6 +387,62 @@ TEST(ImageFiles, BrokenFilesGiveAnErrorNeverAPicture) {
         const OSErr drawn =
             imaging::DrawImageData(broken.data.data(), broken.data.size(), world, &info, limits, broken.name);
         EXPECT_NE(drawn, noErr);
+        EXPECT_NE(imaging::CheckImageData(broken.data.data(), broken.data.size(), limits, broken.name), noErr);
+    }
+}
+
+// A JPEG of the given layout with detail in every block, so that its entropy-coded data is most of the file.
+std::vector<UInt8> DetailedJPEG(bool progressive, int restartRows, bool grey) {
+    return LibjpegData(
+        240, 160, grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB,
+        [&](jpeg_compress_struct& encoder) {
+            jpeg_set_quality(&encoder, 90, TRUE);
+            encoder.restart_in_rows = restartRows;
+            if (progressive)
+                jpeg_simple_progression(&encoder);
+        },
+        [](unsigned y, std::vector<UInt8>& row) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                row[i] = UInt8((i * 7 + y * 13 + ((i / 3 + y / 3) & 1) * 40) & 0xFF);
+        });
+}
+
+// The completeness check takes every whole picture and refuses a JPEG cut anywhere, in its headers, in any scan of
+// its entropy-coded data or just before its end mark, whatever its layout: it must decode every segment.
+TEST(ImageFiles, TheCompletenessCheckTakesWholePicturesAndRefusesJPEGsCutAnywhere) {
+    World source(64, 40);
+    FillGradient(source, true);
+    for (const Kind& kind : kKinds) {
+        const std::vector<UInt8> data = imaging::EncodeImage(source, kind.format, {});
+        EXPECT_EQ(imaging::CheckImageData(data.data(), data.size(), {}, std::string("x.") + kind.extension), noErr)
+            << kind.extension;
+    }
+    std::vector<UInt8> pict(512, 0);
+    const std::vector<UInt8> picture = PictureOf(source);
+    pict.insert(pict.end(), picture.begin(), picture.end());
+    EXPECT_EQ(imaging::CheckImageData(pict.data(), pict.size(), {}, "x.pict"), noErr);
+    const std::vector<UInt8> cmyk = CMYKJPEG(JCS_YCCK, true, {{0, 0, 0, 0}, {255, 0, 0, 0}});
+    EXPECT_EQ(imaging::CheckImageData(cmyk.data(), cmyk.size(), {}, "cmyk.jpg"), noErr);
+
+    struct Layout {
+        const char* what;
+        std::vector<UInt8> jpeg;
+    } layouts[] = {{"baseline", DetailedJPEG(false, 0, false)},
+                   {"progressive", DetailedJPEG(true, 0, false)},
+                   {"restart markers every row of blocks", DetailedJPEG(false, 1, false)},
+                   {"grey", DetailedJPEG(false, 0, true)}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        const std::vector<UInt8>& jpeg = layout.jpeg;
+        ASSERT_EQ(imaging::CheckImageData(jpeg.data(), jpeg.size(), {}, "x.jpg"), noErr);
+        std::vector<std::size_t> keeps = {jpeg.size() - 2, jpeg.size() - 1};
+        for (std::size_t part = 1; part < 32; ++part)
+            keeps.push_back(jpeg.size() * part / 32);
+        for (const std::size_t keep : keeps) {
+            const std::vector<UInt8> cut = Cut(jpeg, keep);
+            EXPECT_EQ(imaging::CheckImageData(cut.data(), cut.size(), {}, "x.jpg"), codecBadDataErr)
+                << keep << " of " << jpeg.size() << " bytes";
+        }
     }
 }
 
