@@ -16,8 +16,11 @@
 #include "station/app/ShellGlobals.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/printing/TCopyFilesCommand.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <algorithm>
 #include <cstring>
@@ -66,8 +69,12 @@ protected:
         fClock->setLocalDate(kMorning);
         setCurrentInputHandler(&fHandler);
         gSittingFSSpec = FSSpec{};
+        // The application's progress window needs the application object, which these tests do not make: one an
+        // earlier test of the process left behind is put aside.
+        fSavedIndicator = std::exchange(gProgressIndicator, nullptr);
     }
     void TearDown() override {
+        gProgressIndicator = fSavedIndicator;
         SetResourcesFolders({});
         setCurrentInputHandler(nullptr);
         SetSittingFolderDialogs({});
@@ -103,6 +110,7 @@ protected:
     tSittingDirectoryStruct fSavedFolders{};
     TNELVFileHandler fHandler;
     ScopedScriptedAlerts fAlerts;
+    TMyProgressIndicator* fSavedIndicator = nullptr;
 };
 
 TEST_F(SittingFolderTest, DateAndTimeTexts) {

@@ -7,6 +7,9 @@
 #include "prefs/DatabasePrefs.h"
 #include "station/input/TAllFilesHandler.h"
 #include "station/printing/tests/PrintingTestSupport.h"
+#include "widgets/TMyProgressIndicator.h"
+
+#include <utility>
 
 namespace {
 
@@ -27,8 +30,11 @@ protected:
             fs::last_write_time(tree() / "Temporary" / name, fs::file_time_type::clock::now() - std::chrono::hours(30));
         }
         setCurrentInputHandler(&fInput);
+        // The application's progress window needs the application object, which these tests do not make.
+        fSavedIndicator = std::exchange(gProgressIndicator, nullptr);
     }
     void TearDown() override {
+        gProgressIndicator = fSavedIndicator;
         setCurrentInputHandler(nullptr);
         fInput.ClearFileList();
         *getMyBarcodeAppPrefs() = fKeptBarcode;
@@ -55,6 +61,7 @@ protected:
     tBarcodeAppPrefs fKeptBarcode{};
     tDatabasePrefs fKeptDatabase{};
     TGenericFileHandler fInput;
+    TMyProgressIndicator* fSavedIndicator = nullptr;
 };
 
 // One barcode or three: the fields padded to four digits; the number counts on over the whole run while a name is

@@ -155,8 +155,12 @@ protected:
         timer.start();
         run();
         timer.stop();
-        if (clicker > 0)
+        // The last click may end the run before the timer saw its xdotool end: it counts once that has ended.
+        if (clicker > 0) {
             waitpid(clicker, nullptr, 0);
+            if (step < steps.size() && ++click == steps[step].clicks.size())
+                ++step;
+        }
         EXPECT_EQ(step, steps.size()) << "every window was answered";
     }
 
