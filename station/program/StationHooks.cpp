@@ -57,6 +57,7 @@
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/TAttributeObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
@@ -159,8 +160,6 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    // The page attributes of the N-up template view.
-    InstallStandIn("FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]");
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
 }
@@ -356,6 +355,17 @@ void InstallPreviewSideCalls() {
         if (orders == nullptr || handler == nullptr)
             return nullptr;
         return orders->ComposeForPrinting(handler->GetCurrentFile());
+    };
+    // The resize mode a page's attribute object gives its composed page: the chroma-key order window's page or the
+    // preview window's; 0 without one, and the one-up settings hold.
+    frames.pageAttributeResizeMode = [](bool nUpWindow) -> SInt16 {
+        TDropView* page = nullptr;
+        if (!nUpWindow)
+            page = PreviewWindowPage();
+        else if (T_NUPCKViewWindow* orders = FindChromaKeyOrderWindow())
+            page = dynamic_cast<TDropView*>(orders->FindSubView(FOUR_CHAR_CODE("drop")));
+        const TLayoutObject* attribute = page != nullptr ? page->AttributeObjectExists() : nullptr;
+        return attribute != nullptr ? static_cast<const TAttributeObject*>(attribute)->fResizeMode : SInt16(0);
     };
     frames.printServerFolder = [] {
         const tPrintServerPrefs* server = getMyPrintServerPrefs();

@@ -31,6 +31,7 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/OverlayCategory.h"
+#include "station/layout/TAttributeObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -81,7 +82,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
     const std::map<std::string, std::string> expected = {
         {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
-        {"FramePreviewCalls.pageAttributeResizeMode", "the N-up template view's page attributes [ED2]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
     };
     std::map<std::string, std::string> listed;
@@ -712,6 +712,16 @@ TEST_F(StationWithPictures, ThePagesToolPalettesAnswerItsFramesThroughTheWiring)
     GetPaletteKeyingViewCalls().prepare(keying, frame);
     EXPECT_EQ(keying->GetPicture(), frame);
     EXPECT_TRUE(keying->HoldsKeyer(frame->GetChromaKeyMgr()));
+
+    // The page's attribute object gives its composed page's resize mode; none, 0 (the one-up settings hold).
+    const FramePreviewCalls& frames = GetFramePreviewCalls();
+    ASSERT_TRUE(frames.pageAttributeResizeMode);
+    EXPECT_EQ(frames.pageAttributeResizeMode(false), 0);
+    TAttributeObject* attribute = TAttributeObject::New(CLongRect_AC(0, 0, LayoutFixed(288), LayoutFixed(216)));
+    attribute->fResizeMode = 2;
+    page->AddObject(attribute);
+    EXPECT_EQ(frames.pageAttributeResizeMode(false), 2);
+    EXPECT_EQ(frames.pageAttributeResizeMode(true), 0) << "no chroma-key order window is open";
 
     page->ShowToolWindow();
     auto* tools = dynamic_cast<TDragAndDropToolWindow*>(page->GetToolWindow());
