@@ -221,8 +221,13 @@ void TOverlayView::OpenBrowser() {
                      ? static_cast<TFileOverlayObject*>(fOverlayObject)
                      : nullptr;
     if (file == nullptr || file->fOverlayKind != TFileOverlayObject::kOwnCategory || fBrowser != nullptr ||
-        gViewServer == nullptr)
+        fOpeningBrowser || gViewServer == nullptr)
         return;
+    struct Opening {
+        bool& flag;
+        explicit Opening(bool& f) : flag(f) { flag = true; }
+        ~Opening() { flag = false; }
+    } opening(fOpeningBrowser);
     TWindow* browser = nullptr;
     try {
         browser = gViewServer->NewTemplateWindow(kOverlayBrowserWindowView, nullptr);

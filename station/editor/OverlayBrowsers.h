@@ -82,6 +82,9 @@ private:
     GWorldPtr fOffscreen = nullptr;
     bool fMaskCopy = false;
     TWindow* fBrowser = nullptr; // owned
+    // While a browser is being made: loading its category serves events, in which the view may become the target
+    // again; that must not make a second browser.
+    bool fOpeningBrowser = false;
     bool fChanged = false;
     TDragHandler* fDragHandler = nullptr; // owned
     SInt16 fMode = 10;

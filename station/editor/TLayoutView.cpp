@@ -679,8 +679,16 @@ void TLayoutView::PostCreateAsPlainLayout() {
     fOwner.owner = true;
     fChanged = false;
     fUnit = kUnitInches;
+    // Both windows are opened (the size window hidden again), so that they are among the application's windows
+    // and go with the view, as the editor's do.
     fCoordinatesWindow = MakeFloatingWindow(kCoordinatesWindowView);
+    if (fCoordinatesWindow != nullptr)
+        fCoordinatesWindow->Open();
     fLayoutSizeWindow = MakeFloatingWindow(kLayoutSizeWindowView2);
+    if (fLayoutSizeWindow != nullptr) {
+        fLayoutSizeWindow->Open();
+        fLayoutSizeWindow->Show(false, false);
+    }
     fSelection.DeleteAll();
     DoMenuCommand(cLayoutUnitInches);
 }
