@@ -38,13 +38,18 @@ protected:
         if (IsSkipped())
             return;
         // The Edit menu's Undo (Ctrl+Z) and Redo (Ctrl+Y), as the layout menu carries them.
-        InsertMenu(GetMenu(10), 0);
+        fEditMenu = GetMenu(10);
+        InsertMenu(fEditMenu, 0);
     }
     void TearDown() override {
-        if (OnDisplay())
+        if (OnDisplay()) {
             ClearMenuBar();
+            if (fEditMenu != nullptr)
+                DisposeMenu(fEditMenu);
+        }
         FrameworkDisplayTest::TearDown();
     }
+    MenuHandle fEditMenu = nullptr;
 
     QPoint OnScreen(TView* view, long h, long v) const {
         const CLongPoint_AC global = view->LocalToGlobal(CLongPoint_AC(h, v));
