@@ -3,8 +3,8 @@
 
 #include "platform/carbon/MacTypes.h"
 
-// Makes the named sub-folder of the overlay folder the current category (the name is cut to 31 characters).
-// FIXME: the overlay browsers, which also set the category and list its graphics, are not built.
+// Makes the named sub-folder of the overlay folder the current category (the name is cut to 31 characters). The
+// category windows, the settings and the print of current-category overlays set it.
 void setCurrentCategory(ConstStr255Param name);
 // The current category's name; empty until one was set.
 void getCurrentCategory(Str31 name);

@@ -867,7 +867,8 @@ void TPreviewImageWindow::CloseToolWindows() {
             if (TView* done = window->FindSubView(FOUR_CHAR_CODE("done")))
                 window->DoEvent(mControlHit, done, nullptr);
     if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto")); tools != nullptr && tools->IsShown()) {
-        // FIXME: the chroma-key tools palette saves its settings first once it exists.
+        // FIXME: the palette keeps its owner's settings in the picture's file first (its SaveSettings), which lies
+        // above this folder and has no call here yet.
         tools->Close();
     }
 }
