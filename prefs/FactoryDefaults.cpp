@@ -1,6 +1,7 @@
 #include "prefs/FactoryDefaults.h"
 
 #include "foundation/FileLookup.h"
+#include "foundation/ReaderSlots.h"
 #include "platform/carbon/Resources.h"
 #include "platform/files/ResourceHandles.h"
 #include "prefs/CanvasCodec.h"
@@ -18,12 +19,20 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 
 SInt16 gPackAppvRefNum = 0;
 SInt32 gPackAppDirID = 0;
 
 namespace {
+
+std::function<void()> gCameraSettingsReset;
+[[maybe_unused]] const bool kRegistered = [] {
+    RegisterHookSlot("CameraSettingsReset", [] { return bool(gCameraSettingsReset); });
+    return true;
+}();
 
 void genericCanvases(tPrinterType kind, SInt16 resolution) {
     tNewCanvasSizesVersion14* list = getThePrinterCanvas(kind);
@@ -109,13 +118,18 @@ void resetCanvasesAndFlags(SInt16 resolution, bool legacy) {
     setMyExternalVideoPrefToFactoryDefaults(getMyExternalVideoPref());
     setMySlideShowPrefToFactoryDefaults(getMySlideShowPrefs());
     setMyKodak760SettingsToFactoryDefaults(getMyKodak760Settings());
-    // FIXME: the Nikon camera settings get their factory values with their camera handler's settings windows,
-    // which are not built; until then a reset leaves them as they are, and only the stored values and the factory
-    // file change them.
+    // The Nikon and Canon camera settings: their factory values are the camera side's. Each program's start-up
+    // installs the reset (its start-up test checks that); a settings test without cameras leaves them alone.
+    if (gCameraSettingsReset)
+        gCameraSettingsReset();
     // The Mitsubishi settings of model index 2 and the Shinko CHC-S2145 settings are never reset.
 }
 
 } // namespace
+
+void SetCameraSettingsReset(std::function<void()> reset) {
+    gCameraSettingsReset = std::move(reset);
+}
 
 void setGenericFactoryCanvases(tPrinterType kind) {
     genericCanvases(kind, 150);

@@ -8,10 +8,15 @@
 #include "prefs/PrinterKinds.h"
 #include "prefs/SettingsRecords.h"
 
+#include <functional>
+
 // The volume and folder current when the application started (its start folder), recorded by the application at
 // launch; an older preference file lying there feeds the factory canvases.
 extern SInt16 gPackAppvRefNum;
 extern SInt32 gPackAppDirID;
+
+// The factory values of the camera settings records (Nikon, Canon), which the camera side owns; the reset calls it.
+void SetCameraSettingsReset(std::function<void()> reset);
 
 // Slot 1 to 40 of the list: the generic factory canvas (150 dots per inch), named list 4002 item kind, then
 // " print " and the slot number.

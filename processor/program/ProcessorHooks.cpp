@@ -15,6 +15,7 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/navigation/qt/QtNavigation.h"
 #include "prefs/CanvasCodec.h"
+#include "prefs/FactoryDefaults.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/LegacyPrefFile.h"
@@ -103,6 +104,8 @@ void InstallAnswersOfPartsNotInTheProcessor() {
     InstallNamingSettingsReaders(naming);
     SetPreviewWindowOpenQuery([] { return false; });
     SetMarkedPictureCountQuery([] { return SInt16(0); });
+    // The processor drives no camera: a reset leaves the camera records as they are.
+    SetCameraSettingsReset([] {});
     SetHelperFolderReader([](SInt16) { return std::optional<FSSpec>(); });
     SetEmailBufferLoader([](const char*, size_t) {});
     // The processor imports its settings through its own export's keys (processor/app); the station's wholesale

@@ -15,6 +15,7 @@
 #include "platform/usb/AccessIO.h"
 #include "platform/usb/LibusbBus.h"
 #include "prefs/BackupFolderPrefs.h"
+#include "prefs/FactoryDefaults.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/FoundationReaders.h"
 #include "prefs/InputPrefs.h"
@@ -38,6 +39,8 @@
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/about/NewAboutBoxController.h"
+#include "station/camera/CanonCameraSettings.h"
+#include "station/camera/TNikonBaseCameraHandler.h"
 #include "station/camera/kodak/TClickBalanceWindow.h"
 #include "station/camera/kodak/TKodakCameraHandler.h"
 #include "station/camerabase/TCameraHandler.h"
@@ -143,6 +146,11 @@ void InstallInputAnswers() {
     };
     popups.printsThroughSpooler = [] { return getMyPrintServerPrefs()->backgroundPrinting != 0; };
     SetPopupCommandReaders(std::move(popups));
+    // Factory Settings reset the camera records too; their factory values are the camera side's.
+    SetCameraSettingsReset([] {
+        setMyNikonCameraSettingsToDefault();
+        setMyCanonCameraSettingsToDefault();
+    });
     // A package with a canvas that prints marked pictures needs at least one marked picture in the list.
     SetMarkedPictureCountQuery([] {
         const TNELVFileHandler* handler = CurrentHandler();

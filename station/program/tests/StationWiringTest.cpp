@@ -13,12 +13,15 @@
 #include "platform/testing/SamplePictures.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/DatabasePrefs.h"
+#include "prefs/FactoryDefaults.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/SettingsExport.h"
 #include "station/app/AccessIOHandler.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
+#include "station/camera/CanonCameraSettings.h"
+#include "station/camera/TNikonBaseCameraHandler.h"
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/chromakey/ChromaKeyGlobals.h"
 #include "station/composition/TDropPreviewImage.h"
@@ -96,6 +99,22 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
 
 // A node whose file is not in the nodes folder is chosen by the operator through the station's file dialog: a node
 // file, from the nodes folder, with the node prompt; a cancelled dialog leaves the node without a file.
+// Factory Settings reach the camera records through the wiring: the Nikon and Canon settings come back to the
+// camera side's factory values with every other record.
+TEST_F(StationWiring, TheFactoryResetGivesTheCameraRecordsTheirFactoryValues) {
+    StartUp();
+    setMyNikonCameraSettingsToDefault();
+    const tNikonCameraSettings factoryNikon = *getMyNikonCameraSettings();
+    NikonCameraDefaults changed = ReadNikonCameraDefaults(*getMyNikonCameraSettings());
+    changed.imageSize = 3;
+    changed.tuneShade = 2;
+    WriteNikonCameraDefaults(*getMyNikonCameraSettings(), changed);
+    getMyCanonCameraSettings()->bytes[0] = 0x5A;
+    setAllMyDefaults();
+    EXPECT_EQ(std::memcmp(getMyNikonCameraSettings()->bytes, factoryNikon.bytes, sizeof factoryNikon.bytes), 0);
+    EXPECT_EQ(getMyCanonCameraSettings()->bytes[0], 0);
+}
+
 TEST_F(StationWiring, AMissingNodeFileIsChosenInTheNodesFolder) {
     StartUp();
     struct Asked {
