@@ -152,13 +152,16 @@ std::optional<files::MountedVolume> mountedVolumeOf(const AliasRecord& record) {
     return std::nullopt;
 }
 
-// A file renamed inside its folder: the regular file there with the recorded device and inode.
+// A file renamed inside its folder: the regular file there with the recorded device and inode. A "._name" sidecar
+// is never the file: it can hold the inode of a file since deleted, and taking it would read its header as data.
 std::optional<fs::path> fileByInode(const fs::path& folder, const AliasRecord& record) {
     std::error_code ec;
     size_t looked = 0;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (++looked > 10000)
             break;
+        if (it->path().filename().string().starts_with("._"))
+            continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == record.device &&
             std::uint64_t(st.st_ino) == record.inode)

@@ -110,7 +110,13 @@ TEST_F(AliasesTest, AFileIsFollowedWhenRenamedInItsFolderOrWhenItsFolderMoved) {
     writeFile(tree() / "database" / "customers.txt", "other");
     ASSERT_EQ(resolve(alias, &found), noErr);
     EXPECT_EQ(found, tree() / "database" / "customers 2.txt");
+    // Nor a sidecar that holds the deleted file's inode.
+    fs::create_hard_link(tree() / "database" / "customers 2.txt", tree() / "database" / "._customers.txt");
     fs::remove(tree() / "database" / "customers 2.txt");
+    fs::remove(tree() / "database" / "customers.txt");
+    EXPECT_EQ(resolve(alias, &found), fnfErr) << found;
+    writeFile(tree() / "database" / "customers.txt", "other");
+    fs::remove(tree() / "database" / "._customers.txt");
     fs::rename(tree() / "database", tree() / "database 2");
     fs::remove(tree() / "database 2" / "customers.txt");
     EXPECT_EQ(resolve(alias, &found), fnfErr);

@@ -27,6 +27,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,6 +44,8 @@ protected:
         RegisterWidgetClasses();
         RegisterCustomerDatabaseClasses();
         fPrefs = *getMyDatabasePrefs();
+        // The last database a test saved names a file of its own tree: each test starts with none.
+        fAlias = std::exchange(gDatabaseAliasHandle, nullptr);
         setMyDatabasePrefsToFactoryDefaults(getMyDatabasePrefs());
         getMyDatabasePrefs()->useDatabase = 1;
         CustomerDatabaseCalls calls;
@@ -70,6 +73,9 @@ protected:
             window->Close();
         }
         *getMyDatabasePrefs() = fPrefs;
+        if (gDatabaseAliasHandle != nullptr)
+            DisposeHandle(gDatabaseAliasHandle);
+        gDatabaseAliasHandle = fAlias;
         SetCustomerDatabaseCalls(std::move(fCalls));
         removeTree();
     }
@@ -129,6 +135,7 @@ protected:
     }
 
     tDatabasePrefs fPrefs{};
+    Handle fAlias = nullptr;
     CustomerDatabaseCalls fCalls;
     std::vector<fs::path> fChosen;
     std::string fSaveAs;
