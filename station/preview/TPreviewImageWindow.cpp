@@ -366,7 +366,9 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         fPackageMode = packageModeAtOpen;
     if (handler != nullptr && handler->IsStartSitting())
         gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
-    // FIXME: the slide show at start comes with the slide-show window.
+    // With the slide-show settings' "Show slides" on, the slide-show window comes up with the preview.
+    if (getMySlideShowPrefs()->showSlides != 0)
+        DoMenuCommand(1199);
     // The overlay-folder window is made with the window and stays up only when the settings open it at start;
     // otherwise its command brings it up later.
     if (TWindow* overlays = CreateSelectOverlayFolderWindow())
