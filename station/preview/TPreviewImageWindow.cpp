@@ -421,9 +421,9 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     if (IsShown())
         showWorkingMenus(false);
     closeWindow(FOUR_CHAR_CODE("rgbw"), true);
-    for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin")})
-        closeWindow(id, false);
-    for (IDType id : {FOUR_CHAR_CODE("slow"), FOUR_CHAR_CODE("spho"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("cktw")})
+    // These go with the window, freed, whatever their descriptions say of closing.
+    for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin"), FOUR_CHAR_CODE("slow"),
+                      FOUR_CHAR_CODE("spho"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("cktw")})
         closeWindow(id, true);
     if (gApplication != nullptr)
         for (TWindow* window : std::vector<TWindow*>(gApplication->GetWindows()))
