@@ -80,7 +80,10 @@ public:
     TCKView();
     TCKView(const TCKView&) = default;
     TCKView* Clone() const override { return new TCKView(*this); }
+    // 'edit' edits the result in the large preview, 'updt' rebuilds it.
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    // A double click edits the result in the large preview.
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
 
     // What the code that fills the window gives each result view.
     void SetTemplate(const FSSpec& chromaKeyTemplate) { fTemplate = chromaKeyTemplate; }
@@ -98,6 +101,9 @@ public:
     void SetQuantity(int i, long quantity);
     // Composes the result anew in the window's drop view and shows it in the picture of its number.
     void Rebuild();
+    // The large preview of the template with the picture, posed modally; on OK the picture's file takes the
+    // changes and the result is rebuilt. The view counts as edited afterwards, also after Cancel.
+    void EditCurrentTemplate();
 
 private:
     bool fEdited = false;

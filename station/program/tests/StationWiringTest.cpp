@@ -84,7 +84,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
 
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
     const std::map<std::string, std::string> expected = {
-        {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
     };
     std::map<std::string, std::string> listed;
