@@ -1200,7 +1200,8 @@ TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrints
 // A keyed result of the chroma-key order window edited in the large preview with the mouse: a double click on the
 // result poses the preview over the result's template; holding the right-arrow button moves the picture, holding
 // the zoom-in button zooms it, and OK stores the new placement in the picture's file and composes the result anew.
-// Screenshots: large-preview-1-posed.png, large-preview-2-moved-and-zoomed.png, large-preview-3-result-rebuilt.png.
+// Screenshots: large-preview-0-result.png, large-preview-1-posed.png, large-preview-2-moved-and-zoomed.png,
+// large-preview-3-result-rebuilt.png.
 TEST_F(StationOnTheDisplay, AKeyedResultIsMovedAndZoomedInTheLargePreview) {
     fStation->DoInitialState();
     ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }));
@@ -1222,11 +1223,8 @@ TEST_F(StationOnTheDisplay, AKeyedResultIsMovedAndZoomedInTheLargePreview) {
     {
         CList_AC objects;
         objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(36), Long2Fix(36), Long2Fix(252), Long2Fix(396))));
-        tLayoutPage page;
-        page.pageWidth = 288;
-        page.pageHeight = 432;
         CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
+        WriteLayoutFile(&stream, tLayoutPage{432, 288, 4, 6, 72}, objects);
         DeleteLayoutObjectList(&objects);
         std::ofstream(pictures / "Portrait CK", std::ios::binary)
             .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
@@ -1252,6 +1250,8 @@ TEST_F(StationOnTheDisplay, AKeyedResultIsMovedAndZoomedInTheLargePreview) {
     result->Rebuild();
     ASSERT_NE(shown->GetOffscreen(), nullptr);
     ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(orders); }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "large-preview-0-result.png"));
 
     const auto posed = [] { return dynamic_cast<TModalPreviewImageWindow*>(gApplication->GetModalWindow()); };
     const auto frame = [&]() -> TDropPreviewImage* {
