@@ -2,6 +2,7 @@
 // template, with up to five package quantities underneath; the total of them all, printing every order through the
 // print processor, and writing the ordered (or all) pictures to CD through print packages 6 and 7. The results are
 // composed in the window's drop view ('drop'), which lies above this library: the station installs the composing.
+// A result is edited in the large preview (ChromaKeyLargePreview.h) and composed again when that ends with OK.
 #pragma once
 
 #include "foundation/ReaderSlots.h"

@@ -11,16 +11,11 @@
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
-#include "station/layout/LayoutFile.h"
-#include "station/layout/LayoutObjectLists.h"
-#include "station/layout/TImageObject.h"
-#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PictureButtons.h"
-#include "widgets/TOffscreenPicture.h"
 
-#include <fstream>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -31,17 +26,7 @@ protected:
         StartUp();
         getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
         fPictures = AddPictures({"first.jpg", "second.jpg"});
-        // A chroma-key template of 2 by 3 inches, one frame over the whole page.
-        CList_AC objects;
-        auto* frame = new TImageObject;
-        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(216)));
-        objects.InsertLast(frame);
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, tLayoutPage{216, 144, 2, 3, 72}, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream(fTemp.path() / "Portrait CK", std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
-        fTemplate = Spec(fTemp.path(), "Portrait CK");
+        fTemplate = WriteChromaKeyTemplate("Portrait CK");
     }
     void TearDown() override {
         if (fOrders != nullptr) {
@@ -57,25 +42,7 @@ protected:
         EXPECT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(name), &spec), noErr) << name;
         return spec;
     }
-    // The order window, open, with a result view per picture of the list on the template.
-    void OpenOrderWindow() {
-        fOrders = new T_NUPCKViewWindow;
-        for (SInt16 n = 1; n <= 2; ++n) {
-            auto* result = new TCKView;
-            result->SetTemplate(fTemplate);
-            result->SetPictureNumber(n);
-            fOrders->AddSubView(result);
-            auto* picture = new TOffscreenPicture;
-            picture->SetIdentifier(ResultPictureID(n));
-            picture->SetFrame(CLongRect_AC(0, 0, 100, 150), false);
-            result->AddSubView(picture);
-        }
-        auto* drop = new TDropView;
-        drop->SetIdentifier(ID("drop"));
-        drop->SetFrame(CLongRect_AC(0, 0, 200, 300), false);
-        fOrders->AddSubView(drop);
-        fOrders->Open();
-    }
+    void OpenOrderWindow() { fOrders = OpenChromaKeyOrderWindow(fTemplate, 2); }
     TOffscreenPicture* Result(SInt16 n) {
         return dynamic_cast<TOffscreenPicture*>(fOrders->FindSubView(ResultPictureID(n)));
     }
@@ -113,6 +80,17 @@ protected:
         TView* source = window.FindSubView(control);
         ASSERT_NE(source, nullptr) << "no control of that identifier";
         tools->DoEvent(event, source, nullptr);
+    }
+    // The large preview from its description (not posed) on the template with the picture.
+    TModalPreviewImageWindow* NewLargePreview(SInt16 picture) {
+        auto* window =
+            dynamic_cast<TModalPreviewImageWindow*>(gViewServer->NewTemplateWindow(kLargePreviewView, nullptr));
+        EXPECT_NE(window, nullptr);
+        if (window != nullptr) {
+            window->SetFreeOnClosing(true);
+            window->SetNewCKTemplate(fTemplate, picture);
+        }
+        return window;
     }
     static TDropPreviewImage* FrameOf(TWindow& window) {
         auto* preview = dynamic_cast<TModalPreviewImageWindow*>(&window);
@@ -194,48 +172,66 @@ TEST_F(ChromaKeyLargePreview, ADoubleClickOnAResultEditsItAndOKStoresThePlacemen
     EXPECT_EQ(Result(1)->GetOffscreen(), nullptr);
 }
 
-// Cancel after a hold's release and a reset (where the frame stores its settings elsewhere): the file's record is
-// unchanged, the result is not rebuilt, and the view still counts as edited. The 'edit' event opens the same preview.
+// Cancel after a hold's release, a reset and an arrow key (where the frame stores its settings elsewhere): the file's
+// record is unchanged, the result is not rebuilt, and the view still counts as edited; the 'edit' event and a double
+// click on the view itself open the same preview, a single click does not.
 TEST_F(ChromaKeyLargePreview, CancelLeavesTheFileAndTheResultAsTheyWere) {
     OpenOrderWindow();
     const std::string before = StoredBytes("first.jpg");
-    bool posed = false;
-    WhenPosed(
-        kLargePreviewWindowID,
-        [&posed](TWindow& window) {
-            posed = true;
-            TDropPreviewImage* frame = FrameOf(window);
-            ASSERT_NE(frame, nullptr);
-            Report(window, ID("left"), kHoldBegins);
-            Report(window, ID("left"), kHoldRepeat);
-            Report(window, ID("left"), kHoldReleased);
-            EXPECT_LT(frame->GetShift().h, 0);
-            Report(window, ID("rshz"), mButtonHit);
-            EXPECT_EQ(frame->GetShift().h, 0);
-            EXPECT_EQ(Text(window, ID("hshi")), "0");
-            EXPECT_EQ(Text(window, ID("zmvl")), "0");
-            Report(window, ID("zmot"), kHoldRepeat);
-            window.DoEvent(mButtonHit, window.FindSubView(ID("cncl")), nullptr);
-        },
-        std::chrono::seconds(30));
     auto* result = dynamic_cast<TCKView*>(Result(1)->GetSuperView());
+    // A single click on the view itself is no edit.
+    EventRecord record{};
+    record.what = mouseDown;
+    TToolboxEvent single(record, 1);
+    CLongPoint_AC where(2, 2);
+    result->DoMouseCommand(where, &single, CPoint_AC(0, 0));
+    EXPECT_FALSE(result->WasEdited());
+    EXPECT_EQ(FindWindowWithIdentifier(kLargePreviewWindowID), nullptr);
+
     auto edit = std::make_unique<TButton>();
     edit->SetIdentifier(ID("edit"));
-    result->DoEvent(mButtonHit, edit.get(), nullptr);
-    ASSERT_TRUE(posed);
-    EXPECT_EQ(StoredBytes("first.jpg"), before);
-    EXPECT_EQ(Result(1)->GetOffscreen(), nullptr) << "not rebuilt";
-    EXPECT_TRUE(result->WasEdited());
-    EXPECT_EQ(FindWindowWithIdentifier(kLargePreviewWindowID), nullptr);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"the edit event", [&] { result->DoEvent(mButtonHit, edit.get(), nullptr); }},
+        {"a double click on the view", [&] { DoubleClick(result); }},
+    };
+    for (const auto& [way, open] : ways) {
+        SCOPED_TRACE(way);
+        bool posed = false;
+        WhenPosed(
+            kLargePreviewWindowID,
+            [&posed](TWindow& window) {
+                posed = true;
+                TDropPreviewImage* frame = FrameOf(window);
+                ASSERT_NE(frame, nullptr);
+                Report(window, ID("left"), kHoldBegins);
+                Report(window, ID("left"), kHoldRepeat);
+                Report(window, ID("left"), kHoldReleased);
+                EXPECT_LT(frame->GetShift().h, 0);
+                Report(window, ID("rshz"), mButtonHit);
+                EXPECT_EQ(frame->GetShift().h, 0);
+                EXPECT_EQ(Text(window, ID("hshi")), "0");
+                EXPECT_EQ(Text(window, ID("zmvl")), "0");
+                Report(window, ID("zmot"), kHoldRepeat);
+                // The right-arrow key, which stores at once on the template page.
+                frame->DoShiftZoom(29);
+                window.DoEvent(mButtonHit, window.FindSubView(ID("cncl")), nullptr);
+            },
+            std::chrono::seconds(30));
+        open();
+        ASSERT_TRUE(posed);
+        EXPECT_EQ(StoredBytes("first.jpg"), before);
+        EXPECT_EQ(Result(1)->GetOffscreen(), nullptr) << "not rebuilt";
+        EXPECT_TRUE(result->WasEdited());
+        EXPECT_EQ(FindWindowWithIdentifier(kLargePreviewWindowID), nullptr);
+    }
 }
 
 // The tools by event and control: steps move by 3 pixels (more for a cropped picture) and zoom by one level only on
 // a step or a repeat; a single press, or a plain button report, does nothing; event 26 shows the placement again.
 // A picture number beyond the list leaves the frame and the tools empty.
 TEST_F(ChromaKeyLargePreview, TheToolsStepOnlyOnStepsAndRepeats) {
-    auto* window = dynamic_cast<TModalPreviewImageWindow*>(gViewServer->NewTemplateWindow(kLargePreviewView, nullptr));
+    TModalPreviewImageWindow* window = NewLargePreview(1);
     ASSERT_NE(window, nullptr);
-    window->SetNewCKTemplate(fTemplate, 1);
     TDropPreviewImage* frame = FrameOf(*window);
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetImageNumber(), 1);
@@ -284,15 +280,13 @@ TEST_F(ChromaKeyLargePreview, TheToolsStepOnlyOnStepsAndRepeats) {
     EXPECT_EQ(frame->GetImageNumber(), 0) << "no third picture";
     auto* tools = dynamic_cast<TMyImageToolsView*>(window->FindSubView(TMyImageToolsView::kIdentifier));
     EXPECT_NE(tools->GetPreviewImage(), static_cast<TPreviewImage*>(frame));
-    window->SetFreeOnClosing(true);
     window->Close();
 }
 
 // The colour sliders adjust the frame's picture: Apply redraws it with their values, which the frame keeps.
 TEST_F(ChromaKeyLargePreview, TheColourSlidersAdjustTheFramesPicture) {
-    auto* window = dynamic_cast<TModalPreviewImageWindow*>(gViewServer->NewTemplateWindow(kLargePreviewView, nullptr));
+    TModalPreviewImageWindow* window = NewLargePreview(2);
     ASSERT_NE(window, nullptr);
-    window->SetNewCKTemplate(fTemplate, 2);
     TDropPreviewImage* frame = FrameOf(*window);
     ASSERT_NE(frame, nullptr);
     auto* red = dynamic_cast<TCtlMgr*>(window->FindSubView(ID("red ")));
@@ -311,7 +305,6 @@ TEST_F(ChromaKeyLargePreview, TheColourSlidersAdjustTheFramesPicture) {
     // A new picture brings its own values to the sliders.
     window->SetNewCKTemplate(fTemplate, 1);
     EXPECT_EQ(dynamic_cast<TCtlMgr*>(window->FindSubView(ID("red ")))->GetValue(), 0);
-    window->SetFreeOnClosing(true);
     window->Close();
 }
 
