@@ -105,7 +105,7 @@ void TModalPreviewImageWindow::SaveChanges() {
 bool PoseLargePreview(const FSSpec& chromaKeyTemplate, SInt16 picture) {
     TWindow* window = nullptr;
     try {
-        window = gViewServer != nullptr ? gViewServer->NewTemplateWindow(kLargePreviewView, nullptr) : nullptr;
+        window = gViewServer != nullptr ? gViewServer->NewTemplateWindow(cCorvanelLargePreview, nullptr) : nullptr;
     } catch (const CException_AC&) {
         // The failure was reported where the description was read.
         window = nullptr;

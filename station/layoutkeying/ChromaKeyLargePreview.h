@@ -17,7 +17,7 @@
 class TPreviewImage;
 
 constexpr IDType kLargePreviewWindowID = ID("mdpv");
-constexpr SInt16 kLargePreviewView = 2207;
+constexpr SInt16 cCorvanelLargePreview = 2207;
 
 class TModalPreviewImageWindow : public TWindow {
 public:

@@ -84,7 +84,7 @@ protected:
     // The large preview from its description (not posed) on the template with the picture.
     TModalPreviewImageWindow* NewLargePreview(SInt16 picture) {
         auto* window =
-            dynamic_cast<TModalPreviewImageWindow*>(gViewServer->NewTemplateWindow(kLargePreviewView, nullptr));
+            dynamic_cast<TModalPreviewImageWindow*>(gViewServer->NewTemplateWindow(cCorvanelLargePreview, nullptr));
         EXPECT_NE(window, nullptr);
         if (window != nullptr) {
             window->SetFreeOnClosing(true);
