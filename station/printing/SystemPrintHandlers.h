@@ -6,6 +6,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TStdPrintHandler.h"
 #include "platform/macapp/TView.h"
 #include "platform/printing/SystemPrinter.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -16,9 +17,6 @@
 
 class TPreviewImageWindow;
 class TWindow;
-
-// The framework's print commands.
-enum : long { cPageSetup = 176, cPrintOne = 177, cPrint = 178 };
 
 // The canvas number of the system-print canvas (set by the print dispatcher), whether a print went through the
 // print dialog during this run, and whether the page for the system printer is being composed.
