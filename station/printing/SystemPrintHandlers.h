@@ -98,15 +98,19 @@ private:
     std::string fFailure;
 };
 
-// A window's behaviour that passes its print commands on to the print handler of the view it prints.
+// A window's behaviour that passes its print commands on to the print handler of the view it prints: the preview
+// window's system-print handler, or the framework's print handler of a view (the order summary's printable copy).
 class TRedirectedPrintHandler {
 public:
     explicit TRedirectedPrintHandler(TWindow* owner) : fOwner(owner) {}
-    // True when the command was handled.
+    // True when the command was handled. A print of a view by the framework's handler that does not go through
+    // says why.
     bool DoMenuCommand(long command);
     // The commands it enables with a view to print: 178 and 176.
     std::vector<long> EnabledCommands() const;
     void SetViewToPrint(TView* view, TNamedStdPrintHandler* handler);
+    // The view is printed by the framework's print handler attached to it.
+    void SetViewToPrint(TView* view) { SetViewToPrint(view, nullptr); }
 
 private:
     TWindow* fOwner;
