@@ -20,6 +20,7 @@
 #include "station/orders/StudentOrderFiles.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/program/tests/StationTestFixture.h"
+#include "widgets/TMyProgressIndicator.h"
 
 #include <chrono>
 #include <cstdio>
@@ -259,6 +260,43 @@ TEST_F(OrderSummary, AChangedOrderIsSavedWithTheSchoolWindowClosedAndAllOrdersPr
     EXPECT_EQ(printed[0].order.entries[1].quantity, 4);
     EXPECT_EQ(printed[1].image, 2);
     EXPECT_EQ(printed[1].order.entries[2].quantity, 2);
+    summary->SetFreeOnClosing(true);
+    summary->Close();
+}
+
+// What the summary shows in the progress window while it gathers the orders.
+class SummaryProgress : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        events.push_back("start " + std::to_string(max) + " " + std::to_string(windowID) + " " + title.ToString());
+    }
+    bool Continue(long count) override {
+        advanced += count;
+        return false;
+    }
+    void Stop() override { events.push_back("stop"); }
+    std::vector<std::string> events;
+    long advanced = 0;
+};
+
+// The orders are gathered under the progress window "Getting Orders…" (view 9007): one step for every picture of
+// the list, shown or not, for the window's blocks and again for the printable copy's; a change of an order later
+// rebuilds the copy without opening it again.
+TEST_F(OrderSummary, TheOrdersAreGatheredUnderTheProgressWindow) {
+    TNELVFileHandler* handler = StartWith({"ANN_0001.JPG", "ANN_0002.JPG", "BOB_0003.JPG"}, 0.0f, 0.0f);
+    ASSERT_NE(handler, nullptr);
+    Order(handler, 1, {1, 0, 0});
+    SchoolAt(handler, 1);
+    SummaryProgress progress;
+    TMyProgressIndicator* kept = gProgressIndicator;
+    gProgressIndicator = &progress;
+    TOrderSummaryWindow* summary = OpenSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 6 9007 Getting Orders\xC9", "stop"}));
+    EXPECT_EQ(progress.advanced, 6);
+    summary->Reset();
+    EXPECT_EQ(progress.advanced, 6);
+    gProgressIndicator = kept;
     summary->SetFreeOnClosing(true);
     summary->Close();
 }
