@@ -97,6 +97,23 @@ void summaryShowPicture(TView* block, TNELVFileHandler* handler, SInt16 place, b
     view->SetOffscreen(image);
 }
 
+// The order block of the picture at `place` of the list, made from the description at (0, y) in `holder`: its
+// identifier, its picture, its name and its order. One for printing borrows the picture's image, draws it for
+// printing and grows with its order; none when the description makes no order block.
+TOrderView* summaryMakeBlock(TView* holder, SInt16 viewID, long y, TNELVFileHandler* handler, SInt16 place,
+                             bool forPrinting) {
+    auto* block = dynamic_cast<TOrderView*>(gViewServer->DoCreateViews(nullptr, holder, viewID, CLongPoint_AC(0, y)));
+    if (block == nullptr)
+        return nullptr;
+    block->SetIdentifier(IDType(UInt32(kFirstOrderBlock) + UInt32(place)));
+    summaryShowPicture(block, handler, place, forPrinting);
+    if (TView* picture = block->FindSubView(kSummaryPicture); picture != nullptr && forPrinting)
+        picture->SetDrawForPrinting(true);
+    summaryShow(block, FOUR_CHAR_CODE("file"), handler->ImageAt(place)->GetFileName());
+    block->Setup(handler->ImageAt(place), forPrinting);
+    return block;
+}
+
 SInt16 summaryPlaceOf(const TImageFileObject* picture) {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (handler != nullptr)
@@ -351,12 +368,8 @@ void TOrderSummaryWindow::Setup() {
     long count = 0;
     for (SInt16 i = 1; i <= handler->GetNumberOfFiles(); ++i) {
         if (std::find(shown.begin(), shown.end(), i) != shown.end()) {
-            if (auto* block = dynamic_cast<TOrderView*>(
-                    gViewServer->DoCreateViews(nullptr, blocks, kOrderBlockView, CLongPoint_AC(0, y)))) {
-                block->SetIdentifier(IDType(UInt32(kFirstOrderBlock) + UInt32(i)));
-                summaryShowPicture(block, handler, i, false);
-                summaryShow(block, FOUR_CHAR_CODE("file"), handler->ImageAt(i)->GetFileName());
-                total += block->Setup(handler->ImageAt(i), false);
+            if (TOrderView* block = summaryMakeBlock(blocks, kOrderBlockView, y, handler, i, false)) {
+                total += block->GetTotalPrice();
                 CLongRect_AC frame;
                 block->GetFrame(frame);
                 y += frame.bottom - frame.top;
@@ -415,14 +428,8 @@ void TOrderSummaryWindow::SetupForPrinting(TView* printView) {
     Float32 total = 0;
     for (SInt16 i = 1; i <= handler->GetNumberOfFiles(); ++i) {
         if (std::find(shown.begin(), shown.end(), i) != shown.end()) {
-            if (auto* block = dynamic_cast<TOrderView*>(
-                    gViewServer->DoCreateViews(nullptr, printView, kOrderPrintBlockView, CLongPoint_AC(0, y)))) {
-                block->SetIdentifier(IDType(UInt32(kFirstOrderBlock) + UInt32(i)));
-                summaryShowPicture(block, handler, i, true);
-                if (TView* picture = block->FindSubView(kSummaryPicture))
-                    picture->SetDrawForPrinting(true);
-                summaryShow(block, FOUR_CHAR_CODE("file"), handler->ImageAt(i)->GetFileName());
-                total += block->Setup(handler->ImageAt(i), true);
+            if (TOrderView* block = summaryMakeBlock(printView, kOrderPrintBlockView, y, handler, i, true)) {
+                total += block->GetTotalPrice();
                 place(block);
             }
         }
