@@ -181,6 +181,8 @@ bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, t
             pageTotal = frames > 0 ? UInt16((pictures + frames - 1) / frames) : UInt16(0);
         }
         header.jobInfo = MakeJobInfo(false, pageNumber, pageTotal);
+        if (gCurrentPrintHandler != nullptr)
+            SetJobInfoCustomer(header.jobInfo, gCurrentPrintHandler->GetCustomerID().View());
         std::vector<UInt8> customer(kCustomerBufferSize, 0);
         if (input != nullptr) {
             CStr255_AC package;
