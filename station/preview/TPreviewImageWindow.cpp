@@ -438,6 +438,10 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     // The pictures of a sitting that were given an e-mail address go to the internet-upload folder.
     if (handler != nullptr && handler->IsStartSitting() && !fLastEmailAddress.IsEmpty())
         handler->SaveMarkedToInternetUploadFolder(false);
+    // While this window was open, hiding the customer database window kept its changed records back from the
+    // school's database file: they are saved now.
+    if (TImportFileWindow* database = FindImportFileWindow())
+        database->Backup();
     // Settings changed while the window was open (by its palettes) are dropped: the stored ones hold again.
     ReadPreferences();
 }

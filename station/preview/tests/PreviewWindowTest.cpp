@@ -2783,7 +2783,8 @@ TEST_F(PreviewEventsTest, TheSittingFoldersDatabaseOrTheSchoolsDatabase) {
 
 // The window makes the customer database window as it opens, hidden, and its own 1316 opens the sitting folder's
 // database into it: the customer commands and the look-ups find the records without the operator opening the
-// database window first. Without the database option the window is made all the same and stays empty.
+// database window first; records changed while the window is open are saved to the school's file when it closes.
+// Without the database option the window is made all the same and stays empty.
 TEST_F(PreviewEventsTest, TheWindowOpensTheSittingsDatabaseIntoTheDatabaseWindowItMakes) {
     RegisterCustomerDatabaseClasses();
     addSamplePictures(1);
@@ -2810,6 +2811,24 @@ TEST_F(PreviewEventsTest, TheWindowOpensTheSittingsDatabaseIntoTheDatabaseWindow
             ASSERT_NE(database->GetDataList(), nullptr);
             EXPECT_EQ(database->GetDataList()->GetSize(), 2);
             EXPECT_EQ(database->GetDatabaseName().ToString(), "Lincoln");
+            // A record added while the window is open reaches the school's file when the window closes, not when
+            // the database window is hidden.
+            database->HandleWhichTab(kBrowsePanel, ID("addr"));
+            for (const auto& [n, text] : {std::pair{SInt16(1), "C1"}, std::pair{SInt16(2), "Cid"}})
+                if (auto* typed = dynamic_cast<TStaticText*>(database->GetCurrentPanel()->FindSubView(FieldID(n))))
+                    typed->SetText(CStr255_AC(text), false);
+            fAlerts->answer(2);
+            ASSERT_EQ(database->AddPanelData(), noErr);
+            database->Show(false, false);
+            EXPECT_EQ(filetest::readFile(tree() / "db" / "Lincoln").find("C1"), std::string::npos);
+            window->SetNextHandler(fNext);
+            window->Close();
+            fWindow = nullptr;
+            EXPECT_NE(filetest::readFile(tree() / "db" / "Lincoln").find("C1\tCid"), std::string::npos);
+            EXPECT_FALSE(database->IsChanged());
+            database->SetFreeOnClosing(true);
+            database->Close();
+            continue;
         } else {
             EXPECT_EQ(database->GetDataList(), nullptr);
         }
