@@ -60,7 +60,6 @@
 #include "station/layout/TTextObject.h"
 #include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/DatabaseCalls.h"
-#include "station/orders/SchoolDatabase.h"
 #include "station/orders/StudentOrderFiles.h"
 #include "station/orders/TImportFileWindow.h"
 #include "station/preview/TFileInfoWindow.h"
@@ -1264,12 +1263,6 @@ TEST_F(DropPagePrintTest, AYearbookJobCarriesTheRecordOfThePagesFirstPicture) {
     RegisterCustomerDatabaseClasses();
     const fs::path databases = folder("Databases");
     filetest::writeFile(databases / "Lincoln", "P1\tAnn\tAdams\t7B\rP3\tCid\tClark\t8A\r");
-    FSSpec school = specIn(databases, "Lincoln");
-    FInfo info{};
-    FSpGetFInfo(&school, &info);
-    info.fdType = kDatabaseFileType;
-    info.fdCreator = kDatabaseFileCreator;
-    FSpSetFInfo(&school, &info);
     CustomerDatabaseCalls calls;
     calls.schoolDatabaseFolder = [&] {
         FSSpec spec{};
@@ -1336,18 +1329,14 @@ TEST_F(DropPagePrintTest, AYearbookJobCarriesTheRecordOfThePagesFirstPicture) {
         ASSERT_EQ(header.databaseLabels.size(), size_t(kRecordStructSize));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(&header.databaseLabels[257]), header.databaseLabels[256]),
                   "Label 1");
+        // The record's fields in its first entries, every byte after them zero.
         ASSERT_EQ(header.databaseValues.size(), size_t(kRecordStructSize));
-        std::vector<std::string> entries;
-        for (size_t n = 0; n < 41; ++n) {
+        const auto held = header.databaseValues.begin() + ptrdiff_t(256 * row.values.size());
+        for (size_t n = 0; n < row.values.size(); ++n) {
             const UInt8* entry = header.databaseValues.data() + 256 * n;
-            entries.emplace_back(reinterpret_cast<const char*>(entry + 1), entry[0]);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + 1), entry[0]), row.values[n]) << n;
         }
-        while (!entries.empty() && entries.back().empty())
-            entries.pop_back();
-        EXPECT_EQ(entries, row.values);
-        if (row.values.empty()) {
-            EXPECT_EQ(std::count(header.databaseValues.begin(), header.databaseValues.end(), 0), kRecordStructSize);
-        }
+        EXPECT_EQ(std::count(held, header.databaseValues.end(), 0), header.databaseValues.end() - held);
         EXPECT_EQ(reader.Header().databaseValues, header.databaseValues) << "the processor reads the same record";
         EXPECT_EQ(reader.Header().databaseLabels, header.databaseLabels);
     }

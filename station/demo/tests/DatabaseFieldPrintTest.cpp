@@ -86,13 +86,8 @@ protected:
         text->fStringNumber = field;
         text->SetConstants();
         objects.InsertLast(text);
-        tLayoutPage page;
-        page.pageWidth = 432;
-        page.pageHeight = 288;
-        page.widthInches = 6;
-        page.heightInches = 4;
         CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
+        WriteLayoutFile(&stream, tLayoutPage{288, 432, 6, 4}, objects); // 6 by 4 inches
         DeleteLayoutObjectList(&objects);
         std::ofstream(work() / "Templates" / "Demo Pair", std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));

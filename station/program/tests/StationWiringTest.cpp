@@ -666,6 +666,25 @@ TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheW
     SetPreviewTriggerBoard(board);
 }
 
+namespace {
+
+// The school "Lincoln High" of these database lines in the school database folder of the station's tree, loaded into
+// the customer database window the station makes; none when the window cannot be made.
+TImportFileWindow* LoadSchool(const std::string& lines) {
+    FSSpec school{};
+    EXPECT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
+    const std::optional<fs::path> path = files::SpecPath(school);
+    EXPECT_TRUE(path.has_value());
+    if (path)
+        std::ofstream(*path, std::ios::binary) << lines;
+    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    if (window != nullptr)
+        window->MyNewSpecify(CStr255_AC("Lincoln High"));
+    return window;
+}
+
+} // namespace
+
 // A layout's database field takes the student's value from the customer database window the station made, loaded
 // from the school database folder of the station's own tree; a student the database does not hold (or holds only
 // as the start of another key) falls back to the info file, as without a database.
@@ -674,14 +693,8 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     const FSSpec folder = SchoolDatabaseFolder();
     EXPECT_EQ(folder.vRefNum, gSchoolDbFolderFSSpec.vRefNum);
     EXPECT_EQ(folder.parID, gSchoolDbFolderFSSpec.parID);
-    FSSpec school{};
-    ASSERT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
-    const std::optional<fs::path> path = files::SpecPath(school);
-    ASSERT_TRUE(path.has_value());
-    std::ofstream(*path, std::ios::binary) << "SMITH\tSam\tGrade 4\rSMITHERS\tWaylon\tGrade 5\r";
-    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    TImportFileWindow* window = LoadSchool("SMITH\tSam\tGrade 4\rSMITHERS\tWaylon\tGrade 5\r");
     ASSERT_NE(window, nullptr);
-    window->MyNewSpecify(CStr255_AC("Lincoln High"));
     ASSERT_NE(window->GetDataList(), nullptr);
     EXPECT_EQ(window->GetDataList()->GetSize(), 2);
 
@@ -701,14 +714,8 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
 // off the first key not below the name counts, as the setting asks.
 TEST_F(StationWiring, TheDropPagesDatabaseFieldShowsTheCustomerOfThePicturePutIntoItsFrame) {
     StartUp();
-    FSSpec school{};
-    ASSERT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
-    const std::optional<fs::path> path = files::SpecPath(school);
-    ASSERT_TRUE(path.has_value());
-    std::ofstream(*path, std::ios::binary) << "SMITH\tSam\tGrade 4\rTAYLOR\tTom\tGrade 5\r";
-    TImportFileWindow* database = FindOrCreateImportFileWindow();
+    TImportFileWindow* database = LoadSchool("SMITH\tSam\tGrade 4\rTAYLOR\tTom\tGrade 5\r");
     ASSERT_NE(database, nullptr);
-    database->MyNewSpecify(CStr255_AC("Lincoln High"));
     ASSERT_NE(database->GetDataList(), nullptr);
     AddPictures({"SMITH_0003.JPG", "SMYTHE_0001.JPG"});
     TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeDragAndDrop);
