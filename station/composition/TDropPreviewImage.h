@@ -350,6 +350,9 @@ private:
     void Show(SInt16 image, bool redraw, bool progress);
     // The operator's choice of a picture (PreviewImage).
     void Choose(SInt16 image, bool redraw, bool progress);
+    // With the customer database in use, the frame's picture's customer record becomes the one the page's database
+    // fields show (none when the database holds no such customer): true when it was found.
+    bool LookUpCustomer() const;
     // Change 2022 on the input list after the settings were stored, in the template modes.
     void AnnounceStoredSettings();
     // A move, zoom or reset is stored in the picture's file at once, except in the large preview: there only its

@@ -24,6 +24,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/orders/TImportFileWindow.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
@@ -384,8 +385,9 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
             backdrop->SendBehind(this);
         }
     }
-    // FIXME: the window of view description 1286 is made here (and left as it is) once the station's resources hold
-    // that description; they hold none yet.
+    // The customer database window is made now, hidden: the sitting's database opens into it at once (command
+    // 1316 below), and the customer commands and the look-ups of the layouts and jobs find their records in it.
+    FindOrCreateImportFileWindow();
     gApplication->PostCommand(new TPostWindowMenuCommand(this, kOpenCustomerDatabaseCommand, 30));
     showView(this, FOUR_CHAR_CODE("colr"), false);
     // A production station fetches its first customer once the window is drawn.
@@ -438,6 +440,10 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     // The pictures of a sitting that were given an e-mail address go to the internet-upload folder.
     if (handler != nullptr && handler->IsStartSitting() && !fLastEmailAddress.IsEmpty())
         handler->SaveMarkedToInternetUploadFolder(false);
+    // While this window was open, hiding the customer database window kept its changed records back from the
+    // school's database file: they are saved now.
+    if (TImportFileWindow* database = FindImportFileWindow())
+        database->Backup();
     // Settings changed while the window was open (by its palettes) are dropped: the stored ones hold again.
     ReadPreferences();
 }

@@ -237,6 +237,8 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
             if (framesShowSubJob) {
                 file = sub.picture;
             } else if (image >= 1) {
+                if (view.ImageSource().makeCurrent)
+                    view.ImageSource().makeCurrent(image);
                 auto found = copies.find(image);
                 if (found == copies.end()) {
                     progress("Copying Image");

@@ -635,6 +635,25 @@ TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheW
     SetPreviewTriggerBoard(board);
 }
 
+namespace {
+
+// The school "Lincoln High" of these database lines in the school database folder of the station's tree, loaded into
+// the customer database window the station makes; none when the window cannot be made.
+TImportFileWindow* LoadSchool(const std::string& lines) {
+    FSSpec school{};
+    EXPECT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
+    const std::optional<fs::path> path = files::SpecPath(school);
+    EXPECT_TRUE(path.has_value());
+    if (path)
+        std::ofstream(*path, std::ios::binary) << lines;
+    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    if (window != nullptr)
+        window->MyNewSpecify(CStr255_AC("Lincoln High"));
+    return window;
+}
+
+} // namespace
+
 // A layout's database field takes the student's value from the customer database window the station made, loaded
 // from the school database folder of the station's own tree; a student the database does not hold (or holds only
 // as the start of another key) falls back to the info file, as without a database.
@@ -643,14 +662,8 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     const FSSpec folder = SchoolDatabaseFolder();
     EXPECT_EQ(folder.vRefNum, gSchoolDbFolderFSSpec.vRefNum);
     EXPECT_EQ(folder.parID, gSchoolDbFolderFSSpec.parID);
-    FSSpec school{};
-    ASSERT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
-    const std::optional<fs::path> path = files::SpecPath(school);
-    ASSERT_TRUE(path.has_value());
-    std::ofstream(*path, std::ios::binary) << "SMITH\tSam\tGrade 4\rSMITHERS\tWaylon\tGrade 5\r";
-    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    TImportFileWindow* window = LoadSchool("SMITH\tSam\tGrade 4\rSMITHERS\tWaylon\tGrade 5\r");
     ASSERT_NE(window, nullptr);
-    window->MyNewSpecify(CStr255_AC("Lincoln High"));
     ASSERT_NE(window->GetDataList(), nullptr);
     EXPECT_EQ(window->GetDataList()->GetSize(), 2);
 
@@ -662,6 +675,64 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     TDatabaseObject::LookUpCustomerField(CStr255_AC("SMIT_0001.JPG"), 3, out);
     EXPECT_EQ(out.ToString(), "before") << "no record of SMIT: its info file (none here) decides";
     getMyDatabasePrefs()->exactMatch = 0;
+}
+
+// On the drag-and-drop page a database field shows the field of the customer whose picture was put into a frame,
+// from the school database through the wiring, whether the picture is loaded or chosen. With the exact-match setting
+// on, a picture of a customer the database does not hold leaves it empty, never with the customer before; with it
+// off the first key not below the name counts, as the setting asks.
+TEST_F(StationWiring, TheDropPagesDatabaseFieldShowsTheCustomerOfThePicturePutIntoItsFrame) {
+    StartUp();
+    TImportFileWindow* database = LoadSchool("SMITH\tSam\tGrade 4\rTAYLOR\tTom\tGrade 5\r");
+    ASSERT_NE(database, nullptr);
+    ASSERT_NE(database->GetDataList(), nullptr);
+    AddPictures({"SMITH_0003.JPG", "SMYTHE_0001.JPG"});
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    TDropView* page = PreviewWindowPageIn(*window, kPreviewModeDragAndDrop);
+    ASSERT_NE(page, nullptr);
+    page->CleanUp();
+    page->fWidthInches = 4;
+    page->fHeightInches = 3;
+    page->fPageWidth = 288;
+    page->fPageHeight = 216;
+    auto* frame = new TImageObject;
+    frame->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+    frame->SetConstants();
+    page->AddObject(frame);
+    TDatabaseObject* field =
+        TDatabaseObject::New(CLongRect_AC(LayoutFixed(100), LayoutFixed(72), LayoutFixed(280), LayoutFixed(100)));
+    field->fStringNumber = 3;
+    field->SetConstants();
+    page->AddObject(field);
+    page->BuildViews(CLongRect_AC(0, 0, 400, 400));
+    auto* view = dynamic_cast<TDropPreviewImage*>(page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    ASSERT_NE(view, nullptr);
+
+    getMyDatabasePrefs()->useDatabase = 1;
+    struct Row {
+        SInt16 exactMatch;
+        bool chosen;
+        SInt16 picture;
+        const char* shown;
+    };
+    const Row rows[] = {{1, false, 1, "Grade 4"},
+                        {1, false, 2, ""},
+                        {1, true, 1, "Grade 4"},
+                        {1, true, 2, ""},
+                        {0, true, 2, "Grade 5"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.exactMatch << " " << row.chosen << " " << row.picture);
+        getMyDatabasePrefs()->exactMatch = row.exactMatch;
+        if (row.chosen)
+            view->PreviewImage(row.picture, false);
+        else
+            view->LoadImage(row.picture, false);
+        EXPECT_EQ(field->GetStringToDrawForPreview().ToString(), row.shown);
+    }
+    getMyDatabasePrefs()->useDatabase = 0;
+    getMyDatabasePrefs()->exactMatch = 0;
+    window->Close();
 }
 
 // The page's tool palettes answer its frames through the wiring: in the chroma-key template mode the frame's editing
