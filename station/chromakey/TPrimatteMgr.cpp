@@ -108,6 +108,7 @@ void eraseWhite(GWorldPtr offscreen) {
 TPrimatteMgr::TPrimatteMgr() : fParameterCopy{} {}
 
 TPrimatteMgr::~TPrimatteMgr() {
+    BackgroundMapChanged();
     FreeMap(fForegroundMap);
     FreeMap(fBackgroundMap);
     FreeMap(fMatteViewMap);
@@ -163,6 +164,7 @@ pixeli* TPrimatteMgr::NewConvertedMap(GWorldPtr offscreen, int* converted) {
 }
 
 bool TPrimatteMgr::AllocateMemory() {
+    BackgroundMapChanged();
     fForegroundMap = NewMap();
     fBackgroundMap = NewMap();
     fMatteViewMap = NewMap();
@@ -171,6 +173,7 @@ bool TPrimatteMgr::AllocateMemory() {
 }
 
 void TPrimatteMgr::CleanMemory() {
+    BackgroundMapChanged();
     FreeMap(fForegroundMap);
     FreeMap(fBackgroundMap);
     FreeMap(fMatteViewMap);
@@ -192,6 +195,8 @@ int TPrimatteMgr::ConvertGWorldToPIXELMap(GWorldPtr offscreen, pixeli* map) {
         DisplayNormalMessage(kOffscreenErrorStrings, kNullOffscreenItem);
         return -1;
     }
+    if (map == fBackgroundMap)
+        BackgroundMapChanged();
     OffscreenPixels pixels(offscreen);
     if (!pixels.ok())
         return -1;
@@ -319,6 +324,7 @@ int TPrimatteMgr2::InitializeNew() {
     fForegroundWorld = nullptr;
 
     int background = 0;
+    BackgroundMapChanged();
     fBackgroundMap = NewConvertedMap(fBackgroundWorld, &background);
     if (fBackgroundMap == nullptr && fPixelCount > 0)
         return -1;
@@ -576,7 +582,8 @@ int TPrimatteMgr2::DisplayImage() {
             fParameters.shrink_val(0.0f);
         }
         fParameters.translate();
-        fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight);
+        fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight,
+                              &fSoftenedBackground);
         fParameters.maskpp(fKeyedMap, fWidth, fHeight);
         fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
     }

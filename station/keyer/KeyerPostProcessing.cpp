@@ -44,10 +44,55 @@ float convertUInt8ToFloat(UInt8 value) {
     return getUInt8ToFloatTablePtr()[value];
 }
 
+// The kept softened background
+
+KeyerSoftenedBackground::~KeyerSoftenedBackground() {
+    keyerFree(fMap);
+}
+
+void KeyerSoftenedBackground::BackgroundChanged() {
+    keyerFree(fMap);
+    fMap = nullptr;
+    fBackground = nullptr;
+    fSeen = false;
+}
+
+bool KeyerSoftenedBackground::Describes(const pixeli* background, int width, int height, int radius) const {
+    return fSeen && fBackground == background && fWidth == width && fHeight == height && fRadius == radius;
+}
+
+const pixeli* KeyerSoftenedBackground::Softened(const pixeli* background, int width, int height, int radius) {
+    if (background == nullptr || width <= 0 || height <= 0)
+        return nullptr;
+    if (Describes(background, width, height, radius) && fMap != nullptr)
+        return fMap;
+    if (!Describes(background, width, height, radius)) {
+        // Another background, size or radius: the first keying of it softens on its own.
+        BackgroundChanged();
+        fBackground = background;
+        fWidth = width;
+        fHeight = height;
+        fRadius = radius;
+        fSeen = true;
+        return nullptr;
+    }
+    pixeli* map = newKeyerMap(width, height, false);
+    if (map == nullptr)
+        return nullptr;
+    KeyerDefocusPlan blur;
+    makeDefocusPlan(radius, &blur);
+    if (defocusChannels(background, map, width, height, blur, kKeyerColour) != 0) {
+        keyerFree(map);
+        return nullptr;
+    }
+    fMap = map;
+    return fMap;
+}
+
 // Keying pass
 
 int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
-               int height, const fixcoef* block) {
+               int height, const fixcoef* block, KeyerSoftenedBackground* softened) {
     if (foreground == nullptr || keyed == nullptr || block == nullptr)
         return -1;
     long count = 0;
@@ -81,6 +126,14 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
         const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
         return b != nullptr && start < other + bytes && other < start + bytes;
     };
+    // A keying that writes over its own background changes it, so nothing softened from it can be kept.
+    if (softened != nullptr && overlaps(keyed, background))
+        softened->BackgroundChanged();
+    else if (const pixeli* kept =
+                 softened != nullptr ? softened->Softened(background, width, height, kBackgroundBlurRadius) : nullptr) {
+        runKeyerPlanInBands(plan, foreground, kept, mask, keyed, count, true, false);
+        return 0;
+    }
     const bool separate =
         overlaps(keyed, foreground) || overlaps(keyed, mask) || (overlaps(keyed, background) && keyed != background);
     pixeli* blend = separate ? newKeyerMap(width, height, false) : keyed;

@@ -8,12 +8,45 @@
 
 constexpr int kBackgroundBlurRadius = 30;
 
+// The softened background of a picture that is keyed again and again (a keying view re-keys after every sample and
+// slider step, and only the coefficients change), so that it is softened once instead of on every keying. It is
+// kept from the second keying of the same background on: a picture keyed once (a print) needs no map more than
+// before. The softened map belongs to one background map of one size at one radius; the owner of the background
+// map calls BackgroundChanged whenever it writes new pixels into it, frees it or allocates it again.
+class KeyerSoftenedBackground {
+public:
+    KeyerSoftenedBackground() = default;
+    ~KeyerSoftenedBackground();
+    KeyerSoftenedBackground(const KeyerSoftenedBackground&) = delete;
+    KeyerSoftenedBackground& operator=(const KeyerSoftenedBackground&) = delete;
+
+    void BackgroundChanged();
+    // Whether a softened map is held (for tests).
+    bool Holds() const { return fMap != nullptr; }
+
+    // The softened map of that background, size and radius when it is held; else null. Once the same background has
+    // been asked for twice (with no change between), a map is made, filled and kept; a failed allocation leaves
+    // none and the caller softens on its own as before.
+    const pixeli* Softened(const pixeli* background, int width, int height, int radius);
+
+private:
+    bool Describes(const pixeli* background, int width, int height, int radius) const;
+
+    pixeli* fMap = nullptr;
+    const pixeli* fBackground = nullptr;
+    int fWidth = 0;
+    int fHeight = 0;
+    int fRadius = 0;
+    bool fSeen = false;
+};
+
 // Keys the foreground into the keyed map. The blend colour of a pixel is, unless flag 0x10 is set: with flag 0x2
-// the "PIXEL trans" colour; else the background softened with radius 30; without a background map, black (every
-// caller passes one). Without a mask map flag 0x4 is ignored. Pixels keyed fully transparent take their blend
-// colour (flag 0x10 clear). 0, or -1 for a missing map, a negative size or a failed allocation.
+// the "PIXEL trans" colour; else the background softened with radius 30 (taken from `softened` when given and it
+// holds it); without a background map, black (every caller passes one). Without a mask map flag 0x4 is ignored.
+// Pixels keyed fully transparent take their blend colour (flag 0x10 clear). 0, or -1 for a missing map, a negative
+// size or a failed allocation.
 int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
-               int height, const fixcoef* block);
+               int height, const fixcoef* block, KeyerSoftenedBackground* softened = nullptr);
 
 // Softens red, green and blue in place; alpha is kept. Nothing for a null map or a radius of 0 or less.
 int doDefocus(pixeli* map, int width, int height, int radius);

@@ -128,8 +128,8 @@ void PBSetup::extmsk(int on) {
 }
 
 int PBSetup::pixelproc(const pixeli* foreground, pixeli* out, const pixeli* background, const pixeli* mask, int width,
-                       int height) {
-    return doPrimProc(foreground, out, background, mask, width, height, &fCoef);
+                       int height, KeyerSoftenedBackground* softened) {
+    return doPrimProc(foreground, out, background, mask, width, height, &fCoef, softened);
 }
 
 int PBSetup::maskpp(pixeli* map, int width, int height) {

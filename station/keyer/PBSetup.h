@@ -5,6 +5,8 @@
 
 #include "station/keyer/KeyerCore.h"
 
+class KeyerSoftenedBackground;
+
 class PBSetup {
 public:
     // The geometry tables, then the factory state.
@@ -44,9 +46,9 @@ public:
     float shrinkValue() const { return fShrink; }
     SInt32 inwardFlag() const { return fInward; }
 
-    // Passes over whole maps
+    // Passes over whole maps (the softened background kept in `softened` when given: see doPrimProc)
     int pixelproc(const pixeli* foreground, pixeli* out, const pixeli* background, const pixeli* mask, int width,
-                  int height);
+                  int height, KeyerSoftenedBackground* softened = nullptr);
     int maskpp(pixeli* map, int width, int height);
     int composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width, int height);
 

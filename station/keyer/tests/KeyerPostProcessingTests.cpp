@@ -293,6 +293,85 @@ TEST_F(KeyerPostProcessing, KeyingPassGivesTheSameMapWhateverMemoryItWritesInto)
         }
 }
 
+// The softened background kept between keyings is the one the keying would make itself: from the second keying of
+// one background on it is reused, and a new background, a changed one, another size or a keying over the background
+// itself never blends with the old softened copy.
+TEST_F(KeyerPostProcessing, AKeptSoftenedBackgroundGivesWhatSofteningAgainGives) {
+    const int width = 61, height = 47;
+    std::vector<pixeli> foreground = randomMap(width * height, 41);
+    for (std::size_t i = 0; i < foreground.size(); i += 3)
+        foreground[i] = pixeli{UInt16(1000 + i % 60), 30000, 2000, 0}; // near the slab key's surfaces
+    std::vector<pixeli> background = randomMap(width * height, 42);
+    const std::vector<pixeli> otherBackground = randomMap(width * height, 43);
+    const fixcoef block = slabKey(0);
+    const auto unkept = [&](const pixeli* from, int w, int h) {
+        std::vector<pixeli> keyed(std::size_t(w) * h);
+        EXPECT_EQ(0, doPrimProc(foreground.data(), keyed.data(), from, nullptr, w, h, &block));
+        return keyed;
+    };
+    KeyerSoftenedBackground kept;
+    const auto keyedWithKept = [&](const pixeli* from, int w, int h) {
+        std::vector<pixeli> keyed(std::size_t(w) * h);
+        EXPECT_EQ(0, doPrimProc(foreground.data(), keyed.data(), from, nullptr, w, h, &block, &kept));
+        return keyed;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        const pixeli* background;
+        int width, height;
+        bool held; // a softened map is held after the keying
+    };
+    const Step steps[] = {
+        {"first keying", [] {}, background.data(), width, height, false},
+        {"second keying", [] {}, background.data(), width, height, true},
+        {"third keying", [] {}, background.data(), width, height, true},
+        {"another background map", [] {}, otherBackground.data(), width, height, false},
+        {"back to the first", [] {}, background.data(), width, height, false},
+        {"kept again", [] {}, background.data(), width, height, true},
+        {"its pixels changed and said",
+         [&] {
+             for (std::size_t i = 0; i < background.size(); i += 5)
+                 background[i].g = UInt16(background[i].g ^ 0x5A5A);
+             kept.BackgroundChanged();
+         },
+         background.data(), width, height, false},
+        {"kept once more", [] {}, background.data(), width, height, true},
+        {"fewer rows of the same map", [] {}, background.data(), width, height - 9, false},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        const std::vector<pixeli> expected = unkept(step.background, step.width, step.height);
+        EXPECT_TRUE(sameMaps(expected, keyedWithKept(step.background, step.width, step.height))) << step.what;
+        EXPECT_EQ(step.held, kept.Holds()) << step.what;
+    }
+
+    // Keying over the background itself changes it: what was kept of it goes.
+    std::vector<pixeli> overwritten = background, expected = background;
+    KeyerSoftenedBackground keptOfCopy;
+    for (int again = 0; again < 2; ++again)
+        keptOfCopy.Softened(overwritten.data(), width, height, kBackgroundBlurRadius);
+    ASSERT_TRUE(keptOfCopy.Holds());
+    ASSERT_EQ(0, doPrimProc(foreground.data(), overwritten.data(), overwritten.data(), nullptr, width, height, &block,
+                            &keptOfCopy));
+    ASSERT_EQ(0, doPrimProc(foreground.data(), expected.data(), expected.data(), nullptr, width, height, &block));
+    EXPECT_TRUE(sameMaps(expected, overwritten));
+    EXPECT_FALSE(keptOfCopy.Holds());
+
+    // No map for the kept copy: the keying softens on its own and still succeeds.
+    KeyerSoftenedBackground starved;
+    std::vector<pixeli> keyed(background.size());
+    ASSERT_EQ(0,
+              doPrimProc(foreground.data(), keyed.data(), background.data(), nullptr, width, height, &block, &starved));
+    setKeyerAllocationFailure(0);
+    ASSERT_EQ(0,
+              doPrimProc(foreground.data(), keyed.data(), background.data(), nullptr, width, height, &block, &starved));
+    setKeyerAllocationFailure(-1);
+    EXPECT_FALSE(starved.Holds());
+    EXPECT_TRUE(sameMaps(unkept(background.data(), width, height), keyed));
+}
+
 TEST_F(KeyerPostProcessing, MaskFlagNeedsAMaskMap) {
     const fixcoef block = slabKey(kKeyFlagNoBlend | kKeyFlagMaskMap);
     const pixeli foreground[2] = {{1032, 30000, 2000, 0}, {1032, 30000, 2000, 0}};
