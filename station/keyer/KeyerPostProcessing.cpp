@@ -192,20 +192,39 @@ int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, fl
 
 // Composite
 
+namespace {
+
+std::once_flag gAlphaFractionsOnce;
+float gAlphaFractions[65536];
+
+// float(a) / 65535 for every alpha, so that the composite divides once per alpha value instead of once per pixel.
+const float* alphaFractions() {
+    std::call_once(gAlphaFractionsOnce, [] {
+        for (int a = 0; a < 65536; ++a)
+            gAlphaFractions[a] = float(a) / 65535.0f;
+    });
+    return gAlphaFractions;
+}
+
+} // namespace
+
 int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, int width,
                 int height) {
     if (keyed == nullptr || background == nullptr || composite == nullptr || matte == nullptr || width < 0 ||
         height < 0)
         return 0;
+    const float* fractions = alphaFractions();
     runKeyerBands(long(width) * height, [&](long begin, long end, int) {
         for (long i = begin; i < end; ++i) {
             const pixeli k = keyed[i];
             const pixeli bg = background[i];
-            const float a = float(k.a) / 65535.0f;
+            const float a = fractions[k.a];
             const float rest = 1.0f - a;
-            composite[i].r = UInt16(truncateToInt(float(k.r) * a + float(bg.r) * rest));
-            composite[i].g = UInt16(truncateToInt(float(k.g) * a + float(bg.g) * rest));
-            composite[i].b = UInt16(truncateToInt(float(k.b) * a + float(bg.b) * rest));
+            // Each sum lies in [0, 65536): a and rest add up to 1 within rounding, so the plain conversion truncates
+            // exactly as keyerTruncate does.
+            composite[i].r = UInt16(int(float(k.r) * a + float(bg.r) * rest));
+            composite[i].g = UInt16(int(float(k.g) * a + float(bg.g) * rest));
+            composite[i].b = UInt16(int(float(k.b) * a + float(bg.b) * rest));
             matte[i].r = k.a;
             matte[i].g = k.a;
             matte[i].b = k.a;

@@ -372,6 +372,34 @@ TEST_F(KeyerPostProcessing, AKeptSoftenedBackgroundGivesWhatSofteningAgainGives)
     EXPECT_TRUE(sameMaps(unkept(background.data(), width, height), keyed));
 }
 
+// The composite divides by 65535 through a table and truncates without range checks; every alpha and the extreme
+// channels give what the division and keyerTruncate give.
+TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
+    const long count = 65536 * 3;
+    std::vector<pixeli> keyed = randomMap(count, 51), background = randomMap(count, 52);
+    for (long i = 0; i < count; ++i) {
+        keyed[i].a = UInt16(i % 65536);
+        if (i / 65536 == 1) {
+            keyed[i].r = keyed[i].g = keyed[i].b = 65535;
+            background[i].r = background[i].g = background[i].b = 65535;
+        } else if (i / 65536 == 2) {
+            keyed[i].r = 0;
+            background[i].g = 65535;
+        }
+    }
+    std::vector<pixeli> composite(count, pixeli{1, 2, 3, 4}), matte(count, pixeli{5, 6, 7, 8});
+    doComposite(keyed.data(), background.data(), composite.data(), matte.data(), int(count / 3), 3);
+    for (long i = 0; i < count; ++i) {
+        const float a = float(keyed[i].a) / 65535.0f;
+        const float rest = 1.0f - a;
+        const auto mixed = [&](UInt16 k, UInt16 b) { return UInt16(keyerTruncate(float(k) * a + float(b) * rest)); };
+        const pixeli expected{mixed(keyed[i].r, background[i].r), mixed(keyed[i].g, background[i].g),
+                              mixed(keyed[i].b, background[i].b), 4};
+        ASSERT_TRUE(samePixel(expected, composite[i])) << i << ": " << describe(composite[i]);
+        ASSERT_TRUE(samePixel(pixeli{keyed[i].a, keyed[i].a, keyed[i].a, 8}, matte[i])) << i;
+    }
+}
+
 TEST_F(KeyerPostProcessing, MaskFlagNeedsAMaskMap) {
     const fixcoef block = slabKey(kKeyFlagNoBlend | kKeyFlagMaskMap);
     const pixeli foreground[2] = {{1032, 30000, 2000, 0}, {1032, 30000, 2000, 0}};
