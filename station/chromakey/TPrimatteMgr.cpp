@@ -582,10 +582,16 @@ int TPrimatteMgr2::DisplayImage() {
             fParameters.shrink_val(0.0f);
         }
         fParameters.translate();
-        fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight,
-                              &fSoftenedBackground);
-        fParameters.maskpp(fKeyedMap, fWidth, fHeight);
-        fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
+        // Without a matte pass between them, each piece of the picture is composited as soon as it is keyed.
+        if (fParameters.maskppChangesNothing()) {
+            fParameters.pixelprocAndComposite(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fCompositeMap,
+                                              fMatteViewMap, fWidth, fHeight, &fSoftenedBackground);
+        } else {
+            fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight,
+                                  &fSoftenedBackground);
+            fParameters.maskpp(fKeyedMap, fWidth, fHeight);
+            fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
+        }
     }
     if (fDisplayMode != 0) {
         ConvertPIXELMapToGWorld(fOutputWorld, fMatteViewMap);

@@ -163,35 +163,35 @@ inline v4i splat(int value) {
     return v4i{value, value, value, value};
 }
 
-// The triangle of each lane's difference, keyerSegment's comparisons on lanes.
+// The triangle of each lane's difference, keyerSegment's comparisons on lanes. Of the first three comparisons at most
+// one holds (two would need a negative magnitude), and each chain of tests takes the first that holds, so the
+// choices are sums of masks (−1 where a test holds) instead of selections.
 inline v4i laneSegments(v4i dr, v4i dg, v4i db) {
     const v4i zero = splat(0);
     const v4i positiveRed = dr > zero, positiveGreen = dg > zero, positiveBlue = db > zero;
     const v4i octant = (positiveRed & 1) | (positiveGreen & 2) | (positiveBlue & 4);
     const v4i red = dr < zero ? -dr : dr;
-    const v4i green = dg < zero ? -dg : dg;
     const v4i blue = db < zero ? -db : db;
-    const v4i odd = positiveRed ^ positiveGreen ^ positiveBlue;
-    const v4i x = green;
-    const v4i y = odd ? blue : red;
-    const v4i z = odd ? red : blue;
+    const v4i x = dg < zero ? -dg : dg;
+    // An odd number of positive differences swaps red and blue.
+    const v4i swap = (red ^ blue) & (positiveRed ^ positiveGreen ^ positiveBlue);
+    const v4i y = red ^ swap;
+    const v4i z = blue ^ swap;
     const v4i s1 = y + z, s2 = x + z, s3 = x + y;
     const v4i x3 = x + x + x, y3 = y + y + y, z3 = z + z + z;
     const v4i s13 = s1 + s1 + s1, s23 = s2 + s2 + s2, s33 = s3 + s3 + s3;
 
-    const v4i first0 = x > s1, first1 = y > s2, first2 = z > s3;
-    v4i k1 = first2 ? splat(2) : splat(3);
-    k1 = first1 ? splat(1) : k1;
-    k1 = first0 ? splat(0) : k1;
+    const v4i is0 = x > s1, is1 = y > s2, is2 = z > s3;
+    const v4i is3 = ~(is0 | is1 | is2);
+    const v4i k1 = 3 + is0 + is0 + is0 + is1 + is1 + is2;
 
-    const v4i is0 = k1 == zero, is1 = k1 == 1, is2 = k1 == 2, is3 = k1 == 3;
-    const v4i second0 = is0 ? (x > s13) : is3 ? (s1 > x3) : (x3 > s1);
-    const v4i second1 = is1 ? (y > s23) : is3 ? (s2 > y3) : (y3 > s2);
-    const v4i second2 = is2 ? (z > s33) : is3 ? (s3 > z3) : (z3 > s3);
-    v4i k2 = second2 ? splat(2) : splat(3);
-    k2 = second1 ? splat(1) : k2;
-    k2 = second0 ? splat(0) : k2;
-    return octant + k1 * 8 + k2 * 32;
+    const v4i first = (is0 & (x > s13)) | (is3 & (s1 > x3)) | ((is1 | is2) & (x3 > s1));
+    const v4i second = (is1 & (y > s23)) | (is3 & (s2 > y3)) | ((is0 | is2) & (y3 > s2));
+    const v4i third = (is2 & (z > s33)) | (is3 & (s3 > z3)) | ((is0 | is1) & (z3 > s3));
+    const v4i secondFirst = second & ~first;
+    const v4i thirdFirst = third & ~(first | second);
+    const v4i k2 = 3 + first + first + first + secondFirst + secondFirst + thirdFirst;
+    return octant + (k1 << 3) + (k2 << 5);
 }
 
 // Rows a, b, c, d of four into columns: out[k] = {a[k], b[k], c[k], d[k]}.

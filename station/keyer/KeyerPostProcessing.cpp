@@ -7,8 +7,10 @@
 #include "station/keyer/KeyerMemory.h"
 #include "station/keyer/KeyerPlan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 float gUInt8ToFloatTable[256];
@@ -91,8 +93,16 @@ const pixeli* KeyerSoftenedBackground::Softened(const pixeli* background, int wi
 
 // Keying pass
 
-int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
-               int height, const fixcoef* block, KeyerSoftenedBackground* softened) {
+namespace {
+
+// Pixels keyed at a time before a piece's results are handed on, so that they are still in cache.
+constexpr long kKeyedPiece = 2048;
+
+// The keying pass; with `keyedPiece`, each piece of the keyed map is handed to it as soon as it is keyed (in the
+// band that keyed it).
+int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
+               int height, const fixcoef* block, KeyerSoftenedBackground* softened,
+               const std::function<void(long begin, long end)>* keyedPiece) {
     if (foreground == nullptr || keyed == nullptr || block == nullptr)
         return -1;
     long count = 0;
@@ -105,17 +115,31 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
     makeKeyerPlan(block, &plan);
     if (mask == nullptr)
         plan.useMask = false;
+    const auto key = [&](const pixeli* blend, bool fillTransparent, bool fixedBlend) {
+        if (keyedPiece == nullptr) {
+            runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, fillTransparent, fixedBlend);
+            return;
+        }
+        runKeyerBands(count, [&](long begin, long end, int) {
+            for (long at = begin; at < end; at += kKeyedPiece) {
+                const long last = std::min(end, at + kKeyedPiece);
+                runKeyerPlan(plan, foreground + at, blend == nullptr || fixedBlend ? blend : blend + at,
+                             mask == nullptr ? nullptr : mask + at, keyed + at, last - at, fillTransparent, fixedBlend);
+                (*keyedPiece)(at, last);
+            }
+        });
+    };
 
     // The key does not read blend colours with flag 0x10; a fixed blend colour needs no map.
     if (block->flag & kKeyFlagNoBlend) {
-        runKeyerPlanInBands(plan, foreground, nullptr, mask, keyed, count, false, true);
+        key(nullptr, false, true);
         return 0;
     }
     if ((block->flag & kKeyFlagTransColour) || background == nullptr) {
         const pixeli fixed = (block->flag & kKeyFlagTransColour)
                                  ? pixeli{block->trans.r, block->trans.g, block->trans.b, 0}
                                  : pixeli{0, 0, 0, 0};
-        runKeyerPlanInBands(plan, foreground, &fixed, mask, keyed, count, true, true);
+        key(&fixed, true, true);
         return 0;
     }
 
@@ -131,7 +155,7 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
         softened->BackgroundChanged();
     else if (const pixeli* kept =
                  softened != nullptr ? softened->Softened(background, width, height, kBackgroundBlurRadius) : nullptr) {
-        runKeyerPlanInBands(plan, foreground, kept, mask, keyed, count, true, false);
+        key(kept, true, false);
         return 0;
     }
     const bool separate =
@@ -146,10 +170,17 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
             keyerFree(blend);
         return -1;
     }
-    runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, true, false);
+    key(blend, true, false);
     if (separate)
         keyerFree(blend);
     return 0;
+}
+
+} // namespace
+
+int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
+               int height, const fixcoef* block, KeyerSoftenedBackground* softened) {
+    return keyingPass(foreground, keyed, background, mask, width, height, block, softened, nullptr);
 }
 
 // Softening
@@ -168,7 +199,7 @@ int doDefocus(pixeli* map, int width, int height, int radius) {
 int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, float shrink) {
     if (radius < 0)
         radius = 0;
-    if (map == nullptr || (radius == 0 && shrink == 0.0f))
+    if (map == nullptr || defocusMaskChangesNothing(radius, shrink))
         return 0;
     long count = 0;
     if (!keyerPixelCount(width, height, &count))
@@ -208,6 +239,35 @@ const float* alphaFractions() {
 
 } // namespace
 
+namespace {
+
+// The composite of pixels [begin, end).
+void compositePixels(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long begin,
+                     long end, const float* fractions) {
+    for (long i = begin; i < end; ++i) {
+        const pixeli k = keyed[i];
+        const pixeli bg = background[i];
+        const float a = fractions[k.a];
+        const float rest = 1.0f - a;
+        // Each sum lies in [0, 65536): a and rest add up to 1 within rounding, so the plain conversion truncates
+        // exactly as keyerTruncate does.
+        composite[i].r = UInt16(int(float(k.r) * a + float(bg.r) * rest));
+        composite[i].g = UInt16(int(float(k.g) * a + float(bg.g) * rest));
+        composite[i].b = UInt16(int(float(k.b) * a + float(bg.b) * rest));
+        matte[i].r = k.a;
+        matte[i].g = k.a;
+        matte[i].b = k.a;
+    }
+}
+
+bool sharesMemory(const void* a, const void* b, long count) {
+    const auto start = reinterpret_cast<std::uintptr_t>(a), other = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
+    return a != nullptr && b != nullptr && start < other + bytes && other < start + bytes;
+}
+
+} // namespace
+
 int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, int width,
                 int height) {
     if (keyed == nullptr || background == nullptr || composite == nullptr || matte == nullptr || width < 0 ||
@@ -215,22 +275,40 @@ int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite
         return 0;
     const float* fractions = alphaFractions();
     runKeyerBands(long(width) * height, [&](long begin, long end, int) {
-        for (long i = begin; i < end; ++i) {
-            const pixeli k = keyed[i];
-            const pixeli bg = background[i];
-            const float a = fractions[k.a];
-            const float rest = 1.0f - a;
-            // Each sum lies in [0, 65536): a and rest add up to 1 within rounding, so the plain conversion truncates
-            // exactly as keyerTruncate does.
-            composite[i].r = UInt16(int(float(k.r) * a + float(bg.r) * rest));
-            composite[i].g = UInt16(int(float(k.g) * a + float(bg.g) * rest));
-            composite[i].b = UInt16(int(float(k.b) * a + float(bg.b) * rest));
-            matte[i].r = k.a;
-            matte[i].g = k.a;
-            matte[i].b = k.a;
-        }
+        compositePixels(keyed, background, composite, matte, begin, end, fractions);
     });
     return height;
+}
+
+int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                           pixeli* composite, pixeli* matte, int width, int height, const fixcoef* block,
+                           KeyerSoftenedBackground* softened) {
+    long count = 0;
+    const bool apart =
+        keyerPixelCount(width, height, &count) && background != nullptr && composite != nullptr && matte != nullptr &&
+        [&] {
+            for (const pixeli* written : {static_cast<const pixeli*>(keyed), static_cast<const pixeli*>(composite),
+                                          static_cast<const pixeli*>(matte)})
+                for (const pixeli* other : {foreground, static_cast<const pixeli*>(keyed), background, mask,
+                                            static_cast<const pixeli*>(composite), static_cast<const pixeli*>(matte)})
+                    if (other != written && sharesMemory(written, other, count))
+                        return false;
+            return true;
+        }();
+    if (!apart) {
+        const int keyedResult = doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
+        doComposite(keyed, background, composite, matte, width, height);
+        return keyedResult;
+    }
+    const float* fractions = alphaFractions();
+    const std::function<void(long, long)> piece = [&](long begin, long end) {
+        compositePixels(keyed, background, composite, matte, begin, end, fractions);
+    };
+    const int keyedResult = keyingPass(foreground, keyed, background, mask, width, height, block, softened, &piece);
+    // A keying that could not run leaves the keyed map as it was, which is composited as it stands.
+    if (keyedResult != 0)
+        doComposite(keyed, background, composite, matte, width, height);
+    return keyedResult;
 }
 
 // Final mix

@@ -48,12 +48,22 @@ private:
 int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
                int height, const fixcoef* block, KeyerSoftenedBackground* softened = nullptr);
 
+// doPrimProc, then doComposite of the keyed map over the background, in one pass: each piece of the picture is
+// composited as soon as it is keyed, while it is still in cache. The same maps and the same answer as the two
+// calls one after the other (which it makes when any two of the maps share memory).
+int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                           pixeli* composite, pixeli* matte, int width, int height, const fixcoef* block,
+                           KeyerSoftenedBackground* softened = nullptr);
+
 // Softens red, green and blue in place; alpha is kept. Nothing for a null map or a radius of 0 or less.
 int doDefocus(pixeli* map, int width, int height, int radius);
 
 // Softens the alpha in place, then pulls it in (inward non-zero) and shrinks it (shrink non-zero); colour is kept.
-// Nothing for a null map, or for radius 0 with shrink 0.
+// Nothing for a null map, or for radius 0 (or below) with shrink 0: defocusMaskChangesNothing.
 int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, float shrink);
+inline bool defocusMaskChangesNothing(int radius, float shrink) {
+    return radius <= 0 && shrink == 0.0f;
+}
 
 // composite = keyed over background by the keyed alpha (composite alpha not written); the matte view's red, green
 // and blue become the keyed alpha (its alpha not written). Answers the number of rows done.

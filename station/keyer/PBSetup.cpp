@@ -136,6 +136,16 @@ int PBSetup::maskpp(pixeli* map, int width, int height) {
     return doDefocusMask(map, width, height, int(fDefocusRadius), int(fInward), fShrink);
 }
 
+bool PBSetup::maskppChangesNothing() const {
+    return defocusMaskChangesNothing(int(fDefocusRadius), fShrink);
+}
+
+int PBSetup::pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background,
+                                   const pixeli* mask, pixeli* out, pixeli* matte, int width, int height,
+                                   KeyerSoftenedBackground* softened) {
+    return doPrimProcAndComposite(foreground, keyed, background, mask, out, matte, width, height, &fCoef, softened);
+}
+
 int PBSetup::composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width,
                        int height) {
     return doComposite(keyed, background, out, matte, width, height);

@@ -50,6 +50,12 @@ public:
     int pixelproc(const pixeli* foreground, pixeli* out, const pixeli* background, const pixeli* mask, int width,
                   int height, KeyerSoftenedBackground* softened = nullptr);
     int maskpp(pixeli* map, int width, int height);
+    // Whether maskpp leaves a map as it is with the matte values as they stand.
+    bool maskppChangesNothing() const;
+    // pixelproc, then composite, in one pass (doPrimProcAndComposite); for when maskpp changes nothing.
+    int pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                              pixeli* out, pixeli* matte, int width, int height,
+                              KeyerSoftenedBackground* softened = nullptr);
     int composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width, int height);
 
     const fixcoef& coefficients() const { return fCoef; }

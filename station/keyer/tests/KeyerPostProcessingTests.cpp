@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -397,6 +398,66 @@ TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
                               mixed(keyed[i].b, background[i].b), 4};
         ASSERT_TRUE(samePixel(expected, composite[i])) << i << ": " << describe(composite[i]);
         ASSERT_TRUE(samePixel(pixeli{keyed[i].a, keyed[i].a, keyed[i].a, 8}, matte[i])) << i;
+    }
+}
+
+// Keying and compositing in one pass gives the maps and the answer of the two passes one after the other, for every
+// kind of blend colour, with and without a mask and a kept softened background, over maps that share memory, and
+// when the keying cannot get its memory.
+TEST_F(KeyerPostProcessing, KeyingAndCompositingInOnePassEqualsTheTwoPasses) {
+    const int width = 67, height = 53;
+    const long count = long(width) * height;
+    std::vector<pixeli> foreground = randomMap(count, 61);
+    for (long i = 0; i < count; i += 3)
+        foreground[i] = pixeli{UInt16(1000 + i % 90), 30000, 2000, 0}; // near the slab key's surfaces
+    const std::vector<pixeli> background = randomMap(count, 62), mask = randomMap(count, 63);
+    struct Case {
+        const char* what;
+        SInt32 flag;
+        bool withMask;
+        bool kept;     // a kept softened background that already holds it
+        bool shared;   // the matte map is the composite map
+        int failAfter; // the allocation that fails (-1: none)
+    };
+    const Case cases[] = {
+        {"softened background", 0, false, false, false, -1},
+        {"kept softened background", 0, true, true, false, -1},
+        {"fixed colour", kKeyFlagTransColour | kKeyFlagMaskMap, true, false, false, -1},
+        {"spill only", kKeyFlagNoBlend, false, false, false, -1},
+        {"matte over the composite", 0, true, false, true, -1},
+        {"no memory for the softening", 0, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        const fixcoef block = slabKey(c.flag | (c.withMask ? kKeyFlagMaskMap : 0));
+        const pixeli* maskMap = c.withMask ? mask.data() : nullptr;
+        const auto run = [&](bool together) {
+            std::vector<pixeli> keyed(count, pixeli{1, 2, 3, 4}), composite(count, pixeli{5, 6, 7, 8}),
+                matte(count, pixeli{9, 10, 11, 12});
+            pixeli* matteMap = c.shared ? composite.data() : matte.data();
+            KeyerSoftenedBackground kept;
+            if (c.kept)
+                for (int again = 0; again < 2; ++again)
+                    kept.Softened(background.data(), width, height, kBackgroundBlurRadius);
+            KeyerSoftenedBackground* softened = c.kept ? &kept : nullptr;
+            setKeyerAllocationFailure(c.failAfter);
+            int answer = 0;
+            if (together) {
+                answer = doPrimProcAndComposite(foreground.data(), keyed.data(), background.data(), maskMap,
+                                                composite.data(), matteMap, width, height, &block, softened);
+            } else {
+                answer = doPrimProc(foreground.data(), keyed.data(), background.data(), maskMap, width, height, &block,
+                                    softened);
+                doComposite(keyed.data(), background.data(), composite.data(), matteMap, width, height);
+            }
+            setKeyerAllocationFailure(-1);
+            return std::tuple{answer, keyed, composite, matte};
+        };
+        const auto [answer, keyed, composite, matte] = run(true);
+        const auto [expectedAnswer, expectedKeyed, expectedComposite, expectedMatte] = run(false);
+        EXPECT_EQ(expectedAnswer, answer) << c.what;
+        EXPECT_TRUE(sameMaps(expectedKeyed, keyed)) << c.what;
+        EXPECT_TRUE(sameMaps(expectedComposite, composite)) << c.what;
+        EXPECT_TRUE(sameMaps(expectedMatte, matte)) << c.what;
     }
 }
 
