@@ -64,6 +64,16 @@ protected:
                                                   filledWorld(kWidth, kHeight, 0)});
     }
 
+    // The manager over the three offscreens, its maps made, keying with the block.
+    static void prepare(TPrimatteMgr2& manager, GWorldPtr foreground, GWorldPtr background, GWorldPtr output,
+                        const fixcoef& block) {
+        manager.SetFGGWorldPtr(foreground);
+        manager.SetBGGWorldPtr(background);
+        manager.SetOutGWorldPtr(output);
+        EXPECT_EQ(manager.Initialize(), 0);
+        manager.SetParameters(block);
+    }
+
     static constexpr int kWidth = 97;
     static constexpr int kHeight = 61;
     SyntheticKeyPicture fPicture;
@@ -345,11 +355,7 @@ TEST_F(KeyerManager, TheMatteRadiusIsTheDefocusValueOverTheScalingFactor) {
         fAlerts->clear();
         gUseDefocus = c.useDefocus;
         TPrimatteMgr2 manager;
-        manager.SetFGGWorldPtr(worlds->foreground);
-        manager.SetBGGWorldPtr(worlds->background);
-        manager.SetOutGWorldPtr(worlds->output);
-        ASSERT_EQ(manager.Initialize(), 0);
-        manager.SetParameters(fBlock);
+        prepare(manager, worlds->foreground, worlds->background, worlds->output, fBlock);
         manager.SetScalingFactor(c.scale);
         manager.SetDefocusValues(c.defocus, 1, 0.0f);
         EXPECT_NE(manager.DisplayImage(), 0);
@@ -420,11 +426,7 @@ TEST_F(KeyerManager, ThePipelineGivesTheSameBitsInAnyNumberOfBands) {
 TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeFrom) {
     const std::unique_ptr<Worlds> worlds = makeWorlds();
     TPrimatteMgr2 manager;
-    manager.SetFGGWorldPtr(worlds->foreground);
-    manager.SetBGGWorldPtr(worlds->background);
-    manager.SetOutGWorldPtr(worlds->output);
-    ASSERT_EQ(manager.Initialize(), 0);
-    manager.SetParameters(fBlock);
+    prepare(manager, worlds->foreground, worlds->background, worlds->output, fBlock);
 
     // The composite map's channels and the output offscreen's pixels.
     using Keyed = std::pair<std::vector<UInt16>, std::vector<UInt32>>;
@@ -439,11 +441,7 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
         GetPortBounds(foreground, &bounds);
         GWorldPtr output = filledWorld(bounds.right - bounds.left, bounds.bottom - bounds.top, 0);
         TPrimatteMgr2 fresh;
-        fresh.SetFGGWorldPtr(foreground);
-        fresh.SetBGGWorldPtr(background);
-        fresh.SetOutGWorldPtr(output);
-        EXPECT_EQ(fresh.Initialize(), 0);
-        fresh.SetParameters(block);
+        prepare(fresh, foreground, background, output, block);
         fresh.DisplayImage();
         EXPECT_FALSE(fresh.HoldsSoftenedBackground());
         const Keyed keyed = keyedBy(fresh);
@@ -499,14 +497,7 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
              manager.BackgroundMapChanged();
          },
          worlds->foreground, evening, false},
-        {"maps made again at another size",
-         [&] {
-             manager.SetFGGWorldPtr(smallFront);
-             manager.SetBGGWorldPtr(smallBack);
-             manager.SetOutGWorldPtr(smallOut);
-             EXPECT_EQ(manager.Initialize(), 0);
-             manager.SetParameters(stepped);
-         },
+        {"maps made again at another size", [&] { prepare(manager, smallFront, smallBack, smallOut, stepped); },
          smallFront, smallBack, false},
     };
     for (const Change& change : changes) {
