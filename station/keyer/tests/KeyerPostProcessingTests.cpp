@@ -662,4 +662,21 @@ TEST_F(KeyerPostProcessing, PixelViewConvertsPaddedRowsBothWays) {
     const KeyerPixelView shortRows{bytes.data(), 8, width, height};
     EXPECT_EQ(-1, copyPixelViewToMap(shortRows, map.data()));
     EXPECT_EQ(-1, copyMapToPixelView(nullptr, view));
+
+    // Rows long enough to go four pixels at a time, with a rest: every pixel's high bytes, the padding untouched.
+    const int wide = 11;
+    const long wideRowBytes = 4 * wide + 12;
+    std::vector<UInt8> wideBytes(wideRowBytes * height, 0xEE);
+    const std::vector<pixeli> wideMap = randomMap(wide * height, 71);
+    ASSERT_EQ(0, copyMapToPixelView(wideMap.data(), KeyerPixelView{wideBytes.data(), wideRowBytes, wide, height}));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < wide; ++x) {
+            const pixeli& p = wideMap[y * wide + x];
+            const UInt8* at = &wideBytes[y * wideRowBytes + 4 * x];
+            const UInt8 expected[4] = {0, UInt8(p.r >> 8), UInt8(p.g >> 8), UInt8(p.b >> 8)};
+            EXPECT_EQ(0, std::memcmp(expected, at, 4)) << x << ", " << y;
+        }
+        for (long b = 4 * wide; b < wideRowBytes; ++b)
+            EXPECT_EQ(0xEE, wideBytes[y * wideRowBytes + b]) << "padding of row " << y;
+    }
 }
