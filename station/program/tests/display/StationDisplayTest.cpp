@@ -8,13 +8,17 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
+#include "platform/processes/Processes.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/testsupport/DisplayFixture.h"
+#include "platform/qt/testsupport/ModalScript.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/testing/XvfbDisplay.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -23,13 +27,19 @@
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "prefspanels/TOutputPreferences.h"
+#include "prefspanels/TPreferencesWindow.h"
+#include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
+#include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/camerabase/TCameraHandler.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -38,6 +48,7 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TLayoutObject.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TPreviewImage.h"
@@ -51,11 +62,15 @@
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -64,6 +79,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -269,8 +285,9 @@ protected:
     }
 
     // Packages of one print each on a dye-sublimation printer's canvas 1 with a one-picture template, printed in the
-    // background into a spool folder without questions; the spool folder, empty when it could not be set up.
-    fs::path PackagesPrintedIntoASpool(const std::vector<const char*>& names) {
+    // background into a spool folder (by default one of the test's own) without questions; the spool folder, empty
+    // when it could not be set up.
+    fs::path PackagesPrintedIntoASpool(const std::vector<const char*>& names, fs::path spool = {}) {
         const char* templateName = "Portrait template";
         {
             CList_AC objects;
@@ -307,7 +324,8 @@ protected:
             if (!writePackage(package, SInt16(GetNumberOfPackages() + 1), true))
                 return {};
         }
-        const fs::path spool = fTemp.path() / "spool";
+        if (spool.empty())
+            spool = fTemp.path() / "spool";
         fs::create_directories(spool);
         FSSpec spoolSpec{};
         SInt32 spoolID = 0;
@@ -324,17 +342,21 @@ protected:
         getMyPrintingPrefs()->askPackageNumber = 0;
         return spool;
     }
+    // The files of a folder that are whole: no sidecar, none still being written under its temporary name.
+    static std::vector<fs::path> WholeFilesIn(const fs::path& folder) {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0 &&
+                name.rfind("Tempfile", 0) != 0)
+                found.push_back(entry.path());
+        }
+        return found;
+    }
     // The job files in the spool folder's print-jobs folder.
     static int JobCount(const fs::path& spool) {
-        int count = 0;
-        std::error_code error;
-        for (const auto& entry :
-             fs::directory_iterator(spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"), error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0)
-                ++count;
-        }
-        return count;
+        return int(WholeFilesIn(spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4")).size());
     }
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
@@ -1188,4 +1210,353 @@ TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrints
     queue->Close();
     EXPECT_FALSE(queue->IsShown());
     EXPECT_EQ(gPrintQueueWindow, queue) << "kept for the rest of the run";
+}
+
+namespace {
+
+// The environment of the programs the station or the test starts beside it, set for the test and put back after:
+// one home, one runtime folder (their locks and command sockets) and one folder registry (the folder numbers the
+// job files name) with the test.
+class SiblingEnvironment {
+public:
+    explicit SiblingEnvironment(const fs::path& root) {
+        for (const char* folder : {"home", "config", "state", "run"})
+            fs::create_directories(root / folder);
+        fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+        Set("HOME", root / "home");
+        Set("XDG_CONFIG_HOME", root / "config");
+        Set("XDG_STATE_HOME", root / "state");
+        Set("XDG_RUNTIME_DIR", root / "run");
+        Set("NELV_FOLDER_REGISTRY", root / "registry" / "folder-ids");
+    }
+    ~SiblingEnvironment() {
+        for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it)
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+    }
+    SiblingEnvironment(const SiblingEnvironment&) = delete;
+    SiblingEnvironment& operator=(const SiblingEnvironment&) = delete;
+
+private:
+    void Set(const char* name, const fs::path& value) {
+        const char* before = getenv(name);
+        fSaved.emplace_back(name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;
+};
+
+// The print processor the station launched and the print center's demonstration the test started, ended however
+// the test ends: the processor by its quit command, the demonstration by SIGTERM.
+struct SiblingPrograms {
+    pid_t center = -1;
+    bool End(const displaytest::Driver& driver) {
+        const std::string processor = processes::ProgramNameOfSignature(kProcessorSignature);
+        if (processes::IsProgramRunning(processor))
+            ipc::SendCommand(processes::CommandSocketOf(processor), ipc::AppleEvent{"aevt", "quit", std::nullopt}, 5);
+        if (center > 0)
+            kill(center, SIGTERM);
+        int status = 0;
+        const bool ended = driver.ServeUntil([&] {
+            if (center > 0 && waitpid(center, &status, WNOHANG) == center)
+                center = -1;
+            return center < 0 && !processes::IsProgramRunning(processor);
+        });
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    ~SiblingPrograms() {
+        if (center > 0) {
+            kill(center, SIGKILL);
+            waitpid(center, nullptr, 0);
+        }
+    }
+};
+
+// True once `condition` has held for a moment on end, so that what it shows has been drawn.
+std::function<bool()> HeldFor(std::function<bool()> condition, std::chrono::milliseconds hold = 400ms) {
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [condition = std::move(condition), since, hold] {
+        if (!condition()) {
+            since->reset();
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!*since)
+            *since = now;
+        return now - **since >= hold;
+    };
+}
+
+// The navigation dialog on the screen, or null.
+QFileDialog* ShownFileDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget);
+            dialog != nullptr && dialog->objectName() == "NavDialog" && displaytest::ShownOnDisplay(dialog))
+            return dialog;
+    return nullptr;
+}
+
+// The middle of a file's row in the dialog's shown list, on the screen; none while the list lacks it.
+std::optional<QPoint> FileRowInDialog(QFileDialog* dialog, const QString& name) {
+    for (const char* viewName : {"treeView", "listView"}) {
+        auto* view = dialog->findChild<QAbstractItemView*>(QLatin1String(viewName));
+        if (view == nullptr || !view->isVisible())
+            continue;
+        QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            if (const QModelIndex index = model->index(row, 0, root); model->data(index).toString() == name)
+                return view->viewport()->mapToGlobal(view->visualRect(index).center());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The operator's day on from the preview's keys: a sitting's package printed with F1 goes through the print
+// processor, which the station launches from its application folder, to the print center's demonstration, whose
+// simulated printer receives the page the processor rendered; back at the start window a settings panel is changed
+// and kept, a template chosen in the utilities' template chooser is changed and saved in the layout editor and is
+// still offered by the chooser after, and the station quits. A screenshot of each step.
+TEST_F(StationOnTheDisplay, TheOperatorsDayPrintsThroughTheProcessorChangesASettingSavesATemplateAndQuits) {
+    const SiblingEnvironment environment(fTemp.path());
+    SiblingPrograms siblings;
+    const fs::path applications = fTemp.path() / "Applications";
+    fs::copy(nelvTestPath("NELV_PROCESSOR_BUNDLE"), applications / "Nelv-Processor.app", fs::copy_options::recursive);
+    const fs::path processorFolder = applications / files::MacNameToDiskName("Nelv-Processor Folder \xC4");
+    const fs::path centerFolder = applications / "Nelv-PrintCenter Folder";
+
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Day Family");
+    ASSERT_NE(hot, nullptr);
+    ASSERT_FALSE(PackagesPrintedIntoASpool({"Portrait"}, processorFolder).empty());
+    getMyPrintServerPrefs()->autoLaunchProcessor = 1;
+    // The day's template, as the editor saved it last time: a layout file of its type.
+    FSSpec layout{};
+    ASSERT_EQ(FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID, CStr255_AC("Portrait template"), &layout),
+              noErr);
+    FInfo info{};
+    ASSERT_EQ(FSpGetFInfo(&layout, &info), noErr);
+    info.fdType = FOUR_CHAR_CODE("tmpl");
+    info.fdCreator = kLayoutFileCreator;
+    ASSERT_EQ(FSpSetFInfo(&layout, &info), noErr);
+
+    // F1 prints package 1: the station launches the processor, which renders the job for the print center.
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetOffscreen() != nullptr;
+    })) << "no picture is shown";
+    preview->Select();
+    const std::string processor = processes::ProgramNameOfSignature(kProcessorSignature);
+    ASSERT_FALSE(processes::IsProgramRunning(processor));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F1")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return processes::IsProgramRunning(processor); }))
+        << "the print did not launch the processor";
+    const fs::path toBePrinted = centerFolder / "Jobs To Be Printed";
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return WholeFilesIn(toBePrinted).size() == 1; }))
+        << "the processor did not render the job";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return JobCount(processorFolder) == 0; })) << "the job stayed in the spool";
+    EXPECT_TRUE(WholeFilesIn(processorFolder / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty());
+    const fs::path page = WholeFilesIn(toBePrinted).front();
+    const auto pageBytes = fs::file_size(page);
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-1-rendered-by-the-processor.png"));
+
+    // The print center's demonstration prints it on a simulated printer of the station's printer kind.
+    std::ofstream(fTemp.path() / "config" / "com.nelv.printcenter.demo.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>spool folder</key>\n\t<string>"
+        << centerFolder.string()
+        << "</string>\n\t<key>deleteJobMode</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n";
+    const fs::path journal = fTemp.path() / "journal.txt";
+    siblings.center = SpawnProgram({nelvTestPath("NELV_PRINTCENTER_DEMO_EXECUTABLE"), "--printers", "1",
+                                    "--printer-type", "1", "--print-seconds", "0.5", "--journal", journal.string()});
+    ASSERT_GT(siblings.center, 0);
+    const auto journalText = [&] {
+        std::ifstream in(journal, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return WholeFilesIn(centerFolder / "Jobs Printed").size() == 1; }))
+        << "the print center did not print the page: " << journalText();
+    // The page's image data (after the header's length, the header and one byte) is what the printer received.
+    EXPECT_NE(journalText().find("\t" + std::to_string(pageBytes - 12945) + "\t"), std::string::npos)
+        << page << " " << pageBytes << ": " << journalText();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-2-printed-by-the-print-center.png"));
+    EXPECT_TRUE(siblings.End(kDriver)) << "the processor or the print center did not end";
+
+    // Back at the start window, keeping the sitting's pictures (the camera's copies are gone from the hot folder).
+    for (int n = 1; n <= 3; ++n)
+        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    {
+        pid_t keep = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
+                keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
+        });
+        watch.start();
+        preview->Select();
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return Shown(start); })) << "Escape goes back to the start window";
+        watch.stop();
+        EXPECT_TRUE(kDriver.FinishXdotool(keep, {}));
+    }
+
+    // NELV-X ▸ Settings…: the output-files panel chosen in the list, its crop width typed, OK keeps it.
+    {
+        using Step = displaytest::ModalScript::Step;
+        const auto settings = [] { return dynamic_cast<TPreferencesWindow*>(FindWindowWithIdentifier(ID("pref"))); };
+        const auto width = [&] { return dynamic_cast<TNumberText*>(settings()->FindSubView(ID("hsiz"))); };
+        displaytest::ModalScript script(
+            {Step{HeldFor([&] { return Shown(settings()); }),
+                  [&] {
+                      TPreferencesListView* list = settings()->GetList();
+                      const SInt16 row = list->FindItem("Output Files");
+                      return ClickAt(
+                          fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(20, (row - 1) * list->GetRowHeight(1) +
+                                                                                     list->GetRowHeight(1) / 2))
+                                               .ToPoint()));
+                  },
+                  [] { displaytest::SaveScreenshot(kOutput / "day-3-settings.png"); }},
+             Step{HeldFor([&] { return dynamic_cast<TOutputPreferences*>(settings()->GetShownPanel()) != nullptr; }),
+                  [&] { return ClickView(*settings(), "hsiz"); },
+                  {}},
+             Step{[&] { return width() != nullptr && width()->IsTarget(); },
+                  [] {
+                      std::vector<std::string> args = displaytest::KeyArgs("ctrl+a");
+                      for (const std::string& arg : displaytest::TypeArgs("1234", 80))
+                          args.push_back(arg);
+                      return args;
+                  },
+                  {}},
+             Step{HeldFor([&] { return width()->GetText().ToString() == "1234"; }),
+                  [&] { return ClickView(*settings(), "ok  "); },
+                  [] { displaytest::SaveScreenshot(kOutput / "day-4-settings-width-typed.png"); }}},
+            kOutput / "day-settings-stuck.png", [&] {
+                if (TWindow* posed = gApplication->GetModalWindow())
+                    posed->Dismiss(posed->GetCancelItem());
+            });
+        QAction* item = OpenMenuItem("NELV-X", "Settings");
+        ASSERT_NE(item, nullptr) << "the menu has no Settings item";
+        ASSERT_TRUE(ClickItem(item));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return script.finished() && settings() == nullptr; }))
+            << "the settings window stayed at step " << script.step();
+        EXPECT_FALSE(script.failed);
+    }
+    EXPECT_EQ(getMyOutputPrefs()->cropWidth, 1234) << "OK did not keep the typed width";
+
+    // Utilities ▸ Templates…: "Open an Existing Template" offers the day's template, which opens in the editor.
+    using Step = displaytest::ModalScript::Step;
+    const auto chooser = [] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpw")); };
+    const auto openTemplateSteps = [&](const char* shot, std::vector<std::string> (*onTheRow)(QPoint)) {
+        return std::vector<Step>{
+            Step{HeldFor([&] { return Shown(chooser()); }), [&] { return ClickView(*chooser(), "opex"); }, {}},
+            Step{HeldFor([] {
+                     QFileDialog* dialog = ShownFileDialog();
+                     return dialog != nullptr && FileRowInDialog(dialog, "Portrait template").has_value();
+                 }),
+                 [onTheRow] { return onTheRow(*FileRowInDialog(ShownFileDialog(), "Portrait template")); },
+                 [shot] { displaytest::SaveScreenshot(kOutput / shot); }}};
+    };
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "util")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); })) << "the utilities window was not shown";
+    TDesignWindow* editor = nullptr;
+    {
+        displaytest::ModalScript script(
+            openTemplateSteps("day-5-template-offered.png",
+                              [](QPoint row) {
+                                  return displaytest::MoveTo(row, {"click", "--repeat", "2", "--delay", "80", "1"});
+                              }),
+            kOutput / "day-template-stuck.png");
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*gUtilitiesWindow, "tmpl")));
+        EXPECT_TRUE(kDriver.ServeUntil([&] {
+            editor = dynamic_cast<TDesignWindow*>(FindWindowWithIdentifier(kTemplateEditorID));
+            return script.finished() && Shown(editor);
+        })) << "the template did not open in the editor, step "
+            << script.step();
+    }
+    ASSERT_NE(editor, nullptr);
+    TLayoutView* view = editor->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetLayoutObjects()->GetSize(), 1);
+    auto* frame = static_cast<TLayoutObject*>(view->GetLayoutObjects()->First());
+    // A click on the frame chooses it, the right arrow moves it a step, Layout ▸ Save saves it.
+    CLongPoint_AC middle(Long2Fix(150), Long2Fix(216));
+    view->Real2ViewPt(middle);
+    ASSERT_TRUE(kDriver.ServeUntil(HeldFor([&] { return Shown(editor); })));
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(view->LocalToGlobal(middle).ToPoint()))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return view->IsObjectSelected(frame); })) << "the click chose no frame";
+    const long left = frame->fBounds.left;
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Right")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return frame->fBounds.left > left; })) << "the arrow did not move the frame";
+    const long moved = frame->fBounds.left;
+    QAction* save = OpenMenuItem("Layout", "Save");
+    ASSERT_NE(save, nullptr) << "the menu bar has no Layout menu with Save";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-6-editor-save.png"));
+    ASSERT_TRUE(ClickItem(save));
+    const auto savedLeft = [&] {
+        CList_AC saved;
+        long savedAt = 0;
+        if (ReadLayoutObjectsFromFileToList(layout, &saved) && saved.GetSize() == 1)
+            savedAt = static_cast<TLayoutObject*>(saved.First())->fBounds.left;
+        DeleteLayoutObjectList(&saved);
+        return savedAt;
+    };
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return savedLeft() == moved; })) << "the moved frame was not saved";
+    ASSERT_EQ(FSpGetFInfo(&layout, &info), noErr);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("tmpl")) << "the saved template lost its type";
+    EXPECT_EQ(info.fdCreator, kLayoutFileCreator);
+    // Saved, it closes without a question and the utilities window comes back.
+    QAction* close = OpenMenuItem("Layout", "Close Editor");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(ClickItem(close));
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(kTemplateEditorID) == nullptr && Shown(gUtilitiesWindow);
+    })) << "the editor did not close back to the utilities window";
+    EXPECT_EQ(gApplication->GetModalWindow(), nullptr) << "a saved template was asked about";
+
+    // The chooser offers the saved template still; the dialog is cancelled.
+    {
+        displaytest::ModalScript script(
+            openTemplateSteps("day-7-saved-template-still-offered.png",
+                              [](QPoint) {
+                                  QPushButton* cancel = nullptr;
+                                  if (auto* box = ShownFileDialog()->findChild<QDialogButtonBox*>("buttonBox"))
+                                      cancel = box->button(QDialogButtonBox::Cancel);
+                                  return cancel != nullptr ? ClickAt(cancel->mapToGlobal(cancel->rect().center()))
+                                                           : displaytest::KeyArgs("Escape");
+                              }),
+            kOutput / "day-template-listed-stuck.png");
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*gUtilitiesWindow, "tmpl")));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return script.finished() && ShownFileDialog() == nullptr; }))
+            << "the saved template was not offered, step " << script.step();
+        EXPECT_FALSE(script.failed);
+    }
+    EXPECT_EQ(FindWindowWithIdentifier(kTemplateEditorID), nullptr) << "the cancelled dialog opened nothing";
+
+    // Escape back to the start window, and its quit button, confirmed in alert 1000, ends the day.
+    // Without a window manager no window takes the keys after the dialog: a click into the utilities window gives
+    // it them.
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); }));
+    const CLongRect_AC content = gUtilitiesWindow->GetContentBounds();
+    ASSERT_TRUE(
+        kDriver.RunXdotool(ClickAt(fPresenter->ToQt(Point{SInt16(content.top + 4), SInt16(content.left + 4)}))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gUtilitiesWindow == nullptr && Shown(start); }))
+        << "Escape did not return to the start window";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-8-start-window.png"));
+    EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "day-9-quit-alert.png", [&] { return fStation->IsDone(); }))
+        << "the quit button did not ask in alert 1000 and end the loop";
 }
