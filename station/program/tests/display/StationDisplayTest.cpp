@@ -29,6 +29,7 @@
 #include "prefs/StartSittingPrefs.h"
 #include "prefspanels/TOutputPreferences.h"
 #include "prefspanels/TPreferencesWindow.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
@@ -71,6 +72,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -271,6 +273,23 @@ protected:
         const bool taken = kDriver.ServeUntil([&] { return hot.GetNumberOfFiles() == 3; });
         EXPECT_TRUE(taken) << hot.GetNumberOfFiles();
         return taken ? preview : nullptr;
+    }
+    // Escape in the preview window ends the sitting; the question about its pictures (window 'eras', posed inside
+    // the key's event, so watched from a timer) is answered by keeping them. True when the start window shows.
+    bool EscapeKeepingThePictures(TPreviewImageWindow& preview) {
+        pid_t keep = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
+                keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
+        });
+        watch.start();
+        preview.Select();
+        const bool back = kDriver.RunXdotool(displaytest::KeyArgs("Escape")) &&
+                          kDriver.ServeUntil([&] { return Shown(GetStartWindow()); });
+        watch.stop();
+        return kDriver.FinishXdotool(keep, {}) && back;
     }
     // The thumbnail window's strip of pictures, or null.
     static TN_UPThumbNailView* ThumbnailStrip() {
@@ -1396,21 +1415,7 @@ TEST_F(StationOnTheDisplay, TheOperatorsDayPrintsThroughTheProcessorChangesASett
     // Back at the start window, keeping the sitting's pictures (the camera's copies are gone from the hot folder).
     for (int n = 1; n <= 3; ++n)
         fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
-    {
-        pid_t keep = -1;
-        QTimer watch;
-        watch.setInterval(50);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
-                keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
-        });
-        watch.start();
-        preview->Select();
-        ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
-        EXPECT_TRUE(kDriver.ServeUntil([&] { return Shown(start); })) << "Escape goes back to the start window";
-        watch.stop();
-        EXPECT_TRUE(kDriver.FinishXdotool(keep, {}));
-    }
+    ASSERT_TRUE(EscapeKeepingThePictures(*preview)) << "Escape did not go back to the start window";
 
     // NELV-X ▸ Settings…: the output-files panel chosen in the list, its crop width typed, OK keeps it.
     {
@@ -1559,4 +1564,165 @@ TEST_F(StationOnTheDisplay, TheOperatorsDayPrintsThroughTheProcessorChangesASett
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-8-start-window.png"));
     EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "day-9-quit-alert.png", [&] { return fStation->IsDone(); }))
         << "the quit button did not ask in alert 1000 and end the loop";
+}
+
+namespace {
+
+// The station on a laptop's screen of 1366 by 768.
+class StationOnASmallScreen : public StationOnTheDisplay {
+protected:
+    static void SetUpTestSuite() {
+        InstallStationHooks();
+        StartSuite(
+            "station_program_display_tests", [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); },
+            "1366x768x24");
+    }
+
+    // The shown windows that do not lie wholly on the screen, below the menu bar unless they carry it or fill the
+    // screen: the framework's frames, title bars included, and the windows Qt shows for them.
+    std::vector<std::string> WindowsOffTheScreen() const {
+        std::vector<std::string> off;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+        QWidget* barWindow = bar != nullptr && bar->isVisible() ? bar->window() : nullptr;
+        const auto allowed = [&](const QWidget* window) {
+            if (window->isFullScreen() || window == barWindow || barWindow == nullptr ||
+                !barWindow->geometry().intersects(screen))
+                return screen;
+            return screen.adjusted(0, barWindow->geometry().bottom() + 1 - screen.top(), 0, 0);
+        };
+        const auto text = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = widget->windowType();
+            if (!widget->isVisible() || widget == barWindow || type == Qt::Popup || type == Qt::ToolTip)
+                continue;
+            if (!allowed(widget).contains(widget->frameGeometry()))
+                off.push_back(widget->objectName().toStdString() + " '" + widget->windowTitle().toStdString() +
+                              "' at " + text(widget->frameGeometry()));
+        }
+        for (TWindow* window : gApplication->GetWindows()) {
+            QWidget* widget = fPresenter->GetWidget(*window);
+            if (!window->IsShown() || widget == nullptr || !widget->isVisible())
+                continue;
+            const CLongRect_AC frame = window->GetStructureBounds();
+            const QRect global(fPresenter->ToQt(Point{SInt16(frame.top), SInt16(frame.left)}),
+                               QSize(int(frame.GetWidth()), int(frame.GetHeight())));
+            // A menu bar the window carries lies above its frame.
+            if (!allowed(widget).contains(widget == barWindow ? global.adjusted(0, -bar->height(), 0, 0) : global))
+                off.push_back("framework window '" + IDToString(window->GetIdentifier()) + "' at " + text(global));
+        }
+        return off;
+    }
+    static std::string IDToString(IDType id) { return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)}; }
+};
+
+} // namespace
+
+// On a screen of 1366 by 768 the station's main windows open wholly on it: the start window, the utilities window,
+// a sitting's preview window with its thumbnail strip and palettes, the settings window and the layout editor;
+// the editor's window, which has a grow box, takes the size the operator gives it. A screenshot of each.
+TEST_F(StationOnASmallScreen, TheMainWindowsLieWhollyOnTheScreenAndTheEditorResizes) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const auto allOnTheScreen = [&](const char* shot) {
+        kDriver.ServeUntil([] { return false; }, 400ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / shot));
+        const std::vector<std::string> off = WindowsOffTheScreen();
+        std::string list;
+        for (const std::string& window : off)
+            list += "\n  " + window;
+        EXPECT_TRUE(off.empty()) << shot << ":" << list;
+    };
+    allOnTheScreen("small-1-start-window.png");
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "util")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); })) << "the utilities window was not shown";
+    allOnTheScreen("small-2-utilities-window.png");
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gUtilitiesWindow == nullptr && Shown(start); }));
+
+    // The settings window, posed: looked at once it shows, then cancelled.
+    {
+        const auto settings = [] { return FindWindowWithIdentifier(ID("pref")); };
+        std::vector<std::string> off;
+        displaytest::ModalScript script({displaytest::ModalScript::Step{HeldFor([&] { return Shown(settings()); }),
+                                                                        [&] { return ClickView(*settings(), "canc"); },
+                                                                        [&] {
+                                                                            displaytest::SaveScreenshot(
+                                                                                kOutput / "small-3-settings.png");
+                                                                            off = WindowsOffTheScreen();
+                                                                        }}},
+                                        kOutput / "small-settings-stuck.png", [&] {
+                                            if (TWindow* posed = gApplication->GetModalWindow())
+                                                posed->Dismiss(posed->GetCancelItem());
+                                        });
+        QAction* item = OpenMenuItem("NELV-X", "Settings");
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(ClickItem(item));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return script.finished() && settings() == nullptr; }));
+        EXPECT_EQ(off, std::vector<std::string>{}) << "the settings window";
+    }
+
+    // A sitting's preview window with its thumbnail strip, print toolbar and palettes.
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Small Family");
+    ASSERT_NE(hot, nullptr);
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetOffscreen() != nullptr && Shown(preview->GetPrintToolbar()) &&
+               Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd")));
+    })) << "the preview window, its picture, thumbnails or print toolbar are missing";
+    allOnTheScreen("small-4-preview-window.png");
+    // Back at the start window, the camera's copies gone from the hot folder.
+    for (int n = 1; n <= 3; ++n)
+        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    ASSERT_TRUE(EscapeKeepingThePictures(*preview));
+
+    // The layout editor on a template of the templates folder.
+    const char* templateName = "Small template";
+    {
+        CList_AC objects;
+        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
+        tLayoutPage page;
+        page.pageWidth = 1500;
+        page.pageHeight = 1000;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) / templateName,
+                      std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
+                   std::streamsize(stream.GetBuffer().size()));
+    }
+    FSSpec layout{};
+    ASSERT_EQ(FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID, CStr255_AC(templateName), &layout), noErr);
+    FInfo info{};
+    info.fdType = FOUR_CHAR_CODE("tmpl");
+    info.fdCreator = kLayoutFileCreator;
+    ASSERT_EQ(FSpSetFInfo(&layout, &info), noErr);
+    gotoTemplateEditor(FOUR_CHAR_CODE("tmpl"), layout, nullptr);
+    TWindow* editor = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        editor = FindWindowWithIdentifier(kTemplateEditorID);
+        return Shown(editor);
+    })) << "the editor did not open";
+    allOnTheScreen("small-5-layout-editor.png");
+    // The operator makes it smaller, as the window manager's grow box does.
+    ASSERT_TRUE(editor->IsResizable());
+    QWidget* widget = fPresenter->GetWidget(*editor);
+    const CLongPoint_AC before = editor->GetSize();
+    const CLongPoint_AC smaller(before.h - 200, before.v - 100);
+    ASSERT_TRUE(kDriver.RunXdotool({"windowsize", "--sync", std::to_string(widget->winId()),
+                                    std::to_string(widget->width() - 200), std::to_string(widget->height() - 100)}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return editor->GetSize() == smaller; }))
+        << "the editor is " << editor->GetSize().h << " x " << editor->GetSize().v;
+    allOnTheScreen("small-6-layout-editor-resized.png");
 }
