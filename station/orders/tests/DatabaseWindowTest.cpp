@@ -6,6 +6,7 @@
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolDatabase.h"
+#include "station/orders/StudentIdentification.h"
 #include "station/orders/TImportFileWindow.h"
 
 #include "platform/carbon/MacMemory.h"
@@ -721,8 +722,8 @@ TEST_F(DatabaseWindow, AMergeWhoseSaveFailsLeavesTheDatabaseAndItsFileAsTheyWere
 
 namespace {
 
-// The school's name and the customer records keep Mac OS Roman only: letters typed beyond it are stored as '^' and
-// named to the operator, once each; a record without such letters says nothing.
+// The school's name, the customer records and a customer's name asked for keep Mac OS Roman only: letters typed
+// beyond it are stored as '^' and named to the operator, once each; a record without such letters says nothing.
 TEST_F(DatabaseWindow, ASchoolNameAndARecordTypedBeyondMacOSRomanSayWhichLettersTheyCannotKeep) {
     TImportFileWindow* window = Loaded("Lincoln", {"A1\ta"});
     const auto said = [this](size_t request) {
@@ -767,6 +768,19 @@ TEST_F(DatabaseWindow, ASchoolNameAndARecordTypedBeyondMacOSRomanSayWhichLetters
                 << said(1);
         }
     }
+
+    fAlerts->clear();
+    whenPosed(ID("stid"), [](TWindow* asked) {
+        dynamic_cast<TStaticText*>(asked->FindSubView(ID("barc")))->SetUnicodeText("\u0141\u00F3d\u017A", false);
+        asked->Dismiss(ID("ok  "));
+    });
+    CStr255_AC name;
+    EXPECT_TRUE(askStudentName(name));
+    EXPECT_EQ(name.ToString(), "^\x97"
+                               "d^");
+    EXPECT_NE(said(0).find("customer name keeps only letters of the Mac character set: U+0141, U+017A"),
+              std::string::npos)
+        << said(0);
 }
 
 } // namespace
