@@ -1405,8 +1405,10 @@ TEST_F(StationOnTheDisplay, TheOperatorsDayPrintsThroughTheProcessorChangesASett
     };
     ASSERT_TRUE(kDriver.ServeUntil([&] { return WholeFilesIn(centerFolder / "Jobs Printed").size() == 1; }))
         << "the print center did not print the page: " << journalText();
-    // The page's image data (after the header's length, the header and one byte) is what the printer received.
-    EXPECT_NE(journalText().find("\t" + std::to_string(pageBytes - 12945) + "\t"), std::string::npos)
+    // The page's image data (after the header's length, the header and one byte) is what the printer received; the
+    // journal's line may come a moment after the page was moved.
+    const std::string received = "\t" + std::to_string(pageBytes - 12945) + "\t";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return journalText().find(received) != std::string::npos; }))
         << page << " " << pageBytes << ": " << journalText();
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-2-printed-by-the-print-center.png"));
