@@ -361,13 +361,14 @@ protected:
         getMyPrintingPrefs()->askPackageNumber = 0;
         return spool;
     }
-    // The files of a folder that are whole: no sidecar, none still being written under its temporary name.
+    // The files of a folder that are whole: no sidecar or other hidden file, none still being written under its
+    // temporary name.
     static std::vector<fs::path> WholeFilesIn(const fs::path& folder) {
         std::vector<fs::path> found;
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(folder, error)) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0 &&
+            if (entry.is_regular_file() && name.rfind('.', 0) != 0 && name.rfind("TempFile", 0) != 0 &&
                 name.rfind("Tempfile", 0) != 0)
                 found.push_back(entry.path());
         }
