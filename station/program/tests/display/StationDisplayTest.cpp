@@ -274,9 +274,10 @@ protected:
         EXPECT_TRUE(taken) << hot.GetNumberOfFiles();
         return taken ? preview : nullptr;
     }
-    // Escape in the preview window ends the sitting; the question about its pictures (window 'eras', posed inside
-    // the key's event, so watched from a timer) is answered by keeping them. True when the start window shows.
-    bool EscapeKeepingThePictures(TPreviewImageWindow& preview) {
+    // The keys end the sitting in the preview window; the question about its pictures (window 'eras', posed inside
+    // the key's event, so watched from a timer) is answered by keeping them. True when the keys were typed and
+    // `done` came about.
+    bool EndTheSittingKeepingThePictures(const std::string& keys, const std::function<bool()>& done) {
         pid_t keep = -1;
         QTimer watch;
         watch.setInterval(50);
@@ -285,11 +286,14 @@ protected:
                 keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
         });
         watch.start();
-        preview.Select();
-        const bool back = kDriver.RunXdotool(displaytest::KeyArgs("Escape")) &&
-                          kDriver.ServeUntil([&] { return Shown(GetStartWindow()); });
+        const bool ended = kDriver.RunXdotool(displaytest::KeyArgs(keys)) && kDriver.ServeUntil(done);
         watch.stop();
-        return kDriver.FinishXdotool(keep, {}) && back;
+        return kDriver.FinishXdotool(keep, {}) && ended;
+    }
+    // Escape in the preview window goes back to the start window, the sitting's pictures kept.
+    bool EscapeKeepingThePictures(TPreviewImageWindow& preview) {
+        preview.Select();
+        return EndTheSittingKeepingThePictures("Escape", [this] { return Shown(GetStartWindow()); });
     }
     // The thumbnail window's strip of pictures, or null.
     static TN_UPThumbNailView* ThumbnailStrip() {
@@ -303,27 +307,36 @@ protected:
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
     }
 
+    // A template of one picture frame on a page of that size in the templates folder, a layout file of the editor's
+    // type; its file, unnamed when it could not be made.
+    static FSSpec TemplateOfOneFrame(const char* name, SInt32 width, SInt32 height) {
+        CList_AC objects;
+        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
+        tLayoutPage page;
+        page.pageWidth = width;
+        page.pageHeight = height;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        FSSpec layout{};
+        if (FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID, CStr255_AC(name), &layout) != fnfErr ||
+            FSpCreate(&layout, kLayoutFileCreator, FOUR_CHAR_CODE("tmpl"), 0) != noErr)
+            return {};
+        const std::optional<fs::path> path = files::SpecPath(layout);
+        if (!path)
+            return {};
+        std::ofstream(*path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
+                   std::streamsize(stream.GetBuffer().size()));
+        return layout;
+    }
     // Packages of one print each on a dye-sublimation printer's canvas 1 with a one-picture template, printed in the
     // background into a spool folder (by default one of the test's own) without questions; the spool folder, empty
     // when it could not be set up.
     fs::path PackagesPrintedIntoASpool(const std::vector<const char*>& names, fs::path spool = {}) {
         const char* templateName = "Portrait template";
-        {
-            CList_AC objects;
-            objects.InsertLast(
-                TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
-            tLayoutPage page;
-            page.pageWidth = 300;
-            page.pageHeight = 432;
-            CBufferStream_AC stream;
-            WriteLayoutFile(&stream, page, objects);
-            DeleteLayoutObjectList(&objects);
-            std::ofstream out(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) /
-                                  templateName,
-                              std::ios::binary);
-            out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
-                      std::streamsize(stream.GetBuffer().size()));
-        }
+        if (TemplateOfOneFrame(templateName, 300, 432).name[0] == 0)
+            return {};
         tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
         if (canvases == nullptr || !SpecifyPackageFile())
             return {};
@@ -604,22 +617,10 @@ TEST_F(StationOnTheDisplay, TheFileMenuSavesTheListsPicturesIntoTheImagesFolder)
 
     // Back to the start window (Command-0), keeping the pictures when asked (window 'eras', posed inside the key's
     // event, so watched from a timer): the start's file menu is in the bar again.
-    pid_t keep = -1;
-    QTimer watch;
-    watch.setInterval(50);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
-            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
-    });
-    watch.start();
-    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
-    EXPECT_TRUE(kDriver.ServeUntil([&] {
+    EXPECT_TRUE(EndTheSittingKeepingThePictures("ctrl+0", [&] {
         return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(GetStartWindow()) &&
                !barHasTheWorkingFileMenu() && GetMenuHandle(2) != nullptr;
     })) << "the working windows' file menu stayed after the preview window";
-    watch.stop();
-    if (keep > 0)
-        waitpid(keep, nullptr, 0);
     EXPECT_TRUE(fs::exists(pictures / "p1.jpg")) << "kept";
     *folders = saved;
 }
@@ -800,26 +801,15 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-7-found-by-time.png"));
 
-    // Ending the sitting closes the school window with the preview window.
-    pid_t keep = -1;
-    QTimer erase;
-    erase.setInterval(50);
-    QObject::connect(&erase, &QTimer::timeout, [&] {
-        if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
-            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
-    });
-    erase.start();
-    // The question about the sitting's pictures opens under the school palette, which steps aside for it; the
-    // camera's copy in the hot folder is gone, as a camera's card is taken out.
+    // Ending the sitting closes the school window with the preview window. The question about the sitting's
+    // pictures opens under the school palette, which steps aside for it; the camera's copy in the hot folder is
+    // gone, as a camera's card is taken out.
     schoolWindow->Show(false, true);
     fs::remove(hotFolder / "IMG_0001.JPG");
     preview->Select();
-    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
-    EXPECT_TRUE(kDriver.ServeUntil([&] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr; }))
-        << "Command-0 did not end the sitting";
-    erase.stop();
-    if (keep > 0)
-        waitpid(keep, nullptr, 0);
+    EXPECT_TRUE(EndTheSittingKeepingThePictures("ctrl+0", [] {
+        return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr;
+    })) << "Command-0 did not end the sitting";
     setSchoolDateWindow({});
     EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("spho")), nullptr) << "the school window closes with the sitting";
 }
@@ -1357,15 +1347,11 @@ TEST_F(StationOnTheDisplay, TheOperatorsDayPrintsThroughTheProcessorChangesASett
     ASSERT_NE(hot, nullptr);
     ASSERT_FALSE(PackagesPrintedIntoASpool({"Portrait"}, processorFolder).empty());
     getMyPrintServerPrefs()->autoLaunchProcessor = 1;
-    // The day's template, as the editor saved it last time: a layout file of its type.
+    // The day's template, a layout file of the editor's type.
     FSSpec layout{};
     ASSERT_EQ(FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID, CStr255_AC("Portrait template"), &layout),
               noErr);
     FInfo info{};
-    ASSERT_EQ(FSpGetFInfo(&layout, &info), noErr);
-    info.fdType = FOUR_CHAR_CODE("tmpl");
-    info.fdCreator = kLayoutFileCreator;
-    ASSERT_EQ(FSpSetFInfo(&layout, &info), noErr);
 
     // F1 prints package 1: the station launches the processor, which renders the job for the print center.
     TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
@@ -1690,27 +1676,8 @@ TEST_F(StationOnASmallScreen, TheMainWindowsLieWhollyOnTheScreenAndTheEditorResi
     ASSERT_TRUE(EscapeKeepingThePictures(*preview));
 
     // The layout editor on a template of the templates folder.
-    const char* templateName = "Small template";
-    {
-        CList_AC objects;
-        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
-        tLayoutPage page;
-        page.pageWidth = 1500;
-        page.pageHeight = 1000;
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, page, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) / templateName,
-                      std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
-                   std::streamsize(stream.GetBuffer().size()));
-    }
-    FSSpec layout{};
-    ASSERT_EQ(FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID, CStr255_AC(templateName), &layout), noErr);
-    FInfo info{};
-    info.fdType = FOUR_CHAR_CODE("tmpl");
-    info.fdCreator = kLayoutFileCreator;
-    ASSERT_EQ(FSpSetFInfo(&layout, &info), noErr);
+    const FSSpec layout = TemplateOfOneFrame("Small template", 1500, 1000);
+    ASSERT_NE(layout.name[0], 0);
     gotoTemplateEditor(FOUR_CHAR_CODE("tmpl"), layout, nullptr);
     TWindow* editor = nullptr;
     ASSERT_TRUE(kDriver.ServeUntil([&] {
