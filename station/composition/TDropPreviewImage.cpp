@@ -495,7 +495,7 @@ void TDropPreviewImage::Reset() {
     fZoomLevel = 0;
     fShift = Point{0, 0};
     Prepare4Drawing(true);
-    SaveCKPropertiesToFile();
+    StoreChangedSettings();
     AnnounceStoredSettings();
 }
 

@@ -366,7 +366,9 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         fPackageMode = packageModeAtOpen;
     if (handler != nullptr && handler->IsStartSitting())
         gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
-    // FIXME: the slide show at start comes with the slide-show window.
+    // With the slide-show settings' "Show slides" on, the slide-show window comes up with the preview.
+    if (getMySlideShowPrefs()->showSlides != 0)
+        DoMenuCommand(1199);
     // The overlay-folder window is made with the window and stays up only when the settings open it at start;
     // otherwise its command brings it up later.
     if (TWindow* overlays = CreateSelectOverlayFolderWindow())
@@ -419,9 +421,9 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     if (IsShown())
         showWorkingMenus(false);
     closeWindow(FOUR_CHAR_CODE("rgbw"), true);
-    for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin")})
-        closeWindow(id, false);
-    for (IDType id : {FOUR_CHAR_CODE("slow"), FOUR_CHAR_CODE("spho"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("cktw")})
+    // These go with the window, freed, whatever their descriptions say of closing.
+    for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin"), FOUR_CHAR_CODE("slow"),
+                      FOUR_CHAR_CODE("spho"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("cktw")})
         closeWindow(id, true);
     if (gApplication != nullptr)
         for (TWindow* window : std::vector<TWindow*>(gApplication->GetWindows()))

@@ -599,14 +599,18 @@ TEST_F(PreviewWindowTest, TheOpeningMakesTheOverlayWindowAndAProductionStationFe
     struct Case {
         SInt16 openOverlays; // 'opst'
         SInt16 productionStation;
-    } cases[] = {{1, 0}, {0, 0}, {0, 1}};
+        SInt16 showSlides; // 'shsl'
+    } cases[] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const SInt16 savedOverlays = getMySelectOverlayfolderPrefs()->openOverlayWindow;
     const SInt16 savedStation = getMyAdvanced2Prefs()->productionStation;
+    const SInt16 savedSlides = getMySlideShowPrefs()->showSlides;
     size_t withoutStation = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "opst " << c.openOverlays << ", station " << c.productionStation);
+        SCOPED_TRACE(testing::Message() << "opst " << c.openOverlays << ", station " << c.productionStation
+                                        << ", slides " << c.showSlides);
         getMySelectOverlayfolderPrefs()->openOverlayWindow = c.openOverlays;
         getMyAdvanced2Prefs()->productionStation = c.productionStation;
+        getMySlideShowPrefs()->showSlides = c.showSlides;
         const size_t pending = gApplication->CountPendingCommands();
         TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
         ASSERT_NE(window, nullptr);
@@ -614,15 +618,19 @@ TEST_F(PreviewWindowTest, TheOpeningMakesTheOverlayWindowAndAProductionStationFe
         TWindow* overlays = FindWindowWithIdentifier(ID("slow"));
         ASSERT_NE(overlays, nullptr) << "the overlay-folder window is made";
         EXPECT_EQ(overlays->IsShown(), c.openOverlays != 0);
+        TWindow* slides = FindWindowWithIdentifier(ID("slid"));
+        EXPECT_EQ(slides != nullptr && slides->IsShown(), c.showSlides != 0) << "the slide-show window";
         if (c.productionStation == 0)
             withoutStation = posted;
         else
             EXPECT_EQ(posted, withoutStation + 1) << "the next customer is asked for";
         window->Close();
         EXPECT_EQ(FindWindowWithIdentifier(ID("slow")), nullptr) << "closed with the window";
+        EXPECT_EQ(FindWindowWithIdentifier(ID("slid")), nullptr) << "closed with the window";
     }
     getMySelectOverlayfolderPrefs()->openOverlayWindow = savedOverlays;
     getMyAdvanced2Prefs()->productionStation = savedStation;
+    getMySlideShowPrefs()->showSlides = savedSlides;
 }
 
 TEST_F(PreviewWindowTest, ThePalettesReadTheWindowAndItsSettingsThroughTheInstalledReaders) {

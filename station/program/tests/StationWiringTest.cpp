@@ -84,7 +84,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
 
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
     const std::map<std::string, std::string> expected = {
-        {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
     };
     std::map<std::string, std::string> listed;
@@ -211,37 +210,7 @@ TEST_F(StationWithPictures, APrintedFrameComposesTheOrderWindowsResultOfThePictu
     ASSERT_NE(GetFramePreviewCalls().composeNUpPage, nullptr);
     EXPECT_EQ(GetFramePreviewCalls().composeNUpPage(), nullptr) << "no order window";
 
-    const fs::path templateFile = fTemp.path() / "Portrait CK";
-    CList_AC objects;
-    auto* frame = new TImageObject;
-    frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(216)));
-    objects.InsertLast(frame);
-    CBufferStream_AC stream;
-    WriteLayoutFile(&stream, tLayoutPage{216, 144, 2, 3, 72}, objects);
-    DeleteLayoutObjectList(&objects);
-    std::ofstream(templateFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
-    SInt16 volume = 0;
-    SInt32 folderID = 0;
-    ASSERT_TRUE(files::FolderID(fTemp.path(), &volume, &folderID));
-    FSSpec chromaKeyTemplate{};
-    ASSERT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC("Portrait CK"), &chromaKeyTemplate), noErr);
-
-    auto* orders = new T_NUPCKViewWindow;
-    for (SInt16 n = 1; n <= 2; ++n) {
-        auto* result = new TCKView;
-        result->SetTemplate(chromaKeyTemplate);
-        result->SetPictureNumber(n);
-        orders->AddSubView(result);
-        auto* picture = new TOffscreenPicture;
-        picture->SetIdentifier(ResultPictureID(n));
-        result->AddSubView(picture);
-    }
-    auto* drop = new TDropView;
-    drop->SetIdentifier(ID("drop"));
-    drop->SetFrame(CLongRect_AC(0, 0, 200, 300), false);
-    orders->AddSubView(drop);
-    orders->Open();
+    T_NUPCKViewWindow* orders = OpenChromaKeyOrderWindow(WriteChromaKeyTemplate("Portrait CK"), 2);
     ASSERT_EQ(FindChromaKeyOrderWindow(), orders);
     handler->SetCurrentFile(2);
     GWorldPtr page = GetFramePreviewCalls().composeNUpPage();
