@@ -1664,21 +1664,38 @@ TEST_F(StationOnASmallScreen, TheMainWindowsLieWhollyOnTheScreenAndTheEditorResi
         EXPECT_EQ(off, std::vector<std::string>{}) << "the settings window";
     }
 
-    // A sitting's preview window with its thumbnail strip, print toolbar and palettes.
+    // A sitting's preview window with its thumbnail strip, print toolbar and palettes, the pictures' names under
+    // their thumbnails: a fourth one's in letters Mac OS Roman cannot hold, shown in them.
+    getMyPreviewPrefs()->showFileNames = 1;
     const fs::path hotFolder = fTemp.path() / "hot";
     TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Small Family");
     ASSERT_NE(hot, nullptr);
     TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
     ASSERT_NE(preview, nullptr);
+    const std::string fourth = "\xC5\x81\xC3\xB3"
+                               "d\xC5\xBA.JPG"; // Łódź.JPG
+    testing_support::WriteBytes(hotFolder / fourth, testing_support::EncodeGrayJPEG(432, 300));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 4; })) << hot->GetNumberOfFiles();
+    const auto nameUnder = [&](size_t cell) {
+        TN_UPThumbNailView* strip = ThumbnailStrip();
+        TStaticText* name =
+            strip != nullptr && strip->GetCells().size() > cell
+                ? dynamic_cast<TStaticText*>(strip->GetCells()[cell]->FindSubView(FOUR_CHAR_CODE("file")))
+                : nullptr;
+        return name != nullptr ? name->GetUnicodeText() : std::string("<none>");
+    };
     ASSERT_TRUE(kDriver.ServeUntil([&] {
         auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
         return view != nullptr && view->GetOffscreen() != nullptr && Shown(preview->GetPrintToolbar()) &&
-               Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd")));
-    })) << "the preview window, its picture, thumbnails or print toolbar are missing";
+               Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"))) && nameUnder(3).rfind("\xC5\x81", 0) == 0;
+    })) << "the preview window, its picture, thumbnails or print toolbar are missing; the fourth name: "
+        << nameUnder(3);
+    EXPECT_EQ(nameUnder(3).find('^'), std::string::npos) << nameUnder(3);
     allOnTheScreen("small-4-preview-window.png");
     // Back at the start window, the camera's copies gone from the hot folder.
     for (int n = 1; n <= 3; ++n)
         fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    fs::remove(hotFolder / fourth);
     ASSERT_TRUE(EscapeKeepingThePictures(*preview));
 
     // The layout editor on a template of the templates folder.
