@@ -1,18 +1,15 @@
 #include "widgets/TCustomFolderNameWindow.h"
 
-#include "foundation/Messages.h"
-#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
 #include "prefs/CustomFolderName.h"
 #include "prefs/StartSittingPrefs.h"
+#include "widgets/LettersNotKept.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -34,23 +31,6 @@ void copyToFolderField(const CStr255_AC& text, Str31 field) {
     const size_t length = std::min<size_t>(text.Length(), 31);
     field[0] = UInt8(length);
     std::memcpy(field + 1, text.Ptr() + 1, length);
-}
-
-// The settings keep their texts in Mac OS Roman: a letter it cannot hold is stored as '^', and the operator is told
-// which (by their Unicode numbers, as the message itself is Mac OS Roman).
-void sayLettersNotKept(const TStaticText& field, const char* what) {
-    const std::string letters = field.GetLettersOutsideMacRoman();
-    if (letters.empty())
-        return;
-    std::string names;
-    for (char32_t letter : UTF8ToUTF32(letters)) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%sU+%04X", names.empty() ? "" : ", ", unsigned(letter));
-        names += name;
-    }
-    const std::string message = std::string("The ") + what + " keeps only letters of the Mac character set: " + names +
-                                " cannot be kept and are stored as \"^\".";
-    DisplayNormalMessage(message.c_str());
 }
 
 } // namespace
@@ -117,11 +97,11 @@ void TCustomFolderNameWindow::GetSettings() {
     getBox(ID("uscn"), r.folderNameUseText);
     if (auto* field = dynamic_cast<TStaticText*>(FindSubView(ID("flnm")))) {
         copyToFolderField(field->GetText(), r.customerNameText);
-        sayLettersNotKept(*field, "customer name");
+        SayLettersNotKept(*field, "customer name");
     }
     if (auto* field = dynamic_cast<TStaticText*>(FindSubView(ID("bas2")))) {
         copyToFolderField(field->GetText(), r.folderNameText);
-        sayLettersNotKept(*field, "folder name text");
+        SayLettersNotKept(*field, "folder name text");
     }
     if (auto* cluster = dynamic_cast<TCluster*>(FindSubView(ID("clus"))))
         for (const Page& p : kPages)

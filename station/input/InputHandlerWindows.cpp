@@ -12,6 +12,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/input/TStartSittingHandler.h"
+#include "widgets/LettersNotKept.h"
 #include "widgets/TDateTimeText.h"
 #include "widgets/TOffscreenPicture.h"
 
@@ -139,8 +140,11 @@ tChoiceAnswer Answer(TWindow& window, SInt16 view, const tChoiceAnswer& preset, 
     answer.dismisser = dismisser;
     switch (view) {
     case kRenameWindow: {
-        if (auto* name = Sub<TStaticText>(window, "name"))
+        if (auto* name = Sub<TStaticText>(window, "name")) {
             answer.text = name->GetText();
+            if (dismisser != window.GetCancelItem())
+                SayLettersNotKept(*name, "picture's name");
+        }
         CLongRect_AC frame;
         window.GetFrame(frame);
         answer.frame = Rect{SInt16(frame.top), SInt16(frame.left), SInt16(frame.bottom), SInt16(frame.right)};
@@ -148,8 +152,11 @@ tChoiceAnswer Answer(TWindow& window, SInt16 view, const tChoiceAnswer& preset, 
     }
     case kBaseNameWindow:
         answer.number1 = NumberOf(window, "stno", preset.number1);
-        if (auto* name = Sub<TStaticText>(window, "bsnm"))
+        if (auto* name = Sub<TStaticText>(window, "bsnm")) {
             answer.text = name->GetText();
+            if (dismisser != window.GetCancelItem())
+                SayLettersNotKept(*name, "base name");
+        }
         break;
     case kGroupPhotoChoiceWindow:
         answer.number1 = NumberOf(window, "stat", 0);

@@ -13,6 +13,8 @@
 #include "foundation/StationFolders.h"
 #include "foundation/StringUtils.h"
 #include "platform/carbon/DateTime.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
 #include "platform/imagemetadata/ImageMetadata.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TFile.h"
@@ -31,9 +33,11 @@
 #include "station/layout/TEditTextObject.h"
 #include "station/picturefiles/PerImageRecords.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -354,6 +358,18 @@ CStr255_AC TImageFileObject::GetFileName() const {
             fLongName = CStr255_AC(ConstStr255Param(spec.name));
     }
     return fLongName;
+}
+
+std::string TImageFileObject::GetUnicodeFileName() const {
+    const std::string macRoman = MacRomanToUTF8(GetFileName().View());
+    if (fFile == nullptr)
+        return macRoman;
+    const std::optional<std::filesystem::path> path = files::SpecPath(SpecOf(fFile));
+    if (!path)
+        return macRoman;
+    std::string onDisk = path->filename().string();
+    std::replace(onDisk.begin(), onDisk.end(), ':', '/');
+    return MacRomanToUTF8(UTF8ToMacRoman(onDisk)) != onDisk ? onDisk : macRoman;
 }
 
 UInt32 TImageFileObject::GetCreationDate() const {

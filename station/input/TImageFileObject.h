@@ -12,6 +12,7 @@
 #include "station/picturefiles/PerImageRecords.h"
 
 #include <optional>
+#include <string>
 
 class TFile;
 class TView;
@@ -46,6 +47,9 @@ public:
     // old one back itself).
     void SetFile(TFile* file) { fFile = file; }
     CStr255_AC GetFileName() const;
+    // The file's name in its own letters (UTF-8): as it is on disk, a ':' there shown as the Mac's '/', where Mac
+    // OS Roman cannot hold it; otherwise GetFileName's.
+    std::string GetUnicodeFileName() const;
     CStr255_AC GetFolderName() const;
 
     // Thumbnail and size

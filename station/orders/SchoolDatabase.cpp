@@ -10,6 +10,7 @@
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/FolderTreeWalk.h"
 #include "station/orders/OrderWindows.h"
+#include "widgets/LettersNotKept.h"
 
 #include <string_view>
 
@@ -72,8 +73,10 @@ bool AskForSchool(SInt16 view, CStr255_AC& name, bool* existing) {
     if (ref.Get() == nullptr)
         return false;
     if (answer == kCreateNew && existing != nullptr) {
-        if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kNewName)))
+        if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kNewName))) {
             name = field->GetText();
+            SayLettersNotKept(*field, "school's name");
+        }
     } else if (answer == kOpenExisting) {
         if (auto* popup = dynamic_cast<TPopup*>(window->FindSubView(kSchoolsPopup))) {
             CStr255_AC chosen;

@@ -13,6 +13,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/OrderWindows.h"
 #include "station/orders/SchoolPhotographyView.h"
+#include "widgets/LettersNotKept.h"
 #include "widgets/TPostMenuCommand.h"
 
 #include <cctype>
@@ -294,10 +295,14 @@ IDType PoseForName(TWindow* window, CStr255_AC& name) {
             return FOUR_CHAR_CODE("canc");
         if (answer != kOK)
             break;
-        if (auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kBarcodeField)))
+        auto* field = dynamic_cast<TStaticText*>(window->FindSubView(kBarcodeField));
+        if (field != nullptr)
             name = field->GetText();
-        if (name.Pos("_") == 0)
+        if (name.Pos("_") == 0) {
+            if (field != nullptr)
+                SayLettersNotKept(*field, "customer name");
             break;
+        }
         DisplayNormalMessage("You can not use an underscore '_' sign in the customer name");
     }
     if (answer == kOK)

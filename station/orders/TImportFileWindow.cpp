@@ -4,6 +4,7 @@
 #include "platform/carbon/Dialogs.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Menus.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TButton.h"
@@ -13,6 +14,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerInfoFile.h"
 #include "station/orders/DatabaseWindowParts.h"
+#include "widgets/LettersNotKept.h"
 #include "widgets/PredefinedStrings.h"
 #include "widgets/WindowLookup.h"
 
@@ -277,6 +279,20 @@ std::unique_ptr<TRecordObject> TImportFileWindow::GetPanelData() const {
     return record;
 }
 
+void TImportFileWindow::SayLettersNotKeptInPanel() const {
+    TView* panel = GetCurrentPanel();
+    if (panel == nullptr)
+        return;
+    std::u32string letters;
+    for (SInt16 n = 1; n <= kShownFields; ++n)
+        if (auto* field = dynamic_cast<TStaticText*>(panel->FindSubView(FieldID(n))))
+            for (char32_t letter : UTF8ToUTF32(field->GetLettersOutsideMacRoman()))
+                if (letters.find(letter) == std::u32string::npos)
+                    letters += letter;
+    if (const std::string message = LettersNotKeptMessage(UTF32ToUTF8(letters), "customer record"); !message.empty())
+        DisplayNormalMessage(message.c_str());
+}
+
 void TImportFileWindow::SetPanelControls(SInt16 n) {
     const long size = fDataList != nullptr ? fDataList->GetSize() : 0;
     if (n >= 1 && n <= size)
@@ -351,6 +367,7 @@ OSErr TImportFileWindow::AddPanelData() {
         return -1;
     }
     fDataList->Insert(std::move(record));
+    SayLettersNotKeptInPanel();
     fChanged = true;
     SysBeep(1);
     EnableOtherTabs(true);
@@ -390,6 +407,7 @@ OSErr TImportFileWindow::ReplacePanelData() {
     fDataList->Remove(current);
     fDisplayed = nullptr;
     fDataList->Insert(std::move(record));
+    SayLettersNotKeptInPanel();
     if (changed)
         fChanged = true;
     if (changed && IsPreviewWindowOpen())

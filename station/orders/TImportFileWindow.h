@@ -120,6 +120,8 @@ public:
     void SetPanelData(SInt16 n, IDType panel);
     void ClearPanelData(TView* panel, bool withLabels);
     std::unique_ptr<TRecordObject> GetPanelData() const;
+    // The record keeps Mac OS Roman only: the letters of the panel's fields it could not keep are named.
+    void SayLettersNotKeptInPanel() const;
     TView* GetCurrentPanel() const;
     IDType GetCurrentPanelIDType() const;
     TView* GetPanel(IDType panel) const;

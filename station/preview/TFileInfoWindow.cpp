@@ -4,9 +4,14 @@
 #include "platform/macapp/TEditText.h"
 #include "widgets/WindowLookup.h"
 
-void TFileInfoWindow::SetFileInfo(const CStr255_AC& fileName, CPoint_AC pixelSize, float rotationDegrees) {
-    if (auto* name = dynamic_cast<TStaticText*>(FindSubView(FOUR_CHAR_CODE("flnm"))))
-        name->SetText(fileName, true);
+void TFileInfoWindow::SetFileInfo(const CStr255_AC& fileName, CPoint_AC pixelSize, float rotationDegrees,
+                                  std::string_view unicodeName) {
+    if (auto* name = dynamic_cast<TStaticText*>(FindSubView(FOUR_CHAR_CODE("flnm")))) {
+        if (unicodeName.empty())
+            name->SetText(fileName, true);
+        else
+            name->SetUnicodeText(unicodeName, true);
+    }
     if (auto* width = dynamic_cast<TNumberText*>(FindSubView(FOUR_CHAR_CODE("wdth"))))
         width->SetValue(pixelSize.h, true);
     if (auto* height = dynamic_cast<TNumberText*>(FindSubView(FOUR_CHAR_CODE("hght"))))

@@ -474,12 +474,12 @@ void TN_UPThumbNailView::DrawFileName(TView* cell, SInt16 image) {
     const auto width = [](const std::string& text) {
         TextFont(kFileNameFont);
         TextSize(kFileNameSize);
-        const CStr255_AC pascal(text.c_str());
-        return long(StringWidth(pascal.Ptr()));
+        return long(UTF8TextWidth(text));
     };
-    const std::string shown =
-        ThumbnailFileName(object->GetFileName().ToString(), prefs->hideFileExtension != 0, field->GetSize().h, width);
-    field->SetText(CStr255_AC(shown.c_str()), true);
+    // The name in its own letters, even those Mac OS Roman cannot hold.
+    field->SetUnicodeText(
+        ThumbnailFileName(object->GetUnicodeFileName(), prefs->hideFileExtension != 0, field->GetSize().h, width),
+        true);
 }
 
 void TN_UPThumbNailView::LoadPage(long firstImage) {

@@ -8,7 +8,6 @@
 #include "platform/carbon/DateTime.h"
 #include "platform/carbon/Events.h"
 #include "platform/carbon/TextEncoding.h"
-#include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
@@ -52,8 +51,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 
 namespace {
@@ -432,22 +429,15 @@ void TPreviewImage::SetFileSpecs() {
     }
     if (fCaption != nullptr) {
         fCaption->SetText(PreviewCaption(name, size, fImage->GetRotation()), true);
-        // A name with letters Mac OS Roman cannot hold is shown as it is on disk (a ':' there is the Mac's '/').
-        FSSpec spec{};
-        if (fImage->GetFile() != nullptr)
-            fImage->GetFile()->GetFileSpec(spec);
-        if (const std::optional<std::filesystem::path> path = files::SpecPath(spec)) {
-            std::string onDisk = path->filename().string();
-            std::replace(onDisk.begin(), onDisk.end(), ':', '/');
-            if (MacRomanToUTF8(UTF8ToMacRoman(onDisk)) != onDisk)
-                fCaption->SetUnicodeText(
-                    onDisk + MacRomanToUTF8(PreviewCaption(CStr255_AC(), size, fImage->GetRotation()).View()), true);
-        }
+        // A name with letters Mac OS Roman cannot hold is shown in them.
+        if (const std::string unicode = fImage->GetUnicodeFileName(); unicode != MacRomanToUTF8(name.View()))
+            fCaption->SetUnicodeText(
+                unicode + MacRomanToUTF8(PreviewCaption(CStr255_AC(), size, fImage->GetRotation()).View()), true);
         fCaption->SetFile(fImage->GetFile());
     }
     // The floater shows the file's own size, not turned.
     if (TFileInfoWindow* info = openFileInfoWindow())
-        info->SetFileInfo(name, size, fImage->GetRotation());
+        info->SetFileInfo(name, size, fImage->GetRotation(), fImage->GetUnicodeFileName());
 }
 
 // Crop marks

@@ -1,5 +1,7 @@
 #include "station/preview/ThumbnailPaging.h"
 
+#include "platform/carbon/TextEncoding.h"
+
 #include <algorithm>
 
 SInt16 ThumbnailCellWidth(SInt16 size) {
@@ -96,12 +98,13 @@ std::string ThumbnailFileName(const std::string& name, bool hideExtension, long 
             shown.erase(dot);
     if (width(shown) <= fieldWidth)
         return shown;
-    const std::string ellipsis = "\xC9";
-    for (long c = long(shown.size() / 2); c > 0; --c) {
-        const std::string candidate =
-            shown.substr(0, size_t(c)) + ellipsis + shown.substr(shown.size() - size_t(c), size_t(c));
+    // Cut by letters, not by the bytes that spell them.
+    const std::u32string letters = UTF8ToUTF32(shown);
+    const std::u32string ellipsis = U"\u2026";
+    for (size_t c = letters.size() / 2; c > 0; --c) {
+        const std::string candidate = UTF32ToUTF8(letters.substr(0, c) + ellipsis + letters.substr(letters.size() - c));
         if (width(candidate) < fieldWidth)
             return candidate;
     }
-    return ellipsis;
+    return UTF32ToUTF8(ellipsis);
 }

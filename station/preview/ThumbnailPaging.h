@@ -35,7 +35,7 @@ struct ThumbnailPaging {
     SInt16 PageStart() const;
 };
 
-// The file name shown under a thumbnail: without its extension when asked, and shortened in the middle around an
-// ellipsis (Mac OS Roman 0xC9) until `width` answers less than the field's width.
+// The file name (UTF-8) shown under a thumbnail: without its extension when asked, and shortened in the middle,
+// letter by letter, around an ellipsis (U+2026) until `width` answers less than the field's width.
 std::string ThumbnailFileName(const std::string& name, bool hideExtension, long fieldWidth,
                               const std::function<long(const std::string&)>& width);

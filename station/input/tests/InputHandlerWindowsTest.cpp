@@ -9,6 +9,7 @@
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/testing/ScriptedAlerts.h"
 #include "prefspanels/PrefsClasses.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TImageFileObject.h"
@@ -390,6 +391,50 @@ TEST_F(InputHandlerWindows, EachWindowShowsItsPresetAndAnswersWhatTheOperatorLef
         const tChoiceAnswer answer = run(c);
         c.expect(answer);
         EXPECT_EQ(FindWindowWithIdentifier(c.windowID), nullptr) << "the window was closed";
+    }
+}
+
+// A picture's name or base name typed in letters Mac OS Roman cannot hold comes back with '^' for each, and the
+// operator is told which letters were not kept; a cancelled window says nothing.
+TEST_F(InputHandlerWindows, TypedNamesSayWhichLettersTheyCannotKeep) {
+    struct Case {
+        const char* what;
+        SInt16 view;
+        OSType windowID;
+        const char (&field)[5];
+        OSType dismisser;
+        const char* said; // the letters named, or null for no message
+    };
+    const Case cases[] = {
+        {"rename, OK", kRenameWindow, FOUR_CHAR_CODE("renw"), "name", kOK, "U+0141, U+017A"},
+        {"rename, cancelled", kRenameWindow, FOUR_CHAR_CODE("renw"), "name", kCancel, nullptr},
+        {"base name, OK", kBaseNameWindow, FOUR_CHAR_CODE("bnmw"), "bsnm", kOK, "U+0141, U+017A"},
+        {"base name, cancelled", kBaseNameWindow, FOUR_CHAR_CODE("bnmw"), "bsnm", FOUR_CHAR_CODE("cncl"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedScriptedAlerts alerts;
+        const WindowCase window{
+            c.what,
+            c.view,
+            c.windowID,
+            Preset(FOUR_CHAR_CODE("alli"), 1, "IMG"),
+            "",
+            [&c](TWindow& w) { Find<TStaticText>(&w, c.field)->SetUnicodeText("\u0141\u00F3d\u017A", false); },
+            {c.dismisser},
+            "",
+            {}};
+        const tChoiceAnswer answer = run(window);
+        EXPECT_EQ(answer.dismisser, c.dismisser);
+        if (c.said == nullptr) {
+            EXPECT_EQ(alerts->count(), 0u);
+            continue;
+        }
+        EXPECT_EQ(answer.text.ToString(), "^\x97"
+                                          "d^");
+        ASSERT_EQ(alerts->requests().size(), 1u);
+        EXPECT_NE(alerts->requests().front().message.find(c.said), std::string::npos)
+            << alerts->requests().front().message;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "station/orders/CustomerDatabase.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/SchoolDatabase.h"
+#include "station/orders/StudentIdentification.h"
 #include "station/orders/TImportFileWindow.h"
 
 #include "platform/carbon/MacMemory.h"
@@ -715,6 +716,71 @@ TEST_F(DatabaseWindow, AMergeWhoseSaveFailsLeavesTheDatabaseAndItsFileAsTheyWere
     EXPECT_EQ(window->GetDataList()->At(1)->Get(2).ToString(), "old");
     ASSERT_FALSE(fAlerts->requests().empty());
     EXPECT_NE(fAlerts->requests().back().message.find("could not be saved"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The school's name, the customer records and a customer's name asked for keep Mac OS Roman only: letters typed
+// beyond it are stored as '^' and named to the operator, once each; a record without such letters says nothing.
+TEST_F(DatabaseWindow, ASchoolNameAndARecordTypedBeyondMacOSRomanSayWhichLettersTheyCannotKeep) {
+    TImportFileWindow* window = Loaded("Lincoln", {"A1\ta"});
+    const auto said = [this](size_t request) {
+        return fAlerts->count() > request ? fAlerts->requests()[request].message : std::string("<no message>");
+    };
+    whenPosed(ID("chsc"), [](TWindow* chooser) {
+        dynamic_cast<TStaticText*>(chooser->FindSubView(ID("name")))->SetUnicodeText("\u0141\u00F3d\u017A", false);
+        chooser->Dismiss(ID("crnw"));
+    });
+    fAlerts->answer({1, 1}); // the letters not kept, then alert 1076: an empty database
+    window->HandleWhichTab(kDatabasePanel, ID("stdb"));
+    EXPECT_EQ(window->GetDatabaseName().ToString(), "^\x97"
+                                                    "d^");
+    EXPECT_NE(said(0).find("school's name keeps only letters of the Mac character set: U+0141, U+017A"),
+              std::string::npos)
+        << said(0);
+
+    struct Case {
+        const char* key;
+        const char* second;
+        const char* named; // null: nothing said
+    };
+    const Case cases[] = {
+        {"\u0141\u00F3d\u017A", "\u5199\u771F \u0141", "U+0141, U+017A, U+5199, U+771F cannot be kept"},
+        {"Zo\u00EB", "M\u00FCller", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        fAlerts->clear();
+        window->HandleWhichTab(kBrowsePanel, ID("addr"));
+        ASSERT_EQ(window->GetCurrentPanelIDType(), kAddPanel);
+        for (auto [n, text] : {std::pair<SInt16, const char*>{1, c.key}, {2, c.second}})
+            dynamic_cast<TStaticText*>(window->GetCurrentPanel()->FindSubView(FieldID(n)))->SetUnicodeText(text, false);
+        fAlerts->answer(2);
+        EXPECT_EQ(window->AddPanelData(), noErr);
+        // The add question, then the letters not kept.
+        EXPECT_EQ(fAlerts->count(), c.named != nullptr ? 2u : 1u);
+        if (c.named != nullptr) {
+            EXPECT_NE(
+                said(1).find(std::string("customer record keeps only letters of the Mac character set: ") + c.named),
+                std::string::npos)
+                << said(1);
+        }
+    }
+
+    fAlerts->clear();
+    whenPosed(ID("stid"), [](TWindow* asked) {
+        dynamic_cast<TStaticText*>(asked->FindSubView(ID("barc")))->SetUnicodeText("\u0141\u00F3d\u017A", false);
+        asked->Dismiss(ID("ok  "));
+    });
+    CStr255_AC name;
+    EXPECT_TRUE(askStudentName(name));
+    EXPECT_EQ(name.ToString(), "^\x97"
+                               "d^");
+    EXPECT_NE(said(0).find("customer name keeps only letters of the Mac character set: U+0141, U+017A"),
+              std::string::npos)
+        << said(0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
@@ -1080,6 +1081,22 @@ TEST_F(PreviewEventsTest, TheFileInformationWindowFollowsTheShownPicture) {
         info->SetFileInfo(CStr255_AC("x.jpg"), CPoint_AC(3000, 2000), t.degrees);
         EXPECT_EQ(text(ID("rost")), t.shown) << t.degrees;
     }
+
+    // A name in letters Mac OS Roman cannot hold is shown in them, here and in the caption under the picture.
+    const std::string name = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xE5\x86\x99\xE7\x9C\x9F.jpg"; // Łódź 写真.jpg
+    const fs::path sitting = tree() / "sitting";
+    fs::copy_file(sitting / "beach.jpg", sitting / name);
+    FSRef ref{};
+    FSSpec spec{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((sitting / name).c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+    ASSERT_TRUE(fHandler.AddFileToList(new TFile(spec)));
+    view->PreviewImage(fHandler.ImageAt(3), false);
+    EXPECT_EQ(dynamic_cast<TStaticText*>(info->FindSubView(ID("flnm")))->GetUnicodeText(), name);
+    auto* caption = dynamic_cast<TStaticText*>(window->FindSubView(ID("file")));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetUnicodeText().rfind(name, 0), 0u) << caption->GetUnicodeText();
     info->Close();
 }
 

@@ -4,6 +4,8 @@
 
 #include "foundation/PlacementGeometry.h"
 #include "platform/carbon/Events.h"
+#include "platform/carbon/TextEncoding.h"
+#include "platform/files/Files.h"
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
@@ -108,13 +110,15 @@ TEST(ThumbnailPaging, FileNamesAreShortenedInTheMiddle) {
     const Case cases[] = {
         {"IMG_0001.JPG", true, 100, "IMG_0001"},
         {"IMG_0001.JPG", false, 100, "IMG_0001.JPG"},
-        {"Wedding_Smith_Portrait_0042.jpg", false, 60, "Wedd\xC9.jpg"},
+        {"Wedding_Smith_Portrait_0042.jpg", false, 60, "Wedd\u2026.jpg"},
         {"Wedding_Smith_Portrait_0042.jpg", true, 60,
-         "Wedd\xC9"
+         "Wedd\u2026"
          "0042"},
-        {"ABCDEFGH", false, 4, "\xC9"},
+        {"ABCDEFGH", false, 4, "\u2026"},
+        // Cut between letters, never inside the bytes of one.
+        {"\u0141\u00F3d\u017A_\u5199\u771F_0042.jpg", false, 60, "\u0141\u00F3d\u017A\u2026.jpg"},
     };
-    const auto width = [](const std::string& text) { return long(text.size() * 6); };
+    const auto width = [](const std::string& text) { return long(UTF8ToUTF32(text).size() * 6); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ThumbnailFileName(c.name, c.hideExtension, c.field, width), c.shown);
@@ -201,6 +205,40 @@ TEST_F(ThumbnailStripTest, TheCellsFollowTheList) {
     fHandler.GetFileList()->Changed(1321, nullptr);
     EXPECT_TRUE(strip->GetCells().empty());
     delete strip;
+}
+
+// A picture's name in letters Mac OS Roman cannot hold is shown under its thumbnail in them, cut between letters
+// where the cell is too narrow.
+TEST_F(ThumbnailStripTest, AFileNameBeyondMacOSRomanIsShownInItsLetters) {
+    getMyPreviewPrefs()->showFileNames = 1;
+    addFiles(1);
+    const std::string name = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xE5\x86\x99\xE7\x9C\x9F.jpg"; // Łódź 写真.jpg
+    fs::copy_file(tree() / "sample.jpg", tree() / "sitting" / name);
+    FSRef ref{};
+    FSSpec spec{};
+    ASSERT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>((tree() / "sitting" / name).c_str()), &ref, nullptr), noErr);
+    ASSERT_EQ(FSRefMakeFSSpec(&ref, &spec), noErr);
+    ASSERT_TRUE(fHandler.AddFileToList(new TFile(spec)));
+    EXPECT_EQ(fHandler.GetFileList()->ImageAt(2)->GetUnicodeFileName(), name);
+    EXPECT_EQ(fHandler.GetFileList()->ImageAt(1)->GetUnicodeFileName(), "IMG_1000.jpg");
+    auto* strip = new TN_UPThumbNailView;
+    strip->SetFrame(CLongRect_AC(0, 0, 600, 100), false);
+    strip->DoPostCreate(nullptr);
+    strip->SetNumberOfThumbNails(fHandler.GetNumberOfFiles());
+    strip->CreateThumbNailViews(1, fHandler.GetNumberOfFiles(), true);
+    ASSERT_EQ(strip->GetCells().size(), 2u);
+    const auto shown = [&](size_t cell) {
+        auto* field = dynamic_cast<TStaticText*>(strip->GetCells()[cell]->FindSubView(FOUR_CHAR_CODE("file")));
+        return field != nullptr ? field->GetUnicodeText() : std::string("<no field>");
+    };
+    const std::string unicode = shown(1);
+    EXPECT_EQ(unicode.rfind("\xC5\x81", 0), 0u) << unicode;
+    EXPECT_EQ(unicode.find('^'), std::string::npos) << unicode;
+    EXPECT_EQ(UTF32ToUTF8(UTF8ToUTF32(unicode)), unicode) << "cut inside a letter";
+    EXPECT_EQ(shown(0).rfind("IMG", 0), 0u) << shown(0);
+    delete strip;
+    getMyPreviewPrefs()->showFileNames = 0;
 }
 
 // The cells' pictures are shown and drawn one by one; Escape (or Command-period) asks with alert 1036, and its

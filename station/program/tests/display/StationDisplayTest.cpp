@@ -8,14 +8,17 @@
 #include "platform/cocoa/NSBundle.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TViewServer.h"
+#include "platform/processes/Processes.h"
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/testsupport/DisplayFixture.h"
 #include "platform/qt/testsupport/ModalScript.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "platform/testing/XvfbDisplay.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -24,8 +27,13 @@
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "prefs/StartSittingPrefs.h"
+#include "prefspanels/TOutputPreferences.h"
+#include "prefspanels/TPreferencesWindow.h"
+#include "station/app/LayoutEntryPoints.h"
+#include "station/app/ProcessLookup.h"
 #include "station/app/SettingsCommand.h"
 #include "station/app/SettingsFileCommands.h"
+#include "station/app/ShellGlobals.h"
 #include "station/app/StartUpSplash.h"
 #include "station/app/StationClasses.h"
 #include "station/app/TNelv2000Application.h"
@@ -33,6 +41,8 @@
 #include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/TDesignWindow.h"
+#include "station/editor/TLayoutView.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -41,6 +51,7 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
+#include "station/layout/TLayoutObject.h"
 #include "station/layoutkeying/ChromaKeyLargePreview.h"
 #include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/orders/SchoolPhotographyView.h"
@@ -58,11 +69,16 @@
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -71,6 +87,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +280,27 @@ protected:
         EXPECT_TRUE(taken) << hot.GetNumberOfFiles();
         return taken ? preview : nullptr;
     }
+    // The keys end the sitting in the preview window; the question about its pictures (window 'eras', posed inside
+    // the key's event, so watched from a timer) is answered by keeping them. True when the keys were typed and
+    // `done` came about.
+    bool EndTheSittingKeepingThePictures(const std::string& keys, const std::function<bool()>& done) {
+        pid_t keep = -1;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
+                keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
+        });
+        watch.start();
+        const bool ended = kDriver.RunXdotool(displaytest::KeyArgs(keys)) && kDriver.ServeUntil(done);
+        watch.stop();
+        return kDriver.FinishXdotool(keep, {}) && ended;
+    }
+    // Escape in the preview window goes back to the start window, the sitting's pictures kept.
+    bool EscapeKeepingThePictures(TPreviewImageWindow& preview) {
+        preview.Select();
+        return EndTheSittingKeepingThePictures("Escape", [this] { return Shown(GetStartWindow()); });
+    }
     // The thumbnail window's strip of pictures, or null.
     static TN_UPThumbNailView* ThumbnailStrip() {
         TWindow* thumbnails = FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"));
@@ -275,26 +313,36 @@ protected:
         return menu != nullptr && kDriver.RunXdotool(ClickAt(menu->mapToGlobal(menu->actionGeometry(item).center())));
     }
 
+    // A template of one picture frame on a page of that size in the templates folder, a layout file of the editor's
+    // type; its file, unnamed when it could not be made.
+    static FSSpec TemplateOfOneFrame(const char* name, SInt32 width, SInt32 height) {
+        CList_AC objects;
+        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
+        tLayoutPage page;
+        page.pageWidth = width;
+        page.pageHeight = height;
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, page, objects);
+        DeleteLayoutObjectList(&objects);
+        FSSpec layout{};
+        if (FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID, CStr255_AC(name), &layout) != fnfErr ||
+            FSpCreate(&layout, kLayoutFileCreator, FOUR_CHAR_CODE("tmpl"), 0) != noErr)
+            return {};
+        const std::optional<fs::path> path = files::SpecPath(layout);
+        if (!path)
+            return {};
+        std::ofstream(*path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
+                   std::streamsize(stream.GetBuffer().size()));
+        return layout;
+    }
     // Packages of one print each on a dye-sublimation printer's canvas 1 with a one-picture template, printed in the
-    // background into a spool folder without questions; the spool folder, empty when it could not be set up.
-    fs::path PackagesPrintedIntoASpool(const std::vector<const char*>& names) {
+    // background into a spool folder (by default one of the test's own) without questions; the spool folder, empty
+    // when it could not be set up.
+    fs::path PackagesPrintedIntoASpool(const std::vector<const char*>& names, fs::path spool = {}) {
         const char* templateName = "Portrait template";
-        {
-            CList_AC objects;
-            objects.InsertLast(
-                TImageObject::New(CLongRect_AC(Long2Fix(10), Long2Fix(10), Long2Fix(290), Long2Fix(422))));
-            tLayoutPage page;
-            page.pageWidth = 300;
-            page.pageHeight = 432;
-            CBufferStream_AC stream;
-            WriteLayoutFile(&stream, page, objects);
-            DeleteLayoutObjectList(&objects);
-            std::ofstream out(fTemp.path() / "Applications" / ("TEMPLATES FOLDER " + std::string("\xC6\x92")) /
-                                  templateName,
-                              std::ios::binary);
-            out.write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
-                      std::streamsize(stream.GetBuffer().size()));
-        }
+        if (TemplateOfOneFrame(templateName, 300, 432).name[0] == 0)
+            return {};
         tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
         if (canvases == nullptr || !SpecifyPackageFile())
             return {};
@@ -314,7 +362,8 @@ protected:
             if (!writePackage(package, SInt16(GetNumberOfPackages() + 1), true))
                 return {};
         }
-        const fs::path spool = fTemp.path() / "spool";
+        if (spool.empty())
+            spool = fTemp.path() / "spool";
         fs::create_directories(spool);
         FSSpec spoolSpec{};
         SInt32 spoolID = 0;
@@ -331,17 +380,22 @@ protected:
         getMyPrintingPrefs()->askPackageNumber = 0;
         return spool;
     }
+    // The files of a folder that are whole: no sidecar or other hidden file, none still being written under its
+    // temporary name.
+    static std::vector<fs::path> WholeFilesIn(const fs::path& folder) {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.rfind('.', 0) != 0 && name.rfind("TempFile", 0) != 0 &&
+                name.rfind("Tempfile", 0) != 0)
+                found.push_back(entry.path());
+        }
+        return found;
+    }
     // The job files in the spool folder's print-jobs folder.
     static int JobCount(const fs::path& spool) {
-        int count = 0;
-        std::error_code error;
-        for (const auto& entry :
-             fs::directory_iterator(spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4"), error)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("._", 0) != 0 && name.rfind("TempFile", 0) != 0)
-                ++count;
-        }
-        return count;
+        return int(WholeFilesIn(spool / files::MacNameToDiskName("PRINT JOBS FOLDER \xC4")).size());
     }
     TempFolder fTemp;
     std::unique_ptr<files::ScopedFolderRegistry> fRegistry;
@@ -569,22 +623,10 @@ TEST_F(StationOnTheDisplay, TheFileMenuSavesTheListsPicturesIntoTheImagesFolder)
 
     // Back to the start window (Command-0), keeping the pictures when asked (window 'eras', posed inside the key's
     // event, so watched from a timer): the start's file menu is in the bar again.
-    pid_t keep = -1;
-    QTimer watch;
-    watch.setInterval(50);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
-            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
-    });
-    watch.start();
-    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
-    EXPECT_TRUE(kDriver.ServeUntil([&] {
+    EXPECT_TRUE(EndTheSittingKeepingThePictures("ctrl+0", [&] {
         return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr && Shown(GetStartWindow()) &&
                !barHasTheWorkingFileMenu() && GetMenuHandle(2) != nullptr;
     })) << "the working windows' file menu stayed after the preview window";
-    watch.stop();
-    if (keep > 0)
-        waitpid(keep, nullptr, 0);
     EXPECT_TRUE(fs::exists(pictures / "p1.jpg")) << "kept";
     *folders = saved;
 }
@@ -765,26 +807,15 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-7-found-by-time.png"));
 
-    // Ending the sitting closes the school window with the preview window.
-    pid_t keep = -1;
-    QTimer erase;
-    erase.setInterval(50);
-    QObject::connect(&erase, &QTimer::timeout, [&] {
-        if (TWindow* ask = FindWindowWithIdentifier(FOUR_CHAR_CODE("eras")); keep < 0 && Shown(ask))
-            keep = displaytest::SpawnXdotool(ClickView(*ask, "main"));
-    });
-    erase.start();
-    // The question about the sitting's pictures opens under the school palette, which steps aside for it; the
-    // camera's copy in the hot folder is gone, as a camera's card is taken out.
+    // Ending the sitting closes the school window with the preview window. The question about the sitting's
+    // pictures opens under the school palette, which steps aside for it; the camera's copy in the hot folder is
+    // gone, as a camera's card is taken out.
     schoolWindow->Show(false, true);
     fs::remove(hotFolder / "IMG_0001.JPG");
     preview->Select();
-    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("ctrl+0")));
-    EXPECT_TRUE(kDriver.ServeUntil([&] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr; }))
-        << "Command-0 did not end the sitting";
-    erase.stop();
-    if (keep > 0)
-        waitpid(keep, nullptr, 0);
+    EXPECT_TRUE(EndTheSittingKeepingThePictures("ctrl+0", [] {
+        return FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")) == nullptr;
+    })) << "Command-0 did not end the sitting";
     setSchoolDateWindow({});
     EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("spho")), nullptr) << "the school window closes with the sitting";
 }
@@ -1195,6 +1226,498 @@ TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrints
     queue->Close();
     EXPECT_FALSE(queue->IsShown());
     EXPECT_EQ(gPrintQueueWindow, queue) << "kept for the rest of the run";
+}
+
+namespace {
+
+// The environment of the programs the station or the test starts beside it, set for the test and put back after:
+// one home, one runtime folder (their locks and command sockets) and one folder registry (the folder numbers the
+// job files name) with the test.
+class SiblingEnvironment {
+public:
+    explicit SiblingEnvironment(const fs::path& root) {
+        for (const char* folder : {"home", "config", "state", "run"})
+            fs::create_directories(root / folder);
+        fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+        Set("HOME", root / "home");
+        Set("XDG_CONFIG_HOME", root / "config");
+        Set("XDG_STATE_HOME", root / "state");
+        Set("XDG_RUNTIME_DIR", root / "run");
+        Set("NELV_FOLDER_REGISTRY", root / "registry" / "folder-ids");
+    }
+    ~SiblingEnvironment() {
+        for (auto it = fSaved.rbegin(); it != fSaved.rend(); ++it)
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+    }
+    SiblingEnvironment(const SiblingEnvironment&) = delete;
+    SiblingEnvironment& operator=(const SiblingEnvironment&) = delete;
+
+private:
+    void Set(const char* name, const fs::path& value) {
+        const char* before = getenv(name);
+        fSaved.emplace_back(name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
+        setenv(name, value.c_str(), 1);
+    }
+    std::vector<std::pair<std::string, std::optional<std::string>>> fSaved;
+};
+
+// The print processor the station launched and the print center's demonstration the test started, ended however
+// the test ends: the processor by its quit command, the demonstration by SIGTERM.
+struct SiblingPrograms {
+    pid_t center = -1;
+    bool End(const displaytest::Driver& driver) {
+        const std::string processor = processes::ProgramNameOfSignature(kProcessorSignature);
+        if (processes::IsProgramRunning(processor))
+            ipc::SendCommand(processes::CommandSocketOf(processor), ipc::AppleEvent{"aevt", "quit", std::nullopt}, 5);
+        if (center > 0)
+            kill(center, SIGTERM);
+        int status = 0;
+        const bool ended = driver.ServeUntil([&] {
+            if (center > 0 && waitpid(center, &status, WNOHANG) == center)
+                center = -1;
+            return center < 0 && !processes::IsProgramRunning(processor);
+        });
+        return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    ~SiblingPrograms() {
+        if (center > 0) {
+            kill(center, SIGKILL);
+            waitpid(center, nullptr, 0);
+        }
+    }
+};
+
+// True once `condition` has held for a moment on end, so that what it shows has been drawn.
+std::function<bool()> HeldFor(std::function<bool()> condition, std::chrono::milliseconds hold = 400ms) {
+    auto since = std::make_shared<std::optional<std::chrono::steady_clock::time_point>>();
+    return [condition = std::move(condition), since, hold] {
+        if (!condition()) {
+            since->reset();
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!*since)
+            *since = now;
+        return now - **since >= hold;
+    };
+}
+
+// The navigation dialog on the screen, or null.
+QFileDialog* ShownFileDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget);
+            dialog != nullptr && dialog->objectName() == "NavDialog" && displaytest::ShownOnDisplay(dialog))
+            return dialog;
+    return nullptr;
+}
+
+// The middle of a file's row in the dialog's shown list, on the screen; none while the list lacks it.
+std::optional<QPoint> FileRowInDialog(QFileDialog* dialog, const QString& name) {
+    for (const char* viewName : {"treeView", "listView"}) {
+        auto* view = dialog->findChild<QAbstractItemView*>(QLatin1String(viewName));
+        if (view == nullptr || !view->isVisible())
+            continue;
+        QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root); ++row)
+            if (const QModelIndex index = model->index(row, 0, root); model->data(index).toString() == name)
+                return view->viewport()->mapToGlobal(view->visualRect(index).center());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The operator's day on from the preview's keys: a sitting's package printed with F1 goes through the print
+// processor, which the station launches from its application folder, to the print center's demonstration, whose
+// simulated printer receives the page the processor rendered; back at the start window a settings panel is changed
+// and kept, a template chosen in the utilities' template chooser is changed and saved in the layout editor and is
+// still offered by the chooser after, and the station quits. A screenshot of each step.
+TEST_F(StationOnTheDisplay, TheOperatorsDayPrintsThroughTheProcessorChangesASettingSavesATemplateAndQuits) {
+    const SiblingEnvironment environment(fTemp.path());
+    SiblingPrograms siblings;
+    const fs::path applications = fTemp.path() / "Applications";
+    fs::copy(nelvTestPath("NELV_PROCESSOR_BUNDLE"), applications / "Nelv-Processor.app", fs::copy_options::recursive);
+    const fs::path processorFolder = applications / files::MacNameToDiskName("Nelv-Processor Folder \xC4");
+    const fs::path centerFolder = applications / "Nelv-PrintCenter Folder";
+
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Day Family");
+    ASSERT_NE(hot, nullptr);
+    ASSERT_FALSE(PackagesPrintedIntoASpool({"Portrait"}, processorFolder).empty());
+    getMyPrintServerPrefs()->autoLaunchProcessor = 1;
+    // The day's template, a layout file of the editor's type.
+    FSSpec layout{};
+    ASSERT_EQ(FSMakeFSSpec(gTemplateFSSpec.vRefNum, gTemplateFSSpec.parID, CStr255_AC("Portrait template"), &layout),
+              noErr);
+    FInfo info{};
+
+    // F1 prints package 1: the station launches the processor, which renders the job for the print center.
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetOffscreen() != nullptr;
+    })) << "no picture is shown";
+    preview->Select();
+    const std::string processor = processes::ProgramNameOfSignature(kProcessorSignature);
+    ASSERT_FALSE(processes::IsProgramRunning(processor));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("F1")));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return processes::IsProgramRunning(processor); }))
+        << "the print did not launch the processor";
+    const fs::path toBePrinted = centerFolder / "Jobs To Be Printed";
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return WholeFilesIn(toBePrinted).size() == 1; }))
+        << "the processor did not render the job";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return JobCount(processorFolder) == 0; })) << "the job stayed in the spool";
+    EXPECT_TRUE(WholeFilesIn(processorFolder / files::MacNameToDiskName("UNKNOWN JOBS FOLDER \xC4")).empty());
+    const fs::path page = WholeFilesIn(toBePrinted).front();
+    const auto pageBytes = fs::file_size(page);
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-1-rendered-by-the-processor.png"));
+
+    // The print center's demonstration prints it on a simulated printer of the station's printer kind.
+    std::ofstream(fTemp.path() / "config" / "com.nelv.printcenter.demo.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>spool folder</key>\n\t<string>"
+        << centerFolder.string()
+        << "</string>\n\t<key>deleteJobMode</key>\n\t<integer>1</integer>\n</dict>\n</plist>\n";
+    const fs::path journal = fTemp.path() / "journal.txt";
+    siblings.center = SpawnProgram({nelvTestPath("NELV_PRINTCENTER_DEMO_EXECUTABLE"), "--printers", "1",
+                                    "--printer-type", "1", "--print-seconds", "0.5", "--journal", journal.string()});
+    ASSERT_GT(siblings.center, 0);
+    const auto journalText = [&] {
+        std::ifstream in(journal, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return WholeFilesIn(centerFolder / "Jobs Printed").size() == 1; }))
+        << "the print center did not print the page: " << journalText();
+    // The page's image data (after the header's length, the header and one byte) is what the printer received; the
+    // journal's line may come a moment after the page was moved.
+    const std::string received = "\t" + std::to_string(pageBytes - 12945) + "\t";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return journalText().find(received) != std::string::npos; }))
+        << page << " " << pageBytes << ": " << journalText();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-2-printed-by-the-print-center.png"));
+    EXPECT_TRUE(siblings.End(kDriver)) << "the processor or the print center did not end";
+
+    // Back at the start window, keeping the sitting's pictures (the camera's copies are gone from the hot folder).
+    for (int n = 1; n <= 3; ++n)
+        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    ASSERT_TRUE(EscapeKeepingThePictures(*preview)) << "Escape did not go back to the start window";
+
+    // NELV-X ▸ Settings…: the output-files panel chosen in the list, its crop width typed, OK keeps it.
+    {
+        using Step = displaytest::ModalScript::Step;
+        const auto settings = [] { return dynamic_cast<TPreferencesWindow*>(FindWindowWithIdentifier(ID("pref"))); };
+        const auto width = [&] { return dynamic_cast<TNumberText*>(settings()->FindSubView(ID("hsiz"))); };
+        displaytest::ModalScript script(
+            {Step{HeldFor([&] { return Shown(settings()); }),
+                  [&] {
+                      TPreferencesListView* list = settings()->GetList();
+                      const SInt16 row = list->FindItem("Output Files");
+                      return ClickAt(
+                          fPresenter->ToQt(list->LocalToGlobal(CLongPoint_AC(20, (row - 1) * list->GetRowHeight(1) +
+                                                                                     list->GetRowHeight(1) / 2))
+                                               .ToPoint()));
+                  },
+                  [] { displaytest::SaveScreenshot(kOutput / "day-3-settings.png"); }},
+             Step{HeldFor([&] { return dynamic_cast<TOutputPreferences*>(settings()->GetShownPanel()) != nullptr; }),
+                  [&] { return ClickView(*settings(), "hsiz"); },
+                  {}},
+             Step{[&] { return width() != nullptr && width()->IsTarget(); },
+                  [] {
+                      std::vector<std::string> args = displaytest::KeyArgs("ctrl+a");
+                      for (const std::string& arg : displaytest::TypeArgs("1234", 80))
+                          args.push_back(arg);
+                      return args;
+                  },
+                  {}},
+             Step{HeldFor([&] { return width()->GetText().ToString() == "1234"; }),
+                  [&] { return ClickView(*settings(), "ok  "); },
+                  [] { displaytest::SaveScreenshot(kOutput / "day-4-settings-width-typed.png"); }}},
+            kOutput / "day-settings-stuck.png", [&] {
+                if (TWindow* posed = gApplication->GetModalWindow())
+                    posed->Dismiss(posed->GetCancelItem());
+            });
+        QAction* item = OpenMenuItem("NELV-X", "Settings");
+        ASSERT_NE(item, nullptr) << "the menu has no Settings item";
+        ASSERT_TRUE(ClickItem(item));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return script.finished() && settings() == nullptr; }))
+            << "the settings window stayed at step " << script.step();
+        EXPECT_FALSE(script.failed);
+    }
+    EXPECT_EQ(getMyOutputPrefs()->cropWidth, 1234) << "OK did not keep the typed width";
+
+    // Utilities ▸ Templates…: "Open an Existing Template" offers the day's template, which opens in the editor.
+    using Step = displaytest::ModalScript::Step;
+    const auto chooser = [] { return FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpw")); };
+    const auto openTemplateSteps = [&](const char* shot, std::vector<std::string> (*onTheRow)(QPoint)) {
+        return std::vector<Step>{
+            Step{HeldFor([&] { return Shown(chooser()); }), [&] { return ClickView(*chooser(), "opex"); }, {}},
+            Step{HeldFor([] {
+                     QFileDialog* dialog = ShownFileDialog();
+                     return dialog != nullptr && FileRowInDialog(dialog, "Portrait template").has_value();
+                 }),
+                 [onTheRow] { return onTheRow(*FileRowInDialog(ShownFileDialog(), "Portrait template")); },
+                 [shot] { displaytest::SaveScreenshot(kOutput / shot); }}};
+    };
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "util")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); })) << "the utilities window was not shown";
+    TDesignWindow* editor = nullptr;
+    {
+        displaytest::ModalScript script(
+            openTemplateSteps("day-5-template-offered.png",
+                              [](QPoint row) {
+                                  return displaytest::MoveTo(row, {"click", "--repeat", "2", "--delay", "80", "1"});
+                              }),
+            kOutput / "day-template-stuck.png");
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*gUtilitiesWindow, "tmpl")));
+        EXPECT_TRUE(kDriver.ServeUntil([&] {
+            editor = dynamic_cast<TDesignWindow*>(FindWindowWithIdentifier(kTemplateEditorID));
+            return script.finished() && Shown(editor);
+        })) << "the template did not open in the editor, step "
+            << script.step();
+    }
+    ASSERT_NE(editor, nullptr);
+    TLayoutView* view = editor->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->GetLayoutObjects()->GetSize(), 1);
+    auto* frame = static_cast<TLayoutObject*>(view->GetLayoutObjects()->First());
+    // A click on the frame chooses it, the right arrow moves it a step, Layout ▸ Save saves it.
+    CLongPoint_AC middle(Long2Fix(150), Long2Fix(216));
+    view->Real2ViewPt(middle);
+    ASSERT_TRUE(kDriver.ServeUntil(HeldFor([&] { return Shown(editor); })));
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(view->LocalToGlobal(middle).ToPoint()))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return view->IsObjectSelected(frame); })) << "the click chose no frame";
+    const long left = frame->fBounds.left;
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Right")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return frame->fBounds.left > left; })) << "the arrow did not move the frame";
+    const long moved = frame->fBounds.left;
+    QAction* save = OpenMenuItem("Layout", "Save");
+    ASSERT_NE(save, nullptr) << "the menu bar has no Layout menu with Save";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-6-editor-save.png"));
+    ASSERT_TRUE(ClickItem(save));
+    const auto savedLeft = [&] {
+        CList_AC saved;
+        long savedAt = 0;
+        if (ReadLayoutObjectsFromFileToList(layout, &saved) && saved.GetSize() == 1)
+            savedAt = static_cast<TLayoutObject*>(saved.First())->fBounds.left;
+        DeleteLayoutObjectList(&saved);
+        return savedAt;
+    };
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return savedLeft() == moved; })) << "the moved frame was not saved";
+    ASSERT_EQ(FSpGetFInfo(&layout, &info), noErr);
+    EXPECT_EQ(info.fdType, FOUR_CHAR_CODE("tmpl")) << "the saved template lost its type";
+    EXPECT_EQ(info.fdCreator, kLayoutFileCreator);
+    // Saved, it closes without a question and the utilities window comes back.
+    QAction* close = OpenMenuItem("Layout", "Close Editor");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(ClickItem(close));
+    EXPECT_TRUE(kDriver.ServeUntil([&] {
+        return FindWindowWithIdentifier(kTemplateEditorID) == nullptr && Shown(gUtilitiesWindow);
+    })) << "the editor did not close back to the utilities window";
+    EXPECT_EQ(gApplication->GetModalWindow(), nullptr) << "a saved template was asked about";
+
+    // The chooser offers the saved template still; the dialog is cancelled.
+    {
+        displaytest::ModalScript script(
+            openTemplateSteps("day-7-saved-template-still-offered.png",
+                              [](QPoint) {
+                                  QPushButton* cancel = nullptr;
+                                  if (auto* box = ShownFileDialog()->findChild<QDialogButtonBox*>("buttonBox"))
+                                      cancel = box->button(QDialogButtonBox::Cancel);
+                                  return cancel != nullptr ? ClickAt(cancel->mapToGlobal(cancel->rect().center()))
+                                                           : displaytest::KeyArgs("Escape");
+                              }),
+            kOutput / "day-template-listed-stuck.png");
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*gUtilitiesWindow, "tmpl")));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return script.finished() && ShownFileDialog() == nullptr; }))
+            << "the saved template was not offered, step " << script.step();
+        EXPECT_FALSE(script.failed);
+    }
+    EXPECT_EQ(FindWindowWithIdentifier(kTemplateEditorID), nullptr) << "the cancelled dialog opened nothing";
+
+    // Escape back to the start window, and its quit button, confirmed in alert 1000, ends the day.
+    // Without a window manager no window takes the keys after the dialog: a click into the utilities window gives
+    // it them.
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); }));
+    const CLongRect_AC content = gUtilitiesWindow->GetContentBounds();
+    ASSERT_TRUE(
+        kDriver.RunXdotool(ClickAt(fPresenter->ToQt(Point{SInt16(content.top + 4), SInt16(content.left + 4)}))));
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gUtilitiesWindow == nullptr && Shown(start); }))
+        << "Escape did not return to the start window";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "day-8-start-window.png"));
+    EXPECT_TRUE(AnswerAlertOf(ClickView(*start, "quit"), "day-9-quit-alert.png", [&] { return fStation->IsDone(); }))
+        << "the quit button did not ask in alert 1000 and end the loop";
+}
+
+namespace {
+
+// The station on a laptop's screen of 1366 by 768.
+class StationOnASmallScreen : public StationOnTheDisplay {
+protected:
+    static void SetUpTestSuite() {
+        InstallStationHooks();
+        StartSuite(
+            "station_program_display_tests", [] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar); },
+            "1366x768x24");
+    }
+
+    // The shown windows that do not lie wholly on the screen, below the menu bar unless they carry it or fill the
+    // screen: the framework's frames, title bars included, and the windows Qt shows for them.
+    std::vector<std::string> WindowsOffTheScreen() const {
+        std::vector<std::string> off;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QMenuBar* bar = fPresenter->GetMenuBar().GetBar();
+        QWidget* barWindow = bar != nullptr && bar->isVisible() ? bar->window() : nullptr;
+        const auto allowed = [&](const QWidget* window) {
+            if (window->isFullScreen() || window == barWindow || barWindow == nullptr ||
+                !barWindow->geometry().intersects(screen))
+                return screen;
+            return screen.adjusted(0, barWindow->geometry().bottom() + 1 - screen.top(), 0, 0);
+        };
+        const auto text = [](const QRect& r) {
+            return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+                   std::to_string(r.height());
+        };
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = widget->windowType();
+            if (!widget->isVisible() || widget == barWindow || type == Qt::Popup || type == Qt::ToolTip)
+                continue;
+            if (!allowed(widget).contains(widget->frameGeometry()))
+                off.push_back(widget->objectName().toStdString() + " '" + widget->windowTitle().toStdString() +
+                              "' at " + text(widget->frameGeometry()));
+        }
+        for (TWindow* window : gApplication->GetWindows()) {
+            QWidget* widget = fPresenter->GetWidget(*window);
+            if (!window->IsShown() || widget == nullptr || !widget->isVisible())
+                continue;
+            const CLongRect_AC frame = window->GetStructureBounds();
+            const QRect global(fPresenter->ToQt(Point{SInt16(frame.top), SInt16(frame.left)}),
+                               QSize(int(frame.GetWidth()), int(frame.GetHeight())));
+            // A menu bar the window carries lies above its frame.
+            if (!allowed(widget).contains(widget == barWindow ? global.adjusted(0, -bar->height(), 0, 0) : global))
+                off.push_back("framework window '" + IDToString(window->GetIdentifier()) + "' at " + text(global));
+        }
+        return off;
+    }
+    static std::string IDToString(IDType id) { return {char(id >> 24), char(id >> 16), char(id >> 8), char(id)}; }
+};
+
+} // namespace
+
+// On a screen of 1366 by 768 the station's main windows open wholly on it: the start window, the utilities window,
+// a sitting's preview window with its thumbnail strip and palettes, the settings window and the layout editor;
+// the editor's window, which has a grow box, takes the size the operator gives it. A screenshot of each.
+TEST_F(StationOnASmallScreen, TheMainWindowsLieWhollyOnTheScreenAndTheEditorResizes) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const auto allOnTheScreen = [&](const char* shot) {
+        kDriver.ServeUntil([] { return false; }, 400ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / shot));
+        const std::vector<std::string> off = WindowsOffTheScreen();
+        std::string list;
+        for (const std::string& window : off)
+            list += "\n  " + window;
+        EXPECT_TRUE(off.empty()) << shot << ":" << list;
+    };
+    allOnTheScreen("small-1-start-window.png");
+
+    ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "util")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(gUtilitiesWindow); })) << "the utilities window was not shown";
+    allOnTheScreen("small-2-utilities-window.png");
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::KeyArgs("Escape")));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return gUtilitiesWindow == nullptr && Shown(start); }));
+
+    // The settings window, posed: looked at once it shows, then cancelled.
+    {
+        const auto settings = [] { return FindWindowWithIdentifier(ID("pref")); };
+        std::vector<std::string> off;
+        displaytest::ModalScript script({displaytest::ModalScript::Step{HeldFor([&] { return Shown(settings()); }),
+                                                                        [&] { return ClickView(*settings(), "canc"); },
+                                                                        [&] {
+                                                                            displaytest::SaveScreenshot(
+                                                                                kOutput / "small-3-settings.png");
+                                                                            off = WindowsOffTheScreen();
+                                                                        }}},
+                                        kOutput / "small-settings-stuck.png", [&] {
+                                            if (TWindow* posed = gApplication->GetModalWindow())
+                                                posed->Dismiss(posed->GetCancelItem());
+                                        });
+        QAction* item = OpenMenuItem("NELV-X", "Settings");
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(ClickItem(item));
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return script.finished() && settings() == nullptr; }));
+        EXPECT_EQ(off, std::vector<std::string>{}) << "the settings window";
+    }
+
+    // A sitting's preview window with its thumbnail strip, print toolbar and palettes, the pictures' names under
+    // their thumbnails: a fourth one's in letters Mac OS Roman cannot hold, shown in them.
+    getMyPreviewPrefs()->showFileNames = 1;
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Small Family");
+    ASSERT_NE(hot, nullptr);
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
+    const std::string fourth = "\xC5\x81\xC3\xB3"
+                               "d\xC5\xBA.JPG"; // Łódź.JPG
+    testing_support::WriteBytes(hotFolder / fourth, testing_support::EncodeGrayJPEG(432, 300));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return hot->GetNumberOfFiles() == 4; })) << hot->GetNumberOfFiles();
+    const auto nameUnder = [&](size_t cell) {
+        TN_UPThumbNailView* strip = ThumbnailStrip();
+        TStaticText* name =
+            strip != nullptr && strip->GetCells().size() > cell
+                ? dynamic_cast<TStaticText*>(strip->GetCells()[cell]->FindSubView(FOUR_CHAR_CODE("file")))
+                : nullptr;
+        return name != nullptr ? name->GetUnicodeText() : std::string("<none>");
+    };
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        auto* view = dynamic_cast<TPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        return view != nullptr && view->GetOffscreen() != nullptr && Shown(preview->GetPrintToolbar()) &&
+               Shown(FindWindowWithIdentifier(FOUR_CHAR_CODE("tnwd"))) && nameUnder(3).rfind("\xC5\x81", 0) == 0;
+    })) << "the preview window, its picture, thumbnails or print toolbar are missing; the fourth name: "
+        << nameUnder(3);
+    EXPECT_EQ(nameUnder(3).find('^'), std::string::npos) << nameUnder(3);
+    allOnTheScreen("small-4-preview-window.png");
+    // Back at the start window, the camera's copies gone from the hot folder.
+    for (int n = 1; n <= 3; ++n)
+        fs::remove(hotFolder / ("IMG_000" + std::to_string(n) + ".JPG"));
+    fs::remove(hotFolder / fourth);
+    ASSERT_TRUE(EscapeKeepingThePictures(*preview));
+
+    // The layout editor on a template of the templates folder.
+    const FSSpec layout = TemplateOfOneFrame("Small template", 1500, 1000);
+    ASSERT_NE(layout.name[0], 0);
+    gotoTemplateEditor(FOUR_CHAR_CODE("tmpl"), layout, nullptr);
+    TWindow* editor = nullptr;
+    ASSERT_TRUE(kDriver.ServeUntil([&] {
+        editor = FindWindowWithIdentifier(kTemplateEditorID);
+        return Shown(editor);
+    })) << "the editor did not open";
+    allOnTheScreen("small-5-layout-editor.png");
+    // The operator makes it smaller, as the window manager's grow box does.
+    ASSERT_TRUE(editor->IsResizable());
+    QWidget* widget = fPresenter->GetWidget(*editor);
+    const CLongPoint_AC before = editor->GetSize();
+    const CLongPoint_AC smaller(before.h - 200, before.v - 100);
+    ASSERT_TRUE(kDriver.RunXdotool({"windowsize", "--sync", std::to_string(widget->winId()),
+                                    std::to_string(widget->width() - 200), std::to_string(widget->height() - 100)}));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return editor->GetSize() == smaller; }))
+        << "the editor is " << editor->GetSize().h << " x " << editor->GetSize().v;
+    allOnTheScreen("small-6-layout-editor-resized.png");
 }
 
 // A keyed result of the chroma-key order window edited in the large preview with the mouse: a double click on the
