@@ -168,8 +168,6 @@ void InstallInputAnswers() {
 void InstallStandInsOfPartsNotBuilt() {
     InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
                    [] { SetChromaKeyTemplateEditor([](TView*) {}); });
-    // The school picture day.
-    InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
 }
 
 // The keying window's dialogs start in the chroma-key items folder; the keying views reach the page's pictures.
