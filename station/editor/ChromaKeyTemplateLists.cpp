@@ -76,8 +76,10 @@ OSType FileTypeOf(const FSSpec& file) {
 
 FSSpec CKCategoryFolder(const CStr255_AC& category) {
     const FSSpec templates = StationOneUpTemplatesFolder();
+    // A category's folder is made with its first 31 characters, so a longer name still finds it.
     Str255 name;
-    std::memcpy(name, category.Ptr(), size_t(category.Length()) + 1);
+    name[0] = UInt8(std::min<size_t>(category.Length(), kLongestCategory));
+    std::memcpy(name + 1, category.Ptr() + 1, name[0]);
     const SInt32 id = templates.vRefNum != 0 && !category.IsEmpty() ? findFolder(templates, name) : 0;
     return FSSpec{templates.vRefNum, id > 0 ? id : -1, {0}};
 }
