@@ -294,7 +294,10 @@ void TChromakeyFolderWindow::MoveCKTemplate() {
         return;
     }
     const FSSpec folder = CKCategoryFolder(destination);
-    TFile file(pane->TemplateAt(row));
+    // The list names its templates upper-cased; the file keeps its own name where it goes.
+    FSSpec named = pane->TemplateAt(row);
+    FSMakeFSSpec(named.vRefNum, named.parID, named.name, &named);
+    TFile file(named);
     // The move reports its own failure; a template it could not move stays in the source pane, where it still is.
     if (folder.parID > 0 && myTFileMoveFile(&file, folder.vRefNum, folder.parID) == noErr)
         RemoveFromPanes(row);

@@ -17,6 +17,7 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/TempFolder.h"
+#include "prefspanels/PreferenceAreas.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/tests/ChromaKeyTemplateSupport.h"
 #include "station/input/ThumbnailResources.h"
@@ -316,6 +317,24 @@ TEST_F(ChromaKeyTemplates, ADoubleClickInTheStripChecksTheTemplatesTypeFirst) {
         if (c.opened)
             break;
     }
+}
+
+TEST_F(ChromaKeyTemplates, ThePalettesButtonsDimApplyOpenTheSettingsAndClose) {
+    WriteTyped(fFolders.Category(kDefaultChromaKeyFolderName), "Beach", kCK);
+    auto* palette = OpenWindow<TCKFolderWindow>(kCKTemplatePaletteView);
+    ASSERT_NE(palette, nullptr);
+    // The palette opens on the default category.
+    auto* strip = dynamic_cast<TCKFolderList*>(palette->FindSubView(ID("smpc")));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->GetNumberOfColumns(), 1);
+    Press(*palette, ID("appl"));
+    EXPECT_TRUE(palette->FindSubView(ID("appl"))->IsDimmed());
+    gLastSelectedPreference = 1;
+    Press(*palette, ID("setp"));
+    EXPECT_EQ(gLastSelectedPreference, getItemNumberFromConstant(31));
+    Press(*palette, ID("done"));
+    Serve();
+    EXPECT_FALSE(palette->IsShown());
 }
 
 TEST_F(ChromaKeyTemplates, ANewCategoryIsOneFolderOfAFreeNameThatCanBeAFolder) {
