@@ -337,6 +337,33 @@ TEST_F(ChromaKeyTemplates, ThePalettesButtonsDimApplyOpenTheSettingsAndClose) {
     EXPECT_FALSE(palette->IsShown());
 }
 
+TEST_F(ChromaKeyTemplates, TheTemplateListPaletteOpensOnTheDefaultCategoryAndADoubleClickChooses) {
+    WriteTemplate(fFolders.Category(kDefaultChromaKeyFolderName), "Beach", kRed);
+    for (const SInt16 closeAfterChoice : {0, 1}) {
+        SCOPED_TRACE(closeAfterChoice);
+        getMyNewOneUpPrefs()->closeAfterTemplateChoice = closeAfterChoice;
+        auto* palette = OpenWindow<TChromakeyFolderWindow>(kCKTemplateListPaletteView);
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(palette->GetIdentifier(), ID("cktw"));
+        auto* list = dynamic_cast<TVerticalCKFolderList*>(palette->FindSubView(ID("layo")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->CountTemplates(), 1);
+        EXPECT_EQ(list->GetColWidth(2), 135);
+        CLongRect_AC cell;
+        list->GetCellRect(GridCell(2, 1), cell);
+        CLongPoint_AC at(cell.left + 10, cell.top + 10);
+        EventRecord record{};
+        record.what = mouseDown;
+        TToolboxEvent doubleClick(record, 2);
+        list->DoMouseCommand(at, &doubleClick, CPoint_AC(2, 2));
+        Serve();
+        EXPECT_TRUE(list->IsRowSelected(1));
+        EXPECT_EQ(palette->IsShown(), closeAfterChoice == 0);
+        palette->SetFreeOnClosing(true);
+        palette->Close();
+    }
+}
+
 TEST_F(ChromaKeyTemplates, ANewCategoryIsOneFolderOfAFreeNameThatCanBeAFolder) {
     std::ofstream(fTemp.path() / "CK Templates" / "Loose File") << "x";
     auto* window = OpenWindow<TChromakeyFolderWindow>(kCKCategoriesWindowView);
