@@ -8,7 +8,11 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CList_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TWindow.h"
 #include "prefs/OneUpPrefs.h"
+#include "station/editor/ChromaKeyTemplates.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace cktemplatetest {
 
@@ -102,6 +107,42 @@ inline void WriteTemplate(const fs::path& folder, const std::string& name, RGBCo
     std::ofstream(folder / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetBuffer().size()));
     SetType(folder, name, type);
+}
+
+// The names of a pane's templates, in its order.
+inline std::vector<std::string> Names(TChromakeyFolderContentsView& pane) {
+    std::vector<std::string> names;
+    for (SInt16 row = 1; row <= pane.CountTemplates(); ++row)
+        names.push_back(
+            std::string(reinterpret_cast<const char*>(pane.TemplateAt(row).name + 1), pane.TemplateAt(row).name[0]));
+    return names;
+}
+
+// The pop-up's item of that text chosen, as the operator's choice reports it to the window.
+inline void ChooseItem(TWindow& window, IDType popupID, const std::string& text) {
+    auto* popup = dynamic_cast<TPopup*>(window.FindSubView(popupID));
+    ASSERT_NE(popup, nullptr);
+    for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
+        CStr255_AC shown;
+        popup->GetItemText(item, shown);
+        if (shown.ToString() == text) {
+            popup->SetCurrentItem(item, true);
+            window.DoEvent(mPopupHit, popup, nullptr);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << text;
+}
+
+// A double click in the cell of the list.
+inline void DoubleClick(TGridView& list, SInt16 column, SInt16 row) {
+    CLongRect_AC cell;
+    list.GetCellRect(GridCell(column, row), cell);
+    CLongPoint_AC at(cell.left + 10, cell.top + 10);
+    EventRecord record{};
+    record.what = mouseDown;
+    TToolboxEvent doubleClick(record, 2);
+    list.DoMouseCommand(at, &doubleClick, CPoint_AC(2, 2));
 }
 
 } // namespace cktemplatetest

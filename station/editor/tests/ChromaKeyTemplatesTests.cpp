@@ -124,26 +124,6 @@ protected:
             },
             std::chrono::steady_clock::now() + std::chrono::seconds(20)));
     }
-    static std::vector<std::string> Names(TChromakeyFolderContentsView& pane) {
-        std::vector<std::string> names;
-        for (SInt16 row = 1; row <= pane.CountTemplates(); ++row)
-            names.push_back(Plain(pane.TemplateAt(row).name));
-        return names;
-    }
-    static void ChooseItem(TWindow& window, IDType popupID, const std::string& text) {
-        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(popupID));
-        ASSERT_NE(popup, nullptr);
-        for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
-            CStr255_AC shown;
-            popup->GetItemText(item, shown);
-            if (shown.ToString() == text) {
-                popup->SetCurrentItem(item, false);
-                window.DoEvent(mPopupHit, popup, nullptr);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << text;
-    }
     static void Press(TWindow& window, IDType button) {
         TView* control = window.FindSubView(button);
         ASSERT_NE(control, nullptr);
@@ -302,13 +282,7 @@ TEST_F(ChromaKeyTemplates, ADoubleClickInTheStripChecksTheTemplatesTypeFirst) {
     for (const auto& c : cases) {
         SetType(fall, "Beach", c.type);
         Messages();
-        CLongRect_AC cell;
-        strip->GetCellRect(GridCell(1, 1), cell);
-        CLongPoint_AC at(cell.left + 10, cell.top + 10);
-        EventRecord record{};
-        record.what = mouseDown;
-        TToolboxEvent doubleClick(record, 2);
-        strip->DoMouseCommand(at, &doubleClick, CPoint_AC(2, 2));
+        DoubleClick(*strip, 1, 1);
         Serve();
         EXPECT_EQ(Messages(), c.opened ? std::vector<std::string>{}
                                        : std::vector<std::string>{"This is not a valid Chromakey Template!"});
@@ -349,13 +323,7 @@ TEST_F(ChromaKeyTemplates, TheTemplateListPaletteOpensOnTheDefaultCategoryAndADo
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->CountTemplates(), 1);
         EXPECT_EQ(list->GetColWidth(2), 135);
-        CLongRect_AC cell;
-        list->GetCellRect(GridCell(2, 1), cell);
-        CLongPoint_AC at(cell.left + 10, cell.top + 10);
-        EventRecord record{};
-        record.what = mouseDown;
-        TToolboxEvent doubleClick(record, 2);
-        list->DoMouseCommand(at, &doubleClick, CPoint_AC(2, 2));
+        DoubleClick(*list, 2, 1);
         Serve();
         EXPECT_TRUE(list->IsRowSelected(1));
         EXPECT_EQ(palette->IsShown(), closeAfterChoice == 0);

@@ -83,27 +83,6 @@ protected:
         kDriver.ServeUntil([] { return false; }, 300ms);
         EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / name));
     }
-    static void Choose(TWindow& window, IDType popupID, const std::string& text) {
-        auto* popup = dynamic_cast<TPopup*>(window.FindSubView(popupID));
-        ASSERT_NE(popup, nullptr);
-        for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
-            CStr255_AC shown;
-            popup->GetItemText(item, shown);
-            if (shown.ToString() == text) {
-                popup->SetCurrentItem(item, true);
-                window.DoEvent(mPopupHit, popup, nullptr);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no item " << text;
-    }
-    static std::vector<std::string> Names(TChromakeyFolderContentsView& pane) {
-        std::vector<std::string> names;
-        for (SInt16 row = 1; row <= pane.CountTemplates(); ++row)
-            names.push_back(std::string(reinterpret_cast<const char*>(pane.TemplateAt(row).name + 1),
-                                        pane.TemplateAt(row).name[0]));
-        return names;
-    }
 
     TempFolder fTemp;
     std::optional<OwnTemplateFolders> fFolders;
@@ -121,7 +100,7 @@ TEST_F(ChromaKeyTemplatesDisplayTest, TemplatesAreBrowsedByCategoryChosenAndMove
     Photograph("cktemplates-1-palette-fall.png");
 
     // Another category; a click selects a template's column.
-    Choose(*palette, ID("fold"), "WINTER");
+    ChooseItem(*palette, ID("fold"), "WINTER");
     ASSERT_EQ(strip->GetNumberOfColumns(), 2);
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CellCentre(*strip, 2, 1))));
     EXPECT_TRUE(kDriver.ServeUntil([&] { return strip->IsColumnSelected(2); }, 10s));
@@ -142,7 +121,7 @@ TEST_F(ChromaKeyTemplatesDisplayTest, TemplatesAreBrowsedByCategoryChosenAndMove
                  return list != nullptr && displaytest::ShownOnDisplay(fPresenter->GetWidget(*posed));
              },
              {},
-             [&] { Choose(*posed, ID("fold"), "WINTER"); }},
+             [&] { ChooseItem(*posed, ID("fold"), "WINTER"); }},
             {[&] { return list->GetNumberOfRows() == 2; },
              [&] { return displaytest::ClickAt(CellCentre(*list, 2, 2)); },
              {}},
@@ -172,7 +151,7 @@ TEST_F(ChromaKeyTemplatesDisplayTest, TemplatesAreBrowsedByCategoryChosenAndMove
     auto* source = dynamic_cast<TChromakeyFolderContentsView*>(categories->FindSubView(ID("layo")));
     auto* destination = dynamic_cast<TChromakeyFolderContentsView*>(categories->FindSubView(ID("lay0")));
     ASSERT_TRUE(source != nullptr && destination != nullptr);
-    Choose(*categories, ID("fld2"), "WINTER");
+    ChooseItem(*categories, ID("fld2"), "WINTER");
     ASSERT_EQ(Names(*source), (std::vector<std::string>{"BEACH", "DUNE"}));
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(CellCentre(*source, 2, 1))));
     ASSERT_TRUE(kDriver.ServeUntil([&] { return source->IsRowSelected(1); }, 10s));
