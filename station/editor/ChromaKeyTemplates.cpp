@@ -236,9 +236,9 @@ void TChromakeyFolderWindow::NewCategory() {
             DisplayNormalMessage("This name cannot be a category!");
             continue;
         }
+        // The folder the name would make is the one that must not be there yet.
         FSSpec item{templates.vRefNum, templates.parID, {0}};
-        std::memcpy(item.name, name.Ptr(), std::min<size_t>(name.Length(), 63) + 1);
-        item.name[0] = UInt8(std::min<size_t>(name.Length(), 63));
+        std::memcpy(item.name, folderName, size_t(folderName[0]) + 1);
         if (IsExistingFile(item)) {
             DisplayNormalMessage("Category already exists!");
             continue;

@@ -351,6 +351,9 @@ TEST_F(ChromaKeyTemplates, ANewCategoryIsOneFolderOfAFreeNameThatCanBeAFolder) {
         {"..", {"This name cannot be a category!"}, nullptr},
         {"", {"This name cannot be a category!"}, nullptr},
         {"a/b", {}, "a:b"},
+        // A long name makes its folder of the first 31 letters, which a second long name of them would take.
+        {"A Category Of More Than Thirty-One Letters", {}, "A Category Of More Than Thirty-"},
+        {"A Category Of More Than Thirty-Two Letters", {"Category already exists!"}, nullptr},
     };
     SInt16 items = before;
     for (const Case& c : cases) {
@@ -376,11 +379,11 @@ TEST_F(ChromaKeyTemplates, ANewCategoryIsOneFolderOfAFreeNameThatCanBeAFolder) {
         EXPECT_EQ(popup->GetCurrentItem(), items);
         EXPECT_EQ(pane->CountTemplates(), 0);
     }
-    // Nothing but the two folders was made beside the default category and the loose file.
+    // Nothing but the three folders was made beside the default category and the loose file.
     size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fTemp.path() / "CK Templates"))
         ++entries;
-    EXPECT_EQ(entries, 4u);
+    EXPECT_EQ(entries, 5u);
 }
 
 TEST_F(ChromaKeyTemplates, MovingATemplateNeverLosesOne) {
