@@ -19,6 +19,7 @@
 #include "station/input/ThumbnailResources.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/EventPollHooks.h"
+#include "widgets/InfoBalloons.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
@@ -45,6 +46,7 @@ constexpr SInt16 kNameFont = 3;
 constexpr SInt16 kNameSize = 9;
 constexpr size_t kLongestCategory = 31;
 constexpr size_t kLongestFileName = 63;
+constexpr SInt16 kBalloonPlacement = 9;
 
 // The templates of the folder (a folder reference) in catalogue order; with a progress indicator it shows how far
 // the listing is among the folder's items.
@@ -114,12 +116,33 @@ void TCKFolderList::LoadTemplates(const CStr255_AC& category, bool templatesFold
         DelRowFirst(GetNumberOfRows());
 }
 
+TCKFolderList::~TCKFolderList() {
+    RemoveBalloons();
+}
+
+void TCKFolderList::RemoveBalloons() {
+    for (TBehavior* balloon : fBalloons) {
+        if (gApplication != nullptr)
+            gApplication->RemoveBehavior(balloon);
+        delete balloon;
+    }
+    fBalloons.clear();
+}
+
 void TCKFolderList::SetCategory(const CStr255_AC& category) {
     LoadTemplates(category, false, true);
     InsRowLast(1, kPictureRowHeight);
     InsRowLast(1, kNameRowHeight);
     if (CountGraphics() > 0)
         InsColLast(CountGraphics(), kColumnWidth);
+    RemoveBalloons();
+    for (SInt16 column = 1; column <= CountGraphics() && gApplication != nullptr; ++column) {
+        CStr255_AC name;
+        GetText(GridCell(column, 2), name);
+        auto* balloon = new THGridViewBalloonBehavior(this, GridCell(column, 1), name, kBalloonPlacement);
+        gApplication->AddBehavior(balloon);
+        fBalloons.push_back(balloon);
+    }
     ShowCategoryInPopup(kSourcePopup, category);
     auto* window = dynamic_cast<TCKFolderWindow*>(GetWindow());
     if (auto* popup = window != nullptr ? dynamic_cast<TPopup*>(window->FindSubView(kSourcePopup)) : nullptr)

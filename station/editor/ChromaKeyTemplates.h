@@ -14,6 +14,8 @@
 
 #include <vector>
 
+class TBehavior;
+
 // The category that lists the templates of the main templates folder instead of a category folder.
 inline constexpr const char* kUseTemplateFolder = "UseTemplateFolder";
 
@@ -37,15 +39,19 @@ FSSpec CKCategoryFolder(const CStr255_AC& category);
 // Menu 2040 emptied and filled with the categories; its item count.
 SInt16 FillCKCategoryMenu();
 
-// The horizontal strip: one 70-pixel column per template, its thumbnail above its name. A double click opens the
-// template in the preview window.
+// The horizontal strip: one 70-pixel column per template, its thumbnail above its name, which its hover balloon
+// shows too. A double click opens the template in the preview window.
 class TCKFolderList : public TFolderOverlayList {
 public:
     TCKFolderList() = default;
+    // A copy has no balloons of its own.
     TCKFolderList(const TCKFolderList& other) : TFolderOverlayList(other) {}
+    ~TCKFolderList() override;
     TCKFolderList* Clone() const override { return new TCKFolderList(*this); }
 
+    // The balloons of the strip's columns go before the category is loaded, and the strip gets one per template.
     void SetCategory(const CStr255_AC& category) override;
+    size_t CountBalloons() const { return fBalloons.size(); }
     // The template's file preview; one it lacks is rendered from its layout and stored in it first.
     PicHandle GetPictureHandle(const GridCell& cell) override;
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
@@ -60,6 +66,10 @@ protected:
     // The template of that position opened in the preview window; with the
     // palette option set the list's window closes.
     void OpenTemplate(SInt16 position);
+    void RemoveBalloons();
+
+private:
+    std::vector<TBehavior*> fBalloons;
 };
 MA_DECLARE_CLASS(TCKFolderList)
 

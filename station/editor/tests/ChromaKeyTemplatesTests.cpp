@@ -203,6 +203,16 @@ TEST_F(ChromaKeyTemplates, TheListsShapesAndTheLastCategoryTheyLeave) {
         EXPECT_EQ(c.view->GetNumberOfColumns(), c.columns);
         EXPECT_EQ(c.view->GetNumberOfRows(), c.rows);
     }
+    // The strip has one balloon per template, over its thumbnail; another category's replace them.
+    EXPECT_EQ(strip.CountBalloons(), 3u);
+    for (SInt16 column = 1; column <= 3; ++column)
+        EXPECT_EQ(strip.GetCellHelpText(GridCell(column, 1)).ToString(), TextOf(strip, column, 2)) << column;
+    EXPECT_EQ(strip.GetCellHelpText(GridCell(1, 2)).ToString(), "");
+    strip.SetCategory(CStr255_AC(longName.c_str()));
+    EXPECT_EQ(strip.CountBalloons(), 1u);
+    EXPECT_EQ(strip.GetCellHelpText(GridCell(1, 1)).ToString(), "Only");
+    EXPECT_EQ(strip.GetCellHelpText(GridCell(2, 1)).ToString(), "");
+    EXPECT_EQ(contents.CountBalloons(), 0u);
     // A long category is kept cut to 31 letters; its folder was made so.
     contents.SetCategory(CStr255_AC(longName.c_str()));
     EXPECT_EQ(Plain(gLastCategory), longName.substr(0, 31));
