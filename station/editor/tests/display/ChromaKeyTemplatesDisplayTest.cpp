@@ -1,6 +1,7 @@
 // The chroma-key template browser on a real X display (Xvfb) through the display presenter, worked with real input
 // from xdotool: the template palette shows the default category's templates as thumbnails rendered from their
-// pages and another category when its pop-up changes, a click selects a template's column; the selection window,
+// pages and another category when its pop-up changes, a click selects a template's column and resting over a
+// thumbnail shows its name; the selection window,
 // posed as the preview window poses it, answers the category and the template clicked and opened; in the
 // categories window a template clicked and moved leaves its category for the other. Screenshots of each state go
 // to the test's output folder. Skips where Xvfb or xdotool is missing.
@@ -17,6 +18,8 @@
 #include "station/layout/LayoutClasses.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/WidgetClasses.h"
+
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,11 @@ TEST_F(ChromaKeyTemplatesDisplayTest, TemplatesAreBrowsedByCategoryChosenAndMove
     EXPECT_TRUE(kDriver.ServeUntil([&] { return strip->IsColumnSelected(2); }, 10s));
     palette->UpdateWindow();
     Photograph("cktemplates-2-palette-winter-selected.png");
+    // Resting over a thumbnail shows its template's name.
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(CellCentre(*strip, 1, 1))));
+    EXPECT_TRUE(kDriver.ServeUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Ice"; }, 10s))
+        << QToolTip::text().toStdString();
+    Photograph("cktemplates-2b-palette-balloon.png");
     palette->SetFreeOnClosing(true);
     palette->Close();
 
