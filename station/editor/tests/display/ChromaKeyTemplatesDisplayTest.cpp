@@ -1,10 +1,9 @@
 // The chroma-key template browser on a real X display (Xvfb) through the display presenter, worked with real input
 // from xdotool: the template palette shows the default category's templates as thumbnails rendered from their
 // pages and another category when its pop-up changes, a click selects a template's column and resting over a
-// thumbnail shows its name; the selection window,
-// posed as the preview window poses it, answers the category and the template clicked and opened; in the
-// categories window a template clicked and moved leaves its category for the other. Screenshots of each state go
-// to the test's output folder. Skips where Xvfb or xdotool is missing.
+// thumbnail shows its name; the selection window, posed as the preview window poses it, answers the category and
+// the template clicked and opened; in the categories window a template clicked and moved leaves its category for
+// the other. Screenshots of each state go to the test's output folder. Skips where Xvfb or xdotool is missing.
 #include "foundation/ShellCalls.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TViewServer.h"
