@@ -121,11 +121,12 @@ TCKFolderList::~TCKFolderList() {
 }
 
 void TCKFolderList::RemoveBalloons() {
-    for (TBehavior* balloon : fBalloons) {
-        if (gApplication != nullptr)
-            gApplication->RemoveBehavior(balloon);
-        delete balloon;
-    }
+    for (const CHandlerRef_AC<TBehavior>& kept : fBalloons)
+        if (TBehavior* balloon = kept.Get()) {
+            if (gApplication != nullptr)
+                gApplication->RemoveBehavior(balloon);
+            delete balloon;
+        }
     fBalloons.clear();
 }
 

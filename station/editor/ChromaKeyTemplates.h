@@ -8,13 +8,12 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStr255_AC.h"
+#include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TWindow.h"
 #include "station/editor/OverlayBrowsers.h"
 #include "widgets/TAlignWindow.h"
 
 #include <vector>
-
-class TBehavior;
 
 // The category that lists the templates of the main templates folder instead of a category folder.
 inline constexpr const char* kUseTemplateFolder = "UseTemplateFolder";
@@ -69,7 +68,8 @@ protected:
     void RemoveBalloons();
 
 private:
-    std::vector<TBehavior*> fBalloons;
+    // Added to the application object, which frees any still there when it goes.
+    std::vector<CHandlerRef_AC<TBehavior>> fBalloons;
 };
 MA_DECLARE_CLASS(TCKFolderList)
 

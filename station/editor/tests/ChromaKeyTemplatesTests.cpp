@@ -23,11 +23,13 @@
 #include "station/input/ThumbnailResources.h"
 #include "station/layout/LayoutClasses.h"
 #include "widgets/FieldFormatting.h"
+#include "widgets/InfoBalloons.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WidgetClasses.h"
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -213,6 +215,17 @@ TEST_F(ChromaKeyTemplates, TheListsShapesAndTheLastCategoryTheyLeave) {
     EXPECT_EQ(strip.GetCellHelpText(GridCell(1, 1)).ToString(), "Only");
     EXPECT_EQ(strip.GetCellHelpText(GridCell(2, 1)).ToString(), "");
     EXPECT_EQ(contents.CountBalloons(), 0u);
+    // A strip that outlives the application object leaves the balloons it freed to it.
+    {
+        auto late = std::make_unique<TCKFolderList>();
+        late->SetCategory(CStr255_AC("FALL"));
+        EXPECT_EQ(late->CountBalloons(), 3u);
+        for (TBehavior* behaviour : std::vector<TBehavior*>(fApp->GetBehaviors()))
+            if (dynamic_cast<THGridViewBalloonBehavior*>(behaviour) != nullptr) {
+                fApp->RemoveBehavior(behaviour);
+                delete behaviour;
+            }
+    }
     // A long category is kept cut to 31 letters; its folder was made so.
     contents.SetCategory(CStr255_AC(longName.c_str()));
     EXPECT_EQ(Plain(gLastCategory), longName.substr(0, 31));
