@@ -20,6 +20,7 @@
 #include "prefspanels/PreferenceAreas.h"
 #include "station/editor/EditorClasses.h"
 #include "station/editor/tests/ChromaKeyTemplateSupport.h"
+#include "station/editor/tests/RecordingProgress.h"
 #include "station/input/ThumbnailResources.h"
 #include "station/layout/LayoutClasses.h"
 #include "widgets/FieldFormatting.h"
@@ -54,21 +55,7 @@ std::string TextOf(TGridView& list, SInt16 column, SInt16 row) {
     return text.ToString();
 }
 
-// The one progress indicator, recording what it is asked.
-class RecordingProgress : public TMyProgressIndicator {
-public:
-    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
-        fStarts.push_back({max, windowID, title.ToString()});
-    }
-    void Stop() override { ++fStops; }
-    struct Started {
-        long max;
-        SInt16 window;
-        std::string title;
-    };
-    std::vector<Started> fStarts;
-    int fStops = 0;
-};
+using editortest::RecordingProgress;
 
 class ChromaKeyTemplates : public FrameworkFixture {
 protected:
@@ -125,6 +112,24 @@ protected:
                 return true;
             },
             std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    }
+    // The categories window with those categories in its panes, and no message shown yet.
+    struct CategoriesWindow {
+        TChromakeyFolderWindow* window = nullptr;
+        TChromakeyFolderContentsView* source = nullptr;
+        TChromakeyFolderContentsView* destination = nullptr;
+    };
+    CategoriesWindow OpenCategories(const std::string& source, const std::string& destination) {
+        CategoriesWindow opened;
+        opened.window = OpenWindow<TChromakeyFolderWindow>(kCKCategoriesWindowView);
+        if (opened.window == nullptr)
+            return opened;
+        opened.source = dynamic_cast<TChromakeyFolderContentsView*>(opened.window->FindSubView(ID("layo")));
+        opened.destination = dynamic_cast<TChromakeyFolderContentsView*>(opened.window->FindSubView(ID("lay0")));
+        ChooseItem(*opened.window, ID("fold"), source);
+        ChooseItem(*opened.window, ID("fld2"), destination);
+        Messages();
+        return opened;
     }
     static void Press(TWindow& window, IDType button) {
         TView* control = window.FindSubView(button);
@@ -415,16 +420,10 @@ TEST_F(ChromaKeyTemplates, MovingATemplateNeverLosesOne) {
         WriteTyped(fFolders.Category(fallen), name, kCK);
     WriteTyped(fFolders.Category("Winter"), "Beach", kCK);
     WriteTyped(fFolders.Category("Winter"), "Snow", kCK);
-    auto* window = OpenWindow<TChromakeyFolderWindow>(kCKCategoriesWindowView);
-    ASSERT_NE(window, nullptr);
-    auto* source = dynamic_cast<TChromakeyFolderContentsView*>(window->FindSubView(ID("layo")));
-    auto* destination = dynamic_cast<TChromakeyFolderContentsView*>(window->FindSubView(ID("lay0")));
-    ASSERT_TRUE(source != nullptr && destination != nullptr);
+    const auto [window, source, destination] = OpenCategories("FALL", "FALL");
+    ASSERT_TRUE(window != nullptr && source != nullptr && destination != nullptr);
 
     // Nothing selected, then the same category on both sides.
-    ChooseItem(*window, ID("fold"), "FALL");
-    ChooseItem(*window, ID("fld2"), "FALL");
-    Messages();
     window->MoveCKTemplate();
     source->SelectCell(GridCell(1, 1), false, false, true);
     window->MoveCKTemplate();
@@ -459,14 +458,8 @@ TEST_F(ChromaKeyTemplates, MovingATemplateNeverLosesOne) {
 TEST_F(ChromaKeyTemplates, DeletingATemplateLeavesBothPanesPointingAtTheRightFiles) {
     for (const char* name : {"A1", "A2", "A3", "A4", "A5"})
         WriteTyped(fFolders.Category("Fall"), name, kCK);
-    auto* window = OpenWindow<TChromakeyFolderWindow>(kCKCategoriesWindowView);
-    ASSERT_NE(window, nullptr);
-    auto* source = dynamic_cast<TChromakeyFolderContentsView*>(window->FindSubView(ID("layo")));
-    auto* destination = dynamic_cast<TChromakeyFolderContentsView*>(window->FindSubView(ID("lay0")));
-    ASSERT_TRUE(source != nullptr && destination != nullptr);
-    ChooseItem(*window, ID("fold"), "FALL");
-    ChooseItem(*window, ID("fld2"), "FALL");
-    Messages();
+    const auto [window, source, destination] = OpenCategories("FALL", "FALL");
+    ASSERT_TRUE(window != nullptr && source != nullptr && destination != nullptr);
     Press(*window, ID("dele"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Nothing Selected!"});
 
