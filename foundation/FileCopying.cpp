@@ -262,6 +262,13 @@ OSErr CreateUniqueFSSpecNew(FSSpec& destination, OSType creator, OSType fileType
                 err = dupFNErr; // every candidate is taken: nothing is overwritten
             else
                 err = GetValidFileFSSpec(CStr255_AC(copy.name), copy, true, true);
+            // The copy under its free name is of the source's type and creator, as one under the name asked is.
+            FInfo info{};
+            if (err == noErr && FSpGetFInfo(&copy, &info) == noErr) {
+                info.fdType = fileType;
+                info.fdCreator = creator;
+                FSpSetFInfo(&copy, &info);
+            }
             if (err == noErr)
                 destination = copy;
         }

@@ -36,3 +36,22 @@ TShowBCImageBalloonBehavior::TShowBCImageBalloonBehavior(TView* view, SInt16 pla
 
 TOverlayShowBalloonBehavior::TOverlayShowBalloonBehavior(TView* view, const CStr255_AC& text, SInt16 placement)
     : TShowBalloonBehavior(view, 0, -1, placement), fText(text) {}
+
+THGridViewBalloonBehavior::THGridViewBalloonBehavior(TGridView* grid, const GridCell& cell, const CStr255_AC& text,
+                                                     SInt16 placement)
+    : TShowBalloonBehavior(grid, 0, -1, placement), fCell(cell), fText(text) {
+    if (grid != nullptr)
+        grid->SetCellHelpText(fCell, fText);
+}
+
+THGridViewBalloonBehavior::~THGridViewBalloonBehavior() {
+    if (auto* grid = dynamic_cast<TGridView*>(GetView()))
+        grid->SetCellHelpText(fCell, CStr255_AC());
+}
+
+bool THGridViewBalloonBehavior::DoIdle(IdlePhase phase) {
+    auto* grid = dynamic_cast<TGridView*>(GetView());
+    if (phase == idleContinue && grid != nullptr && !(grid->GetCellHelpText(fCell) == fText))
+        grid->SetCellHelpText(fCell, fText);
+    return TBehavior::DoIdle(phase);
+}

@@ -8,6 +8,7 @@
 
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TGridView.h"
 #include "platform/macapp/TView.h"
 
 class TShowBalloonBehavior : public TBehavior {
@@ -56,6 +57,23 @@ public:
     CStr255_AC GetInfoString() const override { return fText; }
 
 private:
+    CStr255_AC fText;
+};
+
+// A balloon of one cell of a grid (a strip's thumbnail): the text given, for that cell only; the rest of the grid
+// keeps its own. The cell has it from the start; it goes with the behaviour.
+class THGridViewBalloonBehavior : public TShowBalloonBehavior {
+public:
+    THGridViewBalloonBehavior(TGridView* grid, const GridCell& cell, const CStr255_AC& text, SInt16 placement);
+    ~THGridViewBalloonBehavior() override;
+    THGridViewBalloonBehavior* Clone() const override { return new THGridViewBalloonBehavior(*this); }
+    CStr255_AC GetInfoString() const override { return fText; }
+    const GridCell& GetCell() const { return fCell; }
+    // On the continuing idle phase, while the grid exists: the cell's balloon is the text.
+    bool DoIdle(IdlePhase phase) override;
+
+private:
+    GridCell fCell;
     CStr255_AC fText;
 };
 

@@ -73,9 +73,13 @@ TEST_F(FileCopyingTest, TakenNamesGetAFreeCopyNameOrAreReplacedWhole) {
     destination = specIn(tree() / "To", "IMG_0001.jpg");
     ASSERT_EQ(copyTheFile(source, destination, false), noErr);
     EXPECT_EQ(nameOf(destination), "IMG_0001 copy 1.jpg");
+    FInfo copied{};
+    ASSERT_EQ(FSpGetFInfo(&destination, &copied), noErr);
+    EXPECT_EQ(+copied.fdType, FOUR_CHAR_CODE("JPEG"));
+    EXPECT_EQ(+copied.fdCreator, FOUR_CHAR_CODE("HVKz"));
     destination = specIn(tree() / "To", "IMG_0001.jpg");
     ASSERT_EQ(copyTheFile(source, destination, true), noErr);
-    FInfo copied{};
+    copied = FInfo{};
     ASSERT_EQ(FSpGetFInfo(&destination, &copied), noErr);
     EXPECT_EQ(+copied.fdType, FOUR_CHAR_CODE("JPEG"));
     EXPECT_EQ(+copied.fdCreator, FOUR_CHAR_CODE("HVKz"));

@@ -334,6 +334,32 @@ void TGridView::ScrollSelectionIntoView(bool redraw) {
     RevealRect(rect, CLongPoint_AC(rect.GetWidth(), rect.GetHeight()), redraw);
 }
 
+void TGridView::SetCellHelpText(const GridCell& cell, const CStr255_AC& text) {
+    if (text.Length() == 0)
+        fCellHelp.erase(Key(cell));
+    else
+        fCellHelp[Key(cell)] = text;
+}
+
+CStr255_AC TGridView::GetCellHelpText(const GridCell& cell) const {
+    const auto found = fCellHelp.find(Key(cell));
+    return found != fCellHelp.end() ? found->second : CStr255_AC();
+}
+
+bool TGridView::GetHelpBalloonAtPoint(const CLongPoint_AC& local, CStr255_AC& text, CLongRect_AC& area) {
+    GridCell cell;
+    const auto found = IdentifyPoint(local, cell) ? fCellHelp.find(Key(cell)) : fCellHelp.end();
+    if (found == fCellHelp.end())
+        return TControl::GetHelpBalloonAtPoint(local, text, area);
+    CLongRect_AC rect, visible;
+    GetCellRect(cell, rect);
+    GetVisibleExtent(visible);
+    rect = rect & visible;
+    text = found->second;
+    area = CLongRect_AC(LocalToWindow(rect.GetTopLeft()), LocalToWindow(rect.GetBotRight()));
+    return true;
+}
+
 void TGridView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
     if (!IsEnabledInTree())
         return;

@@ -9,6 +9,7 @@
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TTracker.h"
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -82,6 +83,12 @@ public:
     // Scrolls the nearest scroller so that the first selected cell shows.
     void ScrollSelectionIntoView(bool redraw);
 
+    // Help balloons of single cells (an empty text takes the cell's away): over a cell with one it is the
+    // grid's balloon, elsewhere the grid's own help text is.
+    void SetCellHelpText(const GridCell& cell, const CStr255_AC& text);
+    CStr255_AC GetCellHelpText(const GridCell& cell) const;
+    bool GetHelpBalloonAtPoint(const CLongPoint_AC& local, CStr255_AC& text, CLongRect_AC& area) override;
+
 private:
     friend class TCellSelectCommand;
     using CellSet = std::set<std::pair<SInt16, SInt16>>; // (row, column)
@@ -99,6 +106,7 @@ private:
     SInt16 fRowHeight = 16;
     SInt16 fColumnWidth = 100;
     CellSet fSelection;
+    std::map<std::pair<SInt16, SInt16>, CStr255_AC> fCellHelp; // (row, column)
 };
 
 class TTextGridView : public TGridView {

@@ -198,6 +198,14 @@ void TView::GetAdornExtent(CLongRect_AC& extent) const {
     GetExtent(extent);
 }
 
+bool TView::GetHelpBalloonAtPoint(const CLongPoint_AC&, CStr255_AC& text, CLongRect_AC& area) {
+    if (fHelpText.Length() == 0)
+        return false;
+    text = fHelpText;
+    area = VisibleInWindow();
+    return true;
+}
+
 CLongRect_AC TView::VisibleInWindow() const {
     CLongRect_AC extent;
     GetExtent(extent);

@@ -184,6 +184,9 @@ public:
     // empty for none. A view without one shows its nearest enclosing view's.
     void SetHelpText(const CStr255_AC& text) { fHelpText = text; }
     const CStr255_AC& GetHelpText() const { return fHelpText; }
+    // The help balloon at a point of the view (its own coordinates): the text and the area (window coordinates)
+    // while which it stays; false where the view has none. The base answers its help text over its visible part.
+    virtual bool GetHelpBalloonAtPoint(const CLongPoint_AC& local, CStr255_AC& text, CLongRect_AC& area);
 
     // The free number of the view description.
     long GetUserArea() const { return fUserArea; }

@@ -190,14 +190,10 @@ TView* TWindow::DeepestViewAt(const CLongPoint_AC& inWindow) {
 }
 
 bool TWindow::GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area) {
-    TView* found = DeepestViewAt(inWindow);
-    while (found != nullptr && found->GetHelpText().Length() == 0)
-        found = found->GetSuperView();
-    if (found == nullptr)
-        return false;
-    text = found->GetHelpText();
-    area = found->VisibleInWindow();
-    return true;
+    for (TView* view = DeepestViewAt(inWindow); view != nullptr; view = view->GetSuperView())
+        if (view->GetHelpBalloonAtPoint(view->WindowToLocal(inWindow), text, area))
+            return true;
+    return false;
 }
 
 bool TWindow::GetProxyFile(FSSpec& file) const {

@@ -46,7 +46,7 @@ void StandInOpenLayoutFile(unsigned long, SInt16, const FSSpec&, TWindow*) {
 }
 // Where no renderer is installed (the station installs the layout editor's), no thumbnail is rendered.
 void StandInThumbnail(TFile*) {}
-// FIXME: the chroma-key browser's file list is not built; until it is, no template counts as selected.
+// Where no browser list is installed (the station installs the editor's), no template counts as selected.
 CStr255_AC StandInSelection(TWindow&) {
     return CStr255_AC();
 }

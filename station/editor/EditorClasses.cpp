@@ -2,6 +2,7 @@
 
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "station/editor/CanvasEditWindow.h"
+#include "station/editor/ChromaKeyTemplates.h"
 #include "station/editor/OverlayBrowsers.h"
 #include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
@@ -58,6 +59,7 @@ void RegisterEditorClasses() {
     RegisterPackageWindowClasses();
     RegisterCanvasWindowClasses();
     RegisterOverlayFolderClasses();
+    RegisterChromaKeyTemplateClasses();
     RegisterOverlayBrowserClasses();
     RegisterClass_TRadioCheckBox();
     RegisterClass_TStyleCluster();

@@ -383,26 +383,30 @@ void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Stop();
     }
-    if (TWindow* window = GetWindow()) {
-        if (auto* popup = dynamic_cast<TPopup*>(window->FindSubView(FOUR_CHAR_CODE("fold")))) {
-            CStr255_AC shown;
-            if (popup->GetCurrentItem() >= 1)
-                popup->GetItemText(popup->GetCurrentItem(), shown);
-            if (shown != category) {
-                const CStr255_AC wanted = Upper(category.Ptr());
-                for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
-                    CStr255_AC text;
-                    popup->GetItemText(item, text);
-                    if (text == wanted) {
-                        popup->SetCurrentItem(item, true);
-                        break;
-                    }
-                }
-            }
-        }
-        Enable(window, kApplyButton, false);
-    }
+    ShowCategoryInPopup(FOUR_CHAR_CODE("fold"), category);
+    Enable(GetWindow(), kApplyButton, false);
     ForceRedraw();
+}
+
+void TFolderOverlayList::ShowCategoryInPopup(IDType popupID, const CStr255_AC& category) {
+    TWindow* window = GetWindow();
+    auto* popup = window != nullptr ? dynamic_cast<TPopup*>(window->FindSubView(popupID)) : nullptr;
+    if (popup == nullptr)
+        return;
+    CStr255_AC shown;
+    if (popup->GetCurrentItem() >= 1)
+        popup->GetItemText(popup->GetCurrentItem(), shown);
+    if (shown == category)
+        return;
+    const CStr255_AC wanted = Upper(category.Ptr());
+    for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
+        CStr255_AC text;
+        popup->GetItemText(item, text);
+        if (text == wanted) {
+            popup->SetCurrentItem(item, true);
+            break;
+        }
+    }
 }
 
 PicHandle TFolderOverlayList::GetPictureHandle(const GridCell& cell) {

@@ -160,6 +160,10 @@ public:
 
 protected:
     bool HasGraphic(SInt16 column) const { return column >= 1 && column <= CountGraphics(); }
+    const std::vector<FSSpec>& Graphics() const { return fGraphics; }
+    void SetGraphics(std::vector<FSSpec> graphics) { fGraphics = std::move(graphics); }
+    // The window's category pop-up of that identifier shows the category (its upper-cased item), when it has one.
+    void ShowCategoryInPopup(IDType popupID, const CStr255_AC& category);
 
 private:
     TOverlayView* fOverlayView = nullptr; // not owned

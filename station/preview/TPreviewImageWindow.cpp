@@ -717,7 +717,7 @@ void TPreviewImageWindow::LoadPage(bool& acceptedChoice, CStr255_AC& chosenName,
 
 // The chooser is posed until it is cancelled or a template that exists is accepted.
 bool TPreviewImageWindow::ChooseChromaKeyTemplate(FSSpec& chosen, CStr255_AC& chosenName, CStr255_AC& chosenCategory) {
-    // FIXME: until the chroma-key template chooser (2142) is installed, a choice is cancelled.
+    // Without a chooser installed (the station installs the selection window 2142), a choice is cancelled.
     if (!gCalls.chooseChromaKeyTemplate)
         return false;
     for (;;) {

@@ -7,6 +7,7 @@
 #include "station/app/ProcessLookup.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/UtilitiesWindow.h"
+#include "station/editor/ChromaKeyTemplates.h"
 #include "station/editor/EditorShell.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TDesignWindow.h"
@@ -28,6 +29,7 @@ void InstallLayoutEditorHooks() {
     calls.openLayoutFile = [](unsigned long layoutType, SInt16 editorView, const FSSpec& file, TWindow* returnWindow) {
         OpenLayoutFileEditor(layoutType, editorView, file, returnWindow);
     };
+    calls.selectedChromaKeyTemplate = SelectedCKTemplateOf;
     SetLayoutEditorCalls(std::move(calls));
 
     EditorShellCalls shell;
@@ -61,8 +63,10 @@ void InstallLayoutEditorHooks() {
     shell.testImagesFolder = [] { return gTestImagesFSSpec; };
     SetEditorShellCalls(std::move(shell));
 
-    // The preview window asks for the package to print in the package chooser.
+    // The preview window asks for the package to print in the package chooser, and for a chroma-key template in
+    // the template selection window.
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.choosePackage = [](SInt16& package) { return ChoosePackageFromList(package); };
+    preview.chooseChromaKeyTemplate = PoseCKTemplateSelection;
     SetPreviewWindowCalls(std::move(preview));
 }

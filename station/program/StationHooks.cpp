@@ -166,8 +166,7 @@ void InstallInputAnswers() {
 // The parts of the station that are not built yet: each slot is marked with what replaces it, and either answers
 // the least form given here or leaves the reader's own answer for a missing part.
 void InstallStandInsOfPartsNotBuilt() {
-    // The school picture day.
-    InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
+    // Every part of the station is built: nothing stands in.
 }
 
 // The keying window's dialogs start in the chroma-key items folder; the keying views reach the page's pictures.

@@ -81,4 +81,27 @@ TEST_F(InfoBalloons, EachKindTakesItsTextFromWhereItsWindowSays) {
     EXPECT_EQ(control->GetHelpText(), CStr255_AC(entry));
 }
 
+// A grid cell's balloon is that cell's from the start and again after a change, leaves the grid's own help text
+// alone, and goes with its behaviour.
+TEST_F(InfoBalloons, AGridCellsBalloonIsThatCellsAndGoesWithItsBehaviour) {
+    auto grid = std::make_unique<TGridView>();
+    grid->InsRowLast(2, 20);
+    grid->InsColLast(2, 20);
+    grid->SetHelpText(CStr255_AC("The strip"));
+    auto balloon = std::make_unique<THGridViewBalloonBehavior>(grid.get(), GridCell(2, 1), CStr255_AC("Beach"), 9);
+    EXPECT_EQ(grid->GetCellHelpText(GridCell(2, 1)).ToString(), "Beach");
+    EXPECT_EQ(grid->GetCellHelpText(GridCell(1, 1)).ToString(), "");
+    grid->SetCellHelpText(GridCell(2, 1), CStr255_AC("Changed"));
+    balloon->DoIdle(idleContinue);
+    EXPECT_EQ(grid->GetCellHelpText(GridCell(2, 1)).ToString(), "Beach");
+    EXPECT_EQ(grid->GetHelpText().ToString(), "The strip");
+    balloon.reset();
+    EXPECT_EQ(grid->GetCellHelpText(GridCell(2, 1)).ToString(), "");
+    // One whose grid went first leaves nothing to clear.
+    auto orphan = std::make_unique<THGridViewBalloonBehavior>(grid.get(), GridCell(1, 1), CStr255_AC("Dune"), 9);
+    grid.reset();
+    orphan->DoIdle(idleContinue);
+    orphan.reset();
+}
+
 } // namespace

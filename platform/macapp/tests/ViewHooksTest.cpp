@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/MacWindows.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TGridView.h"
 #include "platform/macapp/TScroller.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -180,9 +181,19 @@ TEST_F(ViewHooks, TheHelpBalloonIsTheDeepestViewsWithAText) {
     hidden->SetFrame(CLongRect_AC(70, 5, 90, 25), false);
     hidden->SetHelpText(CStr255_AC("Hidden"));
     hidden->Show(false, false);
+    // A grid of three 20-pixel columns whose second cell has a balloon of its own, the others the grid's.
+    auto* grid = new TGridView;
+    grid->SetFrame(CLongRect_AC(0, 50, 60, 70), false);
+    grid->InsRowLast(1, 20);
+    grid->InsColLast(3, 20);
+    grid->SetHelpText(CStr255_AC("The strip"));
+    grid->SetCellHelpText(GridCell(2, 1), CStr255_AC("Beach"));
+    grid->SetCellHelpText(GridCell(3, 1), CStr255_AC("Gone"));
+    grid->SetCellHelpText(GridCell(3, 1), CStr255_AC());
     panel->AddSubView(icon);
     panel->AddSubView(plain);
     panel->AddSubView(hidden);
+    panel->AddSubView(grid);
     window->AddSubView(panel);
     window->Open();
     struct Case {
@@ -194,6 +205,9 @@ TEST_F(ViewHooks, TheHelpBalloonIsTheDeepestViewsWithAText) {
         {CLongPoint_AC(20, 20), "Keying mode", CLongRect_AC(15, 15, 35, 35)},
         {CLongPoint_AC(55, 20), "The panel", CLongRect_AC(10, 10, 110, 90)},
         {CLongPoint_AC(85, 20), "The panel", CLongRect_AC(10, 10, 110, 90)},
+        {CLongPoint_AC(45, 65), "Beach", CLongRect_AC(30, 60, 50, 80)},
+        {CLongPoint_AC(15, 65), "The strip", CLongRect_AC(10, 60, 70, 80)},
+        {CLongPoint_AC(65, 65), "The strip", CLongRect_AC(10, 60, 70, 80)},
         {CLongPoint_AC(150, 50), nullptr, {}},
         {CLongPoint_AC(500, 50), nullptr, {}},
     };

@@ -20,6 +20,7 @@
 #include "station/editor/EditorClasses.h"
 #include "station/editor/OverlayFolders.h"
 #include "station/editor/tests/OverlayViewSupport.h"
+#include "station/editor/tests/RecordingProgress.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
@@ -41,26 +42,7 @@ std::string Plain(ConstStr255Param text) {
     return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
 }
 
-// The one progress indicator, recording what it is asked.
-class RecordingProgress : public TMyProgressIndicator {
-public:
-    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
-        fStarts.push_back({max, windowID, title.ToString()});
-    }
-    bool Continue(long count) override {
-        fAdvanced += count;
-        return false;
-    }
-    void Stop() override { ++fStops; }
-    struct Started {
-        long max;
-        SInt16 window;
-        std::string title;
-    };
-    std::vector<Started> fStarts;
-    long fAdvanced = 0;
-    int fStops = 0;
-};
+using editortest::RecordingProgress;
 
 class OverlayBrowsers : public FrameworkFixture {
 protected:

@@ -41,8 +41,6 @@ const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 1234}, "the internet upload window (dimmed)"},
     {{"Nelv-X", 2045}, "the hidden burn task's window"},
     {{"Nelv-X", 2120}, "the keying test window"},
-    {{"Nelv-X", 2134}, "the preview's template window"},
-    {{"Nelv-X", 2170}, "the preview's chroma-key template window"},
     // Not a view of its own: the processor's panels are 1040 + their number.
     {{"Nelv-Processor", 1040}, "the base number of the preference panels"},
 };

@@ -195,10 +195,8 @@ TEST_F(StationCopyCommands, TheHandlersMenuCommandsAreEnabledByTheListThePreview
         getMyDatabasePrefs()->useDatabase = c.useDatabase;
         TPreviewImageWindow* window = nullptr;
         if (c.previewMode != 0) {
-            window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+            window = OpenPreviewWindowIn(c.previewMode);
             ASSERT_NE(window, nullptr);
-            window->Open();
-            window->DoModeChange(c.previewMode, true);
             window->SetPrintPackageMode(c.packageMode);
         }
         fStation->SetupTheMenus();
@@ -220,10 +218,8 @@ TEST_F(StationCopyCommands, ResettingTheFloatingWindowsPutsThePreviewWindowBack)
     SetupGlobal4WindowSizes();
     for (SInt16 mode : {kPreviewModeSingleImage, kPreviewModeChromaKeyTemplate}) {
         SCOPED_TRACE(mode);
-        auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+        TPreviewImageWindow* window = OpenPreviewWindowIn(mode);
         ASSERT_NE(window, nullptr);
-        window->Open();
-        window->DoModeChange(mode, true);
         const CLongPoint_AC home = window->GetLocation();
         window->Locate(CLongPoint_AC(home.h + 37, home.v + 23), false);
         fStation->DoMenuCommand(1182);
@@ -421,11 +417,8 @@ TEST_F(StationCopyCommands, ANewPictureInTheTemplateModeTakesTheTemplatesRecords
     oneUp->newColorAdjust = 1;
     const FSSpec picture = fileSpec(fPictures / "p1.jpg");
 
-    SetupGlobal4WindowSizes();
-    auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeChromaKeyTemplate);
     ASSERT_NE(window, nullptr);
-    window->Open();
-    window->DoModeChange(kPreviewModeChromaKeyTemplate, true);
     testing_support::WriteBytes(fTemp.path() / "Beach", {'t'});
     window->SetTemplateSpec(fileSpec(fTemp.path() / "Beach"));
     auto stored = std::make_unique<tCKImageProperties>();

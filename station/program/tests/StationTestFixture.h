@@ -82,14 +82,21 @@ const std::string kF = "\xC6\x92";
 struct ProcessEnded {};
 
 // The application object with the machine's answers scripted and what start-up asks of it recorded.
-// The preview window made from its description, opened and in that mode; none when it cannot be made.
+// The preview window made from its description, opened and in that mode; none when it cannot be made. A
+// chroma-key template mode without a default template asks for one in the template selection window: here the
+// choice is cancelled.
 inline TPreviewImageWindow* OpenPreviewWindowIn(SInt16 mode) {
     SetupGlobal4WindowSizes();
     auto* window = dynamic_cast<TPreviewImageWindow*>(gViewServer->NewTemplateWindow(kPreviewWindowView, nullptr));
     if (window == nullptr)
         return nullptr;
     window->Open();
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    PreviewWindowCalls cancelling = calls;
+    cancelling.chooseChromaKeyTemplate = [](CStr255_AC&, CStr255_AC&) { return OSType(FOUR_CHAR_CODE("canc")); };
+    SetPreviewWindowCalls(cancelling);
     window->DoModeChange(mode, true);
+    SetPreviewWindowCalls(std::move(calls));
     return window;
 }
 // The page of a template mode's preview window, none when it shows none.

@@ -1,6 +1,7 @@
 // The station's wiring as the program starts it, headless: after the real start-up every hook slot holds its
 // answer or is one of the listed stand-ins of parts not built yet, and the answers the lower folders get are the
 // station's own: the marked pictures of the real image list, the keyer's print preview, the pop-up's input settings.
+#include "foundation/FileLookup.h"
 #include "foundation/OffscreenImages.h"
 #include "foundation/ReaderSlots.h"
 #include "foundation/ShellDialogs.h"
@@ -17,6 +18,7 @@
 #include "prefs/PrintPackages.h"
 #include "prefs/SettingsExport.h"
 #include "station/app/AccessIOHandler.h"
+#include "station/app/LayoutEntryPoints.h"
 #include "station/app/SittingFolder.h"
 #include "station/app/StationFolderTree.h"
 #include "station/app/TNelv2000Application.h"
@@ -27,6 +29,7 @@
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/ChromaKeyTemplates.h"
 #include "station/editor/OverlayBrowsers.h"
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
@@ -83,9 +86,7 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
     EXPECT_TRUE(IsHookStartUpDone());
 
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
-    const std::map<std::string, std::string> expected = {
-        {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
-    };
+    const std::map<std::string, std::string> expected = {};
     std::map<std::string, std::string> listed;
     for (const HookStandIn& standIn : HookStandIns())
         listed[standIn.slot] = standIn.replacedBy;
@@ -332,6 +333,69 @@ TEST_F(StationWiring, ThePreviewWindowsPackageChooserIsThePackageList) {
     EXPECT_EQ(calls.choosePackage(package), ID("prnt"));
     EXPECT_EQ(package, 2);
     EXPECT_EQ(rows, 2);
+}
+
+// The preview window's chroma-key template choice and the utilities' are the selection window's: the category
+// shown in its pop-up (upper-cased, as the categories are listed) and the template selected in its list, which
+// the file layer finds in the folder of the category on a case-sensitive disk.
+TEST_F(StationWiring, AChromaKeyTemplateIsChosenInTheSelectionWindow) {
+    StartUp();
+    const FSSpec templates = StationOneUpTemplatesFolder();
+    const std::optional<fs::path> folder = files::FolderPath(templates.vRefNum, templates.parID);
+    ASSERT_TRUE(folder.has_value());
+    fs::create_directories(*folder / "Fall");
+    for (const char* name : {"Beach", "Dune"}) {
+        std::ofstream(*folder / "Fall" / name) << "layout";
+        FSSpec file{};
+        SInt16 v = 0;
+        SInt32 id = 0;
+        ASSERT_TRUE(files::FolderID(*folder / "Fall", &v, &id));
+        ASSERT_EQ(FSMakeFSSpec(v, id, CStr255_AC(name).Ptr(), &file), noErr);
+        FInfo info{};
+        ASSERT_EQ(FSpGetFInfo(&file, &info), noErr);
+        info.fdType = ID("tmp2");
+        ASSERT_EQ(FSpSetFInfo(&file, &info), noErr);
+    }
+    PreviewWindowCalls preview = SetPreviewWindowCalls({});
+    SetPreviewWindowCalls(preview);
+    LayoutEditorCalls layouts = SetLayoutEditorCalls({});
+    SetLayoutEditorCalls(layouts);
+    ASSERT_TRUE(preview.chooseChromaKeyTemplate);
+    std::string selectedThere;
+    fStation->PostCommand(new TWhileModal(
+        [&] {
+            TWindow* chooser = gApplication->GetModalWindow();
+            auto* popup = chooser != nullptr ? dynamic_cast<TPopup*>(chooser->FindSubView(ID("fold"))) : nullptr;
+            auto* list = chooser != nullptr
+                             ? dynamic_cast<TChromakeyFolderContentsView2*>(chooser->FindSubView(ID("layo")))
+                             : nullptr;
+            if (popup == nullptr || list == nullptr)
+                return false;
+            for (SInt16 item = 1; item <= popup->CountItems(); ++item) {
+                CStr255_AC text;
+                popup->GetItemText(item, text);
+                if (text.ToString() == "FALL")
+                    popup->SetCurrentItem(item, true);
+            }
+            chooser->DoEvent(mPopupHit, popup, nullptr);
+            if (list->GetNumberOfRows() != 2)
+                return false;
+            list->SelectCell(GridCell(1, 2), false, true, true);
+            selectedThere = layouts.selectedChromaKeyTemplate(*chooser).ToString();
+            chooser->Dismiss(ID("ok  "));
+            return true;
+        },
+        std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    CStr255_AC category, name;
+    EXPECT_EQ(preview.chooseChromaKeyTemplate(category, name), ID("ok  "));
+    EXPECT_EQ(category.ToString(), "FALL");
+    EXPECT_EQ(name.ToString(), "DUNE");
+    EXPECT_EQ(selectedThere, "DUNE");
+    Str255 folderName;
+    std::memcpy(folderName, category.Ptr(), size_t(category.Length()) + 1);
+    FSSpec chosen{templates.vRefNum, findFolder(templates, folderName), {0}};
+    std::memcpy(chosen.name, name.Ptr(), size_t(name.Length()) + 1);
+    EXPECT_TRUE(IsExistingFile(chosen));
 }
 
 // A canvas edited in the canvas dialog (its settings saved at once) and a package made in the package editor are

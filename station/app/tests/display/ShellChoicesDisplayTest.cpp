@@ -2,6 +2,7 @@
 // from xdotool: the pair of sets before a sitting (its buttons titled with the sets' names, the second clicked), the
 // production station's team choice (cancelled) and the order log's end window (Done). A screenshot of each goes to
 // the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
+#include "foundation/StationFolders.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/TEditText.h"
@@ -58,11 +59,24 @@ protected:
             return;
         fRegistry = std::make_unique<files::ScopedFolderRegistry>(fTemp.path() / "registry");
         UseOwnDefaults(fTemp.path() / "defaults", "com.nelv.tests.shellchoices");
+        // The chroma-key browser lists the categories of its templates folder: one here, empty.
+        fs::create_directories(fTemp.path() / "CK Templates" / "Default ChromaKey Folder");
+        StationFolderReaders folders;
+        folders.oneUpTemplatesFolder = [this] {
+            FSSpec folder{};
+            SInt32 id = 0;
+            files::FolderID(fTemp.path() / "CK Templates", &folder.vRefNum, &id);
+            folder.parID = id;
+            return folder;
+        };
+        folders.templatesFolder = [] { return FSSpec{}; };
+        InstallStationFolderReaders(folders);
         SetUpFramework();
     }
     void TearDown() override {
         if (!OnDisplay())
             return;
+        ResetStationFolderReaders();
         TearDownFramework();
         DropOwnDefaults();
         fRegistry.reset();
