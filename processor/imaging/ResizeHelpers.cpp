@@ -72,18 +72,15 @@ bool HoldResizeParts(const Rect& sourcePort, const Rect& destinationPort, Rect& 
     return HoldWithin(to, destinationPort) && HoldWithin(from, sourcePort);
 }
 
-bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, SInt16 filter) {
-    if (source == nullptr || destination == nullptr)
-        return false;
-    const Rect to = myGetPortRect(destination);
-    if (SameSize(from, to))
+bool ResizePartOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, const Rect& to, SInt16 filter) {
+    if (source == nullptr || destination == nullptr || SameSize(from, to))
         return false;
     const LockedGWorldInfo in(source);
     const LockedGWorldInfo out(destination);
     if (!in.ok || !out.ok)
         return false;
     const tResampleImage sourcePart = ImageOf(in.info, myGetPortRect(source), from),
-                         destinationPart = ImageOf(out.info, to, to);
+                         destinationPart = ImageOf(out.info, myGetPortRect(destination), to);
     scale* record = initScale(filter, filter, 4, sourcePart.width, destinationPart.width, sourcePart.height,
                               destinationPart.height);
     if (record == nullptr)
@@ -94,22 +91,31 @@ bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destinatio
     return done;
 }
 
-bool CopyResizedPart(GWorldPtr part, GWorldPtr destination, const Rect& to) {
-    if (part == nullptr || destination == nullptr || !SameSize(myGetPortRect(part), to))
+bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, SInt16 filter) {
+    return destination != nullptr &&
+           ResizePartOnThisThread(source, from, destination, myGetPortRect(destination), filter);
+}
+
+bool CopyPartOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, const Rect& to) {
+    if (source == nullptr || destination == nullptr || !SameSize(from, to))
         return false;
-    {
-        const LockedGWorldInfo in(part);
-        if (!in.ok)
-            return false;
-        const LockedGWorldInfo out(destination);
-        if (!out.ok)
-            return false;
-        const Rect port = myGetPortRect(destination);
-        const size_t rowBytes = size_t(to.right - to.left) * 4;
-        for (int row = 0; row < to.bottom - to.top; ++row)
-            std::memcpy(GWorldInfoRow(out.info, to.top - port.top + row) + (to.left - port.left),
-                        GWorldInfoRow(in.info, row), rowBytes);
-    }
+    const LockedGWorldInfo in(source);
+    if (!in.ok)
+        return false;
+    const LockedGWorldInfo out(destination);
+    if (!out.ok)
+        return false;
+    const Rect sourcePort = myGetPortRect(source), port = myGetPortRect(destination);
+    const size_t rowBytes = size_t(to.right - to.left) * 4;
+    for (int row = 0; row < to.bottom - to.top; ++row)
+        std::memcpy(GWorldInfoRow(out.info, to.top - port.top + row) + (to.left - port.left),
+                    GWorldInfoRow(in.info, from.top - sourcePort.top + row) + (from.left - sourcePort.left), rowBytes);
+    return true;
+}
+
+bool CopyResizedPart(GWorldPtr part, GWorldPtr destination, const Rect& to) {
+    if (part == nullptr || !CopyPartOnThisThread(part, myGetPortRect(part), destination, to))
+        return false;
     ProcessorPollEvent();
     return true;
 }
