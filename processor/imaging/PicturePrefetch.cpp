@@ -49,6 +49,11 @@ struct Entry {
     SInt16 printTurn = 0;
     GWorldPtr turned = nullptr;
     GWorldPtr forPrint = nullptr;
+    // While the frames' jobs (and the print turn's bands) run, the pictures they share are held locked for all of
+    // them, so no job changes a lock another relies on.
+    std::unique_ptr<LockedGWorldInfo> turnedLock;
+    std::unique_ptr<LockedGWorldInfo> forPrintLock;
+    int turning = 0; // the print turn's bands not finished, under gLock
     int running = 0; // the frames' jobs not finished, under gLock
 };
 
@@ -99,87 +104,136 @@ bool sameSize(const Rect& a, const Rect& b) {
     return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
 }
 
-// The picture's turns on the worker, into the offscreens the job thread made, as the frames' drawing turns it (the
-// same pixel moves). False when a turn failed: the picture is then neither as stored nor as the frames want it.
+// The turn by the frames' rotation on the worker, into the offscreen the job thread made, as the frames' drawing
+// turns it (the same pixel moves). False when it failed: the picture is then neither as stored nor as the frames
+// want it.
 bool Turn(Entry& entry) {
-    GWorldPtr turned = entry.picture;
-    if (QuarterTurn(entry.rotation)) {
-        if (!rotateImage90Degrees(entry.rotation == 90.0f ? 2 : 1, entry.picture, entry.turned))
-            return false;
-        turned = entry.turned;
-    } else if (entry.rotation != 0.0f && !rotateImage180Degrees(entry.picture)) {
-        return false;
-    }
-    return entry.printTurn == 0 || rotateImage90Degrees(entry.printTurn, turned, entry.forPrint);
+    if (QuarterTurn(entry.rotation))
+        return rotateImage90Degrees(entry.rotation == 90.0f ? 2 : 1, entry.picture, entry.turned);
+    return entry.rotation == 0.0f || rotateImage180Degrees(entry.picture);
 }
 
-// One frame's drawing from the turned picture: the crop step when there is one, then the resize into the frame's
-// part.
+GWorldPtr Turned(const Entry& entry) {
+    return QuarterTurn(entry.rotation) ? entry.turned : entry.picture;
+}
+
+// One frame's drawing from the turned picture, which the entry holds locked: the crop step when there is one, then
+// the resize into the frame's part.
 bool DrawFrame(const Entry& entry, FrameWork& work) {
     const tFrameResize& resize = work.resize;
-    GWorldPtr source = QuarterTurn(entry.rotation) ? entry.turned : entry.picture;
-    if (resize.printTurn != 0)
-        source = entry.forPrint;
-    if (work.cropped != nullptr) {
-        const bool copied =
-            sameSize(resize.cropFrom, resize.cropTo)
-                ? CopyPartOnThisThread(source, resize.cropFrom, work.cropped, resize.cropTo)
-                : ResizePartOnThisThread(source, resize.cropFrom, work.cropped, resize.cropTo, resize.filter);
-        if (!copied)
-            return false;
-        source = work.cropped;
-    }
-    return ResizeOnThisThread(source, resize.from, work.frame, resize.filter);
+    const bool forPrint = resize.printTurn != 0;
+    const LockedGWorldInfo& locked = forPrint ? *entry.forPrintLock : *entry.turnedLock;
+    const Rect port = myGetPortRect(forPrint ? entry.forPrint : Turned(entry));
+    if (work.cropped == nullptr)
+        return ResizePartOnThisThread(locked.info, port, resize.from, work.frame, myGetPortRect(work.frame),
+                                      resize.filter);
+    const bool copied =
+        sameSize(resize.cropFrom, resize.cropTo)
+            ? CopyPartOnThisThread(locked.info, port, resize.cropFrom, work.cropped, resize.cropTo)
+            : ResizePartOnThisThread(locked.info, port, resize.cropFrom, work.cropped, resize.cropTo, resize.filter);
+    return copied && ResizeOnThisThread(work.cropped, resize.from, work.frame, resize.filter);
 }
 
-// Caller holds gLock: one of the entry's jobs has finished; the last one marks it.
+// Caller holds gLock: one of the entry's frame jobs has finished; the last one lets the shared pictures go and
+// marks the entry.
 void FinishOne(Entry& entry) {
     if (--entry.running == 0) {
+        entry.turnedLock.reset();
+        entry.forPrintLock.reset();
         entry.state = State::decoded;
         gMarked.notify_all();
     }
 }
 
+bool Skipped(const Entry& entry) {
+    const std::lock_guard<std::mutex> held(gLock);
+    return entry.skip;
+}
+
 void FrameJob(void* parameter, void* index) {
     auto* entry = static_cast<Entry*>(parameter);
-    bool skip = false;
-    {
-        const std::lock_guard<std::mutex> held(gLock);
-        skip = entry->skip;
-    }
     FrameWork& work = entry->frames[size_t(reinterpret_cast<std::uintptr_t>(index))];
-    if (!skip)
+    if (!Skipped(*entry))
         work.framed = DrawFrame(*entry, work);
     const std::lock_guard<std::mutex> held(gLock);
     FinishOne(*entry);
 }
 
-// Decodes and turns the picture, then draws its frames: the first here, the others in jobs of their own so that
-// the frames of one picture are drawn side by side.
-void DecodeJob(void* parameter, void*) {
-    auto* entry = static_cast<Entry*>(parameter);
-    bool skip = false;
+// The frames drawn side by side: the first on this worker, the others in jobs of their own.
+void StartFrames(Entry& entry) {
     {
         const std::lock_guard<std::mutex> held(gLock);
-        skip = entry->skip;
+        entry.running = int(entry.frames.size());
     }
-    bool drawn = !skip && DrawOpaquePicture(*entry->source, entry->picture);
-    if (drawn && !entry->frames.empty())
+    for (size_t i = 1; i < entry.frames.size(); ++i)
+        if (MPJobs_Submit(FrameJob, &entry, reinterpret_cast<void*>(std::uintptr_t(i))) != noErr)
+            FrameJob(&entry, reinterpret_cast<void*>(std::uintptr_t(i)));
+    FrameJob(&entry, nullptr);
+}
+
+// The print turn of a 24-megapixel picture takes longer than a frame's resize and every frame of a picture turned
+// for the print waits for it, so it is cut into bands of whole tiles of destination rows, one job each; the last
+// band to finish starts the frames.
+constexpr int kTurnTile = 64;
+
+int TurnBands(const Entry& entry) {
+    const int rows = entry.forPrintLock->info.height;
+    const int tiles = (rows + kTurnTile - 1) / kTurnTile;
+    return std::max(1, std::min(MPJobs_WorkerCount(), tiles));
+}
+
+void TurnBandJob(void* parameter, void* band) {
+    auto* entry = static_cast<Entry*>(parameter);
+    if (!Skipped(*entry)) {
+        const int rows = entry->forPrintLock->info.height, bands = TurnBands(*entry);
+        const int tiles = (rows + kTurnTile - 1) / kTurnTile;
+        const int b = int(reinterpret_cast<std::uintptr_t>(band));
+        const int first = tiles * b / bands * kTurnTile, end = tiles * (b + 1) / bands * kTurnTile;
+        turnImageRows90Degrees(entry->printTurn, entry->turnedLock->info, entry->forPrintLock->info, first, end);
+    }
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> held(gLock);
+        last = --entry->turning == 0;
+    }
+    if (last)
+        StartFrames(*entry);
+}
+
+// Decodes and turns the picture, then draws its frames.
+void DecodeJob(void* parameter, void*) {
+    auto* entry = static_cast<Entry*>(parameter);
+    bool drawn = !Skipped(*entry) && DrawOpaquePicture(*entry->source, entry->picture);
+    if (drawn && !entry->frames.empty()) {
         drawn = Turn(*entry);
+        if (drawn) {
+            entry->turnedLock = std::make_unique<LockedGWorldInfo>(Turned(*entry));
+            if (entry->printTurn != 0)
+                entry->forPrintLock = std::make_unique<LockedGWorldInfo>(entry->forPrint);
+            drawn = entry->turnedLock->ok && (entry->forPrintLock == nullptr || entry->forPrintLock->ok);
+        }
+    }
     if (!drawn || entry->frames.empty()) {
+        entry->turnedLock.reset();
+        entry->forPrintLock.reset();
         const std::lock_guard<std::mutex> held(gLock);
         entry->state = drawn ? State::decoded : State::failed;
         gMarked.notify_all();
         return;
     }
+    if (entry->printTurn == 0) {
+        StartFrames(*entry);
+        return;
+    }
+    const int bands = TurnBands(*entry);
     {
         const std::lock_guard<std::mutex> held(gLock);
-        entry->running = int(entry->frames.size());
+        entry->turning = bands;
     }
-    for (size_t i = 1; i < entry->frames.size(); ++i)
-        if (MPJobs_Submit(FrameJob, entry, reinterpret_cast<void*>(std::uintptr_t(i))) != noErr)
-            FrameJob(entry, reinterpret_cast<void*>(std::uintptr_t(i)));
-    FrameJob(entry, nullptr);
+    for (int b = 1; b < bands; ++b)
+        if (MPJobs_Submit(TurnBandJob, entry, reinterpret_cast<void*>(std::uintptr_t(b))) != noErr)
+            TurnBandJob(entry, reinterpret_cast<void*>(std::uintptr_t(b)));
+    TurnBandJob(entry, nullptr);
 }
 
 int Limit() {
