@@ -102,19 +102,20 @@ CLongRect_AC PointsRect(long left, long top, long width, long height) {
     return CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + width), LayoutFixed(top + height));
 }
 
-// The job as the station's writer lays it out: header, no sub-job, the page's objects, the trailer.
-std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
+// A header as the station's writer fills it for a page of those inches at 300 dpi, the resampler both ways, the
+// whole picture as the crop, centred.
+tJobHeader BenchHeader(const char* canvas, int widthInches, int heightInches) {
     tJobHeader h;
     h.printerKind = kPrinterKind;
     h.canvasNumber = 1;
     const tKindRecordSizes sizes = JobRecordSizesForKind(kPrinterKind);
     h.colorCorrection.assign(size_t(sizes.colorCorrection), 0);
     h.media.assign(size_t(sizes.media), 0);
-    h.canvasName = "8x10";
-    h.pageWidth = kPageWidth * 72 / 300;
-    h.pageHeight = kPageHeight * 72 / 300;
-    h.widthInches = 8;
-    h.heightInches = 10;
+    h.canvasName = canvas;
+    h.pageWidth = SInt32(widthInches * 72);
+    h.pageHeight = SInt32(heightInches * 72);
+    h.widthInches = Float32(widthInches);
+    h.heightInches = Float32(heightInches);
     h.resolution = 300;
     h.resizeOption1 = kResizeMethod;
     h.resizeOption2 = kResizeMethod;
@@ -123,8 +124,14 @@ std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
     h.cropWhere = 1;
     h.finalCropWhere = 1;
     h.cropMode = 1;
-    h.previewMode = 3; // each picture scaled straight into its frame
     h.oldTimePhoto.assign(kOldTimePhotoSize, 0);
+    return h;
+}
+
+// The job as the station's writer lays it out: header, no sub-job, the page's objects, the trailer.
+std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
+    tJobHeader h = BenchHeader("8x10", 8, 10);
+    h.previewMode = 3; // each picture scaled straight into its frame
     CBufferStream_AC s;
     WriteJobHeader(&s, h);
     WriteNoSubJob(&s);
@@ -254,29 +261,10 @@ constexpr int kTemplatePages = 20;
 // portrait frames of 2 × 3.5 inches on a landscape page, the factory preview settings (the whole picture as the
 // crop, centred, turned to the frame's orientation), the resampler both ways.
 std::vector<UInt8> StationTemplateJob(const std::vector<fs::path>& pictures) {
-    tJobHeader h;
-    h.printerKind = kPrinterKind;
-    h.canvasNumber = 1;
-    const tKindRecordSizes sizes = JobRecordSizesForKind(kPrinterKind);
-    h.colorCorrection.assign(size_t(sizes.colorCorrection), 0);
-    h.media.assign(size_t(sizes.media), 0);
-    h.canvasName = "4x6 Trio";
-    h.pageWidth = 432;
-    h.pageHeight = 288;
-    h.widthInches = 6;
-    h.heightInches = 4;
-    h.resolution = 300;
-    h.resizeOption1 = kResizeMethod;
-    h.resizeOption2 = kResizeMethod;
-    h.colorSyncPrefs.assign(kColorSyncPrefsSize, 0);
-    h.specialPrintToFile.assign(kSpecialPrintToFileSize, 0);
+    tJobHeader h = BenchHeader("4x6 Trio", 6, 4);
     h.matchRotation = 1;
     h.rotationForPrint = 2;
-    h.cropWhere = 1;
-    h.finalCropWhere = 1;
-    h.cropMode = 1;
     h.previewMode = 1;
-    h.oldTimePhoto.assign(kOldTimePhotoSize, 0);
     CBufferStream_AC s;
     WriteJobHeader(&s, h);
     WriteNoSubJob(&s);

@@ -63,6 +63,37 @@ protected:
         return s.GetBuffer();
     }
 
+    // A frame of a job written by framesJob.
+    struct Frame {
+        int picture;
+        long left, top, width, height; // points
+        SInt16 resizeMode = 1;         // 1 crop, else fit
+        Float32 rotation = 0;
+        SInt16 zoom = 0;
+        Point shift{0, 0};
+        bool colored = false;
+    };
+    static Bytes framesJob(const tJobHeader& header, const std::vector<Frame>& frames) {
+        CBufferStream_AC s;
+        WriteJobHeader(&s, header);
+        WriteNoSubJob(&s);
+        WriteJobObjectCount(&s, UInt32(frames.size()));
+        for (const Frame& f : frames) {
+            ::TImageObject* frame = frameAt(f.left, f.top, f.width, f.height);
+            filetest::setName(frame->fImageFile, pictureName(f.picture));
+            frame->fResizeMode = f.resizeMode;
+            frame->fRotation = f.rotation;
+            frame->fZoom = f.zoom;
+            frame->fOffset = f.shift;
+            if (f.colored)
+                frame->fColorAdjust.red = 20;
+            frame->WriteToNew(&s);
+            delete frame;
+        }
+        WriteJobTrailer(&s, "", header.specialPrintToFile, {});
+        return s.GetBuffer();
+    }
+
     // What one rendering of a job gave.
     struct Rendering {
         std::vector<SInt16> steps;
@@ -155,15 +186,6 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
 // edge, a picture shown again under another turn (read again), and frames that keep the job thread's drawing (a
 // colour-adjusted frame, a reduction by a method that is not the resampler's). The same steps, pixels and files.
 TEST_F(PicturePrefetchPageTest, FramesResizedAheadGiveTheSamePageOnOneAndFourWorkers) {
-    struct Frame {
-        int picture;
-        long left, top, width, height; // points
-        SInt16 resizeMode = 1;         // 1 crop, else fit
-        Float32 rotation = 0;
-        SInt16 zoom = 0;
-        Point shift{0, 0};
-        bool colored = false;
-    };
     const std::vector<Frame> frames = {
         {1, 10, 10, 150, 100, 1, 0, 40},                    // cropped and zoomed
         {2, 180, 10, 120, 150, 2, 90},                      // fitted, a quarter turn
@@ -173,26 +195,9 @@ TEST_F(PicturePrefetchPageTest, FramesResizedAheadGiveTheSamePageOnOneAndFourWor
         {2, -30, 200, 120, 90, 1, 0, 0, Point{0, 0}, true}, // past the left edge; colour-adjusted
     };
     const auto jobOf = [&frames](UInt16 reduction) {
-        CBufferStream_AC s;
         tJobHeader header = settingsHeader(1, reduction, 3);
         header.previewMode = 3;
-        WriteJobHeader(&s, header);
-        WriteNoSubJob(&s);
-        WriteJobObjectCount(&s, UInt32(frames.size()));
-        for (const Frame& f : frames) {
-            ::TImageObject* frame = frameAt(f.left, f.top, f.width, f.height);
-            filetest::setName(frame->fImageFile, pictureName(f.picture));
-            frame->fResizeMode = f.resizeMode;
-            frame->fRotation = f.rotation;
-            frame->fZoom = f.zoom;
-            frame->fOffset = f.shift;
-            if (f.colored)
-                frame->fColorAdjust.red = 20;
-            frame->WriteToNew(&s);
-            delete frame;
-        }
-        WriteJobTrailer(&s, "", header.specialPrintToFile, {});
-        return s.GetBuffer();
+        return framesJob(header, frames);
     };
     // With the resampler reducing, the four pictures' first frames are resized ahead (the picture read again and
     // the colour-adjusted frame are drawn on the job thread); with the plain copy reducing, none is.
@@ -215,15 +220,6 @@ TEST_F(PicturePrefetchPageTest, FramesResizedAheadGiveTheSamePageOnOneAndFourWor
 // own, against the same page drawn on one worker: the same steps, pixels and files, for both turns for the print,
 // none, each crop anchor and both resampler filters. The plain copy is never done ahead.
 TEST_F(PicturePrefetchPageTest, CropFirstFramesDrawnAheadGiveTheSamePageOnOneAndFourWorkers) {
-    struct Frame {
-        int picture;
-        long left, top, width, height; // points
-        SInt16 resizeMode = 1;         // 1 crop, else fit
-        Float32 rotation = 0;
-        SInt16 zoom = 0;
-        Point shift{0, 0};
-        bool colored = false;
-    };
     const std::vector<Frame> frames = {
         {1, 10, 10, 150, 100},                            // cropped
         {1, 170, 10, 90, 140, 1, 0, 30},                  // the same picture in a portrait frame, zoomed in
@@ -246,30 +242,13 @@ TEST_F(PicturePrefetchPageTest, CropFirstFramesDrawnAheadGiveTheSamePageOnOneAnd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CBufferStream_AC s;
         tJobHeader header = settingsHeader(1, 2, c.enlargement);
         header.previewMode = 1;
         header.matchRotation = c.matchRotation;
         header.rotationForPrint = c.direction;
         header.cropWhere = c.where;
         header.finalCropWhere = c.where;
-        WriteJobHeader(&s, header);
-        WriteNoSubJob(&s);
-        WriteJobObjectCount(&s, UInt32(frames.size()));
-        for (const Frame& f : frames) {
-            ::TImageObject* frame = frameAt(f.left, f.top, f.width, f.height);
-            filetest::setName(frame->fImageFile, pictureName(f.picture));
-            frame->fResizeMode = f.resizeMode;
-            frame->fRotation = f.rotation;
-            frame->fZoom = f.zoom;
-            frame->fOffset = f.shift;
-            if (f.colored)
-                frame->fColorAdjust.red = 20;
-            frame->WriteToNew(&s);
-            delete frame;
-        }
-        WriteJobTrailer(&s, "", header.specialPrintToFile, {});
-        const Bytes bytes = s.GetBuffer();
+        const Bytes bytes = framesJob(header, frames);
         const Rendering plain = render(bytes, 1);
         EXPECT_EQ(plain.steps, (std::vector<SInt16>{1, 1, 1, 1, 1, 1, 1, 99}));
         EXPECT_EQ(processor::FramesResizedAheadCount(), 0);
