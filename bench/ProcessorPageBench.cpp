@@ -16,6 +16,13 @@
 //   taskset -c 10 build/bench/nelv_processor_page_bench --benchmark_filter='BM_JobPage/1/|BM_VipsPage/1/'
 //   taskset -c 10-13 build/bench/nelv_processor_page_bench --benchmark_filter='BM_JobPage/4/'
 // NELV_BENCH_DIR=/dev/shm/… leaves the disk's flush of the printer-data file out of the figures.
+//
+// The station's own template print beside it: 20 pages of a 4 × 6 inch trio (three portrait frames on a landscape
+// page, each landscape picture turned for its frame) as the station writes them, in its crop-first print mode 1
+// with the factory crop and turn settings, on one worker and on four. Either one picture in every frame (the
+// canvas prints the selected picture) or three pictures a page (it prints all of them):
+//   taskset -c 10-13 build/bench/nelv_processor_page_bench --benchmark_filter='BM_StationTemplate'
+
 #include "bench/BenchSupport.h"
 #include "bench/VipsSupport.h"
 #include "foundation/MPJobs.h"
@@ -95,19 +102,20 @@ CLongRect_AC PointsRect(long left, long top, long width, long height) {
     return CLongRect_AC(LayoutFixed(left), LayoutFixed(top), LayoutFixed(left + width), LayoutFixed(top + height));
 }
 
-// The job as the station's writer lays it out: header, no sub-job, the page's objects, the trailer.
-std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
+// A header as the station's writer fills it for a page of those inches at 300 dpi, the resampler both ways, the
+// whole picture as the crop, centred.
+tJobHeader BenchHeader(const char* canvas, int widthInches, int heightInches) {
     tJobHeader h;
     h.printerKind = kPrinterKind;
     h.canvasNumber = 1;
     const tKindRecordSizes sizes = JobRecordSizesForKind(kPrinterKind);
     h.colorCorrection.assign(size_t(sizes.colorCorrection), 0);
     h.media.assign(size_t(sizes.media), 0);
-    h.canvasName = "8x10";
-    h.pageWidth = kPageWidth * 72 / 300;
-    h.pageHeight = kPageHeight * 72 / 300;
-    h.widthInches = 8;
-    h.heightInches = 10;
+    h.canvasName = canvas;
+    h.pageWidth = SInt32(widthInches * 72);
+    h.pageHeight = SInt32(heightInches * 72);
+    h.widthInches = Float32(widthInches);
+    h.heightInches = Float32(heightInches);
     h.resolution = 300;
     h.resizeOption1 = kResizeMethod;
     h.resizeOption2 = kResizeMethod;
@@ -116,8 +124,14 @@ std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
     h.cropWhere = 1;
     h.finalCropWhere = 1;
     h.cropMode = 1;
-    h.previewMode = 3; // each picture scaled straight into its frame
     h.oldTimePhoto.assign(kOldTimePhotoSize, 0);
+    return h;
+}
+
+// The job as the station's writer lays it out: header, no sub-job, the page's objects, the trailer.
+std::vector<UInt8> PageJob(const std::vector<fs::path>& pictures) {
+    tJobHeader h = BenchHeader("8x10", 8, 10);
+    h.previewMode = 3; // each picture scaled straight into its frame
     CBufferStream_AC s;
     WriteJobHeader(&s, h);
     WriteNoSubJob(&s);
@@ -205,11 +219,11 @@ public:
 };
 
 // One job from its file to its printer-data file, as the job state machine runs it; false when a step failed.
-bool JobPage() {
+bool JobPage(const FSSpec& job) {
     const BenchFiles& f = Files();
     QuietHost host;
     processor::TSpoolerPrintView view(&host);
-    bool done = view.ReadObjects(f.job) == 0 && view.CreateOffscreens() == 0;
+    bool done = view.ReadObjects(job) == 0 && view.CreateOffscreens() == 0;
     SInt16 step = processor::kObjectDrawn;
     while (done && step == processor::kObjectDrawn)
         step = view.DrawNextObject();
@@ -234,10 +248,73 @@ void Configure(int workers, int resizeJobs, int prefetchLimit) {
 void BM_JobPage(benchmark::State& state) {
     Configure(int(state.range(0)), int(state.range(1)), state.range(2) != 0 ? 0 : -1);
     for (auto _ : state)
-        if (!JobPage()) {
+        if (!JobPage(Files().job)) {
             state.SkipWithError("a step of the job failed");
             break;
         }
+    Configure(1, 2, 0);
+}
+
+constexpr int kTemplatePages = 20;
+
+// A page of the station's 4 × 6 trio as the station writes it for its preview window's print mode 1: three
+// portrait frames of 2 × 3.5 inches on a landscape page, the factory preview settings (the whole picture as the
+// crop, centred, turned to the frame's orientation), the resampler both ways.
+std::vector<UInt8> StationTemplateJob(const std::vector<fs::path>& pictures) {
+    tJobHeader h = BenchHeader("4x6 Trio", 6, 4);
+    h.matchRotation = 1;
+    h.rotationForPrint = 2;
+    h.previewMode = 1;
+    CBufferStream_AC s;
+    WriteJobHeader(&s, h);
+    WriteNoSubJob(&s);
+    WriteJobObjectCount(&s, UInt32(pictures.size()));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        ::TImageObject* frame = ::TImageObject::New(PointsRect(9 + long(i) * 141, 18, 144, 252));
+        frame->SetConstants();
+        SetName(frame->fImageFile, pictures[i].filename().string());
+        frame->WriteToNew(&s);
+        delete frame;
+    }
+    WriteJobTrailer(&s, "", h.specialPrintToFile, {});
+    return s.GetBuffer();
+}
+
+// The 20 pages' jobs with one picture in every frame (1) or three pictures a page (3), the four pictures taken in
+// turn.
+const std::vector<FSSpec>& StationTemplateJobs(int picturesAPage) {
+    static std::map<int, std::vector<FSSpec>> made;
+    std::vector<FSSpec>& jobs = made[picturesAPage];
+    if (!jobs.empty())
+        return jobs;
+    const BenchFiles& f = Files();
+    for (int page = 0; page < kTemplatePages; ++page) {
+        std::vector<fs::path> frames;
+        for (int i = 0; i < 3; ++i)
+            frames.push_back(f.pictures[size_t(picturesAPage == 1 ? page : page * 3 + i) % f.pictures.size()]);
+        const std::vector<UInt8> job = StationTemplateJob(frames);
+        const fs::path file = f.root / "Jobs" / ("Trio_" + std::to_string(picturesAPage) + "_" + std::to_string(page));
+        FILE* out = std::fopen(file.c_str(), "wb");
+        if (out != nullptr) {
+            std::fwrite(job.data(), 1, job.size(), out);
+            std::fclose(out);
+        }
+        jobs.push_back(SpecOf(file));
+    }
+    return jobs;
+}
+
+// Arguments: workers (1 the one-processor path, 4 the pool's), pictures a page. One iteration prints the 20 pages.
+void BM_StationTemplate(benchmark::State& state) {
+    const std::vector<FSSpec>& jobs = StationTemplateJobs(int(state.range(1)));
+    Configure(int(state.range(0)), 2, 0);
+    for (auto _ : state)
+        for (const FSSpec& job : jobs)
+            if (!JobPage(job)) {
+                state.SkipWithError("a step of the job failed");
+                Configure(1, 2, 0);
+                return;
+            }
     Configure(1, 2, 0);
 }
 
@@ -369,6 +446,15 @@ BENCHMARK(BM_JobPage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
+BENCHMARK(BM_StationTemplate)
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Args({1, 3})
+    ->Args({4, 3})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 #if NELV_BENCH_VIPS
 BENCHMARK(BM_VipsOneProcess)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 #endif
@@ -408,6 +494,10 @@ int main(int argc, char** argv) {
     Ratio(t, "one core / four workers, nothing decoded ahead:", "BM_JobPage/1/1/0", "BM_JobPage/4/2/0");
     Ratio(t, "page on four workers, ours / vips in one process:", "BM_JobPage/4/2/1", "BM_VipsOneProcess/4");
     Ratio(t, "page on four workers, ours / three vips processes:", "BM_JobPage/4/2/1", "BM_VipsPage/4");
+    Ratio(t, "station's trio, one picture a page, one core / four workers (aim 3.0+):", "BM_StationTemplate/1/1",
+          "BM_StationTemplate/4/1");
+    Ratio(t, "station's trio, three pictures a page, one core / four workers (aim 3.0+):", "BM_StationTemplate/1/3",
+          "BM_StationTemplate/4/3");
     Ratio(t, "vips in one process, one core / four:", "BM_VipsOneProcess/1", "BM_VipsOneProcess/4");
     Ratio(t, "vips page, one core / four:", "BM_VipsPage/1", "BM_VipsPage/4");
     benchmark::Shutdown();

@@ -93,12 +93,13 @@ bool LockQuietly(GWorldPtr offscreen, theGworldInfoStruct& info) {
 
 // The quarter turn in tiles of 64 × 64, so that the source columns read and the destination rows written stay
 // in the cache; each destination row is written in order.
-void TurnPixels(const theGworldInfoStruct& s, const theGworldInfoStruct& d, bool counterClockwise) {
+void TurnPixels(const theGworldInfoStruct& s, const theGworldInfoStruct& d, bool counterClockwise, int firstRow,
+                int endRow) {
     constexpr int kTile = 64;
     const int w = s.width, h = s.height; // the destination is h wide and w high
     const std::ptrdiff_t sStride = s.pixelsPerRow;
-    for (int tr = 0; tr < w; tr += kTile) {
-        const int rEnd = std::min(tr + kTile, w);
+    for (int tr = std::max(firstRow, 0); tr < std::min(endRow, w); tr += kTile) {
+        const int rEnd = std::min({tr + kTile, w, endRow});
         for (int tc = 0; tc < h; tc += kTile) {
             const int cEnd = std::min(tc + kTile, h);
             for (int r = tr; r < rEnd; ++r) {
@@ -587,11 +588,16 @@ Boolean rotateImage90Degrees(SInt16 direction, GWorldPtr source, GWorldPtr desti
     if (!matched) {
         DisplayNormalMessage(kOffscreenErrorStrings, 19);
     } else {
-        TurnPixels(s, d, direction == 1);
+        TurnPixels(s, d, direction == 1, 0, s.width);
     }
     mySetPixelsState(d.pixMap, d.savedState);
     mySetPixelsState(s.pixMap, s.savedState);
     return matched;
+}
+
+void turnImageRows90Degrees(SInt16 direction, const theGworldInfoStruct& source, const theGworldInfoStruct& destination,
+                            int firstRow, int endRow) {
+    TurnPixels(source, destination, direction == 1, firstRow, endRow);
 }
 
 GWorldPtr rotateGWorld90Degrees(SInt16 direction, GWorldPtr offscreen) {

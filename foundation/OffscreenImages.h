@@ -95,6 +95,11 @@ Boolean clearOutGWorld(GWorldPtr offscreen, const Rect* rect);
 
 // Turning. Directions: 1 a turn of 270 degrees (counter-clockwise), 3 a plain copy, any other (2) 90 degrees.
 Boolean rotateImage90Degrees(SInt16 direction, GWorldPtr source, GWorldPtr destination);
+// The destination rows firstRow … endRow − 1 of that quarter turn (direction 1 or 2), between offscreens locked by
+// the caller (the destination of the turned size), without a lock or a message: the turn cut into bands of rows,
+// each band's pixels its own, for worker jobs that share the locked offscreens.
+void turnImageRows90Degrees(SInt16 direction, const theGworldInfoStruct& source, const theGworldInfoStruct& destination,
+                            int firstRow, int endRow);
 GWorldPtr rotateGWorld90Degrees(SInt16 direction, GWorldPtr offscreen);
 GWorldPtr rotateGWorld90DegreesDoNotDispose(SInt16 direction, GWorldPtr offscreen);
 Boolean rotateImage180Degrees(GWorldPtr offscreen);

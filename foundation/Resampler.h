@@ -136,6 +136,9 @@ void combineRowsVector(const tResampleAxis& axis, SInt32 row, const UInt8* const
 // The vectorised rows are on unless switched off (to compare against the reference or to rule them out).
 void setResamplerVectorPath(bool on);
 bool resamplerVectorPath();
+// The vectorised rows take AVX2 where the processor has it; off, they take SSE2 (to compare the two). Whether the
+// wide rows are on now.
+bool setResamplerWideVectors(bool on);
 
 // Tests: called by the band that makes it before each row of resampleInBands (null: nothing is called).
 void setResamplerBandRowHook(std::function<void(int band, SInt32 row)> hook);

@@ -195,6 +195,7 @@ protected:
     static void SetUpTestSuite() { MPJobs_Init(); }
     void TearDown() override {
         setResamplerVectorPath(true);
+        setResamplerWideVectors(true);
         setResamplerAllocationFailure(-1);
     }
 };
@@ -231,17 +232,23 @@ TEST_F(Resampler, AnyNumberOfBandsGivesTheSingleBandResult) {
 }
 
 TEST_F(Resampler, VectorisedRowsEqualTheScalarRows) {
-    // Wider rows than the size table, so the vectorised loops run their full groups and their tails.
-    const Size sizes[] = {{300, 7, 97, 5}, {97, 5, 300, 7}, {1001, 3, 250, 2}, {64, 64, 64, 33}, {33, 9, 131, 17}};
+    // Wider rows than the size table, so the vectorised loops run their full groups and their tails (rows of 7, 8
+    // and 9 pixels end short of, on and past the wide rows' 32 bytes).
+    const Size sizes[] = {{300, 7, 97, 5},  {97, 5, 300, 7}, {1001, 3, 250, 2}, {64, 64, 64, 33},
+                          {33, 9, 131, 17}, {23, 11, 7, 5},  {40, 6, 8, 13},    {9, 9, 9, 4}};
     for (SInt32 kind = kScaleNone; kind <= kScaleLanczos3; ++kind) {
         for (const Size& s : sizes) {
             Picture src = RandomPicture(s.sw, s.sh, unsigned(7 * kind + s.dw));
             setResamplerVectorPath(false);
             const Picture scalar = Resample(src, s.dw, s.dh, kind);
             setResamplerVectorPath(true);
-            const Picture vector = Resample(src, s.dw, s.dh, kind);
-            EXPECT_EQ(Describe(vector, scalar), "same")
-                << "kind " << kind << " " << s.sw << "x" << s.sh << " to " << s.dw << "x" << s.dh;
+            // Both widths of the vectorised rows (the wide ones only where the processor has them).
+            for (bool wide : {false, true}) {
+                const bool on = setResamplerWideVectors(wide);
+                const Picture vector = Resample(src, s.dw, s.dh, kind);
+                EXPECT_EQ(Describe(vector, scalar), "same") << "kind " << kind << (on ? " wide" : " narrow") << " "
+                                                            << s.sw << "x" << s.sh << " to " << s.dw << "x" << s.dh;
+            }
         }
     }
 }

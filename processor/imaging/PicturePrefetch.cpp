@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -24,35 +25,69 @@ namespace {
 
 enum class State { waiting, notAhead, decoding, decoded, failed };
 
+// One frame's drawing done by a job once its picture is decoded and turned (see tFrameResize): the crop offscreen
+// (null without a crop step) and the frame's part, holding the drawing once `framed`.
+struct FrameWork {
+    tFrameResize resize;
+    GWorldPtr cropped = nullptr;
+    GWorldPtr frame = nullptr;
+    bool framed = false; // set by its job before the entry is marked
+};
+
 struct Entry {
     FSSpec file{};
-    FrameResizePlan plan;
+    std::vector<FrameResizePlan> plans;
     State state = State::waiting;
     bool skip = false; // released before its job began: the job decodes nothing
     std::optional<tOpaquePicture> source;
     GWorldPtr picture = nullptr;
-    // A frame's resize done in the job (made by the plan when the job begins): the quarter turn's offscreen (null
-    // for no turn or a half turn, done in place) and the frame's part, holding the resize once `framed`.
-    std::optional<tFrameResize> resize;
+    // The frames' drawings made by the plans when the job begins, all of one rotation: the quarter turn's
+    // offscreen (null for no turn or a half turn, done in place) and the print's quarter turn of that (null when
+    // no frame turns for the print), shared by the frames.
+    std::vector<FrameWork> frames;
+    Float32 rotation = 0;
+    SInt16 printTurn = 0;
     GWorldPtr turned = nullptr;
-    GWorldPtr frame = nullptr;
-    bool framed = false; // set by the job before it marks the entry
+    GWorldPtr forPrint = nullptr;
+    // While the frames' jobs (and the print turn's bands) run, the pictures they share are held locked for all of
+    // them, so no job changes a lock another relies on.
+    std::unique_ptr<LockedGWorldInfo> turnedLock;
+    std::unique_ptr<LockedGWorldInfo> forPrintLock;
+    int turning = 0; // the print turn's bands not finished, under gLock
+    int running = 0; // the frames' jobs not finished, under gLock
 };
 
 bool QuarterTurn(Float32 rotation) {
     return rotation == 90.0f || rotation == 270.0f;
 }
 
+void DisposeFrames(std::vector<FrameWork>& frames) {
+    for (FrameWork& work : frames) {
+        work.cropped = myDisposeGWorld(work.cropped, false);
+        work.frame = myDisposeGWorld(work.frame, false);
+    }
+    frames.clear();
+}
+
 void DisposeAll(Entry& entry) {
     entry.picture = myDisposeGWorld(entry.picture, false);
     entry.turned = myDisposeGWorld(entry.turned, false);
-    entry.frame = myDisposeGWorld(entry.frame, false);
+    entry.forPrint = myDisposeGWorld(entry.forPrint, false);
+    DisposeFrames(entry.frames);
 }
+
+// A frame's part drawn ahead and not taken yet; released at the page's end.
+struct MadeFrame {
+    FSSpec file{};
+    tFrameResize resize;
+    GWorldPtr frame = nullptr;
+};
 
 std::mutex gLock;
 std::condition_variable gMarked;
 std::deque<std::unique_ptr<Entry>> gAhead;     // the page's files not taken yet, in order
 std::deque<std::unique_ptr<Entry>> gReleasing; // released while their job had not marked them
+std::vector<MadeFrame> gMade;                  // job thread only
 int gLimit = 0;
 int gFramesResizedAhead = 0;
 
@@ -61,36 +96,144 @@ bool sameFile(const FSSpec& a, const FSSpec& b) {
            std::memcmp(a.name + 1, b.name + 1, a.name[0]) == 0;
 }
 
-// The frame's turn and resize on the worker, into the offscreens the job thread made: the turn as the frame's
-// drawing turns (the same pixel moves), then the resize. False when the turn failed: the picture is then neither
-// as stored nor as the frame wants it.
-bool TurnAndResize(Entry& entry) {
-    const tFrameResize& resize = *entry.resize;
-    GWorldPtr turned = entry.picture;
-    if (QuarterTurn(resize.rotation)) {
-        if (!rotateImage90Degrees(resize.rotation == 90.0f ? 2 : 1, entry.picture, entry.turned))
-            return false;
-        turned = entry.turned;
-    } else if (resize.rotation != 0.0f && !rotateImage180Degrees(entry.picture)) {
-        return false;
-    }
-    entry.framed = ResizeOnThisThread(turned, resize.from, entry.frame, resize.filter);
-    return true;
+bool sameRect(const Rect& a, const Rect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
 }
 
-void DecodeJob(void* parameter, void*) {
+bool sameSize(const Rect& a, const Rect& b) {
+    return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+}
+
+// The turn by the frames' rotation on the worker, into the offscreen the job thread made, as the frames' drawing
+// turns it (the same pixel moves). False when it failed: the picture is then neither as stored nor as the frames
+// want it.
+bool Turn(Entry& entry) {
+    if (QuarterTurn(entry.rotation))
+        return rotateImage90Degrees(entry.rotation == 90.0f ? 2 : 1, entry.picture, entry.turned);
+    return entry.rotation == 0.0f || rotateImage180Degrees(entry.picture);
+}
+
+GWorldPtr Turned(const Entry& entry) {
+    return QuarterTurn(entry.rotation) ? entry.turned : entry.picture;
+}
+
+// One frame's drawing from the turned picture, which the entry holds locked: the crop step when there is one, then
+// the resize into the frame's part.
+bool DrawFrame(const Entry& entry, FrameWork& work) {
+    const tFrameResize& resize = work.resize;
+    const bool forPrint = resize.printTurn != 0;
+    const LockedGWorldInfo& locked = forPrint ? *entry.forPrintLock : *entry.turnedLock;
+    const Rect port = myGetPortRect(forPrint ? entry.forPrint : Turned(entry));
+    if (work.cropped == nullptr)
+        return ResizePartOnThisThread(locked.info, port, resize.from, work.frame, myGetPortRect(work.frame),
+                                      resize.filter);
+    const bool copied =
+        sameSize(resize.cropFrom, resize.cropTo)
+            ? CopyPartOnThisThread(locked.info, port, resize.cropFrom, work.cropped, resize.cropTo)
+            : ResizePartOnThisThread(locked.info, port, resize.cropFrom, work.cropped, resize.cropTo, resize.filter);
+    return copied && ResizeOnThisThread(work.cropped, resize.from, work.frame, resize.filter);
+}
+
+// Caller holds gLock: one of the entry's frame jobs has finished; the last one lets the shared pictures go and
+// marks the entry.
+void FinishOne(Entry& entry) {
+    if (--entry.running == 0) {
+        entry.turnedLock.reset();
+        entry.forPrintLock.reset();
+        entry.state = State::decoded;
+        gMarked.notify_all();
+    }
+}
+
+bool Skipped(const Entry& entry) {
+    const std::lock_guard<std::mutex> held(gLock);
+    return entry.skip;
+}
+
+void FrameJob(void* parameter, void* index) {
     auto* entry = static_cast<Entry*>(parameter);
-    bool skip = false;
+    FrameWork& work = entry->frames[size_t(reinterpret_cast<std::uintptr_t>(index))];
+    if (!Skipped(*entry))
+        work.framed = DrawFrame(*entry, work);
+    const std::lock_guard<std::mutex> held(gLock);
+    FinishOne(*entry);
+}
+
+// The frames drawn side by side: the first on this worker, the others in jobs of their own.
+void StartFrames(Entry& entry) {
     {
         const std::lock_guard<std::mutex> held(gLock);
-        skip = entry->skip;
+        entry.running = int(entry.frames.size());
     }
-    bool drawn = !skip && DrawOpaquePicture(*entry->source, entry->picture);
-    if (drawn && entry->resize)
-        drawn = TurnAndResize(*entry);
-    const std::lock_guard<std::mutex> held(gLock);
-    entry->state = drawn ? State::decoded : State::failed;
-    gMarked.notify_all();
+    for (size_t i = 1; i < entry.frames.size(); ++i)
+        if (MPJobs_Submit(FrameJob, &entry, reinterpret_cast<void*>(std::uintptr_t(i))) != noErr)
+            FrameJob(&entry, reinterpret_cast<void*>(std::uintptr_t(i)));
+    FrameJob(&entry, nullptr);
+}
+
+// The print turn of a 24-megapixel picture takes longer than a frame's resize and every frame of a picture turned
+// for the print waits for it, so it is cut into bands of whole tiles of destination rows, one job each; the last
+// band to finish starts the frames.
+constexpr int kTurnTile = 64;
+
+int TurnBands(const Entry& entry) {
+    const int rows = entry.forPrintLock->info.height;
+    const int tiles = (rows + kTurnTile - 1) / kTurnTile;
+    return std::max(1, std::min(MPJobs_WorkerCount(), tiles));
+}
+
+void TurnBandJob(void* parameter, void* band) {
+    auto* entry = static_cast<Entry*>(parameter);
+    if (!Skipped(*entry)) {
+        const int rows = entry->forPrintLock->info.height, bands = TurnBands(*entry);
+        const int tiles = (rows + kTurnTile - 1) / kTurnTile;
+        const int b = int(reinterpret_cast<std::uintptr_t>(band));
+        const int first = tiles * b / bands * kTurnTile, end = tiles * (b + 1) / bands * kTurnTile;
+        turnImageRows90Degrees(entry->printTurn, entry->turnedLock->info, entry->forPrintLock->info, first, end);
+    }
+    bool last = false;
+    {
+        const std::lock_guard<std::mutex> held(gLock);
+        last = --entry->turning == 0;
+    }
+    if (last)
+        StartFrames(*entry);
+}
+
+// Decodes and turns the picture, then draws its frames.
+void DecodeJob(void* parameter, void*) {
+    auto* entry = static_cast<Entry*>(parameter);
+    bool drawn = !Skipped(*entry) && DrawOpaquePicture(*entry->source, entry->picture);
+    if (drawn && !entry->frames.empty()) {
+        drawn = Turn(*entry);
+        if (drawn) {
+            entry->turnedLock = std::make_unique<LockedGWorldInfo>(Turned(*entry));
+            if (entry->printTurn != 0)
+                entry->forPrintLock = std::make_unique<LockedGWorldInfo>(entry->forPrint);
+            drawn = entry->turnedLock->ok && (entry->forPrintLock == nullptr || entry->forPrintLock->ok);
+        }
+    }
+    if (!drawn || entry->frames.empty()) {
+        entry->turnedLock.reset();
+        entry->forPrintLock.reset();
+        const std::lock_guard<std::mutex> held(gLock);
+        entry->state = drawn ? State::decoded : State::failed;
+        gMarked.notify_all();
+        return;
+    }
+    if (entry->printTurn == 0) {
+        StartFrames(*entry);
+        return;
+    }
+    const int bands = TurnBands(*entry);
+    {
+        const std::lock_guard<std::mutex> held(gLock);
+        entry->turning = bands;
+    }
+    for (int b = 1; b < bands; ++b)
+        if (MPJobs_Submit(TurnBandJob, entry, reinterpret_cast<void*>(std::uintptr_t(b))) != noErr)
+            TurnBandJob(entry, reinterpret_cast<void*>(std::uintptr_t(b)));
+    TurnBandJob(entry, nullptr);
 }
 
 int Limit() {
@@ -111,26 +254,69 @@ void WaitUntilMarked(std::unique_lock<std::mutex>& held, const Entry& entry) {
     gMarked.wait(held, [&entry] { return entry.state != State::decoding; });
 }
 
-// The offscreens of a frame's resize, made here on the job thread; without them (no plan, no resize, no memory)
-// the entry only decodes.
-void PlanResize(Entry& entry) {
-    if (!entry.plan)
-        return;
-    entry.resize = entry.plan(entry.source->info.width, entry.source->info.height);
-    if (!entry.resize)
-        return;
-    const Rect to = entry.resize->to;
-    const Rect size{0, 0, SInt16(to.bottom - to.top), SInt16(to.right - to.left)};
-    // Every pixel of both is written by the job, so neither is erased first.
-    bool made = NewGWorld(&entry.frame, 32, &size, nullptr, nullptr, 0) == noErr && entry.frame != nullptr;
-    if (made && QuarterTurn(entry.resize->rotation)) {
-        const Rect turned{0, 0, SInt16(entry.source->info.width), SInt16(entry.source->info.height)};
-        made = NewGWorld(&entry.turned, 32, &turned, nullptr, nullptr, 0) == noErr && entry.turned != nullptr;
+// An offscreen the job writes whole, so it is not erased first.
+GWorldPtr Unerased(SInt32 width, SInt32 height) {
+    const Rect size{0, 0, SInt16(height), SInt16(width)};
+    GWorldPtr made = nullptr;
+    return NewGWorld(&made, 32, &size, nullptr, nullptr, 0) == noErr ? made : nullptr;
+}
+
+// The offscreens of the frames' drawings, made here on the job thread; a frame without them (no plan, no drawing,
+// another turn, no memory) is drawn on the job thread, and without any the entry only decodes.
+void PlanFrames(Entry& entry) {
+    const SInt32 width = entry.source->info.width, height = entry.source->info.height;
+    bool first = true;
+    for (const FrameResizePlan& plan : entry.plans) {
+        if (!plan)
+            continue;
+        const std::optional<tFrameResize> resize = plan(width, height);
+        if (!resize)
+            continue;
+        const bool quarter = QuarterTurn(resize->rotation);
+        if (first) {
+            // The first drawing fixes how the picture is turned.
+            first = false;
+            entry.rotation = resize->rotation;
+            if (quarter && (entry.turned = Unerased(height, width)) == nullptr)
+                break;
+        } else if (resize->rotation != entry.rotation) {
+            continue;
+        }
+        if (resize->printTurn != 0 && entry.printTurn != 0 && resize->printTurn != entry.printTurn)
+            continue;
+        if (resize->printTurn != 0 && entry.forPrint == nullptr) {
+            entry.forPrint = quarter ? Unerased(width, height) : Unerased(height, width);
+            if (entry.forPrint == nullptr)
+                continue;
+            entry.printTurn = resize->printTurn;
+        }
+        FrameWork work;
+        work.resize = *resize;
+        work.frame = Unerased(resize->to.right - resize->to.left, resize->to.bottom - resize->to.top);
+        // The crop starts as the drawing on the job thread makes it: the crop step need not fill it. A crop that
+        // is the whole picture copied whole holds the picture's very pixels, so the frame is resized from the
+        // picture itself.
+        const bool quarterMore = resize->printTurn != 0;
+        const SInt32 turnedWidth = quarter != quarterMore ? height : width;
+        const SInt32 turnedHeight = quarter != quarterMore ? width : height;
+        const Rect whole{0, 0, SInt16(turnedHeight), SInt16(turnedWidth)};
+        const bool cropStep =
+            resize->crop.right > resize->crop.left && resize->crop.bottom > resize->crop.top &&
+            !(sameRect(resize->crop, whole) && sameRect(resize->cropFrom, whole) && sameRect(resize->cropTo, whole));
+        if (cropStep)
+            work.cropped = myNewGWorld(&resize->crop);
+        if (work.frame == nullptr || (cropStep && work.cropped == nullptr)) {
+            std::vector<FrameWork> unmade{work};
+            DisposeFrames(unmade);
+            continue;
+        }
+        entry.frames.push_back(work);
     }
-    if (!made) {
-        entry.resize.reset();
+    if (entry.frames.empty()) {
+        entry.rotation = 0;
+        entry.printTurn = 0;
         entry.turned = myDisposeGWorld(entry.turned, false);
-        entry.frame = myDisposeGWorld(entry.frame, false);
+        entry.forPrint = myDisposeGWorld(entry.forPrint, false);
     }
 }
 
@@ -150,7 +336,7 @@ void Begin(Entry& entry) {
         entry.picture = nullptr;
         return;
     }
-    PlanResize(entry);
+    PlanFrames(entry);
     entry.state = State::decoding;
     if (MPJobs_Submit(DecodeJob, &entry, nullptr) != noErr) {
         entry.state = State::notAhead;
@@ -207,6 +393,12 @@ void Release(std::unique_ptr<Entry> entry) {
 
 } // namespace
 
+bool operator==(const tFrameResize& a, const tFrameResize& b) {
+    return a.rotation == b.rotation && sameRect(a.from, b.from) && sameRect(a.to, b.to) && a.filter == b.filter &&
+           a.printTurn == b.printTurn && sameRect(a.crop, b.crop) && sameRect(a.cropFrom, b.cropFrom) &&
+           sameRect(a.cropTo, b.cropTo);
+}
+
 void StartPicturePrefetch(const std::vector<tPictureRequest>& pictures) {
     ReleasePrefetchedPictures();
     gFramesResizedAhead = 0;
@@ -214,11 +406,15 @@ void StartPicturePrefetch(const std::vector<tPictureRequest>& pictures) {
         return;
     for (const tPictureRequest& request : pictures) {
         const FSSpec& file = request.file;
-        if (std::none_of(gAhead.begin(), gAhead.end(), [&file](const auto& e) { return sameFile(e->file, file); })) {
-            gAhead.push_back(std::make_unique<Entry>());
-            gAhead.back()->file = file;
-            gAhead.back()->plan = request.plan;
+        const auto same =
+            std::find_if(gAhead.begin(), gAhead.end(), [&file](const auto& e) { return sameFile(e->file, file); });
+        if (same != gAhead.end()) {
+            (*same)->plans.push_back(request.plan);
+            continue;
         }
+        gAhead.push_back(std::make_unique<Entry>());
+        gAhead.back()->file = file;
+        gAhead.back()->plans.push_back(request.plan);
     }
     TopUp();
 }
@@ -249,7 +445,20 @@ std::unique_ptr<Entry> Take(const FSSpec& file) {
         std::unique_lock<std::mutex> held(gLock);
         WaitUntilMarked(held, *entry);
     }
+    // The frames drawn wait for their own frames' turns.
+    if (entry->state == State::decoded)
+        for (FrameWork& work : entry->frames)
+            if (work.framed) {
+                gMade.push_back(MadeFrame{entry->file, work.resize, work.frame});
+                work.frame = nullptr;
+            }
     return entry;
+}
+
+void ReleaseMadeFrames() {
+    for (MadeFrame& made : gMade)
+        myDisposeGWorld(made.frame, false);
+    gMade.clear();
 }
 
 } // namespace
@@ -260,7 +469,7 @@ GWorldPtr TakePrefetchedPicture(const FSSpec& file) {
         return nullptr;
     GWorldPtr picture = nullptr;
     // A picture turned half round in place for its frame is not the stored one (a quarter turn has its own).
-    const bool asStored = !entry->resize || entry->resize->rotation == 0.0f || QuarterTurn(entry->resize->rotation);
+    const bool asStored = entry->rotation == 0.0f || QuarterTurn(entry->rotation);
     if (entry->state == State::decoded && asStored)
         std::swap(picture, entry->picture);
     DisposeAll(*entry);
@@ -269,28 +478,36 @@ GWorldPtr TakePrefetchedPicture(const FSSpec& file) {
 }
 
 std::optional<tPrefetchedFrame> TakePrefetchedFrame(const FSSpec& file) {
-    const auto planned = std::find_if(gAhead.begin(), gAhead.end(), [&file](const auto& e) {
-        return sameFile(e->file, file) && e->resize.has_value();
-    });
+    const auto planned = std::find_if(gAhead.begin(), gAhead.end(),
+                                      [&file](const auto& e) { return sameFile(e->file, file) && !e->frames.empty(); });
     if (planned == gAhead.end())
         return std::nullopt;
     std::unique_ptr<Entry> entry = Take(file);
     std::optional<tPrefetchedFrame> made;
     if (entry->state == State::decoded) {
         made.emplace();
-        made->resize = *entry->resize;
-        std::swap(made->picture, QuarterTurn(entry->resize->rotation) ? entry->turned : entry->picture);
-        if (entry->framed) {
-            std::swap(made->frame, entry->frame);
-            ++gFramesResizedAhead;
-        }
+        made->rotation = entry->rotation;
+        std::swap(made->picture, QuarterTurn(entry->rotation) ? entry->turned : entry->picture);
     }
     DisposeAll(*entry);
     TopUp();
     return made;
 }
 
+GWorldPtr TakeFrameMadeAhead(const FSSpec& file, const tFrameResize& resize) {
+    const auto found = std::find_if(gMade.begin(), gMade.end(), [&file, &resize](const MadeFrame& made) {
+        return sameFile(made.file, file) && made.resize == resize;
+    });
+    if (found == gMade.end())
+        return nullptr;
+    GWorldPtr frame = found->frame;
+    gMade.erase(found);
+    ++gFramesResizedAhead;
+    return frame;
+}
+
 void ReleasePrefetchedPictures() {
+    ReleaseMadeFrames();
     while (!gAhead.empty()) {
         Release(std::move(gAhead.front()));
         gAhead.pop_front();

@@ -15,9 +15,10 @@
 // A picture passed over (a later one taken first) is released at once. Nothing is decoded ahead without gThreaded:
 // the one-processor path is the plain read.
 //
-// A frame may also have its resize done in its picture's job (see tFrameResize): then the job thread only copies
+// A frame may also have its drawing done in its picture's job (see tFrameResize): then the job thread only copies
 // the frame's pixels into the page when the frame's turn comes. Without that the resizes would wait for the frames'
-// order on the job thread and mostly fall after the last decode.
+// order on the job thread and mostly fall after the last decode. Every frame of the page that shows a picture asks
+// for its own; the frames of one picture are drawn by jobs of their own once the picture is decoded.
 //
 // Every call comes from the job thread.
 #pragma once
@@ -38,12 +39,22 @@ namespace processor {
 // Both parts are held within their offscreens as the resize holds them, so the offscreen copied to `to` gives the
 // page the very pixels the resize into the page would write (the resampler writes every pixel of its target and
 // reads none of it).
+//
+// The crop-first drawing has a step between: with a non-empty `crop`, the turned picture is first turned a quarter
+// more for the print when `printTurn` says so (rotateImage90Degrees's direction 1 or 2; 0 not), its part
+// `cropFrom` resized by the same filter into the part `cropTo` of a crop offscreen of `crop`'s size that starts as
+// myNewGWorld makes it, and `from` is then a part of that crop offscreen.
 struct tFrameResize {
     Float32 rotation = 0;
     Rect from{};
     Rect to{};
     SInt16 filter = 0;
+    SInt16 printTurn = 0;
+    Rect crop{};
+    Rect cropFrom{};
+    Rect cropTo{};
 };
+bool operator==(const tFrameResize& a, const tFrameResize& b);
 
 // Asked on the job thread once the picture's size (as stored, before turning) is known; nothing when the frame
 // is to be drawn on the job thread.
@@ -54,32 +65,36 @@ struct tPictureRequest {
     FrameResizePlan plan; // empty: the picture is only decoded
 };
 
-// What a frame's picture job made: the picture turned (the current-picture cache's once drawn) and the frame's
-// resized part, null when the resize could not run. The caller owns both.
+// A picture decoded and turned ahead for its frames (the current-picture cache's once drawn): turned by `rotation`
+// as the frames' drawing turns it. The caller owns it.
 struct tPrefetchedFrame {
     GWorldPtr picture = nullptr;
-    GWorldPtr frame = nullptr;
-    tFrameResize resize;
+    Float32 rotation = 0;
 };
 
 // Releases what a previous page held, then starts decoding the distinct files among `files` (in their order, a
-// repeated file once, with the plan of its first request), as many at once as the limit allows.
+// repeated file once, with the plans of all its requests), as many at once as the limit allows. A request whose
+// plan turns the picture otherwise than the file's first planned request is drawn on the job thread.
 void StartPicturePrefetch(const std::vector<tPictureRequest>& pictures);
 void StartPicturePrefetch(const std::vector<FSSpec>& files);
-// The picture of `file` decoded, turned and resized ahead for its frame, taken as TakePrefetchedPicture takes it.
-// Nothing, with nothing taken, when the file's job has no resize (no plan, or the plan gave none, or it has not
-// begun); nothing, with the entry released, when its decode or turn failed (read the file then).
+// The picture of `file` decoded and turned ahead for its frames, taken as TakePrefetchedPicture takes it (the
+// frames its jobs drew are kept for TakeFrameMadeAhead). Nothing, with nothing taken, when no frame's plan gave a
+// drawing (or the file's job has not begun); nothing, with the entry released, when its decode or turn failed.
 std::optional<tPrefetchedFrame> TakePrefetchedFrame(const FSSpec& file);
+// The part a job drew ahead for a frame of `file` with exactly that drawing (see tFrameResize), the caller's from
+// now on; null when none was drawn (its picture not taken yet, passed over, or the drawing failed).
+GWorldPtr TakeFrameMadeAhead(const FSSpec& file, const tFrameResize& resize);
 // The picture of `file` decoded ahead, the caller's from now on; every picture before it in the page's order that
 // was not taken is released. Null when the file was not decoded ahead or its decode failed (read it then), and for
 // a picture turned half round in place for its frame (the caller expects it as stored).
 GWorldPtr TakePrefetchedPicture(const FSSpec& file);
-// Waits for the decodes that run (a decode not started yet is skipped) and releases every picture not taken.
+// Waits for the decodes that run (a decode not started yet is skipped) and releases every picture and frame not
+// taken.
 void ReleasePrefetchedPictures();
 
 // How many pictures are held ahead now (decoding or decoded, not taken).
 int PrefetchedPictureCount();
-// How many frames of the page were taken with their resize done ahead (since StartPicturePrefetch).
+// How many frames of the page were taken with their drawing done ahead (since StartPicturePrefetch).
 int FramesResizedAheadCount();
 // The most pictures held ahead; 0 (the default) takes the pool's worker count, a negative number decodes nothing
 // ahead. For the tests and the benchmarks, which compare the counts.

@@ -72,18 +72,15 @@ bool HoldResizeParts(const Rect& sourcePort, const Rect& destinationPort, Rect& 
     return HoldWithin(to, destinationPort) && HoldWithin(from, sourcePort);
 }
 
-bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, SInt16 filter) {
-    if (source == nullptr || destination == nullptr)
+bool ResizePartOnThisThread(const theGworldInfoStruct& source, const Rect& sourcePort, const Rect& from,
+                            GWorldPtr destination, const Rect& to, SInt16 filter) {
+    if (destination == nullptr || SameSize(from, to))
         return false;
-    const Rect to = myGetPortRect(destination);
-    if (SameSize(from, to))
-        return false;
-    const LockedGWorldInfo in(source);
     const LockedGWorldInfo out(destination);
-    if (!in.ok || !out.ok)
+    if (!out.ok)
         return false;
-    const tResampleImage sourcePart = ImageOf(in.info, myGetPortRect(source), from),
-                         destinationPart = ImageOf(out.info, to, to);
+    const tResampleImage sourcePart = ImageOf(source, sourcePort, from),
+                         destinationPart = ImageOf(out.info, myGetPortRect(destination), to);
     scale* record = initScale(filter, filter, 4, sourcePart.width, destinationPart.width, sourcePart.height,
                               destinationPart.height);
     if (record == nullptr)
@@ -94,21 +91,40 @@ bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destinatio
     return done;
 }
 
+bool ResizePartOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, const Rect& to, SInt16 filter) {
+    if (source == nullptr)
+        return false;
+    const LockedGWorldInfo in(source);
+    return in.ok && ResizePartOnThisThread(in.info, myGetPortRect(source), from, destination, to, filter);
+}
+
+bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, SInt16 filter) {
+    return destination != nullptr &&
+           ResizePartOnThisThread(source, from, destination, myGetPortRect(destination), filter);
+}
+
+bool CopyPartOnThisThread(const theGworldInfoStruct& source, const Rect& sourcePort, const Rect& from,
+                          GWorldPtr destination, const Rect& to) {
+    if (destination == nullptr || !SameSize(from, to))
+        return false;
+    const LockedGWorldInfo out(destination);
+    if (!out.ok)
+        return false;
+    const Rect port = myGetPortRect(destination);
+    const size_t rowBytes = size_t(to.right - to.left) * 4;
+    for (int row = 0; row < to.bottom - to.top; ++row)
+        std::memcpy(GWorldInfoRow(out.info, to.top - port.top + row) + (to.left - port.left),
+                    GWorldInfoRow(source, from.top - sourcePort.top + row) + (from.left - sourcePort.left), rowBytes);
+    return true;
+}
+
 bool CopyResizedPart(GWorldPtr part, GWorldPtr destination, const Rect& to) {
-    if (part == nullptr || destination == nullptr || !SameSize(myGetPortRect(part), to))
+    if (part == nullptr)
         return false;
     {
         const LockedGWorldInfo in(part);
-        if (!in.ok)
+        if (!in.ok || !CopyPartOnThisThread(in.info, myGetPortRect(part), myGetPortRect(part), destination, to))
             return false;
-        const LockedGWorldInfo out(destination);
-        if (!out.ok)
-            return false;
-        const Rect port = myGetPortRect(destination);
-        const size_t rowBytes = size_t(to.right - to.left) * 4;
-        for (int row = 0; row < to.bottom - to.top; ++row)
-            std::memcpy(GWorldInfoRow(out.info, to.top - port.top + row) + (to.left - port.left),
-                        GWorldInfoRow(in.info, row), rowBytes);
     }
     ProcessorPollEvent();
     return true;

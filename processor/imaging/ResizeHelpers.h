@@ -4,6 +4,7 @@
 // own first destination row reads, so the seam between the halves is invisible.
 #pragma once
 
+#include "foundation/OffscreenImages.h"
 #include "platform/carbon/MacTypes.h"
 #include "platform/quickdraw/QDOffscreen.h"
 
@@ -28,6 +29,19 @@ bool HoldResizeParts(const Rect& sourcePort, const Rect& destinationPort, Rect& 
 // betterResizeGworldToGworld writes into a target of the destination's size. False when the parts are the same
 // size (the resize copies those), a pixel buffer cannot be locked or the resampler could not run.
 bool ResizeOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, SInt16 filter);
+// The same into the part `to` of the destination (held within it), the rest of the destination left as it is.
+bool ResizePartOnThisThread(GWorldPtr source, const Rect& from, GWorldPtr destination, const Rect& to, SInt16 filter);
+// The same from a source the caller holds locked (its pixels as the lock gave them, and its port), so that several
+// jobs read one offscreen at once without each locking it.
+bool ResizePartOnThisThread(const theGworldInfoStruct& source, const Rect& sourcePort, const Rect& from,
+                            GWorldPtr destination, const Rect& to, SInt16 filter);
+
+// The part `from` of a source the caller holds locked copied pixel for pixel to the part `to` of the destination
+// (both held within their offscreens, of one size), as a QuickDraw copy of equal sizes into an offscreen that is
+// not clipped copies it; on the calling thread, for a worker job. False when the destination's pixels cannot be
+// locked or the sizes differ.
+bool CopyPartOnThisThread(const theGworldInfoStruct& source, const Rect& sourcePort, const Rect& from,
+                          GWorldPtr destination, const Rect& to);
 
 // A part resized ahead (an offscreen of the size of `to`, held within the destination) copied to `to` of the
 // destination, with the event poll that ends a resize. False when a pixel buffer cannot be locked or the sizes

@@ -215,13 +215,20 @@ public:
         SInt16 cropWhere = 0;
         SInt16 enlargementMethod = 0;
         SInt16 reductionMethod = 0;
+        // The crop-first placement's
+        SInt16 finalCropWhere = 0;
+        SInt16 cropMode = 0;
+        Float32 cropWidth = 0;
+        Float32 cropHeight = 0;
+        SInt16 matchRotation = 0;
+        SInt16 rotationForPrint = 0;
     };
     static tPlacementSettings PlacementSettingsOf(const TBGPrintView& job);
-    // The resize of this frame that its picture's job can do ahead, for a picture of that size as stored and a
-    // page of those bounds: the frame-first drawing of a picture turned by its rotation alone, resized by the
-    // resampler. Nothing for a frame drawn otherwise: the crop-first print modes, a sub-job's page, keying, a free
-    // angle, colour adjustments (the frame's or the file's), a junk mask, another method, equal sizes (a copy), or
-    // parts the resize would refuse.
+    // The drawing of this frame that its picture's job can do ahead, for a picture of that size as stored and a
+    // page of those bounds: the picture turned by its rotation, for the crop-first print modes also turned for the
+    // print and cropped, and resized into its frame by the resampler. Nothing for a frame drawn otherwise: a
+    // sub-job's page, keying, a free angle, colour adjustments (the frame's, its properties' or the file's), a junk
+    // mask, another method, equal sizes (a copy), or parts the resize would refuse.
     std::optional<tFrameResize> PlanResizeAhead(SInt32 width, SInt32 height, const Rect& page, SInt16 resolution,
                                                 const tPlacementSettings& job) const;
 
@@ -233,10 +240,40 @@ private:
         SInt16 method;
     };
     tPlacement PlaceInFrame(const Rect& picture, const Rect& frame, const tPlacementSettings& job) const;
+    // The crop-first placement of a picture of those bounds (turned by its rotation): the print's quarter turn
+    // (its direction, 0 none), the crop, the part of the turned picture resized into the part of the crop, and the
+    // part of the crop resized into the page, by the job's enlargement method.
+    struct tCropFirstPlacement {
+        SInt16 printTurn;
+        Rect turned; // the picture's bounds once turned for the print
+        Rect crop;
+        Rect cropFrom;
+        Rect cropTo;
+        Rect from;
+        Rect to;
+        SInt16 method;
+    };
+    // The picture's properties as the crop-first drawing reads them from the frame's file: the zoom, shift, crop
+    // and colour adjustment the operator gave it, else the frame's and the job's.
+    struct tCropFirstProperties {
+        SInt16 where;
+        SInt16 cropKind;
+        Float32 cropWidth;
+        Float32 cropHeight;
+        SInt16 zoom;
+        Point shift;
+        Point reference;
+        myImageColorAdjustInfo colorAdjust;
+    };
+    tCropFirstProperties CropFirstProperties(const tPlacementSettings& job) const;
+    tCropFirstPlacement PlaceCropFirst(const Rect& picture, const Rect& frame, SInt16 resolution,
+                                       const tCropFirstProperties& properties, const tPlacementSettings& job) const;
     // The picture from the cache or read, turned, colour-adjusted and masked; the cache owns it. Null when it
-    // cannot be read. With `ahead`, a picture turned and resized ahead for this frame is taken when there is one,
-    // and its resized part is left there for the caller.
-    GWorldPtr ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead = nullptr);
+    // cannot be read. With `ahead`, a picture decoded and turned ahead for this frame is taken when there is one.
+    GWorldPtr ObtainPicture(TBGPrintView* job, bool ahead = false);
+    // The frame's part drawn ahead, copied to `to` of the page, when its picture's job made exactly `resize` (held
+    // as the resize into the page holds it). False, with nothing drawn, otherwise; `drawn` is the copy's result.
+    bool DrawMadeAhead(tFrameResize resize, const Rect& sourcePort, GWorldPtr page, bool& drawn) const;
     // Tells the operator, through the job's host, that the frame's picture could not be read (missing or bad).
     void ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) const;
     // The frame's edge settings become the keyer's process-wide ones.

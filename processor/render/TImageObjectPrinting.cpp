@@ -44,10 +44,6 @@ bool quarterTurn(Float32 rotation) {
     return rotation == 90.0f || rotation == 270.0f;
 }
 
-bool sameRect(const Rect& a, const Rect& b) {
-    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
-}
-
 bool anyColor(const myImageColorAdjustInfo& c) {
     return c.red != 0 || c.green != 0 || c.blue != 0 || c.dark != 0 || c.light != 0 || c.gamma != 0;
 }
@@ -71,16 +67,30 @@ GWorldPtr turnByRotation(GWorldPtr picture, Float32 rotation) {
     return picture;
 }
 
-// The frame's resize done ahead copied into the page, when it is the very resize the drawing asks for: the same
-// method and the same parts once held within the picture and the page, as the resize holds them. False, with
-// nothing drawn, otherwise; `drawn` is the copy's result.
-bool DrawResizedAhead(GWorldPtr resized, const tFrameResize* made, const Rect& picture, GWorldPtr page, Rect from,
-                      Rect to, SInt16 method, bool& drawn) {
-    if (resized == nullptr || made == nullptr || page == nullptr || method != made->filter ||
-        !HoldResizeParts(picture, boundsOf(page), from, to) || !sameRect(from, made->from) || !sameRect(to, made->to))
-        return false;
-    drawn = CopyResizedPart(resized, page, to);
-    return true;
+bool emptyRect(const Rect& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+bool sameSize(const Rect& a, const Rect& b) {
+    return widthOf(a) == widthOf(b) && heightOf(a) == heightOf(b);
+}
+
+// A drawing's parts held within their offscreens as the resizes hold them, the first step's source being of the
+// bounds `picture`. Nothing when a resize would refuse its parts, the resize into the page would copy them (equal
+// sizes) or the method is not the resampler's: such a drawing is not done ahead. A crop step of equal sizes is a
+// plain copy, which its job makes as the drawing here makes it.
+std::optional<tFrameResize> Held(tFrameResize resize, const Rect& picture, const Rect& page) {
+    if (resize.filter != 2 && resize.filter != 3)
+        return std::nullopt;
+    Rect source = picture;
+    if (!emptyRect(resize.crop)) {
+        if (!HoldResizeParts(picture, resize.crop, resize.cropFrom, resize.cropTo))
+            return std::nullopt;
+        source = resize.crop;
+    }
+    if (!HoldResizeParts(source, page, resize.from, resize.to) || sameSize(resize.from, resize.to))
+        return std::nullopt;
+    return resize;
 }
 
 } // namespace
@@ -114,7 +124,7 @@ void TImageObject::ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) co
                                  "; the frame is left empty");
 }
 
-GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetchedFrame>* ahead) {
+GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, bool ahead) {
     const FSSpec file = PictureInImagesFolder();
     // A link (or anything else that is not a plain file) is never read; it is reported as a missing picture is.
     if (!PictureIsAPlainFile()) {
@@ -126,18 +136,16 @@ GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetch
         TFile object(file);
         job->Host().AddFilesToDelete(file);
         job->Insert(file);
-        std::optional<tPrefetchedFrame> made = ahead != nullptr ? TakePrefetchedFrame(file) : std::nullopt;
-        if (made && (made->resize.rotation != fRotation || anyColor(fColorAdjust))) {
+        std::optional<tPrefetchedFrame> made = ahead ? TakePrefetchedFrame(file) : std::nullopt;
+        if (made && (made->rotation != fRotation || anyColor(fColorAdjust))) {
             // Made for another drawing of the picture: read it as always.
             myDisposeGWorld(made->picture, false);
-            myDisposeGWorld(made->frame, false);
             made.reset();
         }
         if (made) {
             // Turned as turnByRotation turns it; the read's protection as ReadFile2 gives it.
             picture = made->picture;
             protectTheGworld(picture);
-            *ahead = made;
         } else {
             bool unused = false;
             picture = ReadFile2(&object, 0, 0, unused);
@@ -158,6 +166,19 @@ GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, std::optional<tPrefetch
     }
     job->Host().SetStatus(kDrawingImage);
     return picture;
+}
+
+bool TImageObject::DrawMadeAhead(tFrameResize resize, const Rect& sourcePort, GWorldPtr page, bool& drawn) const {
+    if (page == nullptr)
+        return false;
+    const std::optional<tFrameResize> held = Held(resize, sourcePort, boundsOf(page));
+    if (!held)
+        return false;
+    const WorkOffscreen made(TakeFrameMadeAhead(PictureInImagesFolder(), *held));
+    if (made.get() == nullptr)
+        return false;
+    drawn = CopyResizedPart(made.get(), page, held->to);
+    return true;
 }
 
 void TImageObject::CopyEdgeSettingsToKeyer() const {
@@ -190,7 +211,10 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
             return true;
         WorkOffscreen turned;
         if (job->MatchRotationForPrint() != 0 && isLandscape(boundsOf(subJob)) != isLandscape(frame)) {
-            turned.reset(rotateGWorld90DegreesDoNotDispose(job->RotationForPrint(), subJob));
+            // A turn that cannot be made answers the sub-job's page itself, which the job keeps: drawn unturned.
+            GWorldPtr made = rotateGWorld90DegreesDoNotDispose(job->RotationForPrint(), subJob);
+            if (made != subJob)
+                turned.reset(made);
             if (turned.get() != nullptr)
                 subJob = turned.get();
         }
@@ -209,9 +233,7 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
         return true;
     }
 
-    std::optional<tPrefetchedFrame> ahead;
-    fPicture = ObtainPicture(job, &ahead);
-    const WorkOffscreen resizedAhead(ahead ? ahead->frame : nullptr);
+    fPicture = ObtainPicture(job, true);
     if (fPicture == nullptr)
         return false;
     const Rect picture = boundsOf(fPicture);
@@ -225,8 +247,7 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
         drawn = DrawKeyed(fPicture, page, source, destination, method, job, fLastSource, fLastDestination, 0, false);
     else if (fFreeAngleFlag != 0)
         DrawImageWithAngle(fPicture, page, source, destination);
-    else if (!DrawResizedAhead(resizedAhead.get(), ahead ? &ahead->resize : nullptr, picture, page, source, destination,
-                               method, drawn))
+    else if (!DrawMadeAhead(tFrameResize{fRotation, source, destination, method}, picture, page, drawn))
         drawn = ScaleByMethod(method, fPicture, source, page, destination);
     if (drawn) {
         if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {
@@ -241,8 +262,10 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
 }
 
 TImageObject::tPlacementSettings TImageObject::PlacementSettingsOf(const TBGPrintView& job) {
-    return tPlacementSettings{job.GetPrintMode(), job.HasSubJob(), job.CropWhere(), job.EnlargementMethod(),
-                              job.ReductionMethod()};
+    return tPlacementSettings{job.GetPrintMode(),          job.HasSubJob(),       job.CropWhere(),
+                              job.EnlargementMethod(),     job.ReductionMethod(), job.FinalCropWhere(),
+                              job.GetCropMode(),           job.GetCropHSize(),    job.GetCropVSize(),
+                              job.MatchRotationForPrint(), job.RotationForPrint()};
 }
 
 TImageObject::tPlacement TImageObject::PlaceInFrame(const Rect& picture, const Rect& frame,
@@ -268,8 +291,11 @@ TImageObject::tPlacement TImageObject::PlaceInFrame(const Rect& picture, const R
 std::optional<tFrameResize> TImageObject::PlanResizeAhead(SInt32 width, SInt32 height, const Rect& page,
                                                           SInt16 resolution, const tPlacementSettings& job) const {
     const SInt16 mode = job.printMode;
-    if (mode == 0 || mode == 1 || mode == 2 || mode == 4 || job.subJob || IsNoFile() || IsKeyed() ||
-        fFreeAngleFlag != 0 || anyColor(fColorAdjust))
+    const bool cropFirst = mode == 0 || mode == 1 || mode == 2 || mode == 4;
+    if (job.subJob || IsNoFile() || IsKeyed() || fFreeAngleFlag != 0)
+        return std::nullopt;
+    const tCropFirstProperties properties = CropFirstProperties(job);
+    if (anyColor(cropFirst ? properties.colorAdjust : fColorAdjust))
         return std::nullopt;
     const FSSpec file = PictureInImagesFolder();
     myCocoaImageColorAdjustInfo record{};
@@ -277,36 +303,84 @@ std::optional<tFrameResize> TImageObject::PlanResizeAhead(SInt32 width, SInt32 h
         return std::nullopt;
     const bool turned = quarterTurn(fRotation);
     const Rect picture{0, 0, SInt16(turned ? width : height), SInt16(turned ? height : width)};
-    const auto [source, destination, method] = PlaceInFrame(picture, GetFrameRect(resolution), job);
-    if (method != 2 && method != 3)
+    const Rect frame = GetFrameRect(resolution);
+    if (!cropFirst) {
+        const auto [source, destination, method] = PlaceInFrame(picture, frame, job);
+        return Held(tFrameResize{fRotation, source, destination, method}, picture, page);
+    }
+    const tCropFirstPlacement p = PlaceCropFirst(picture, frame, resolution, properties, job);
+    if (emptyRect(p.crop) || (p.printTurn != 0 && p.printTurn != 1 && p.printTurn != 2))
         return std::nullopt;
-    tFrameResize resize{fRotation, source, destination, method};
-    if (!HoldResizeParts(picture, page, resize.from, resize.to) ||
-        (widthOf(resize.from) == widthOf(resize.to) && heightOf(resize.from) == heightOf(resize.to)))
-        return std::nullopt;
-    return resize;
+    return Held(tFrameResize{fRotation, p.from, p.to, p.method, p.printTurn, p.crop, p.cropFrom, p.cropTo}, p.turned,
+                page);
+}
+
+TImageObject::tCropFirstProperties TImageObject::CropFirstProperties(const tPlacementSettings& job) const {
+    tCropFirstProperties p{job.cropWhere, job.cropMode, job.cropWidth, job.cropHeight,
+                           fZoom,         fShift,       Point{0, 0},   fColorAdjust};
+    tImageProperties properties{};
+    if (processor::loadPropertiesFromFile(fImageFile, &properties)) {
+        p.shift = properties.shift;
+        p.zoom = properties.zoom;
+        p.cropKind = properties.cropKind;
+        p.cropWidth = properties.hScale;
+        p.cropHeight = properties.vScale;
+        p.where = properties.mode;
+        p.colorAdjust = properties.colorAdjust;
+        p.reference = properties.pictureSize;
+    }
+    return p;
+}
+
+TImageObject::tCropFirstPlacement TImageObject::PlaceCropFirst(const Rect& bounds, const Rect& frame, SInt16 resolution,
+                                                               const tCropFirstProperties& properties,
+                                                               const tPlacementSettings& job) const {
+    SInt16 where = properties.where;
+    SInt16 zoom = properties.zoom;
+    Point shift = properties.shift;
+    Rect picture = bounds;
+    // The operator's zoom and shift were made on a picture of the reference size. A reference without a width
+    // cannot give a ratio and is taken as none.
+    if (properties.reference.h != 0) {
+        const Float32 ratio = Float32(widthOf(picture)) / Float32(properties.reference.h);
+        zoom = SInt16(Float32(zoom) * ratio);
+        shift.h = SInt16(Float32(shift.h) * ratio);
+        shift.v = SInt16(Float32(shift.v) * ratio);
+    }
+    tCropFirstPlacement p{};
+    if (job.matchRotation != 0 && isLandscape(frame) != isLandscape(picture)) {
+        const SInt16 direction = job.rotationForPrint;
+        p.printTurn = direction;
+        // The turn keeps the top and left and exchanges the far edges.
+        picture = Rect{picture.top, picture.left, picture.right, picture.bottom};
+        shift = direction == 1 ? Point{SInt16(-shift.h), shift.v} : Point{shift.h, SInt16(-shift.v)};
+        const bool landscape = isLandscape(picture);
+        if ((direction == 1 && !landscape) || (direction == 2 && landscape))
+            where = where == 2 ? 3 : where == 3 ? 2 : where;
+    }
+    p.turned = picture;
+    p.crop = getCropRect(picture, properties.cropKind, properties.cropWidth, properties.cropHeight, resolution);
+    p.cropFrom = CropAndResize(picture, p.crop, where);
+    p.cropTo = p.crop;
+    if (zoom != 0)
+        InsetRects(p.cropFrom, p.cropTo, picture, p.crop, zoom, where);
+    if (shift.v != 0 || shift.h != 0)
+        OffsetRects(p.cropFrom, p.cropTo, picture, p.crop, shift);
+    p.method = job.enlargementMethod;
+    if (fFitMode == 1) {
+        p.from = CropAndResize(p.crop, frame, job.finalCropWhere);
+        p.to = frame;
+    } else {
+        p.from = p.crop;
+        p.to = ResizeToFit(frame, p.crop);
+    }
+    return p;
 }
 
 Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPrintView* job) {
-    SInt16 where = job->CropWhere();
-    const SInt16 finalWhere = job->FinalCropWhere();
-    SInt16 cropKind = job->GetCropMode();
-    Float32 cropWidth = job->GetCropHSize();
-    Float32 cropHeight = job->GetCropVSize();
-    SInt16 zoom = fZoom;
-    Point shift = fShift;
-    Point reference{0, 0};
-    tImageProperties properties{};
-    if (processor::loadPropertiesFromFile(fImageFile, &properties)) {
-        shift = properties.shift;
-        zoom = properties.zoom;
-        cropKind = properties.cropKind;
-        cropWidth = properties.hScale;
-        cropHeight = properties.vScale;
-        where = properties.mode;
-        fColorAdjust = properties.colorAdjust;
-        reference = properties.pictureSize;
-    }
+    const tPlacementSettings settings = PlacementSettingsOf(*job);
+    const tCropFirstProperties properties = CropFirstProperties(settings);
+    fColorAdjust = properties.colorAdjust;
 
     const Rect frame = GetFrameRect(resolution);
     const KeptPort kept;
@@ -314,74 +388,50 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
     if (IsNoFile())
         return true;
     job->Host().PollEvent();
-    fPicture = ObtainPicture(job);
+    fPicture = ObtainPicture(job, true);
     if (fPicture == nullptr)
         return false;
-    Rect picture = boundsOf(fPicture);
-
-    // The operator's zoom and shift were made on a picture of the reference size. A reference without a width
-    // cannot give a ratio and is taken as none.
-    if (reference.h != 0) {
-        const Float32 ratio = Float32(widthOf(picture)) / Float32(reference.h);
-        zoom = SInt16(Float32(zoom) * ratio);
-        shift.h = SInt16(Float32(shift.h) * ratio);
-        shift.v = SInt16(Float32(shift.v) * ratio);
-    }
-
-    WorkOffscreen turned;
-    GWorldPtr source = fPicture;
-    if (job->MatchRotationForPrint() != 0 && isLandscape(frame) != isLandscape(picture)) {
-        const SInt16 direction = job->RotationForPrint();
-        job->Host().PollEvent();
-        turned.reset(rotateGWorld90DegreesDoNotDispose(direction, fPicture));
-        if (turned.get() == nullptr) {
-            fPicture = nullptr;
-            return false;
-        }
-        source = turned.get();
-        picture = boundsOf(source);
-        shift = direction == 1 ? Point{SInt16(-shift.h), shift.v} : Point{shift.h, SInt16(-shift.v)};
-        const bool landscape = isLandscape(picture);
-        if ((direction == 1 && !landscape) || (direction == 2 && landscape))
-            where = where == 2 ? 3 : where == 3 ? 2 : where;
-    }
-
-    const Rect crop = getCropRect(picture, cropKind, cropWidth, cropHeight, resolution);
-    WorkOffscreen cropped(widthOf(crop) > 0 && heightOf(crop) > 0 ? myNewGWorld(&crop) : nullptr);
-    if (cropped.get() == nullptr) {
-        fPicture = nullptr;
-        return false;
-    }
-    Rect e = CropAndResize(picture, crop, where);
-    Rect f = crop;
-    if (zoom != 0)
-        InsetRects(e, f, picture, crop, zoom, where);
-    if (shift.v != 0 || shift.h != 0)
-        OffsetRects(e, f, picture, crop, shift);
-    const SInt16 method = job->EnlargementMethod();
-    // A failing resampler here leaves the crop unfilled and the drawing goes on, as it always has.
-    ScaleByMethod(method, source, e, cropped.get(), f);
-
-    if (fFitMode == 1) {
-        e = CropAndResize(crop, frame, finalWhere);
-        f = frame;
-    } else {
-        e = crop;
-        f = ResizeToFit(frame, crop);
-    }
+    const tCropFirstPlacement p = PlaceCropFirst(boundsOf(fPicture), frame, resolution, properties, settings);
+    const Rect& e = p.from;
+    const Rect& f = p.to;
     fLastSource = e;
     fLastDestination = f;
     bool drawn = true;
-    if (IsKeyed() && fFreeAngleFlag != 0) {
-        drawn = DrawKeyedWithAngle(cropped.get(), page, e, f, job);
-    } else if (IsKeyed()) {
-        const Rect keyed{0, 0, heightOf(f), widthOf(f)};
-        drawn = DrawKeyed(cropped.get(), page, e, f, method, job, e, keyed, 0, true);
-    } else if (fFreeAngleFlag != 0)
-        DrawImageWithAngle(cropped.get(), page, e, f);
-    else
-        drawn = ScaleByMethod(method, cropped.get(), e, page, f);
-    cropped.reset(nullptr);
+    // A frame whose picture's job did the turn, the crop and the resize has only its part to copy.
+    const bool plain = !IsKeyed() && fFreeAngleFlag == 0;
+    if (!plain || !DrawMadeAhead(tFrameResize{fRotation, e, f, p.method, p.printTurn, p.crop, p.cropFrom, p.cropTo},
+                                 p.turned, page, drawn)) {
+        WorkOffscreen turned;
+        GWorldPtr source = fPicture;
+        if (p.printTurn != 0) {
+            job->Host().PollEvent();
+            // A turn that cannot be made answers the picture itself, which is the cache's and not the frame's.
+            GWorldPtr made = rotateGWorld90DegreesDoNotDispose(p.printTurn, fPicture);
+            if (made == nullptr || made == fPicture) {
+                fPicture = nullptr;
+                return false;
+            }
+            turned.reset(made);
+            source = turned.get();
+        }
+        WorkOffscreen cropped(!emptyRect(p.crop) ? myNewGWorld(&p.crop) : nullptr);
+        if (cropped.get() == nullptr) {
+            fPicture = nullptr;
+            return false;
+        }
+        // A failing resampler here leaves the crop unfilled and the drawing goes on, as it always has.
+        ScaleByMethod(p.method, source, p.cropFrom, cropped.get(), p.cropTo);
+
+        if (IsKeyed() && fFreeAngleFlag != 0) {
+            drawn = DrawKeyedWithAngle(cropped.get(), page, e, f, job);
+        } else if (IsKeyed()) {
+            const Rect keyed{0, 0, heightOf(f), widthOf(f)};
+            drawn = DrawKeyed(cropped.get(), page, e, f, p.method, job, e, keyed, 0, true);
+        } else if (fFreeAngleFlag != 0)
+            DrawImageWithAngle(cropped.get(), page, e, f);
+        else
+            drawn = ScaleByMethod(p.method, cropped.get(), e, page, f);
+    }
     if (drawn) {
         if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {
             DrawGraphics(page, frame, job->MatchRotationForPrint(), job->RotationForPrint());

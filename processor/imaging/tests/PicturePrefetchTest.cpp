@@ -209,7 +209,9 @@ TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
                                           }}});
         std::optional<processor::tPrefetchedFrame> made = processor::TakePrefetchedFrame(file);
         ASSERT_TRUE(made.has_value());
-        ASSERT_NE(made->frame, nullptr);
+        EXPECT_EQ(processor::TakeFrameMadeAhead(file, processor::tFrameResize{c.rotation, {}, {}, c.filter}), nullptr);
+        GWorldPtr frame = processor::TakeFrameMadeAhead(file, resize);
+        ASSERT_NE(frame, nullptr);
         EXPECT_EQ(processor::FramesResizedAheadCount(), 1);
 
         // The plain way: the picture read, turned, resized into the page.
@@ -222,9 +224,9 @@ TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
         EXPECT_EQ(pixelsOf(made->picture), pixelsOf(read));
         GWorldPtr plain = myNewGWorld(&pageBounds), ahead = myNewGWorld(&pageBounds);
         ASSERT_TRUE(processor::betterResizeGworldToGworld(read, &c.from, plain, &c.to, c.filter, false));
-        ASSERT_TRUE(processor::CopyResizedPart(made->frame, ahead, resize.to));
+        ASSERT_TRUE(processor::CopyResizedPart(frame, ahead, resize.to));
         EXPECT_TRUE(pixelsOf(ahead) == pixelsOf(plain)) << "the page differs from the resize into it";
-        for (GWorldPtr offscreen : {read, plain, ahead, made->picture, made->frame})
+        for (GWorldPtr offscreen : {read, plain, ahead, made->picture, frame})
             myDisposeGWorld(offscreen, false);
     }
 

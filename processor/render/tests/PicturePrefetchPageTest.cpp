@@ -63,6 +63,37 @@ protected:
         return s.GetBuffer();
     }
 
+    // A frame of a job written by framesJob.
+    struct Frame {
+        int picture;
+        long left, top, width, height; // points
+        SInt16 resizeMode = 1;         // 1 crop, else fit
+        Float32 rotation = 0;
+        SInt16 zoom = 0;
+        Point shift{0, 0};
+        bool colored = false;
+    };
+    static Bytes framesJob(const tJobHeader& header, const std::vector<Frame>& frames) {
+        CBufferStream_AC s;
+        WriteJobHeader(&s, header);
+        WriteNoSubJob(&s);
+        WriteJobObjectCount(&s, UInt32(frames.size()));
+        for (const Frame& f : frames) {
+            ::TImageObject* frame = frameAt(f.left, f.top, f.width, f.height);
+            filetest::setName(frame->fImageFile, pictureName(f.picture));
+            frame->fResizeMode = f.resizeMode;
+            frame->fRotation = f.rotation;
+            frame->fZoom = f.zoom;
+            frame->fOffset = f.shift;
+            if (f.colored)
+                frame->fColorAdjust.red = 20;
+            frame->WriteToNew(&s);
+            delete frame;
+        }
+        WriteJobTrailer(&s, "", header.specialPrintToFile, {});
+        return s.GetBuffer();
+    }
+
     // What one rendering of a job gave.
     struct Rendering {
         std::vector<SInt16> steps;
@@ -155,15 +186,6 @@ TEST_F(PicturePrefetchPageTest, PagesAreTheSameWithAndWithoutDecodingAhead) {
 // edge, a picture shown again under another turn (read again), and frames that keep the job thread's drawing (a
 // colour-adjusted frame, a reduction by a method that is not the resampler's). The same steps, pixels and files.
 TEST_F(PicturePrefetchPageTest, FramesResizedAheadGiveTheSamePageOnOneAndFourWorkers) {
-    struct Frame {
-        int picture;
-        long left, top, width, height; // points
-        SInt16 resizeMode = 1;         // 1 crop, else fit
-        Float32 rotation = 0;
-        SInt16 zoom = 0;
-        Point shift{0, 0};
-        bool colored = false;
-    };
     const std::vector<Frame> frames = {
         {1, 10, 10, 150, 100, 1, 0, 40},                    // cropped and zoomed
         {2, 180, 10, 120, 150, 2, 90},                      // fitted, a quarter turn
@@ -173,26 +195,9 @@ TEST_F(PicturePrefetchPageTest, FramesResizedAheadGiveTheSamePageOnOneAndFourWor
         {2, -30, 200, 120, 90, 1, 0, 0, Point{0, 0}, true}, // past the left edge; colour-adjusted
     };
     const auto jobOf = [&frames](UInt16 reduction) {
-        CBufferStream_AC s;
         tJobHeader header = settingsHeader(1, reduction, 3);
         header.previewMode = 3;
-        WriteJobHeader(&s, header);
-        WriteNoSubJob(&s);
-        WriteJobObjectCount(&s, UInt32(frames.size()));
-        for (const Frame& f : frames) {
-            ::TImageObject* frame = frameAt(f.left, f.top, f.width, f.height);
-            filetest::setName(frame->fImageFile, pictureName(f.picture));
-            frame->fResizeMode = f.resizeMode;
-            frame->fRotation = f.rotation;
-            frame->fZoom = f.zoom;
-            frame->fOffset = f.shift;
-            if (f.colored)
-                frame->fColorAdjust.red = 20;
-            frame->WriteToNew(&s);
-            delete frame;
-        }
-        WriteJobTrailer(&s, "", header.specialPrintToFile, {});
-        return s.GetBuffer();
+        return framesJob(header, frames);
     };
     // With the resampler reducing, the four pictures' first frames are resized ahead (the picture read again and
     // the colour-adjusted frame are drawn on the job thread); with the plain copy reducing, none is.
@@ -204,6 +209,51 @@ TEST_F(PicturePrefetchPageTest, FramesResizedAheadGiveTheSamePageOnOneAndFourWor
         EXPECT_EQ(processor::FramesResizedAheadCount(), 0);
         const Rendering ahead = render(bytes, 4);
         EXPECT_EQ(processor::FramesResizedAheadCount(), resizedAhead);
+        EXPECT_EQ(ahead.steps, plain.steps);
+        EXPECT_TRUE(ahead.page == plain.page) << "the page differs from one worker's";
+        EXPECT_EQ(ahead.deleted, plain.deleted);
+    }
+}
+
+// The crop-first print modes' frames drawn in their pictures' jobs (turned by their rotation and for the print,
+// cropped, zoomed, shifted, then cropped or fitted into the frame), the frames of one picture each in a job of its
+// own, against the same page drawn on one worker: the same steps, pixels and files, for both turns for the print,
+// none, each crop anchor and both resampler filters. The plain copy is never done ahead.
+TEST_F(PicturePrefetchPageTest, CropFirstFramesDrawnAheadGiveTheSamePageOnOneAndFourWorkers) {
+    const std::vector<Frame> frames = {
+        {1, 10, 10, 150, 100},                            // cropped
+        {1, 170, 10, 90, 140, 1, 0, 30},                  // the same picture in a portrait frame, zoomed in
+        {1, 270, 10, 140, 90, 2, 0, 0, Point{10, -15}},   // the same picture fitted, shifted
+        {2, 10, 160, 120, 110, 1, 90},                    // a quarter turn
+        {2, 140, 160, 100, 130, 1, 90, -20},              // the same turned picture, zoomed out
+        {3, 250, 160, 160, 110, 1, 180},                  // a half turn
+        {4, 380, 20, 120, 200, 1, 270, 0, Point{-8, 6}},  // the other quarter turn, shifted
+        {3, 420, 200, 60, 60, 1, 0, 0, Point{0, 0}, true} // colour-adjusted and turned otherwise: on the job thread
+    };
+    struct Case {
+        const char* name;
+        UInt16 enlargement, matchRotation, direction, where;
+        int drawnAhead;
+    } cases[] = {
+        {"the resampler, turned for the print", 2, 1, 1, 1, 7},
+        {"Lanczos, the other turn, kept at the top", 3, 1, 2, 2, 7},
+        {"not turned for the print, kept at the bottom", 2, 0, 0, 3, 7},
+        {"the plain copy", 1, 1, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tJobHeader header = settingsHeader(1, 2, c.enlargement);
+        header.previewMode = 1;
+        header.matchRotation = c.matchRotation;
+        header.rotationForPrint = c.direction;
+        header.cropWhere = c.where;
+        header.finalCropWhere = c.where;
+        const Bytes bytes = framesJob(header, frames);
+        const Rendering plain = render(bytes, 1);
+        EXPECT_EQ(plain.steps, (std::vector<SInt16>{1, 1, 1, 1, 1, 1, 1, 99}));
+        EXPECT_EQ(processor::FramesResizedAheadCount(), 0);
+        const Rendering ahead = render(bytes, 4);
+        EXPECT_EQ(processor::FramesResizedAheadCount(), c.drawnAhead);
         EXPECT_EQ(ahead.steps, plain.steps);
         EXPECT_TRUE(ahead.page == plain.page) << "the page differs from one worker's";
         EXPECT_EQ(ahead.deleted, plain.deleted);
