@@ -10,6 +10,8 @@
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TCloseWindowCommand.h"
+#include "platform/macapp/TCommand.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
@@ -35,6 +37,8 @@ Str31 gLastCategory{0};
 MA_DEFINE_CLASS(TOverlayView)
 MA_DEFINE_CLASS(TOverlayListView)
 MA_DEFINE_CLASS(TFolderOverlayList)
+MA_DEFINE_CLASS(TOneUpOverlayList)
+MA_DEFINE_CLASS(TDropOverlayWindow)
 MA_DEFINE_CLASS(TFolderOverlayWindow)
 MA_DEFINE_CLASS(TPickOverlayWindow)
 
@@ -443,7 +447,7 @@ void TFolderOverlayList::DrawCell(const GridCell& cell, const CLongRect_AC& rect
 void TFolderOverlayList::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
     TWindow* window = GetWindow();
     const IDType where = window != nullptr ? window->GetIdentifier() : kNoIdentifier;
-    if (where != FOUR_CHAR_CODE("horo") && where != FOUR_CHAR_CODE("oulo"))
+    if (where != FOUR_CHAR_CODE("horo") && where != kOneUpOverlayWindowID)
         return;
     GridCell cell;
     if (!IdentifyPoint(theMouse, cell) || gApplication == nullptr)
@@ -505,6 +509,88 @@ void TFolderOverlayList::SetNewOverlaySettings(SInt16 column) {
         page->ForceRedraw();
         page->Update();
     }
+}
+
+// The one-up list
+
+void TOneUpOverlayList::SetNewOverlaySettings(SInt16 column) {
+    auto* owner = dynamic_cast<TOneUpPreviewImage*>(fOwnerView);
+    if (column == kClearOverlayColumn) {
+        if (owner != nullptr)
+            owner->SetGraphicsOffscreen(CStr255_AC(), CStr255_AC());
+        SetCurrentFile(CStr255_AC().Ptr(), CStr255_AC().Ptr());
+        return;
+    }
+    if (!AnyCellSelected() || !HasGraphic(column))
+        return;
+    const FSSpec& file = GraphicAt(column);
+    if (owner != nullptr)
+        owner->SetGraphicsOffscreen(CStr255_AC(ConstStr255Param(gLastCategory)), CStr255_AC(file.name));
+    SetCurrentFile(file.name, gLastCategory);
+}
+
+// The overlay tool window
+
+void TDropOverlayWindow::DoPostCreate(TDocument* itsDocument) {
+    TTopBarWindow::DoPostCreate(itsDocument);
+    if (auto* popup = dynamic_cast<TPopup*>(FindSubView(FOUR_CHAR_CODE("fold"))))
+        popup->SetMaximum(createGraphicsFolderPopup(), false);
+}
+
+TOverlayListView* TDropOverlayWindow::List() {
+    return dynamic_cast<TOverlayListView*>(FindSubView(kListID));
+}
+
+void TDropOverlayWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    TTopBarWindow::DoEvent(eventNumber, source, event);
+    auto* view = dynamic_cast<TView*>(source);
+    if (view == nullptr)
+        return;
+    TOverlayListView* list = List();
+    const auto chosenText = [view] {
+        CStr255_AC text;
+        if (auto* popup = dynamic_cast<TPopup*>(view); popup != nullptr && popup->GetCurrentItem() >= 1)
+            popup->GetItemText(popup->GetCurrentItem(), text);
+        return text;
+    };
+    switch (view->GetIdentifier()) {
+    case kClearButton:
+        ClearGraphic();
+        break;
+    case FOUR_CHAR_CODE("done"):
+        if (gApplication != nullptr)
+            gApplication->PostCommand(new TCloseWindowCommand(cClose, this));
+        break;
+    case FOUR_CHAR_CODE("fold"): {
+        const CStr255_AC chosen = chosenText();
+        if (list != nullptr)
+            list->SetCategory(chosen);
+        if (chosen == CStr255_AC(kNoGraphicItem))
+            ClearGraphic();
+        break;
+    }
+    case FOUR_CHAR_CODE("cate"):
+        if (list != nullptr)
+            list->SetCategory(chosenText());
+        break;
+    case kApplyButton:
+        if (list != nullptr && list->GetNumberOfColumns() > 0) {
+            list->SetNewOverlaySettings(list->LastSelectedCell().h);
+            Enable(this, kApplyButton, false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TDropOverlayWindow::ClearGraphic() {
+    TOverlayListView* list = List();
+    if (list == nullptr)
+        return;
+    list->SetNewOverlaySettings(kClearOverlayColumn);
+    list->DeselectAll(true);
+    list->ForceRedraw();
 }
 
 // The browser window
@@ -596,6 +682,8 @@ void RegisterOverlayBrowserClasses() {
     RegisterClass_TOverlayView();
     RegisterClass_TOverlayListView();
     RegisterClass_TFolderOverlayList();
+    RegisterClass_TOneUpOverlayList();
+    RegisterClass_TDropOverlayWindow();
     RegisterClass_TFolderOverlayWindow();
     RegisterClass_TPickOverlayWindow();
 }

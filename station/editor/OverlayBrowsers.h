@@ -10,6 +10,8 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/editor/SettingsWindows.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "widgets/TAlignWindow.h"
 #include "widgets/TBaseImportList.h"
 
 #include <vector>
@@ -154,7 +156,7 @@ public:
     PicHandle GetPictureHandle(const GridCell& cell) override;
     void GetText(const GridCell& cell, CStr255_AC& text) override;
     void DrawCell(const GridCell& cell, const CLongRect_AC& rect) override;
-    // In the browser windows ('horo', 'oulo') only: a click on the selected column drags its graphic, elsewhere it
+    // In the browser windows ('horo', 'ouol') only: a click on the selected column drags its graphic, elsewhere it
     // selects the column; a double click applies it.
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
 
@@ -166,6 +168,46 @@ private:
     std::vector<FSSpec> fGraphics;
 };
 MA_DECLARE_CLASS(TFolderOverlayList)
+
+// The list of the one-up view's overlay window (view 1128): the graphic chosen goes to the one-up preview image.
+class TOneUpOverlayList : public TFolderOverlayList, public TOneUpOverlayChooser {
+public:
+    TOneUpOverlayList() = default;
+    // A copy serves no view.
+    TOneUpOverlayList(const TOneUpOverlayList& other) : TFolderOverlayList(other), TOneUpOverlayChooser() {}
+    TOneUpOverlayList* Clone() const override { return new TOneUpOverlayList(*this); }
+
+    void SetOwnerView(TView* owner) override { fOwnerView = owner; }
+    TView* GetOwnerView() const { return fOwnerView; }
+    void ShowCategory(const CStr255_AC& category) override { SetCategory(category); }
+    // The column's graphic of the category loaded last becomes the one-up view's (only with a selected cell);
+    // -99 leaves it none.
+    void SetNewOverlaySettings(SInt16 column) override;
+
+private:
+    TView* fOwnerView = nullptr; // not owned
+};
+MA_DECLARE_CLASS(TOneUpOverlayList)
+
+// A floating overlay tool window over the preview window: its list 'smpc' with the category pop-up 'fold', Apply,
+// Clear and Done (view 1128 holds the one-up view's).
+class TDropOverlayWindow : public TTopBarWindow {
+public:
+    TDropOverlayWindow() = default;
+    TDropOverlayWindow(const TDropOverlayWindow&) = default;
+    TDropOverlayWindow* Clone() const override { return new TDropOverlayWindow(*this); }
+    // The tool window's place; the pop-up 'fold' lists the categories.
+    void DoPostCreate(TDocument* itsDocument) override;
+    // 'clea' clears the graphic, 'done' closes the window, 'fold' and 'cate' load the category chosen ("Don't Use
+    // Any Graphic" also clears it), 'appl' applies the last selected column.
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    // The list's graphic cleared and every cell deselected.
+    void ClearGraphic();
+
+private:
+    TOverlayListView* List();
+};
+MA_DECLARE_CLASS(TDropOverlayWindow)
 
 // Window 1127, the overlay browser an overlay view opens: docked to the bottom of the screen that holds most of
 // it, with the category pop-up and the list 'smpc'.

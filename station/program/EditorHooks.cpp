@@ -8,8 +8,10 @@
 #include "station/app/StationFolderTree.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TDesignWindow.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TPostMenuCommand.h"
 
@@ -65,4 +67,8 @@ void InstallLayoutEditorHooks() {
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.choosePackage = [](SInt16& package) { return ChoosePackageFromList(package); };
     SetPreviewWindowCalls(std::move(preview));
+
+    // The one-up view's overlay graphic comes from its category's folder, through the graphic's cache.
+    SetOneUpGraphicLoader(
+        [](const CStr255_AC& category, const CStr255_AC& name) { return getGraphicOnOffscreen(name, category, true); });
 }

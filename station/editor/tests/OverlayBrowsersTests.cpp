@@ -1,7 +1,8 @@
 // The overlay browsers and the overlay view: a category gives one column per graphic and becomes the last
 // category; a file overlay on the drop page becomes an overlay view drawn into the page; a browser column applied
 // by drop replaces its graphic (never without a selected column), -99 clears it; an option-click opens the browser
-// of an overlay of its own category only; the pick window answers the chosen overlay.
+// of an overlay of its own category only; the pick window answers the chosen overlay; the one-up view's overlay
+// window lists the settings' category and gives the view the graphic chosen.
 #include "station/editor/OverlayBrowsers.h"
 
 #include "cmake/TestPaths.h"
@@ -9,12 +10,14 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "station/composition/TDropPackages.h"
 #include "station/composition/TDropView.h"
 #include "station/editor/EditorClasses.h"
@@ -23,6 +26,7 @@
 #include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WidgetClasses.h"
@@ -315,6 +319,85 @@ TEST_F(OverlayBrowsers, ThePickWindowAnswersTheChosenOverlayOrNoneWhenCancelled)
         EXPECT_EQ(PickOverlayOf({first, second.get()}), row.answer);
         EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "C.jpg"}));
     }
+}
+
+TEST_F(OverlayBrowsers, TheOneUpViewsOverlayWindowListsTheSettingsCategoryAndGivesTheViewTheGraphicChosen) {
+    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                "\x07"
+                "Borders",
+                8);
+    std::vector<std::string> loaded;
+    const OneUpGraphicLoader saved = SetOneUpGraphicLoader([&](const CStr255_AC& category, const CStr255_AC& name) {
+        loaded.push_back(category.ToString() + "/" + name.ToString());
+        return GWorldPtr(nullptr);
+    });
+    gMyCategory = CStr255_AC();
+    gMyName = CStr255_AC();
+    auto view = std::make_unique<TOneUpPreviewImage>();
+    const auto shown = [&] {
+        CStr255_AC category, name;
+        view->GetCategoryAndFilename(category, name);
+        return category.ToString() + "/" + name.ToString();
+    };
+
+    view->ChangeGraphic();
+    TWindow* window = FindWindowWithIdentifier(kOneUpOverlayWindowID);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    auto* list = dynamic_cast<TOneUpOverlayList*>(window->FindSubView(FOUR_CHAR_CODE("smpc")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetOwnerView(), view.get());
+    EXPECT_EQ(list->GetNumberOfColumns(), 3) << "the category of the overlay settings";
+    auto* categories = dynamic_cast<TPopup*>(window->FindSubView(FOUR_CHAR_CODE("fold")));
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->CountItems(), 3) << "no graphic, Borders, Empty";
+    // Asked again, the window open is brought forward: there is one.
+    view->ChangeGraphic();
+    EXPECT_EQ(std::count_if(fApp->GetWindows().begin(), fApp->GetWindows().end(),
+                            [](TWindow* w) { return w->GetIdentifier() == kOneUpOverlayWindowID; }),
+              1);
+
+    SInt16 columnOfC = 0;
+    for (SInt16 column = 1; column <= list->CountGraphics(); ++column)
+        if (Plain(list->GraphicAt(column).name) == "C.jpg")
+            columnOfC = column;
+    ASSERT_GT(columnOfC, 0);
+    // Without a selected cell nothing is given.
+    list->SetNewOverlaySettings(columnOfC);
+    EXPECT_EQ(shown(), "/");
+    EXPECT_TRUE(loaded.empty());
+
+    // Apply gives the view the selected column's graphic of the category loaded last.
+    list->SelectCell(GridCell(columnOfC, 1), false, false, true);
+    window->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("appl")), nullptr);
+    EXPECT_EQ(shown(), "Borders/C.jpg");
+    EXPECT_EQ(loaded, std::vector<std::string>{"Borders/C.jpg"});
+    EXPECT_EQ(gMyName.ToString(), "C.jpg") << "the next one-up view takes it too";
+    EXPECT_EQ(list->GetCurrentFile().ToString(), "C.JPG");
+    EXPECT_TRUE(window->FindSubView(FOUR_CHAR_CODE("appl"))->IsDimmed());
+
+    // "Don't Use Any Graphic" empties the list and leaves the view no graphic's name.
+    categories->SetCurrentItem(1, false);
+    window->DoEvent(mPopupHit, categories, nullptr);
+    EXPECT_EQ(list->GetNumberOfColumns(), 0);
+    EXPECT_EQ(shown(), "/");
+    EXPECT_TRUE(list->GetCurrentFile().IsEmpty());
+    // Another category is loaded from the pop-up.
+    categories->SetCurrentItem(2, false);
+    window->DoEvent(mPopupHit, categories, nullptr);
+    EXPECT_EQ(list->GetNumberOfColumns(), 3);
+
+    // Done closes the window once the posted close has run.
+    window->DoEvent(mControlHit, window->FindSubView(FOUR_CHAR_CODE("done")), nullptr);
+    Serve();
+    EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr);
+    // A view that goes closes its window.
+    view->ChangeGraphic();
+    ASSERT_NE(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr);
+    view.reset();
+    EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr);
+    SetOneUpGraphicLoader(saved);
+    getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
 }
 
 } // namespace

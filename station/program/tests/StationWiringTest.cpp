@@ -14,6 +14,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/FactoryDefaults.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/SettingsExport.h"
 #include "station/app/AccessIOHandler.h"
@@ -776,6 +777,46 @@ TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
     ASSERT_NE(modes, nullptr);
     EXPECT_TRUE(modes->IsShown()) << "the mode pop-up shows again";
     window->Close();
+}
+
+// The one-up mode's change-graphic button opens the overlay list window on the overlay settings' category; the
+// graphic applied there is read through the wiring's reader and drawn over the picture.
+TEST_F(StationWithPictures, TheOneUpPicturesGraphicIsChangedInItsOverlayListWindow) {
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
+    WriteBytes(graphics / "Borders" / "Gold.jpg", EncodeGrayJPEG(40, 24));
+    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                "\x07"
+                "Borders",
+                8);
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+
+    TControl button;
+    button.SetIdentifier(FOUR_CHAR_CODE("addg"));
+    window->DoEvent(mButtonHit, &button, nullptr);
+    TWindow* overlays = FindWindowWithIdentifier(kOneUpOverlayWindowID);
+    ASSERT_NE(overlays, nullptr) << "made from its description";
+    EXPECT_TRUE(overlays->IsShown());
+    auto* list = dynamic_cast<TOneUpOverlayList*>(overlays->FindSubView(FOUR_CHAR_CODE("smpc")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetOwnerView(), view);
+    ASSERT_EQ(list->GetNumberOfColumns(), 1);
+
+    list->SelectCell(GridCell(1, 1), false, false, true);
+    list->SetNewOverlaySettings(1);
+    CStr255_AC category, name;
+    view->GetCategoryAndFilename(category, name);
+    EXPECT_EQ(category.ToString(), "Borders");
+    EXPECT_EQ(name.ToString(), "Gold.jpg");
+    ASSERT_NE(view->GetGraphicsOffscreen(), nullptr) << "read through the overlay folders";
+    const Rect drawn = myGetPortRect(view->GetGraphicsOffscreen());
+    EXPECT_EQ(drawn.right * 24, drawn.bottom * 40) << "the graphic's proportions";
+    window->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr) << "it goes with its view";
+    getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
 }
 
 // The print queue through the real wiring: the toolbar's queue button makes the queue's window and adds the
