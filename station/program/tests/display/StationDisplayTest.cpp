@@ -17,6 +17,7 @@
 #include "platform/testing/TempFolder.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -30,6 +31,8 @@
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/camerabase/TCameraHandler.h"
+#include "station/editor/OverlayBrowsers.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -40,6 +43,7 @@
 #include "station/layout/TImageObject.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -52,9 +56,12 @@
 #include "widgets/WindowLookup.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QWindow>
@@ -944,6 +951,54 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
             EXPECT_TRUE(kDriver.ServeUntil([&] { return !palette->IsShown(); }));
         }
         EXPECT_TRUE(mode->IsShown()) << "the palette's Done leaves the mode pop-up within reach";
+    }
+    // Change Graphic opens the overlay list window on the overlay settings' category "Frames"; a double click on a
+    // graphic lays it over the picture, and Done closes the window.
+    {
+        const fs::path frames =
+            fTemp.path() / "Applications" / files::MacNameToDiskName(kOverlayGraphicsFolderName) / "Frames";
+        fs::create_directories(frames);
+        // A red frame with a clear middle, through which the picture shows.
+        QImage graphic(432, 300, QImage::Format_ARGB32);
+        graphic.fill(Qt::transparent);
+        QPainter painter(&graphic);
+        painter.setPen(QPen(QColor(200, 30, 30), 40));
+        painter.drawRect(20, 20, 392, 260);
+        painter.end();
+        ASSERT_TRUE(graphic.save(QString::fromStdString((frames / "Red Frame.png").string()), "PNG"));
+        std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                    "\x06"
+                    "Frames",
+                    7);
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*preview, "addg")));
+        TWindow* overlays = nullptr;
+        ASSERT_TRUE(kDriver.ServeUntil([&] {
+            overlays = FindWindowWithIdentifier(kOneUpOverlayWindowID);
+            return Shown(overlays);
+        })) << "Change Graphic opens no overlay list window";
+        auto* list = dynamic_cast<TOneUpOverlayList*>(overlays->FindSubView(FOUR_CHAR_CODE("smpc")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetNumberOfColumns(), 1);
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3c-one-up-overlay-list.png"));
+        CLongRect_AC cell;
+        list->GetCellRect(GridCell(1, 1), cell);
+        const QPoint column = fPresenter->ToQt(
+            list->LocalToGlobal(CLongPoint_AC((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)).ToPoint());
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(column)));
+        ASSERT_TRUE(kDriver.ServeUntil([&] { return list->IsColumnSelected(1); }));
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(column, {"click", "--repeat", "2", "--delay", "80", "1"})));
+        auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        ASSERT_NE(oneUp, nullptr);
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return oneUp->GetGraphicsOffscreen() != nullptr; }))
+            << "the double click lays no graphic over the picture";
+        preview->UpdateWindow();
+        kDriver.ServeUntil([] { return false; }, 400ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3d-one-up-graphic-applied.png"));
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*overlays, "done")));
+        EXPECT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kOneUpOverlayWindowID) == nullptr; }))
+            << "Done leaves the overlay list window open";
+        getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
     }
     preview->DoModeChange(kPreviewModeSingleImage, true);
     kDriver.ServeUntil([] { return false; }, 300ms);
