@@ -39,6 +39,9 @@ MA_DEFINE_CLASS(TOverlayListView)
 MA_DEFINE_CLASS(TFolderOverlayList)
 MA_DEFINE_CLASS(TOneUpOverlayList)
 MA_DEFINE_CLASS(TDropOverlayWindow)
+MA_DEFINE_CLASS(THorizontalOverlayList)
+MA_DEFINE_CLASS(TOverlayWindow)
+MA_DEFINE_CLASS(THorizontalOverlayWindow)
 MA_DEFINE_CLASS(TFolderOverlayWindow)
 MA_DEFINE_CLASS(TPickOverlayWindow)
 
@@ -593,10 +596,35 @@ void TDropOverlayWindow::ClearGraphic() {
     list->ForceRedraw();
 }
 
-// The browser window
+// The placeholder strip
 
-void TFolderOverlayWindow::DoPostCreate(TDocument* itsDocument) {
-    TSettingsWindow::DoPostCreate(itsDocument);
+PicHandle THorizontalOverlayList::GetPictureHandle(const GridCell&) {
+    return nullptr;
+}
+
+void THorizontalOverlayList::GetText(const GridCell&, CStr255_AC& text) {
+    text = CStr255_AC();
+}
+
+void THorizontalOverlayList::SetCategory(const CStr255_AC&) {}
+
+void THorizontalOverlayList::DrawCell(const GridCell&, const CLongRect_AC&) {}
+
+void THorizontalOverlayList::SetNewOverlaySettings(SInt16) {}
+
+void THorizontalOverlayList::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    TGridView::DoMouseCommand(theMouse, event, hysteresis);
+    if (event != nullptr && event->GetClickCount() >= 2)
+        SetNewOverlaySettings(LastSelectedCell().h);
+}
+
+// The overlay windows
+
+void TOverlayWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    TWindow::DoEvent(eventNumber, source, event);
+}
+
+void TOverlayWindow::DockToScreen(Dock where) {
     Rect screen{0, 0, 0, 0};
     if (GetMaxIntersectedDevice(screen) == nullptr)
         return;
@@ -605,9 +633,24 @@ void TFolderOverlayWindow::DoPostCreate(TDocument* itsDocument) {
     const long height = frame.GetHeight();
     frame.left = screen.left + 4;
     frame.right = screen.right - 3;
-    frame.bottom = screen.bottom - 4;
-    frame.top = frame.bottom - height;
+    if (where == Dock::kTop) {
+        frame.top = screen.top + 15;
+        frame.bottom = frame.top + height;
+    } else {
+        frame.bottom = screen.bottom - 4;
+        frame.top = frame.bottom - height;
+    }
     SetFrame(frame, false);
+}
+
+void THorizontalOverlayWindow::DoPostCreate(TDocument* itsDocument) {
+    TOverlayWindow::DoPostCreate(itsDocument);
+    DockToScreen(Dock::kTop);
+}
+
+void TFolderOverlayWindow::DoPostCreate(TDocument* itsDocument) {
+    TOverlayWindow::DoPostCreate(itsDocument);
+    DockToScreen(Dock::kBottom);
 }
 
 // The pick window
@@ -684,6 +727,9 @@ void RegisterOverlayBrowserClasses() {
     RegisterClass_TFolderOverlayList();
     RegisterClass_TOneUpOverlayList();
     RegisterClass_TDropOverlayWindow();
+    RegisterClass_THorizontalOverlayList();
+    RegisterClass_TOverlayWindow();
+    RegisterClass_THorizontalOverlayWindow();
     RegisterClass_TFolderOverlayWindow();
     RegisterClass_TPickOverlayWindow();
 }

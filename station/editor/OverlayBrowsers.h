@@ -10,6 +10,7 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/editor/SettingsWindows.h"
+#include "station/layout/TOverlayObject.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "widgets/TAlignWindow.h"
 #include "widgets/TBaseImportList.h"
@@ -18,7 +19,6 @@
 
 class TDataPackage;
 class TDragHandler;
-class TOverlayObject;
 
 // The category last loaded into a folder overlay list: the lists give it to the graphic they apply. The
 // chroma-key template lists load their categories through the same list and share it.
@@ -209,9 +209,57 @@ private:
 };
 MA_DECLARE_CLASS(TDropOverlayWindow)
 
+// A placeholder strip: no pictures, texts, categories or graphics; clicks select as in any grid.
+class THorizontalOverlayList : public TOverlayListView {
+public:
+    THorizontalOverlayList() = default;
+    THorizontalOverlayList(const THorizontalOverlayList&) = default;
+    THorizontalOverlayList* Clone() const override { return new THorizontalOverlayList(*this); }
+
+    PicHandle GetPictureHandle(const GridCell& cell) override;
+    void GetText(const GridCell& cell, CStr255_AC& text) override;
+    void SetCategory(const CStr255_AC& category) override;
+    void DrawCell(const GridCell& cell, const CLongRect_AC& rect) override;
+    void SetNewOverlaySettings(SInt16 column) override;
+    // The grid's own selection; a double click applies the last selected column (which changes nothing).
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+};
+MA_DECLARE_CLASS(THorizontalOverlayList)
+
+// The floating window of an overlay list, with an overlay settings record of its own (empty names and rectangle),
+// copied with the window.
+class TOverlayWindow : public TSettingsWindow {
+public:
+    TOverlayWindow() = default;
+    TOverlayWindow(const TOverlayWindow&) = default;
+    TOverlayWindow* Clone() const override { return new TOverlayWindow(*this); }
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    const tNewOverlaySettings& GetOverlaySettings() const { return fOverlaySettings; }
+
+protected:
+    // Across the screen that holds most of the window, 4 pixels in on the left and 3 on the right, its height kept:
+    // the top 15 pixels below that screen's top, or the bottom 4 pixels above its bottom.
+    enum class Dock { kTop, kBottom };
+    void DockToScreen(Dock where);
+
+private:
+    tNewOverlaySettings fOverlaySettings;
+};
+MA_DECLARE_CLASS(TOverlayWindow)
+
+// The placeholder strip's window, docked to the top of the screen that holds most of it.
+class THorizontalOverlayWindow : public TOverlayWindow {
+public:
+    THorizontalOverlayWindow() = default;
+    THorizontalOverlayWindow(const THorizontalOverlayWindow&) = default;
+    THorizontalOverlayWindow* Clone() const override { return new THorizontalOverlayWindow(*this); }
+    void DoPostCreate(TDocument* itsDocument) override;
+};
+MA_DECLARE_CLASS(THorizontalOverlayWindow)
+
 // Window 1127, the overlay browser an overlay view opens: docked to the bottom of the screen that holds most of
 // it, with the category pop-up and the list 'smpc'.
-class TFolderOverlayWindow : public TSettingsWindow {
+class TFolderOverlayWindow : public TOverlayWindow {
 public:
     TFolderOverlayWindow() = default;
     TFolderOverlayWindow(const TFolderOverlayWindow&) = default;

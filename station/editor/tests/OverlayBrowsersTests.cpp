@@ -2,7 +2,8 @@
 // category; a file overlay on the drop page becomes an overlay view drawn into the page; a browser column applied
 // by drop replaces its graphic (never without a selected column), -99 clears it; an option-click opens the browser
 // of an overlay of its own category only; the pick window answers the chosen overlay; the one-up view's overlay
-// window lists the settings' category and gives the view the graphic chosen.
+// window lists the settings' category and gives the view the graphic chosen; the placeholder strip shows and applies
+// nothing; the overlay windows dock to the top or the bottom of their screen.
 #include "station/editor/OverlayBrowsers.h"
 
 #include "cmake/TestPaths.h"
@@ -398,6 +399,45 @@ TEST_F(OverlayBrowsers, TheOneUpViewsOverlayWindowListsTheSettingsCategoryAndGiv
     EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr);
     SetOneUpGraphicLoader(saved);
     getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
+}
+
+TEST_F(OverlayBrowsers, ThePlaceholderStripShowsNothingAndAppliesNothing) {
+    THorizontalOverlayList strip;
+    strip.SetCategory(CStr255_AC("Borders"));
+    EXPECT_EQ(strip.GetNumberOfColumns(), 0);
+    EXPECT_EQ(Plain(gLastCategory), "") << "it loads no category";
+    strip.InsRowLast(1, 70);
+    strip.InsColLast(2, 70);
+    CStr255_AC text("x");
+    strip.GetText(GridCell(1, 1), text);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(strip.GetPictureHandle(GridCell(1, 1)), nullptr);
+    strip.SelectCell(GridCell(2, 1), false, false, true);
+    strip.SetNewOverlaySettings(2);
+    EXPECT_TRUE(strip.GetCurrentFile().IsEmpty());
+}
+
+TEST_F(OverlayBrowsers, TheOverlayWindowsDockToTheTopOrTheBottomOfTheirScreen) {
+    struct Row {
+        const char* what;
+        TOverlayWindow* window;
+        bool top;
+    } rows[] = {{"the placeholder strip's window", new THorizontalOverlayWindow, true},
+                {"the browser", new TFolderOverlayWindow, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.window->SetFrame(CLongRect_AC(200, 300, 500, 420), false);
+        row.window->DoPostCreate(nullptr);
+        EXPECT_EQ(row.window->GetOverlaySettings().name1[0], 0);
+        EXPECT_TRUE(EmptyRect(&row.window->GetOverlaySettings().rect));
+        Rect screen{};
+        ASSERT_NE(row.window->GetMaxIntersectedDevice(screen), nullptr);
+        CLongRect_AC frame;
+        row.window->GetFrame(frame);
+        const long top = row.top ? screen.top + 15 : screen.bottom - 4 - 120;
+        EXPECT_EQ(frame, CLongRect_AC(screen.left + 4, top, screen.right - 3, top + 120));
+        row.window->Close();
+    }
 }
 
 } // namespace
