@@ -1,6 +1,8 @@
 #include "widgets/InfoBalloons.h"
 
+#include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
+#include "widgets/TBaseImportList.h"
 
 namespace {
 
@@ -36,3 +38,38 @@ TShowBCImageBalloonBehavior::TShowBCImageBalloonBehavior(TView* view, SInt16 pla
 
 TOverlayShowBalloonBehavior::TOverlayShowBalloonBehavior(TView* view, const CStr255_AC& text, SInt16 placement)
     : TShowBalloonBehavior(view, 0, -1, placement), fText(text) {}
+
+THGridViewBalloonBehavior::THGridViewBalloonBehavior(TBaseImportList* grid, SInt16, const CLongPoint_AC& cell)
+    : TBehavior(FOUR_CHAR_CODE("    ")), fGrid(grid), fList(grid), fCell(cell) {
+    SetIdleFreq(kBalloonIdleTicks);
+}
+
+// A copy gives the same cell its text, as an area of its own.
+THGridViewBalloonBehavior::THGridViewBalloonBehavior(const THGridViewBalloonBehavior& other)
+    : TBehavior(other), fGrid(other.fGrid), fList(other.fList), fCell(other.fCell) {}
+
+THGridViewBalloonBehavior::~THGridViewBalloonBehavior() {
+    if (TView* grid = fGrid.Get())
+        grid->RemoveHelpArea(this);
+}
+
+TBaseImportList* THGridViewBalloonBehavior::GetGridView() const {
+    return fGrid.Get() != nullptr ? fList : nullptr;
+}
+
+CStr255_AC THGridViewBalloonBehavior::GetInfoString() const {
+    CStr255_AC text;
+    if (TBaseImportList* list = GetGridView())
+        list->GetText(GridCell(SInt16(fCell.h), 2), text);
+    return text;
+}
+
+bool THGridViewBalloonBehavior::DoIdle(IdlePhase phase) {
+    TBaseImportList* list = GetGridView();
+    if (phase == idleContinue && list != nullptr && list->IsShown() && !Button()) {
+        CLongRect_AC cell;
+        list->GetCellRect(GridCell(SInt16(fCell.h), SInt16(fCell.v)), cell);
+        list->SetHelpArea(this, cell, GetInfoString());
+    }
+    return TBehavior::DoIdle(phase);
+}

@@ -3,12 +3,15 @@
 // control, adds it to the application object, whose idle calls it then takes part in, and removes and frees it
 // itself when the control goes. On each idle call, while its control exists and is shown, the behaviour gives the
 // control its text as the control's help balloon, which the display shows as the desktop's tool tip while the mouse
-// rests over the control (and hides when it leaves); a hidden control has none.
+// rests over the control (and hides when it leaves); a hidden control has none. The grid variant gives one cell of
+// a thumbnail strip its text the same way, as a help area of the grid.
 #pragma once
 
 #include "platform/macapp/CStr255_AC.h"
 #include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TView.h"
+
+class TBaseImportList;
 
 class TShowBalloonBehavior : public TBehavior {
 public:
@@ -64,4 +67,29 @@ class TIconShowBalloonBehavior : public TShowBalloonBehavior {
 public:
     using TShowBalloonBehavior::TShowBalloonBehavior;
     TIconShowBalloonBehavior* Clone() const override { return new TIconShowBalloonBehavior(*this); }
+};
+
+// A thumbnail strip's balloon for one column: while the mouse button is up, the picture cell (column, row 1) shows
+// the strip's text of the same column's row 2 (the graphic's name). Idles every 30 ticks; its area goes with it.
+class THGridViewBalloonBehavior : public TBehavior {
+public:
+    THGridViewBalloonBehavior(TBaseImportList* grid, SInt16 placement, const CLongPoint_AC& cell);
+    THGridViewBalloonBehavior(const THGridViewBalloonBehavior& other);
+    THGridViewBalloonBehavior& operator=(const THGridViewBalloonBehavior&) = delete;
+    ~THGridViewBalloonBehavior() override;
+    THGridViewBalloonBehavior* Clone() const override { return new THGridViewBalloonBehavior(*this); }
+
+    // The strip, or null once it is gone.
+    TBaseImportList* GetGridView() const;
+    CLongPoint_AC GetCell() const { return fCell; }
+    CStr255_AC GetInfoString() const;
+
+    // On the continuing idle phase, while the strip exists and is shown and no mouse button is down: the cell's
+    // rectangle takes the text as its help area.
+    bool DoIdle(IdlePhase phase) override;
+
+private:
+    CHandlerRef_AC<TView> fGrid;
+    TBaseImportList* fList;
+    CLongPoint_AC fCell;
 };

@@ -180,6 +180,34 @@ void TView::GetAdornExtent(CLongRect_AC& extent) const {
     GetExtent(extent);
 }
 
+void TView::SetHelpArea(const void* owner, const CLongRect_AC& area, const CStr255_AC& text) {
+    for (HelpArea& help : fHelpAreas)
+        if (help.owner == owner) {
+            help.area = area;
+            help.text = text;
+            return;
+        }
+    fHelpAreas.push_back(HelpArea{owner, area, text});
+}
+
+void TView::RemoveHelpArea(const void* owner) {
+    std::erase_if(fHelpAreas, [owner](const HelpArea& help) { return help.owner == owner; });
+}
+
+bool TView::GetHelpAt(const CLongPoint_AC& point, CStr255_AC& text, CLongRect_AC& area) const {
+    for (const HelpArea& help : fHelpAreas)
+        if (help.area.Contains(point) && help.text.Length() != 0) {
+            text = help.text;
+            area = help.area;
+            return true;
+        }
+    if (fHelpText.Length() == 0)
+        return false;
+    text = fHelpText;
+    GetExtent(area);
+    return true;
+}
+
 CLongRect_AC TView::VisibleInWindow() const {
     CLongRect_AC extent;
     GetExtent(extent);

@@ -178,6 +178,14 @@ public:
     // empty for none. A view without one shows its nearest enclosing view's.
     void SetHelpText(const CStr255_AC& text) { fHelpText = text; }
     const CStr255_AC& GetHelpText() const { return fHelpText; }
+    // Help balloons of parts of the view (the cells of a grid): while the mouse rests in the area (view
+    // coordinates) its text is shown in place of the view's own. Each is set and taken away by its owner, which
+    // it is known by; a copy of the view has none.
+    void SetHelpArea(const void* owner, const CLongRect_AC& area, const CStr255_AC& text);
+    void RemoveHelpArea(const void* owner);
+    // The help text at a point of the view (view coordinates): the first area holding the point, else the view's
+    // own text with its extent; false when there is none.
+    bool GetHelpAt(const CLongPoint_AC& point, CStr255_AC& text, CLongRect_AC& area) const;
 
     // The free number of the view description.
     long GetUserArea() const { return fUserArea; }
@@ -197,6 +205,11 @@ private:
     struct AdornerEntry {
         TAdorner* adorner;
         AdornPriority priority;
+    };
+    struct HelpArea {
+        const void* owner;
+        CLongRect_AC area;
+        CStr255_AC text;
     };
     // Draws this view and its subviews where they meet the area (window coordinates).
     void DrawTree(const CLongRect_AC& areaInWindow);
@@ -219,6 +232,7 @@ private:
     long fUserArea = 0;
     TextStyle fTextStyle;
     CStr255_AC fHelpText;
+    std::vector<HelpArea> fHelpAreas;
 };
 
 // The framework's default text style: the application font, 12 points, plain, black.

@@ -190,14 +190,15 @@ TView* TWindow::DeepestViewAt(const CLongPoint_AC& inWindow) {
 }
 
 bool TWindow::GetHelpBalloonAt(const CLongPoint_AC& inWindow, CStr255_AC& text, CLongRect_AC& area) {
-    TView* found = DeepestViewAt(inWindow);
-    while (found != nullptr && found->GetHelpText().Length() == 0)
-        found = found->GetSuperView();
-    if (found == nullptr)
-        return false;
-    text = found->GetHelpText();
-    area = found->VisibleInWindow();
-    return true;
+    for (TView* found = DeepestViewAt(inWindow); found != nullptr; found = found->GetSuperView()) {
+        CLongRect_AC inView;
+        if (!found->GetHelpAt(found->WindowToLocal(inWindow), text, inView))
+            continue;
+        area = CLongRect_AC(found->LocalToWindow(inView.GetTopLeft()), found->LocalToWindow(inView.GetBotRight())) &
+               found->VisibleInWindow();
+        return true;
+    }
+    return false;
 }
 
 bool TWindow::GetProxyFile(FSSpec& file) const {

@@ -24,6 +24,7 @@
 #include "station/editor/OverlayFolders.h"
 #include "station/input/ThumbnailResources.h"
 #include "station/layout/TOverlayObject.h"
+#include "widgets/InfoBalloons.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -63,6 +64,7 @@ constexpr SInt16 kNameFont = 3;
 constexpr SInt16 kNameSize = 9;
 constexpr size_t kLongestCategory = 31;
 constexpr SInt16 kThumbnailProgressView = 9003;
+constexpr SInt16 kBalloonPlacement = 9;
 
 // A 32-byte string: the text cut to 31 characters, upper-cased when asked.
 void Store(Str31 to, ConstStr255Param from, bool upper) {
@@ -341,8 +343,18 @@ void TOverlayListView::SetCurrentFile(ConstStr255Param fileName, ConstStr255Para
 // The category list
 
 TFolderOverlayList::~TFolderOverlayList() {
+    RemoveBalloons();
     if (fOverlayView != nullptr && fOverlayView->GetBrowserWindow() == GetWindow())
         fOverlayView->ForgetBrowserWindow();
+}
+
+void TFolderOverlayList::RemoveBalloons() {
+    for (TBehavior* balloon : fBalloons) {
+        if (gApplication != nullptr)
+            gApplication->RemoveBehavior(balloon);
+        delete balloon;
+    }
+    fBalloons.clear();
 }
 
 void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
@@ -367,6 +379,7 @@ void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
                 everyPreview = false;
         }
     }
+    RemoveBalloons();
     Store(gLastCategory, category.Ptr(), false);
     if (GetNumberOfColumns() > 0)
         DelColFirst(GetNumberOfColumns());
@@ -376,6 +389,12 @@ void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
     InsRowLast(1, kNameRowHeight);
     if (!fGraphics.empty())
         InsColLast(SInt16(fGraphics.size()), kColumnWidth);
+    for (SInt16 column = 1; column <= CountGraphics(); ++column) {
+        auto* balloon = new THGridViewBalloonBehavior(this, kBalloonPlacement, CLongPoint_AC(column, 1));
+        if (gApplication != nullptr)
+            gApplication->AddBehavior(balloon);
+        fBalloons.push_back(balloon);
+    }
     if (!everyPreview) {
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Start(long(fGraphics.size()), kThumbnailProgressView,

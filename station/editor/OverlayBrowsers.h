@@ -136,13 +136,14 @@ public:
     static constexpr SInt16 kColumnWidth = 70;
 
     TFolderOverlayList() = default;
-    // A copy serves no view and holds no graphics of its own.
+    // A copy serves no view and holds no graphics or balloons of its own.
     TFolderOverlayList(const TFolderOverlayList& other) : TOverlayListView(other) {}
+    TFolderOverlayList& operator=(const TFolderOverlayList&) = delete;
     ~TFolderOverlayList() override;
     TFolderOverlayList* Clone() const override { return new TFolderOverlayList(*this); }
 
-    // The category's graphics, one column each; missing preview pictures are made first. The category becomes
-    // gLastCategory.
+    // The category's graphics, one column each with its name's hover balloon; missing preview pictures are made
+    // first. The category becomes gLastCategory.
     void SetCategory(const CStr255_AC& category) override;
     // The column's graphic becomes the served overlay's; -99 clears it.
     void SetNewOverlaySettings(SInt16 column) override;
@@ -151,6 +152,7 @@ public:
     // Enables or dims the window's 'appl' and 'clea'.
     void CheckIfChanged(SInt16 column);
     SInt16 CountGraphics() const { return SInt16(fGraphics.size()); }
+    const std::vector<TBehavior*>& GetBalloons() const { return fBalloons; }
     const FSSpec& GraphicAt(SInt16 column) const { return fGraphics[size_t(column) - 1]; }
 
     PicHandle GetPictureHandle(const GridCell& cell) override;
@@ -164,8 +166,11 @@ protected:
     bool HasGraphic(SInt16 column) const { return column >= 1 && column <= CountGraphics(); }
 
 private:
+    void RemoveBalloons();
+
     TOverlayView* fOverlayView = nullptr; // not owned
     std::vector<FSSpec> fGraphics;
+    std::vector<TBehavior*> fBalloons; // owned, and the application's while they are there
 };
 MA_DECLARE_CLASS(TFolderOverlayList)
 

@@ -180,6 +180,10 @@ TEST_F(ViewHooks, TheHelpBalloonIsTheDeepestViewsWithAText) {
     hidden->SetFrame(CLongRect_AC(70, 5, 90, 25), false);
     hidden->SetHelpText(CStr255_AC("Hidden"));
     hidden->Show(false, false);
+    // A part of the panel with a text of its own (a grid's cell), and one whose owner left it empty.
+    int cellOwner = 0, emptyOwner = 0;
+    panel->SetHelpArea(&cellOwner, CLongRect_AC(5, 40, 45, 60), CStr255_AC("Cell"));
+    panel->SetHelpArea(&emptyOwner, CLongRect_AC(50, 40, 90, 60), CStr255_AC());
     panel->AddSubView(icon);
     panel->AddSubView(plain);
     panel->AddSubView(hidden);
@@ -194,6 +198,8 @@ TEST_F(ViewHooks, TheHelpBalloonIsTheDeepestViewsWithAText) {
         {CLongPoint_AC(20, 20), "Keying mode", CLongRect_AC(15, 15, 35, 35)},
         {CLongPoint_AC(55, 20), "The panel", CLongRect_AC(10, 10, 110, 90)},
         {CLongPoint_AC(85, 20), "The panel", CLongRect_AC(10, 10, 110, 90)},
+        {CLongPoint_AC(20, 60), "Cell", CLongRect_AC(15, 50, 55, 70)},
+        {CLongPoint_AC(70, 60), "The panel", CLongRect_AC(10, 10, 110, 90)},
         {CLongPoint_AC(150, 50), nullptr, {}},
         {CLongPoint_AC(500, 50), nullptr, {}},
     };
@@ -210,6 +216,17 @@ TEST_F(ViewHooks, TheHelpBalloonIsTheDeepestViewsWithAText) {
     // A copy of a view keeps its text.
     std::unique_ptr<TView> copy(icon->Clone());
     EXPECT_EQ(copy->GetHelpText().ToString(), "Keying mode");
+    // A copy of a view has no area of another's, and an area taken away shows the view's own text again.
+    std::unique_ptr<TView> panelCopy(panel->Clone());
+    CStr255_AC inCopy;
+    CLongRect_AC copyArea;
+    ASSERT_TRUE(panelCopy->GetHelpAt(CLongPoint_AC(10, 45), inCopy, copyArea));
+    EXPECT_EQ(inCopy.ToString(), "The panel");
+    panel->RemoveHelpArea(&cellOwner);
+    CStr255_AC text;
+    CLongRect_AC area;
+    ASSERT_TRUE(window->GetHelpBalloonAt(CLongPoint_AC(20, 60), text, area));
+    EXPECT_EQ(text.ToString(), "The panel");
     window->Close();
 }
 

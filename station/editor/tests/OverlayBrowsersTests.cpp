@@ -11,6 +11,7 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
@@ -162,6 +163,7 @@ TEST_F(OverlayBrowsers, ACategoryGivesOneColumnPerGraphicWithItsNameAndBecomesTh
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "B.jpg", "C.jpg"})) << "the files' own names";
+    EXPECT_EQ(list.GetBalloons().size(), 3u) << "one hover balloon a column";
     // Every graphic got its preview picture while the category was loaded.
     PicHandle preview = list.GetPictureHandle(GridCell(1, 1));
     EXPECT_NE(preview, nullptr);
@@ -173,7 +175,43 @@ TEST_F(OverlayBrowsers, ACategoryGivesOneColumnPerGraphicWithItsNameAndBecomesTh
         list.SetCategory(CStr255_AC(category));
         EXPECT_EQ(list.GetNumberOfColumns(), 0) << category;
         EXPECT_EQ(Plain(gLastCategory), category);
+        EXPECT_TRUE(list.GetBalloons().empty()) << category;
     }
+}
+
+// Resting over a column's picture shows its graphic's name; elsewhere none shows.
+TEST_F(OverlayBrowsers, AColumnsHoverBalloonIsItsGraphicsName) {
+    auto* window = new TWindow;
+    window->Resize(CLongPoint_AC(300, 120), false);
+    auto* list = new TFolderOverlayList;
+    list->SetFrame(CLongRect_AC(10, 10, 290, 92), false);
+    window->AddSubView(list);
+    window->Open();
+    list->SetCategory(CStr255_AC("Borders"));
+    ASSERT_EQ(list->GetBalloons().size(), 3u);
+    for (TBehavior* balloon : list->GetBalloons())
+        balloon->DoIdle(idleContinue);
+    for (SInt16 column = 1; column <= 3; ++column) {
+        CLongRect_AC cell;
+        list->GetCellRect(GridCell(column, 1), cell);
+        CStr255_AC text;
+        CLongRect_AC area;
+        ASSERT_TRUE(
+            window->GetHelpBalloonAt(list->LocalToWindow(CLongPoint_AC(cell.left + 5, cell.top + 5)), text, area));
+        EXPECT_EQ(text.ToString(), Plain(list->GraphicAt(column).name));
+        EXPECT_EQ(area, CLongRect_AC(list->LocalToWindow(cell.GetTopLeft()), list->LocalToWindow(cell.GetBotRight())));
+    }
+    CLongRect_AC nameRow;
+    list->GetCellRect(GridCell(1, 2), nameRow);
+    CStr255_AC text;
+    CLongRect_AC area;
+    EXPECT_FALSE(
+        window->GetHelpBalloonAt(list->LocalToWindow(CLongPoint_AC(nameRow.left + 5, nameRow.top + 5)), text, area))
+        << "the names' row has none";
+    // Another category takes the old balloons and their areas away.
+    list->SetCategory(CStr255_AC("Empty"));
+    EXPECT_FALSE(window->GetHelpBalloonAt(list->LocalToWindow(CLongPoint_AC(15, 15)), text, area));
+    window->Close();
 }
 
 TEST_F(OverlayBrowsers, TheDropPageShowsItsFileOverlayAndADroppedColumnReplacesIt) {
