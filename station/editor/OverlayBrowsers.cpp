@@ -639,10 +639,6 @@ void THorizontalOverlayList::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEve
 
 // The overlay windows
 
-void TOverlayWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
-    TWindow::DoEvent(eventNumber, source, event);
-}
-
 void TOverlayWindow::DockToScreen(Dock where) {
     Rect screen{0, 0, 0, 0};
     if (GetMaxIntersectedDevice(screen) == nullptr)

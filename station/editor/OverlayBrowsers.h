@@ -232,13 +232,12 @@ public:
 MA_DECLARE_CLASS(THorizontalOverlayList)
 
 // The floating window of an overlay list, with an overlay settings record of its own (empty names and rectangle),
-// copied with the window.
+// copied with the window; its events take the standard window handling.
 class TOverlayWindow : public TSettingsWindow {
 public:
     TOverlayWindow() = default;
     TOverlayWindow(const TOverlayWindow&) = default;
     TOverlayWindow* Clone() const override { return new TOverlayWindow(*this); }
-    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
     const tNewOverlaySettings& GetOverlaySettings() const { return fOverlaySettings; }
 
 protected:
