@@ -439,6 +439,45 @@ TEST_F(OverlayBrowsers, TheOneUpViewsOverlayWindowListsTheSettingsCategoryAndGiv
     getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
 }
 
+// On a drop page the tool window's Clear, and its pop-up's "Don't Use Any Graphic", take the overlay's graphic away
+// and leave no column selected; "Don't Use Any Graphic" also empties the list.
+TEST_F(OverlayBrowsers, TheOverlayToolWindowClearsTheDropPagesOverlay) {
+    struct Row {
+        const char* what;
+        IDType control;
+        SInt16 columnsAfter;
+    } rows[] = {{"Clear", FOUR_CHAR_CODE("clea"), 3}, {"Don't Use Any Graphic", FOUR_CHAR_CODE("fold"), 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TOverlayView* view = PageWithOverlay("A.jpg");
+        ASSERT_NE(view, nullptr);
+        auto* window = new TDropOverlayWindow;
+        auto* popup = new TPopup;
+        popup->SetIdentifier(FOUR_CHAR_CODE("fold"));
+        popup->SetMenuID(kCategoryMenuID);
+        auto* clear = new TButton;
+        clear->SetIdentifier(FOUR_CHAR_CODE("clea"));
+        auto* list = new TFolderOverlayList;
+        list->SetIdentifier(FOUR_CHAR_CODE("smpc"));
+        for (TView* control : std::initializer_list<TView*>{popup, clear, list})
+            window->AddSubView(control);
+        window->DoPostCreate(nullptr);
+        ASSERT_EQ(popup->CountItems(), 3) << "no graphic, Borders, Empty";
+        list->SetOverlayView(view);
+        list->SetCategory(CStr255_AC("Borders"));
+        list->SelectCell(GridCell(2, 1), false, false, true);
+        popup->SetCurrentItem(1, false);
+        window->DoEvent(row.control == FOUR_CHAR_CODE("fold") ? mPopupHit : mButtonHit,
+                        window->FindSubView(row.control), nullptr);
+        EXPECT_EQ(FileOf(view)->fOverlayFile.vRefNum, -99);
+        EXPECT_EQ(view->GetOffscreen(), nullptr);
+        EXPECT_FALSE(list->AnyCellSelected());
+        EXPECT_EQ(list->GetNumberOfColumns(), row.columnsAfter);
+        list->SetOverlayView(nullptr);
+        window->Close();
+    }
+}
+
 TEST_F(OverlayBrowsers, ThePlaceholderStripShowsNothingAndAppliesNothing) {
     THorizontalOverlayList strip;
     strip.SetCategory(CStr255_AC("Borders"));
