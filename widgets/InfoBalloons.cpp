@@ -2,6 +2,7 @@
 
 #include "platform/carbon/Events.h"
 #include "platform/carbon/Resources.h"
+#include "platform/macapp/TApplication.h"
 #include "widgets/TBaseImportList.h"
 
 namespace {
@@ -38,6 +39,15 @@ TShowBCImageBalloonBehavior::TShowBCImageBalloonBehavior(TView* view, SInt16 pla
 
 TOverlayShowBalloonBehavior::TOverlayShowBalloonBehavior(TView* view, const CStr255_AC& text, SInt16 placement)
     : TShowBalloonBehavior(view, 0, -1, placement), fText(text) {}
+
+void FreeBalloons(std::vector<TBehavior*>& balloons) {
+    for (TBehavior* balloon : balloons) {
+        if (gApplication != nullptr)
+            gApplication->RemoveBehavior(balloon);
+        delete balloon;
+    }
+    balloons.clear();
+}
 
 THGridViewBalloonBehavior::THGridViewBalloonBehavior(TBaseImportList* grid, SInt16, const CLongPoint_AC& cell)
     : TBehavior(FOUR_CHAR_CODE("    ")), fGrid(grid), fList(grid), fCell(cell) {

@@ -11,6 +11,8 @@
 #include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TView.h"
 
+#include <vector>
+
 class TBaseImportList;
 
 class TShowBalloonBehavior : public TBehavior {
@@ -68,6 +70,9 @@ public:
     using TShowBalloonBehavior::TShowBalloonBehavior;
     TIconShowBalloonBehavior* Clone() const override { return new TIconShowBalloonBehavior(*this); }
 };
+
+// The balloons a window made, taken away from the application and freed; the list is left empty.
+void FreeBalloons(std::vector<TBehavior*>& balloons);
 
 // A thumbnail strip's balloon for one column: while the mouse button is up, the picture cell (column, row 1) shows
 // the strip's text of the same column's row 2 (the graphic's name). Idles every 30 ticks; its area goes with it.

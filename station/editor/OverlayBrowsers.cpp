@@ -343,18 +343,9 @@ void TOverlayListView::SetCurrentFile(ConstStr255Param fileName, ConstStr255Para
 // The category list
 
 TFolderOverlayList::~TFolderOverlayList() {
-    RemoveBalloons();
+    FreeBalloons(fBalloons);
     if (fOverlayView != nullptr && fOverlayView->GetBrowserWindow() == GetWindow())
         fOverlayView->ForgetBrowserWindow();
-}
-
-void TFolderOverlayList::RemoveBalloons() {
-    for (TBehavior* balloon : fBalloons) {
-        if (gApplication != nullptr)
-            gApplication->RemoveBehavior(balloon);
-        delete balloon;
-    }
-    fBalloons.clear();
 }
 
 void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
@@ -379,7 +370,7 @@ void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
                 everyPreview = false;
         }
     }
-    RemoveBalloons();
+    FreeBalloons(fBalloons);
     Store(gLastCategory, category.Ptr(), false);
     if (GetNumberOfColumns() > 0)
         DelColFirst(GetNumberOfColumns());

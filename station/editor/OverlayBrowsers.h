@@ -166,8 +166,6 @@ protected:
     bool HasGraphic(SInt16 column) const { return column >= 1 && column <= CountGraphics(); }
 
 private:
-    void RemoveBalloons();
-
     TOverlayView* fOverlayView = nullptr; // not owned
     std::vector<FSSpec> fGraphics;
     std::vector<TBehavior*> fBalloons; // owned, and the application's while they are there

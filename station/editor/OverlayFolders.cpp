@@ -424,12 +424,7 @@ TSelectOverlayFolderView::~TSelectOverlayFolderView() {
 }
 
 void TSelectOverlayFolderView::RemoveBalloons() {
-    for (TBehavior* balloon : fBalloons) {
-        if (gApplication != nullptr)
-            gApplication->RemoveBehavior(balloon);
-        delete balloon;
-    }
-    fBalloons.clear();
+    FreeBalloons(fBalloons);
 }
 
 void TSelectOverlayFolderView::DoPostCreate(TDocument* itsDocument) {
