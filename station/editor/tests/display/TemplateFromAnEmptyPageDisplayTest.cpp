@@ -27,6 +27,7 @@
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/WalkingAnts.h"
+#include "station/editor/tests/OverlayViewSupport.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -608,12 +609,7 @@ TEST_F(TemplateFromAnEmptyPage, AFileOverlayDroppedOnThePageShowsTheGraphicChose
         ASSERT_TRUE(image.save(QString::fromStdString((graphics / "Borders" / "Blue.jpg").string()), "JPG"));
     }
     SetOverlayGraphicsFolder(FolderRef(graphics));
-    ImageFileReaders readers;
-    readers.jpegQuality = [] { return SInt16(90); };
-    readers.applyEmbeddedProfile = [] { return SInt16(0); };
-    readers.thumbnailSize = [] { return Point{120, 160}; };
-    readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-    InstallImageFileReaders(readers);
+    overlayviewtest::InstallGraphicReaders();
     // The file chooser (the shell's, with its own display test) answers the blue graphic, then is cancelled.
     FSSpec blue = FolderRef(graphics / "Borders");
     std::memcpy(blue.name,
