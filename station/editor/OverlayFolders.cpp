@@ -465,6 +465,17 @@ void TSelectOverlayFolderView::CreatePreviewForFolder(const CStr255_AC& category
 
 // The select-overlay-folder window
 
+TWindow* CreateSelectOverlayFolderWindow() {
+    if (gViewServer == nullptr)
+        return nullptr;
+    TWindow* window = gViewServer->NewTemplateWindow(kSelectOverlayFolderWindowView, nullptr);
+    if (window == nullptr)
+        return nullptr;
+    window->Open();
+    gViewServer->DoCreateViews(nullptr, window, kSelectOverlayFolderView, CLongPoint_AC(0, 0));
+    return window;
+}
+
 void TSelectOverlayFolderWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     if (eventNumber == mPopupHit && SourceOf(source) == kCategoryPopup) {
         const CStr255_AC chosen = SelectedText(dynamic_cast<TPopup*>(source));

@@ -72,7 +72,8 @@ PreviewWindowCalls gCalls;
     HookMemberOf("attachPrintHandlers", &PreviewWindowCalls::attachPrintHandlers),
     HookMemberOf("openInImageEditor", &PreviewWindowCalls::openInImageEditor),
     HookMemberOf("bindEditingPalette", &PreviewWindowCalls::bindEditingPalette),
-    HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand));
+    HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand),
+    HookMemberOf("makeSelectOverlayFolderWindow", &PreviewWindowCalls::makeSelectOverlayFolderWindow));
 
 constexpr const char* kWindowTitle = "Image Preview Window";
 constexpr SInt16 kUseTemplateAsDefaultAlert = 1083;

@@ -63,9 +63,12 @@ void InstallLayoutEditorHooks() {
     shell.testImagesFolder = [] { return gTestImagesFSSpec; };
     SetEditorShellCalls(std::move(shell));
 
-    // The preview window asks for the package to print in the package chooser.
+    // The preview window asks for the package to print in the package chooser, and makes the overlay folders'
+    // window.
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.choosePackage = [](SInt16& package) { return ChoosePackageFromList(package); };
+    // The select-overlay-folder window is the overlay folders' own.
+    preview.makeSelectOverlayFolderWindow = [] { return CreateSelectOverlayFolderWindow(); };
     SetPreviewWindowCalls(std::move(preview));
 
     // The one-up view's overlay graphic comes from its category's folder, through the graphic's cache.

@@ -29,6 +29,7 @@
 #include "station/composition/TDropPreviewImageKeying.h"
 #include "station/composition/TDropView.h"
 #include "station/editor/OverlayBrowsers.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
@@ -816,6 +817,39 @@ TEST_F(StationWithPictures, TheOneUpPicturesGraphicIsChangedInItsOverlayListWind
     EXPECT_EQ(drawn.right * 24, drawn.bottom * 40) << "the graphic's proportions";
     window->Close();
     EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr) << "it goes with its view";
+    getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
+}
+
+// The preview window makes the overlay folders' window through the wiring: the category thumbnails of the overlay
+// settings' category, each with its name; 1215 brings it up.
+TEST_F(StationWithPictures, ThePreviewWindowsOverlayFolderWindowShowsTheCategorysThumbnails) {
+    ASSERT_NE(StartWithPictures(1), nullptr);
+    const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
+    WriteBytes(graphics / "Borders" / "Gold.jpg", EncodeGrayJPEG(40, 24));
+    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                "\x07"
+                "Borders",
+                8);
+    getMySelectOverlayfolderPrefs()->openOverlayWindow = 0;
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* folders = dynamic_cast<TSelectOverlayFolderWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("slow")));
+    ASSERT_NE(folders, nullptr) << "made from its description";
+    EXPECT_FALSE(folders->IsShown());
+    ASSERT_NE(dynamic_cast<TSelectOverlayFolderView*>(folders->FindSubView(FOUR_CHAR_CODE("ovfv"))), nullptr);
+    auto* first = dynamic_cast<TOffscreenPicture*>(folders->FindSubView(FOUR_CHAR_CODE("pi01")));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->GetOffscreen(), nullptr) << "the graphic's thumbnail";
+    auto* name = dynamic_cast<TStaticText*>(folders->FindSubView(FOUR_CHAR_CODE("st01")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText().ToString(), "GOLD.JPG");
+    auto* second = dynamic_cast<TOffscreenPicture*>(folders->FindSubView(FOUR_CHAR_CODE("pi02")));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetOffscreen(), nullptr) << "one graphic, one thumbnail";
+    window->DoMenuCommand(1215);
+    EXPECT_TRUE(folders->IsShown());
+    window->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("slow")), nullptr) << "it goes with the preview window";
     getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
 }
 

@@ -806,6 +806,24 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(spool.empty());
     kDriver.ServeUntil([] { return false; }, 300ms);
 
+    // The overlay settings' category "Frames" with one graphic, there before the preview window is made.
+    const fs::path frames =
+        fTemp.path() / "Applications" / files::MacNameToDiskName(kOverlayGraphicsFolderName) / "Frames";
+    fs::create_directories(frames);
+    // A red frame with a clear middle, through which the picture shows.
+    QImage graphic(432, 300, QImage::Format_ARGB32);
+    graphic.fill(Qt::transparent);
+    QPainter painter(&graphic);
+    painter.setPen(QPen(QColor(200, 30, 30), 40));
+    painter.drawRect(20, 20, 392, 260);
+    painter.end();
+    ASSERT_TRUE(graphic.save(QString::fromStdString((frames / "Red Frame.png").string()), "PNG"));
+    // Stored as the category pop-up names it.
+    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                "\x06"
+                "FRAMES",
+                7);
+
     ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
     auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
     ASSERT_TRUE(kDriver.ServeUntil([&] {
@@ -952,24 +970,9 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
         }
         EXPECT_TRUE(mode->IsShown()) << "the palette's Done leaves the mode pop-up within reach";
     }
-    // Change Graphic opens the overlay list window on the overlay settings' category "Frames"; a double click on a
-    // graphic lays it over the picture, and Done closes the window.
+    // Change Graphic opens the overlay list window on the overlay settings' category; a double click on a graphic
+    // lays it over the picture, and Done closes the window.
     {
-        const fs::path frames =
-            fTemp.path() / "Applications" / files::MacNameToDiskName(kOverlayGraphicsFolderName) / "Frames";
-        fs::create_directories(frames);
-        // A red frame with a clear middle, through which the picture shows.
-        QImage graphic(432, 300, QImage::Format_ARGB32);
-        graphic.fill(Qt::transparent);
-        QPainter painter(&graphic);
-        painter.setPen(QPen(QColor(200, 30, 30), 40));
-        painter.drawRect(20, 20, 392, 260);
-        painter.end();
-        ASSERT_TRUE(graphic.save(QString::fromStdString((frames / "Red Frame.png").string()), "PNG"));
-        std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
-                    "\x06"
-                    "Frames",
-                    7);
         ASSERT_TRUE(kDriver.RunXdotool(ClickView(*preview, "addg")));
         TWindow* overlays = nullptr;
         ASSERT_TRUE(kDriver.ServeUntil([&] {
@@ -998,6 +1001,19 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
         ASSERT_TRUE(kDriver.RunXdotool(ClickView(*overlays, "done")));
         EXPECT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kOneUpOverlayWindowID) == nullptr; }))
             << "Done leaves the overlay list window open";
+        // The overlay folders' window (its command, 1215, is on no menu) shows the category's thumbnails.
+        preview->DoMenuCommand(1215);
+        TWindow* folders = nullptr;
+        ASSERT_TRUE(kDriver.ServeUntil([&] {
+            folders = FindWindowWithIdentifier(FOUR_CHAR_CODE("slow"));
+            return Shown(folders);
+        }));
+        auto* name = dynamic_cast<TStaticText*>(folders->FindSubView(FOUR_CHAR_CODE("st01")));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetText().ToString(), "RED FRAME.PNG");
+        kDriver.ServeUntil([] { return false; }, 400ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3e-overlay-folders.png"));
+        folders->Show(false, false);
         getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
     }
     preview->DoModeChange(kPreviewModeSingleImage, true);
