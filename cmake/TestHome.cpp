@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include <limits.h>
 #include <unistd.h>
@@ -35,9 +37,12 @@ const std::map<std::string, std::string>& TestPaths() {
     return paths;
 }
 
+// Each test process has settings of its own: ctest runs the tests of one binary as many processes at once, and
+// one test's stored settings (a binary's user defaults are one file) must not change what another reads.
 struct TestHome {
-    TestHome() {
-        const std::string home = NELV_TEST_HOME;
+    TestHome() : home(std::string(NELV_TEST_HOME) + "/run-" + std::to_string(::getpid())) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
@@ -47,6 +52,14 @@ struct TestHome {
             setenv("NELV_TEST_SESSION_BUS", bus, 0);
         setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-session-bus").c_str(), 1);
     }
+    // Only by the process that made it: a forked child that exits (a death test's) leaves it to its parent.
+    ~TestHome() {
+        std::error_code ignored;
+        if (::getpid() == owner)
+            std::filesystem::remove_all(home, ignored);
+    }
+    const std::string home;
+    const pid_t owner = ::getpid();
 };
 
 const TestHome gTestHome;

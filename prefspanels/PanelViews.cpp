@@ -48,6 +48,11 @@ void SetChoice(TView* root, IDType cluster, IDType choice) {
     if (auto* c = dynamic_cast<TCluster*>(root->FindSubView(cluster)))
         c->SetCurrentChoice(choice, true);
 }
+IDType Numbered(const char (&stem)[4], SInt16 n) {
+    return IDType((UInt32(UInt8(stem[0])) << 24) | (UInt32(UInt8(stem[1])) << 16) | (UInt32(UInt8(stem[2])) << 8) |
+                  UInt32('0' + n));
+}
+
 bool Has(TView* root, IDType id) {
     return root->FindSubView(id) != nullptr;
 }

@@ -26,6 +26,8 @@ CStr255_AC TextValue(TView* root, IDType id);
 // A cluster's chosen radio, or 0.
 IDType ChoiceOf(TView* root, IDType cluster);
 void SetChoice(TView* root, IDType cluster, IDType choice);
+// The identifier of a numbered control: the three letters of its stem and the digit n ("use" and 2: 'use2').
+IDType Numbered(const char (&stem)[4], SInt16 n);
 // A view present in the description.
 bool Has(TView* root, IDType id);
 // Shows or hides a view.

@@ -33,6 +33,7 @@ MA_DECLARE_CLASS(TSelectOverlayfolderPrefs)
 MA_DECLARE_CLASS(TSepiatonePrefs)
 MA_DECLARE_CLASS(TNewOneUpPrefs)
 MA_DECLARE_CLASS(TSlideShowPrefs)
+MA_DECLARE_CLASS(TConfigureSlideShowWindow)
 MA_DECLARE_CLASS(TExternalVideoPrefs)
 MA_DECLARE_CLASS(TVideoMonitorStampWindow)
 MA_DECLARE_CLASS(TPreviewImagePrefs)
@@ -101,6 +102,7 @@ void RegisterPrefsClasses() {
     RegisterClass_TSepiatonePrefs();
     RegisterClass_TNewOneUpPrefs();
     RegisterClass_TSlideShowPrefs();
+    RegisterClass_TConfigureSlideShowWindow();
     RegisterClass_TExternalVideoPrefs();
     RegisterClass_TVideoMonitorStampWindow();
     RegisterClass_TPreviewImagePrefs();

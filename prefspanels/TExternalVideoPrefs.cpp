@@ -27,11 +27,6 @@ constexpr IDType kKind = ID("stmp");
 constexpr IDType kHideExtension = ID("hiex");
 constexpr RGBColor kBlack{0, 0, 0};
 
-IDType Numbered(const char (&stem)[4], SInt16 n) {
-    return IDType((UInt32(UInt8(stem[0])) << 24) | (UInt32(UInt8(stem[1])) << 16) | (UInt32(UInt8(stem[2])) << 8) |
-                  UInt32('0' + n));
-}
-
 void Enable(TView* root, IDType id, bool enable) {
     if (TView* view = root->FindSubView(id))
         view->ViewEnable(enable, true);
@@ -46,6 +41,13 @@ SInt16 RotationOfItem(SInt16 item, SInt16 held) {
     return item == 1 ? 2 : item == 2 ? 1 : item == 3 ? 3 : held;
 }
 
+bool BoxOn(TView* box, bool held) {
+    auto* check = dynamic_cast<TCheckBox*>(box);
+    return check != nullptr ? check->IsOn() : held;
+}
+
+} // namespace
+
 void ShowStampBox(TView* box, const tMonitorStamp& stamp) {
     if (box == nullptr)
         return;
@@ -54,13 +56,6 @@ void ShowStampBox(TView* box, const tMonitorStamp& stamp) {
         check->SetTitle(GetStampString(stamp.kind), true);
     }
 }
-
-bool BoxOn(TView* box, bool held) {
-    auto* check = dynamic_cast<TCheckBox*>(box);
-    return check != nullptr ? check->IsOn() : held;
-}
-
-} // namespace
 
 bool EditMonitorStamp(tMonitorStamp& stamp, TView* inUse) {
     TWindow* window =

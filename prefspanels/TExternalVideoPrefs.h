@@ -15,6 +15,8 @@ constexpr SInt16 kMonitorStampWindowView = 1271;
 // ending the stamp keeps every field it had, the in-use field included. The box then shows the stamp's state and
 // kind. True when it ended with OK.
 bool EditMonitorStamp(tMonitorStamp& stamp, TView* inUse);
+// The in-use check box of a stamp: its state and the stamp's title by kind.
+void ShowStampBox(TView* box, const tMonitorStamp& stamp);
 
 class TVideoMonitorStampWindow : public TWindow {
 public:

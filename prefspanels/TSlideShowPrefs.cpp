@@ -1,9 +1,12 @@
 #include "prefspanels/TSlideShowPrefs.h"
 
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TViewServer.h"
 #include "prefspanels/PanelViews.h"
+#include "prefspanels/TExternalVideoPrefs.h"
 
 MA_DEFINE_CLASS(TSlideShowPrefs)
+MA_DEFINE_CLASS(TConfigureSlideShowWindow)
 
 using namespace panelviews;
 
@@ -19,6 +22,16 @@ constexpr IDType kMarkedOnly = ID("ssma");
 constexpr IDType kStartWhenIdle = ID("ausl");
 constexpr IDType kIdleTime = ID("ssid");
 constexpr IDType kPictureSize = ID("size");
+constexpr IDType kJumpToLast = ID("slas");
+constexpr IDType kRows = ID("rows");
+constexpr IDType kColumns = ID("cols");
+constexpr IDType kDisplay = ID("slss");
+constexpr IDType kOnMain = ID("slom");
+constexpr IDType kOnExtra = ID("sloe");
+constexpr IDType kFitLarger = ID("resi");
+constexpr IDType kFitSmaller = ID("upsi");
+constexpr SInt16 kSlideShowStamps = 5;
+constexpr IDType kOK = ID("ok  ");
 constexpr SInt16 kTicksPerSecond = 60;
 
 void Enable(TView* root, IDType id, bool enable) {
@@ -72,9 +85,61 @@ void TSlideShowPrefs::EnableConfigure() {
 
 void TSlideShowPrefs::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     TPreferencesView::DoEvent(eventNumber, source, event);
-    // FIXME: 'conf' opens the full-screen configuration window (the grid, the display, the fitting and the stamps)
-    // once it is built.
+    if (const auto* view = dynamic_cast<TView*>(source); view != nullptr && view->GetIdentifier() == kConfigure)
+        GotoFullScreenSlideShowMode();
     EnableConfigure();
+}
+
+void TSlideShowPrefs::GotoFullScreenSlideShowMode() {
+    TWindow* window =
+        gViewServer != nullptr ? gViewServer->NewTemplateWindow(kConfigureSlideShowView, nullptr) : nullptr;
+    if (window == nullptr)
+        return;
+    tSlideShowPrefStruct* r = getMySlideShowPrefs();
+    SetCheck(window, kJumpToLast, r->jumpToLastPicture);
+    SetNumber(window, kRows, r->rows);
+    SetNumber(window, kColumns, r->columns);
+    SetChoice(window, kDisplay, r->onExternalDisplays != 0 ? kOnExtra : kOnMain);
+    SetPopupItem(window, kFitLarger, r->fitLarger);
+    SetPopupItem(window, kFitSmaller, r->fitSmaller);
+    for (SInt16 n = 1; n <= kSlideShowStamps; ++n)
+        if (TView* box = window->FindSubView(Numbered("use", n))) {
+            tMonitorStamp& stamp = r->stamps[n];
+            if (stamp.kind <= 0)
+                stamp.kind = kStampFileName;
+            ShowStampBox(box, stamp);
+        }
+    Enable(window, kJumpToLast, ChoiceOf(window, kDisplay) == kOnMain);
+    if (window->PoseModally() == kOK) {
+        r->jumpToLastPicture = CheckValue(window, kJumpToLast, r->jumpToLastPicture);
+        r->onExternalDisplays = ChoiceOf(window, kDisplay) == kOnExtra ? 1 : 0;
+        r->rows = SInt16(NumberValue(window, kRows, r->rows));
+        r->columns = SInt16(NumberValue(window, kColumns, r->columns));
+        r->fitLarger = PopupItem(window, kFitLarger, r->fitLarger);
+        r->fitSmaller = PopupItem(window, kFitSmaller, r->fitSmaller);
+        for (SInt16 n = 1; n <= kSlideShowStamps; ++n)
+            if (Has(window, Numbered("use", n)))
+                r->stamps[n].inUse = CheckValue(window, Numbered("use", n), r->stamps[n].inUse);
+        if (r->onExternalDisplays != 0)
+            r->expertMode = 1;
+    }
+    window->SetFreeOnClosing(true);
+    window->Close();
+}
+
+void TConfigureSlideShowWindow::GotoSlideShowStampWindow(SInt16 stamp) {
+    if (stamp < 1 || stamp > kSlideShowStamps)
+        return;
+    EditMonitorStamp(getMySlideShowPrefs()->stamps[stamp], FindSubView(Numbered("use", stamp)));
+}
+
+void TConfigureSlideShowWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    TWindow::DoEvent(eventNumber, source, event);
+    if (const auto* view = dynamic_cast<TView*>(source))
+        for (SInt16 n = 1; n <= kSlideShowStamps; ++n)
+            if (view->GetIdentifier() == Numbered("stp", n))
+                GotoSlideShowStampWindow(n);
+    Enable(this, kJumpToLast, ChoiceOf(this, kDisplay) == kOnMain);
 }
 
 bool TSlideShowPrefs::IsChanged() {

@@ -3,8 +3,11 @@
 // fitting and the stamps belong to the full-screen configuration window that 'conf' opens.
 #pragma once
 
+#include "platform/macapp/TWindow.h"
 #include "prefs/MonitorPrefs.h"
 #include "prefspanels/TPreferencesView.h"
+
+constexpr SInt16 kConfigureSlideShowView = 1287;
 
 class TSlideShowPrefs : public TPreferencesView {
 public:
@@ -23,9 +26,22 @@ public:
     void ViewsEnable(bool enable) override;
 
     void SetSettings(const tSlideShowPrefStruct* record);
+    // The configuration window on the global record, posed modally: its values go into the record on OK (and the
+    // extra displays make the show an expert one), on any other ending the record stays as it was.
+    void GotoFullScreenSlideShowMode();
 
 private:
     void EnableConfigure();
 
     tSlideShowPrefStruct fSnapshot{};
+};
+
+// The full-screen configuration window: the grid, the display, the fitting, jumping to the last picture and the five
+// stamps, whose dialogs edit the global record's stamps as soon as they end with OK.
+class TConfigureSlideShowWindow : public TWindow {
+public:
+    TConfigureSlideShowWindow* Clone() const override { return new TConfigureSlideShowWindow(*this); }
+    // 'stp1' to 'stp5' open their stamp's dialog; 'slas' is enabled exactly while the main display is chosen.
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    void GotoSlideShowStampWindow(SInt16 stamp);
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/PrinterKindTable.h"
 #include "platform/carbon/Endian.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/macapp/CException_AC.h"
 #include "platform/macapp/CStream_AC.h"
 #include "records/ChromaKeySettingsRecord.h"
@@ -63,6 +64,12 @@ tJobInfo MakeJobInfo(bool current, UInt16 pageNumber, UInt16 pageTotal) {
     StoreUInt16BE(&info.pageNumber, pageNumber);
     StoreUInt16BE(&info.pageTotal, pageTotal);
     return info;
+}
+
+void SetJobInfoCustomer(tJobInfo& info, std::string_view customerID) {
+    const std::string_view kept = UTF8Prefix(customerID, sizeof info.secondString - 1);
+    info.secondString[0] = UInt8(kept.size());
+    std::memcpy(info.secondString + 1, kept.data(), kept.size());
 }
 
 void WriteJobHeader(CStream_AC* s, const tJobHeader& h) {
@@ -258,7 +265,11 @@ SInt16 ReadJobFileLayout(const UInt8* bytes, size_t size, tJobFileSummary* out) 
         return kJobFileMalformed;
     if (LoadUInt16BE(special + kDatabaseFlagOffset) != 0 && !c.skip(2 * kRecordStructSize))
         return kJobFileMalformed;
-    if (!c.skip(sizeof(tJobInfo) + 5 * 2 + 2 * 4 + 2 * 2 + 12 + 2 * 2) || !c.str(ignored) || !c.skip(kOldTimePhotoSize))
+    const UInt8* jobInfo = c.take(sizeof(tJobInfo));
+    if (!jobInfo)
+        return kJobFileMalformed;
+    std::memcpy(&summary.jobInfo, jobInfo, sizeof summary.jobInfo);
+    if (!c.skip(5 * 2 + 2 * 4 + 2 * 2 + 12 + 2 * 2) || !c.str(ignored) || !c.skip(kOldTimePhotoSize))
         return kJobFileMalformed;
     UInt8 subJob;
     if (!c.u8(subJob) || subJob > 1)

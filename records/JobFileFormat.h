@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CStream_AC;
@@ -83,6 +84,9 @@ struct tJobHeader {
 bool JobDatabaseFlag(const std::vector<UInt8>& specialPrintToFile);
 // The job information in stored order: "Current" when asked, the page number and total.
 tJobInfo MakeJobInfo(bool current, UInt16 pageNumber, UInt16 pageTotal);
+// The customer a print is for, in the job information's second text (as many whole characters of the UTF-8 text
+// as its 31 bytes hold): the processor writes it into its print log beside the job.
+void SetJobInfoCustomer(tJobInfo& info, std::string_view customerID);
 
 // Writes the header; a record of the wrong size raises paramErr (nothing of a wrong length reaches the file).
 void WriteJobHeader(CStream_AC* stream, const tJobHeader& header);
@@ -132,6 +136,7 @@ struct tJobFileSummary {
     std::vector<std::string> imageNames;     // the file names of the page's image frames
     std::vector<std::string> nodeImageNames; // the file names of the frames inside the page's nodes, in order
     std::string currentPath;
+    tJobInfo jobInfo{}; // as stored
 };
 
 // Results of the reader, as the processor gives them: 0 read, 100 not a job file (version word), 101 malformed.

@@ -80,6 +80,11 @@ void TOffscreenPicture::Draw(const CLongRect_AC&) {
         return;
     const Rect s = myGetPortRect(fOffscreen);
     const Rect d = FittedRect(e, s);
+    // A printed page is the port while the print handler draws one: the picture goes there, at its size.
+    if (TView::IsDrawingIntoPage()) {
+        copyGWorldToGWorld(fOffscreen, port, &s, &d);
+        return;
+    }
     if (!IsDrawingForPrinting() && (Width(d) > Width(s) || Height(d) > Height(s))) {
         if (fEnlarged != nullptr)
             fEnlarged = myDisposeGWorld(fEnlarged, true);

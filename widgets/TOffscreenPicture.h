@@ -53,10 +53,8 @@ public:
     void Draw(const CLongRect_AC& area) override;
 };
 
-// The chroma-key template view's TCKView::EditCurrentTemplate, which the chroma-key subsystem installs (it is built
-// after the widgets): opens the large preview of the view's current template and, on OK, saves its changes and
-// rebuilds the view. Answers the editor replaced.
-// FIXME: the chroma-key template view is not built yet; until it is, the station's start-up installs an editor that
-// does nothing, so a double click does nothing.
+// The chroma-key template view's TCKView::EditCurrentTemplate, which the station installs (the view is built above
+// the widgets): opens the large preview of the view's current template and, on OK, saves its changes and rebuilds
+// the view. Answers the editor replaced.
 using ChromaKeyTemplateEditor = std::function<void(TView* chromaKeyView)>;
 ChromaKeyTemplateEditor SetChromaKeyTemplateEditor(ChromaKeyTemplateEditor editor);

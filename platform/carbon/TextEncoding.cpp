@@ -251,3 +251,13 @@ void StringToPascal(std::string_view macRoman, StringPtr dst, size_t capacity) {
     dst[0] = static_cast<unsigned char>(len);
     std::copy_n(macRoman.data(), len, dst + 1);
 }
+
+std::string_view UTF8Prefix(std::string_view utf8, size_t maxBytes) {
+    if (utf8.size() <= maxBytes)
+        return utf8;
+    size_t n = maxBytes;
+    // Back to the first byte of the character that does not fit: continuation bytes are 10xxxxxx.
+    while (n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80)
+        --n;
+    return utf8.substr(0, n);
+}

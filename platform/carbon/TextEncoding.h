@@ -38,3 +38,6 @@ std::string UTF16ToUTF8(std::u16string_view utf16);
 // invalid UTF-8 sequence, a surrogate or a value above U+10FFFF becomes U+FFFD.
 std::u32string UTF8ToUTF32(std::string_view utf8);
 std::string UTF32ToUTF8(std::u32string_view utf32);
+// The longest start of the UTF-8 text that fits in `maxBytes` without cutting a character in two (a field of a
+// fixed size that keeps the text's own bytes).
+std::string_view UTF8Prefix(std::string_view utf8, size_t maxBytes);

@@ -15,6 +15,24 @@
 
 namespace {
 TView* gFocusedView = nullptr;
+
+// While a view tree is drawn into a printed page: the page is the port, the printed view is the top of what clips
+// (the window around it, which may show the view nowhere, does not), and port coordinates are window coordinates
+// less the origin.
+struct PagePort {
+    GWorldPtr page = nullptr;
+    const TView* printed = nullptr;
+    CLongPoint_AC origin;
+};
+const PagePort* gPagePort = nullptr;
+
+CLongPoint_AC windowToPort(const CLongPoint_AC& p) {
+    return gPagePort != nullptr ? p - gPagePort->origin : p;
+}
+
+CLongRect_AC windowToPort(const CLongRect_AC& r) {
+    return CLongRect_AC(windowToPort(r.GetTopLeft()), windowToPort(r.GetBotRight()));
+}
 } // namespace
 
 TextStyle DefaultTextStyle() {
@@ -218,6 +236,8 @@ CLongRect_AC TView::VisibleInWindow() const {
         CLongRect_AC e;
         v->GetExtent(e);
         visible = visible & CLongRect_AC(v->LocalToWindow(e.GetTopLeft()), v->LocalToWindow(e.GetBotRight()));
+        if (gPagePort != nullptr && v == gPagePort->printed)
+            break;
     }
     return visible;
 }
@@ -292,6 +312,26 @@ void TView::CompleteDrawing(const CLongRect_AC&) {}
 
 void TView::GetPrintExtent(CLongRect_AC& printExtent) const {
     GetExtent(printExtent);
+}
+
+void TView::DrawIntoPage(CGrafPtr page, const CLongRect_AC& area, const CLongPoint_AC& at) {
+    if (page == nullptr || area.IsEmpty() || gPagePort != nullptr)
+        return;
+    CGrafPtr savedPort;
+    GDHandle savedDevice;
+    GetGWorld(&savedPort, &savedDevice);
+    const PagePort port{page, this, LocalToWindow(area.GetTopLeft()) - at};
+    gPagePort = &port;
+    InvalidateFocus();
+    // Drawn as an update draws, with the printed view as the top of the tree and only the area asked for.
+    DrawTree(CLongRect_AC(LocalToWindow(area.GetTopLeft()), LocalToWindow(area.GetBotRight())));
+    gPagePort = nullptr;
+    InvalidateFocus();
+    SetGWorld(savedPort, savedDevice);
+}
+
+bool TView::IsDrawingIntoPage() {
+    return gPagePort != nullptr;
 }
 
 void TView::HandleActivate(bool activating) {
@@ -404,15 +444,16 @@ CLongPoint_AC TView::GlobalToLocal(const CLongPoint_AC& p) const {
 }
 
 CRect_AC TView::ViewToQD(const CLongRect_AC& r) const {
-    return CLongRect_AC(LocalToWindow(r.GetTopLeft()), LocalToWindow(r.GetBotRight())).ToRect();
+    return windowToPort(CLongRect_AC(LocalToWindow(r.GetTopLeft()), LocalToWindow(r.GetBotRight()))).ToRect();
 }
 
 CPoint_AC TView::ViewToQDPt(const CLongPoint_AC& p) const {
-    return LocalToWindow(p).ToPoint();
+    return windowToPort(LocalToWindow(p)).ToPoint();
 }
 
 CLongPoint_AC TView::QDToViewPt(const CPoint_AC& p) const {
-    return WindowToLocal(CLongPoint_AC(p));
+    const CLongPoint_AC port(p);
+    return WindowToLocal(gPagePort != nullptr ? port + gPagePort->origin : port);
 }
 
 CLongPoint_AC TView::GetMouseLocation() const {
@@ -487,6 +528,13 @@ bool TView::IsDrawable() const {
 // Drawing
 
 bool TView::Focus() {
+    if (gPagePort != nullptr) {
+        SetGWorld(gPagePort->page, nullptr);
+        CRect_AC clip = windowToPort(VisibleInWindow()).ToRect();
+        ClipRect(&clip);
+        gFocusedView = this;
+        return true;
+    }
     TWindow* window = GetWindow();
     if (window == nullptr || window->GetOffscreen() == nullptr)
         return false;
@@ -517,7 +565,7 @@ void TView::DrawTree(const CLongRect_AC& areaInWindow) {
     area.Offset(CLongPoint_AC() - LocalToWindow(CLongPoint_AC()));
     auto prepare = [&] {
         Focus();
-        CRect_AC clip = visible.ToRect();
+        CRect_AC clip = windowToPort(visible).ToRect();
         ClipRect(&clip);
         PenNormal();
         ForeColor(blackColor);

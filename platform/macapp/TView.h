@@ -124,6 +124,12 @@ public:
     virtual void GetPrintExtent(CLongRect_AC& printExtent) const;
     virtual void SetDrawForPrinting(bool printing) { fDrawForPrinting = printing; }
     bool IsDrawingForPrinting() const { return fDrawForPrinting; }
+    // Draws the area (view coordinates) of the view, its subviews and adorners into the page, the area's top-left
+    // at `at` of the page, wherever the view lies in its window and whether or not the window shows it: what a print
+    // handler puts on a printed page. Views draw through ViewToQD as always; the page is their port meanwhile.
+    void DrawIntoPage(CGrafPtr page, const CLongRect_AC& area, const CLongPoint_AC& at);
+    // Whether a view tree is being drawn into a page now.
+    static bool IsDrawingIntoPage();
     void InvalidateRect(const CLongRect_AC& r);
     void ForceRedraw();
     // Draws what is invalid in the window now.

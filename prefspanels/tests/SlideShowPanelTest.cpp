@@ -4,6 +4,7 @@
 #include "cmake/TestPaths.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "prefs/MonitorPrefs.h"
 #include "prefspanels/PanelViews.h"
 #include "prefspanels/PrefsClasses.h"
@@ -13,6 +14,9 @@
 #include "widgets/WidgetClasses.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
 
 namespace {
 
@@ -30,6 +34,22 @@ protected:
     }
     void resetRecords() override { *getMySlideShowPrefs() = fSaved; }
     bool configureEnabled() const { return fPanel->FindSubView(ID("conf"))->IsViewEnabled(); }
+    // While the next modal window is posed: `act` on it, then its dismissal by `answer`. Answers whether it came.
+    static std::function<bool()> whenPosed(std::function<void(TWindow*)> act, IDType answer) {
+        auto came = std::make_shared<bool>(false);
+        gApplication->PostCommand(new TWhileModal(
+            [act, answer, came] {
+                TWindow* modal = gApplication->GetModalWindow();
+                if (modal == nullptr)
+                    return false;
+                *came = true;
+                act(modal);
+                modal->Dismiss(answer);
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        return [came] { return *came; };
+    }
 
     tSlideShowPrefStruct fSaved{};
 };
@@ -97,6 +117,89 @@ TEST_F(SlideShowPanel, FactorySettingsAndRevert) {
     EXPECT_EQ(CheckValue(panel, ID("ssma"), 0), 1);
     panel->ViewsEnable(false);
     EXPECT_FALSE(fPanel->FindSubView(ID("ssid"))->IsViewEnabled());
+}
+
+TEST_F(SlideShowPanel, TheConfigurationWindowWritesTheRecordOnlyOnOKAndTheExtraDisplaysMakeAnExpertShow) {
+    tSlideShowPrefStruct* r = getMySlideShowPrefs();
+    r->stamps[3].kind = 0;
+    auto* panel = openPanel<TSlideShowPrefs>(1062);
+    ASSERT_NE(panel, nullptr);
+    // Configure is reached with the expert show chosen in the panel (not yet in the record).
+    SetChoice(panel, ID("clus"), ID("rad2"));
+    panel->DoEvent(mRadioHit, panel->FindSubView(ID("rad2")), nullptr);
+    ASSERT_TRUE(configureEnabled());
+    // Shown as the record holds it; Cancel leaves the record alone.
+    bool jumpEnabled = false;
+    std::string thirdTitle;
+    auto came = whenPosed(
+        [&](TWindow* window) {
+            EXPECT_EQ(window->GetIdentifier(), ID("cssw"));
+            EXPECT_EQ(NumberValue(window, ID("rows"), 0), 1);
+            EXPECT_EQ(ChoiceOf(window, ID("slss")), ID("slom"));
+            EXPECT_EQ(PopupItem(window, ID("resi"), 0), 2);
+            EXPECT_EQ(PopupItem(window, ID("upsi"), 0), 2);
+            jumpEnabled = window->FindSubView(ID("slas"))->IsViewEnabled();
+            CStr255_AC title;
+            dynamic_cast<TCheckBox*>(window->FindSubView(ID("use3")))->GetTitle(title);
+            thirdTitle = title.ToString();
+            SetNumber(window, ID("rows"), 3);
+        },
+        ID("canc"));
+    panel->DoEvent(mButtonHit, panel->FindSubView(ID("conf")), nullptr);
+    ASSERT_TRUE(came());
+    EXPECT_TRUE(jumpEnabled) << "jumping to the last picture belongs to the main display";
+    EXPECT_EQ(thirdTitle, "Stamp File Name") << "a stamp of no kind is the file name's";
+    EXPECT_EQ(r->stamps[3].kind, kStampFileName);
+    EXPECT_EQ(r->rows, 1) << "cancelled";
+
+    // OK: the grid, the fitting, a stamp in use and the extra displays, which turn the expert show on.
+    bool jumpEnabledOnExtra = true;
+    came = whenPosed(
+        [&](TWindow* window) {
+            SetNumber(window, ID("rows"), 2);
+            SetNumber(window, ID("cols"), 3);
+            SetPopupItem(window, ID("resi"), 1);
+            SetPopupItem(window, ID("upsi"), 3);
+            SetCheck(window, ID("use2"), 1);
+            SetChoice(window, ID("slss"), ID("sloe"));
+            window->DoEvent(mRadioHit, window->FindSubView(ID("sloe")), nullptr);
+            jumpEnabledOnExtra = window->FindSubView(ID("slas"))->IsViewEnabled();
+        },
+        ID("ok  "));
+    panel->DoEvent(mButtonHit, panel->FindSubView(ID("conf")), nullptr);
+    ASSERT_TRUE(came());
+    EXPECT_FALSE(jumpEnabledOnExtra);
+    EXPECT_EQ(r->rows, 2);
+    EXPECT_EQ(r->columns, 3);
+    EXPECT_EQ(r->fitLarger, 1);
+    EXPECT_EQ(r->fitSmaller, 3);
+    EXPECT_EQ(r->stamps[2].inUse, 1);
+    EXPECT_EQ(r->onExternalDisplays, 1);
+    EXPECT_EQ(r->expertMode, 1) << "at once, before the panel writes its own choice back";
+    closePanel();
+    panel = openPanel<TSlideShowPrefs>(1062);
+    EXPECT_EQ(ChoiceOf(panel, ID("clus")), ID("rad2")) << "the panel shows the expert show next time";
+}
+
+TEST_F(SlideShowPanel, AStampButtonOfTheConfigurationWindowEditsTheSlideShowsStamp) {
+    tSlideShowPrefStruct* r = getMySlideShowPrefs();
+    auto* panel = openPanel<TSlideShowPrefs>(1062);
+    ASSERT_NE(panel, nullptr);
+    SetChoice(panel, ID("clus"), ID("rad2"));
+    // The configuration window is posed; its stamp button poses the stamp dialog over it.
+    auto outer = whenPosed(
+        [](TWindow* window) {
+            auto inner = whenPosed([](TWindow* dialog) { SetPopupItem(dialog, ID("stmp"), 1); }, ID("ok  "));
+            window->DoEvent(mButtonHit, window->FindSubView(ID("stp4")), nullptr);
+            EXPECT_TRUE(inner());
+            CStr255_AC title;
+            dynamic_cast<TCheckBox*>(window->FindSubView(ID("use4")))->GetTitle(title);
+            EXPECT_EQ(title.ToString(), "Stamp Date");
+        },
+        ID("canc"));
+    panel->DoEvent(mButtonHit, panel->FindSubView(ID("conf")), nullptr);
+    ASSERT_TRUE(outer());
+    EXPECT_EQ(r->stamps[4].kind, kStampDate) << "the stamp dialog writes at once, whatever the window's ending";
 }
 
 } // namespace

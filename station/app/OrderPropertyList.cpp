@@ -2,6 +2,7 @@
 
 #include "foundation/ConfinedFiles.h"
 #include "foundation/Messages.h"
+#include "platform/carbon/TextEncoding.h"
 #include "platform/files/Files.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
@@ -93,9 +94,8 @@ void PrintItem(const cocoa::PlistValue& package, const cocoa::PlistValue* images
             first = orderListPlaceOf(*handler, *firstFile);
     }
     if (first > 0) {
-        // FIXME: the print dispatcher carries no customer identifier to the job yet; the order's is only logged.
-        orderListLog("order of customer \"" + customerID + "\": package " + std::to_string(number));
         StationPrintRequest request;
+        request.customerID = CStr255_AC(UTF8Prefix(customerID, 255));
         request.what = cPrint_SessionPackage;
         request.imageNumber = first;
         request.packageNumber = number;

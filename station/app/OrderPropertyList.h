@@ -16,5 +16,6 @@
 std::optional<cocoa::PlistValue> getDictionary(const std::filesystem::path& path);
 
 // Loads the pictures of one ordered package into the input list (a media package takes every picture of the order,
-// any other its own), prints the package once on the first picture it ordered, and empties the input list.
+// any other its own), prints the package once on the first picture it ordered, for the order's customer, and empties
+// the input list.
 void PrintItem(const cocoa::PlistValue& package, const cocoa::PlistValue* images, const std::string& customerID);

@@ -1,8 +1,11 @@
 #include "station/app/OrderSummaryWindow.h"
 
+#include "foundation/FileLookup.h"
+#include "foundation/ImageImportExport.h"
 #include "foundation/Messages.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TStdPrintHandler.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/Fonts.h"
 #include "prefs/GeneralPrefs.h"
@@ -17,8 +20,11 @@
 #include "station/orders/DatabaseRecords.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentOrderFiles.h"
+#include "station/printing/SystemPrintHandlers.h"
 #include "station/printing/TGeneralPrintHandler.h"
+#include "widgets/EventPollHooks.h"
 #include "widgets/FieldFormatting.h"
+#include "widgets/TMyProgressIndicator.h"
 #include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
 
@@ -32,6 +38,17 @@ constexpr IDType kFirstOrderBlock = FOUR_CHAR_CODE("vw00");
 constexpr SInt16 kOrderLineHeight = 14;
 constexpr SInt16 kOrderLinesShown = 8;
 constexpr SInt16 kOrderColumns[4] = {105, 25, 40, 40};
+constexpr IDType kPrintableCopy = FOUR_CHAR_CODE("prvw");
+constexpr IDType kSummaryPicture = FOUR_CHAR_CODE("pict");
+// The items of the printable copy that stay when it is built again: the totals' band ('tstr', 'totl', 'line', which
+// hold the price texts) and the summary's picture.
+constexpr IDType kKeptPrintItems[] = {FOUR_CHAR_CODE("tstr"), FOUR_CHAR_CODE("totl"), kSummaryPicture,
+                                      FOUR_CHAR_CODE("line")};
+// Where the copy lies in the window: out of sight.
+constexpr long kPrintableCopyPlace = 3000;
+// The order blocks start below the summary's picture; the totals take the band below the last block.
+constexpr long kBelowSummaryPicture = 175;
+constexpr long kTotalsBandHeight = 70;
 
 CStr255_AC summaryAmount(Float32 value) {
     CStr255_AC text;
@@ -58,6 +75,43 @@ tStudentOrderStruct summaryOrderOf(const TImageFileObject* picture) {
         order.entries[k] = {SInt16(k + 1), 0};
     readStudentOrderFile(summarySpecOf(picture), &order);
     return order;
+}
+
+// Shows the picture in the block's 'pict': its own image (a copy, or itself when `borrow` is set) or, without one,
+// the input handler's thumbnail of it.
+void summaryShowPicture(TView* block, TNELVFileHandler* handler, SInt16 place, bool borrow) {
+    auto* view = dynamic_cast<TOffscreenPicture*>(block->FindSubView(kSummaryPicture));
+    TImageFileObject* picture = handler->ImageAt(place);
+    if (view == nullptr || picture == nullptr)
+        return;
+    GWorldPtr image = nullptr;
+    bool owned = true;
+    if (picture->GetOffscreen() != nullptr) {
+        owned = !borrow;
+        image = borrow ? picture->GetOffscreen() : myDuplicateGWorld(picture->GetOffscreen());
+    } else {
+        handler->SetCurrentFile(place);
+        image = handler->GetThumbnailImage();
+    }
+    view->SetDoDisposeOffscreen(owned);
+    view->SetOffscreen(image);
+}
+
+// The order block of the picture at `place` of the list, made from the description at (0, y) in `holder`: its
+// identifier, its picture, its name and its order. One for printing borrows the picture's image, draws it for
+// printing and grows with its order; none when the description makes no order block.
+TOrderView* summaryMakeBlock(TView* holder, SInt16 viewID, long y, TNELVFileHandler* handler, SInt16 place,
+                             bool forPrinting) {
+    auto* block = dynamic_cast<TOrderView*>(gViewServer->DoCreateViews(nullptr, holder, viewID, CLongPoint_AC(0, y)));
+    if (block == nullptr)
+        return nullptr;
+    block->SetIdentifier(IDType(UInt32(kFirstOrderBlock) + UInt32(place)));
+    summaryShowPicture(block, handler, place, forPrinting);
+    if (TView* picture = block->FindSubView(kSummaryPicture); picture != nullptr && forPrinting)
+        picture->SetDrawForPrinting(true);
+    summaryShow(block, FOUR_CHAR_CODE("file"), handler->ImageAt(place)->GetFileName());
+    block->Setup(handler->ImageAt(place), forPrinting);
+    return block;
 }
 
 SInt16 summaryPlaceOf(const TImageFileObject* picture) {
@@ -237,13 +291,70 @@ bool TOrderSummaryWindow::IsCurrentStudent(const CStr255_AC& fileName) {
     return n.size() == s.size() || n[s.size()] == '_' || n[s.size()] == '.';
 }
 
+TOrderSummaryWindow::TOrderSummaryWindow() = default;
+
+TOrderSummaryWindow::TOrderSummaryWindow(const TOrderSummaryWindow& other) : TWindow(other) {}
+
+TOrderSummaryWindow::~TOrderSummaryWindow() = default;
+
+TStdPrintHandler* TOrderSummaryWindow::GetPrintHandler() const {
+    return GetStdPrintHandlerOf(fPrintableCopy);
+}
+
 void TOrderSummaryWindow::DoPostCreate(TDocument* itsDocument) {
     TWindow::DoPostCreate(itsDocument);
+    if (gViewServer != nullptr)
+        fPrintableCopy = gViewServer->DoCreateViews(nullptr, this, kOrderPrintCopyView,
+                                                    CLongPoint_AC(kPrintableCopyPlace, kPrintableCopyPlace));
+    if (fPrintableCopy != nullptr) {
+        // The copy's handler is a behaviour of the copy, freed with it; the window's passes 'summ' on to it.
+        auto* printer = new TStdPrintHandler(nullptr, fPrintableCopy);
+        printer->InstallMargins(CLongRect_AC(0, 0, 0, 0));
+        fRedirectedPrintHandler = std::make_unique<TRedirectedPrintHandler>(this);
+        fRedirectedPrintHandler->SetViewToPrint(fPrintableCopy);
+    }
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    TMyProgressIndicator* progress = getTMyProgressIndicator();
+    progress->Start(2L * (handler != nullptr ? handler->GetNumberOfFiles() : 0), kGettingOrdersProgressView,
+                    CStr255_AC("Getting Orders\xC9"), 0);
+    fGatheringOrders = true;
     Setup();
+    SetupForPrinting(fPrintableCopy);
+    fGatheringOrders = false;
+    progress->Stop();
+}
+
+std::vector<SInt16> TOrderSummaryWindow::ShownPictures() const {
+    std::vector<SInt16> shown;
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler == nullptr)
+        return shown;
+    const bool showAll = GetCustomerOrderFields(*getMyCustomerOrderPrefs()).showAllPictures != 0;
+    const bool sitting = handler->IsStartSitting();
+    for (SInt16 i = 1; i <= handler->GetNumberOfFiles(); ++i) {
+        const TImageFileObject* picture = handler->ImageAt(i);
+        if (picture != nullptr && (sitting || IsCurrentStudent(picture->GetFileName())) &&
+            (showAll || doesStudentHaveOrders(summarySpecOf(picture))))
+            shown.push_back(i);
+    }
+    return shown;
+}
+
+void TOrderSummaryWindow::AdvanceProgress() const {
+    // Only while the window is being built: a stopped indicator would open its window again.
+    if (!fGatheringOrders)
+        return;
+    if (TMyProgressIndicator* progress = gProgressIndicator)
+        progress->Continue(1);
+    doApplicationPollEvent();
 }
 
 TOrderView* TOrderSummaryWindow::OrderViewOf(SInt16 imageNumber) {
-    return dynamic_cast<TOrderView*>(FindSubView(IDType(UInt32(kFirstOrderBlock) + UInt32(imageNumber))));
+    // The window's own blocks: the printable copy holds blocks of the same identifiers.
+    TView* blocks = FindSubView(kOrderBlocks);
+    return blocks != nullptr
+               ? dynamic_cast<TOrderView*>(blocks->FindSubView(IDType(UInt32(kFirstOrderBlock) + UInt32(imageNumber))))
+               : nullptr;
 }
 
 void TOrderSummaryWindow::Setup() {
@@ -251,44 +362,101 @@ void TOrderSummaryWindow::Setup() {
     TNELVFileHandler* handler = getCurrentInputHandler();
     if (blocks == nullptr || handler == nullptr || gViewServer == nullptr)
         return;
-    const bool showAll = GetCustomerOrderFields(*getMyCustomerOrderPrefs()).showAllPictures != 0;
-    const bool sitting = handler->IsStartSitting();
+    const std::vector<SInt16> shown = ShownPictures();
     Float32 total = 0;
     long y = 0;
-    long shown = 0;
+    long count = 0;
     for (SInt16 i = 1; i <= handler->GetNumberOfFiles(); ++i) {
-        TImageFileObject* picture = handler->ImageAt(i);
-        if (picture == nullptr || (!sitting && !IsCurrentStudent(picture->GetFileName())) ||
-            (!showAll && !doesStudentHaveOrders(summarySpecOf(picture))))
-            continue;
-        auto* block = dynamic_cast<TOrderView*>(
-            gViewServer->DoCreateViews(nullptr, blocks, kOrderBlockView, CLongPoint_AC(0, y)));
-        if (block == nullptr)
-            continue;
-        block->SetIdentifier(IDType(UInt32(kFirstOrderBlock) + UInt32(i)));
-        if (auto* view = dynamic_cast<TOffscreenPicture*>(block->FindSubView(FOUR_CHAR_CODE("pict")))) {
-            GWorldPtr image = nullptr;
-            if (picture->GetOffscreen() != nullptr) {
-                image = myDuplicateGWorld(picture->GetOffscreen());
-            } else {
-                handler->SetCurrentFile(i);
-                image = handler->GetThumbnailImage();
+        if (std::find(shown.begin(), shown.end(), i) != shown.end()) {
+            if (TOrderView* block = summaryMakeBlock(blocks, kOrderBlockView, y, handler, i, false)) {
+                total += block->GetTotalPrice();
+                CLongRect_AC frame;
+                block->GetFrame(frame);
+                y += frame.bottom - frame.top;
+                ++count;
             }
-            view->SetDoDisposeOffscreen(true);
-            view->SetOffscreen(image);
         }
-        summaryShow(block, FOUR_CHAR_CODE("file"), picture->GetFileName());
-        total += block->Setup(picture, false);
-        CLongRect_AC frame;
-        block->GetFrame(frame);
-        y += frame.bottom - frame.top;
-        ++shown;
+        AdvanceProgress();
     }
     CalculateTotalPrice(this, total);
     CLongRect_AC frame;
     blocks->GetFrame(frame);
-    frame.bottom = frame.top + kOrderBlockHeight * shown;
+    frame.bottom = frame.top + kOrderBlockHeight * count;
     blocks->SetFrame(frame, true);
+}
+
+void TOrderSummaryWindow::SetupForPrinting(TView* printView) {
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (printView == nullptr || handler == nullptr || gViewServer == nullptr)
+        return;
+    const TStdPrintHandler* printer = GetStdPrintHandlerOf(printView);
+    const long pageHeight = printer != nullptr ? printer->GetInkRect().bottom : 0;
+    const std::vector<TView*> items = printView->GetSubViews();
+    for (TView* item : items)
+        if (std::find(std::begin(kKeptPrintItems), std::end(kKeptPrintItems), item->GetIdentifier()) ==
+            std::end(kKeptPrintItems)) {
+            printView->RemoveSubView(item);
+            delete item;
+        }
+    long y = 0;
+    if (auto* picture = dynamic_cast<TOffscreenPicture*>(printView->FindSubView(kSummaryPicture))) {
+        const FSSpec file = GetCustomerOrderOverlayFile(*getMyCustomerOrderPrefs());
+        GWorldPtr image = file.name[0] != 0 && IsExistingFile(file) ? getGWorldFromFileSpec(file) : nullptr;
+        picture->SetDrawForPrinting(true);
+        picture->SetDoDisposeOffscreen(true);
+        picture->SetOffscreen(image);
+        // Without the picture its place goes to the orders.
+        picture->Show(image != nullptr, false);
+        if (image != nullptr)
+            y = kBelowSummaryPicture;
+    }
+    // A block, or the totals' band, that would reach past a page's foot starts the next page.
+    long pages = 1;
+    const auto place = [&](TView* view) {
+        CLongRect_AC frame;
+        view->GetFrame(frame);
+        const long height = frame.GetHeight();
+        view->Locate(CLongPoint_AC(frame.left, y), false);
+        y += height;
+        if (pageHeight > 0 && y > pages * pageHeight && height <= pageHeight) {
+            view->Locate(CLongPoint_AC(frame.left, pages * pageHeight), false);
+            y = pages * pageHeight + height;
+            ++pages;
+        }
+    };
+    const std::vector<SInt16> shown = ShownPictures();
+    Float32 total = 0;
+    for (SInt16 i = 1; i <= handler->GetNumberOfFiles(); ++i) {
+        if (std::find(shown.begin(), shown.end(), i) != shown.end()) {
+            if (TOrderView* block = summaryMakeBlock(printView, kOrderPrintBlockView, y, handler, i, true)) {
+                total += block->GetTotalPrice();
+                place(block);
+            }
+        }
+        AdvanceProgress();
+    }
+    CalculateTotalPrice(printView, total);
+    // The totals' band below the last block, kept whole on one page.
+    TView* band = printView->FindSubView(FOUR_CHAR_CODE("totl"));
+    const long bandTop = y;
+    for (IDType id : {FOUR_CHAR_CODE("line"), FOUR_CHAR_CODE("tstr"), FOUR_CHAR_CODE("totl")})
+        if (TView* item = printView->FindSubView(id); item != nullptr && item->GetSuperView() == printView) {
+            CLongRect_AC frame;
+            item->GetFrame(frame);
+            const long offset = item == band ? 6 : id == FOUR_CHAR_CODE("line") ? 2 : 8;
+            item->Locate(CLongPoint_AC(frame.left, bandTop + offset), false);
+        }
+    if (pageHeight > 0 && bandTop + kTotalsBandHeight > pages * pageHeight && bandTop > (pages - 1) * pageHeight) {
+        const long moved = pages * pageHeight - bandTop;
+        for (IDType id : {FOUR_CHAR_CODE("line"), FOUR_CHAR_CODE("tstr"), FOUR_CHAR_CODE("totl")})
+            if (TView* item = printView->FindSubView(id); item != nullptr && item->GetSuperView() == printView)
+                item->Locate(item->GetLocation() + CLongPoint_AC(0, moved), false);
+        y += moved;
+    }
+    CLongRect_AC frame;
+    printView->GetFrame(frame);
+    frame.bottom = frame.top + y + kTotalsBandHeight;
+    printView->SetFrame(frame, false);
 }
 
 void TOrderSummaryWindow::CalculateTotalPrice(TView* view, Float32 subtotal) {
@@ -308,6 +476,7 @@ void TOrderSummaryWindow::Reset() {
             if (TOrderView* block = OrderViewOf(i))
                 total += block->GetTotalPrice();
     CalculateTotalPrice(this, total);
+    SetupForPrinting(FindSubView(kPrintableCopy));
 }
 
 void TOrderSummaryWindow::PrintAllOrders() {
@@ -328,7 +497,11 @@ void TOrderSummaryWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
     const IDType id = source != nullptr ? source->GetIdentifier() : kNoIdentifier;
     if (id == FOUR_CHAR_CODE("pral"))
         PrintAllOrders();
-    else if (id == FOUR_CHAR_CODE("uplo"))
+    else if (id == FOUR_CHAR_CODE("summ")) {
+        // One copy of the printable copy, without the print dialog.
+        if (fRedirectedPrintHandler != nullptr)
+            fRedirectedPrintHandler->DoMenuCommand(cPrintOne);
+    } else if (id == FOUR_CHAR_CODE("uplo"))
         return;
     else
         TWindow::DoEvent(eventNumber, source, event);

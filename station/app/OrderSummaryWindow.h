@@ -1,8 +1,9 @@
 // The order summary of a student's sitting: one block per picture of the student with the picture, its name and
 // the packages ordered for it (quantity, price, line total), then the subtotal, the sales tax, shipping and handling
 // and the total. From it the operator changes the order of a picture, prints the order of one picture or the orders
-// of all of them. Amounts are single-precision and rounded only when shown, so that the total shown may differ by a
-// cent from the sum of the amounts shown, as the station has always shown it.
+// of all of them, or prints the summary itself as a page: a printable copy of the summary lies inside the window,
+// out of sight, and the framework's print handler prints it. Amounts are single-precision and rounded only when shown,
+// so that the total shown may differ by a cent from the sum of the amounts shown, as the station has always shown it.
 #pragma once
 
 #include "platform/files/Files.h"
@@ -12,12 +13,20 @@
 #include "platform/macapp/TWindow.h"
 #include "station/orders/StudentOrders.h"
 
+#include <memory>
 #include <vector>
 
 class TImageFileObject;
+class TRedirectedPrintHandler;
+class TStdPrintHandler;
 
 constexpr SInt16 kOrderSummaryWindowView = 2130;
 constexpr SInt16 kOrderBlockView = 2131;
+// The order block of the printable copy, and the copy itself ('prvw').
+constexpr SInt16 kOrderPrintBlockView = 2132;
+constexpr SInt16 kOrderPrintCopyView = 2133;
+// The progress window while the summary gathers the orders.
+constexpr SInt16 kGettingOrdersProgressView = 9007;
 constexpr CommandNumber cOrderSummary = 1219;
 // The height of one order block.
 constexpr SInt16 kOrderBlockHeight = 164;
@@ -70,15 +79,22 @@ private:
 
 class TOrderSummaryWindow : public TWindow {
 public:
-    TOrderSummaryWindow() = default;
-    TOrderSummaryWindow(const TOrderSummaryWindow&) = default;
+    TOrderSummaryWindow();
+    // A copy prints nothing until its own DoPostCreate makes its print handlers.
+    TOrderSummaryWindow(const TOrderSummaryWindow& other);
+    ~TOrderSummaryWindow() override;
     TOrderSummaryWindow* Clone() const override { return new TOrderSummaryWindow(*this); }
+    // Builds the printable copy and its print handler, then the order blocks and the copy's, under the progress
+    // window "Getting Orders…".
     void DoPostCreate(TDocument* itsDocument) override;
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
 
     // The order blocks of the pictures shown, and the totals.
     void Setup();
-    // The totals again from the order blocks.
+    // The printable copy in `printView`: the summary's picture at the top when it loads, the order blocks (each
+    // moved to the next page's top where it would cross a page's foot) and the totals below them.
+    void SetupForPrinting(TView* printView);
+    // The totals again from the order blocks, and the printable copy again.
     void Reset();
     void CalculateTotalPrice(TView* view, Float32 subtotal);
     // Whether the picture of that file name is the school window's current student's: its name, upper-cased, is
@@ -89,6 +105,17 @@ public:
     void PrintAllOrders();
     // The order block of the picture at that place of the list, or null.
     TOrderView* OrderViewOf(SInt16 imageNumber);
+    TView* GetPrintableCopy() const { return fPrintableCopy; }
+    TStdPrintHandler* GetPrintHandler() const;
+
+private:
+    // The pictures the summary shows, by their place in the input list.
+    std::vector<SInt16> ShownPictures() const;
+    void AdvanceProgress() const;
+
+    std::unique_ptr<TRedirectedPrintHandler> fRedirectedPrintHandler;
+    TView* fPrintableCopy = nullptr;
+    bool fGatheringOrders = false;
 };
 
 MA_DECLARE_CLASS(TOrderListView)

@@ -21,6 +21,7 @@ SInt16 stationDispatch(const StationPrintRequest& request) {
         dispatcher.SetPackageNumberToPrint(request.packageNumber);
     }
     dispatcher.SetImageNumberToPrint(request.imageNumber);
+    dispatcher.SetCustomerID(request.customerID);
     return dispatcher.Print();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
+#include "platform/macapp/CStr255_AC.h"
 #include "prefs/PrinterKinds.h"
 #include "station/orders/StudentOrders.h"
 
@@ -19,6 +20,7 @@ struct StationPrintRequest {
     SInt16 canvasQuantity = 0;
     const tStudentOrderStruct* order = nullptr;
     bool background = true;
+    CStr255_AC customerID; // the UTF-8 text of the customer the print is for; empty for none
 };
 // 0 when printed.
 using StationPrintCall = std::function<SInt16(const StationPrintRequest& request)>;

@@ -108,6 +108,7 @@ void eraseWhite(GWorldPtr offscreen) {
 TPrimatteMgr::TPrimatteMgr() : fParameterCopy{} {}
 
 TPrimatteMgr::~TPrimatteMgr() {
+    BackgroundMapChanged();
     FreeMap(fForegroundMap);
     FreeMap(fBackgroundMap);
     FreeMap(fMatteViewMap);
@@ -163,6 +164,7 @@ pixeli* TPrimatteMgr::NewConvertedMap(GWorldPtr offscreen, int* converted) {
 }
 
 bool TPrimatteMgr::AllocateMemory() {
+    BackgroundMapChanged();
     fForegroundMap = NewMap();
     fBackgroundMap = NewMap();
     fMatteViewMap = NewMap();
@@ -171,6 +173,7 @@ bool TPrimatteMgr::AllocateMemory() {
 }
 
 void TPrimatteMgr::CleanMemory() {
+    BackgroundMapChanged();
     FreeMap(fForegroundMap);
     FreeMap(fBackgroundMap);
     FreeMap(fMatteViewMap);
@@ -192,6 +195,8 @@ int TPrimatteMgr::ConvertGWorldToPIXELMap(GWorldPtr offscreen, pixeli* map) {
         DisplayNormalMessage(kOffscreenErrorStrings, kNullOffscreenItem);
         return -1;
     }
+    if (map == fBackgroundMap)
+        BackgroundMapChanged();
     OffscreenPixels pixels(offscreen);
     if (!pixels.ok())
         return -1;
@@ -319,6 +324,7 @@ int TPrimatteMgr2::InitializeNew() {
     fForegroundWorld = nullptr;
 
     int background = 0;
+    BackgroundMapChanged();
     fBackgroundMap = NewConvertedMap(fBackgroundWorld, &background);
     if (fBackgroundMap == nullptr && fPixelCount > 0)
         return -1;
@@ -576,9 +582,16 @@ int TPrimatteMgr2::DisplayImage() {
             fParameters.shrink_val(0.0f);
         }
         fParameters.translate();
-        fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight);
-        fParameters.maskpp(fKeyedMap, fWidth, fHeight);
-        fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
+        // Without a matte pass between them, each piece of the picture is composited as soon as it is keyed.
+        if (fParameters.maskppChangesNothing()) {
+            fParameters.pixelprocAndComposite(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fCompositeMap,
+                                              fMatteViewMap, fWidth, fHeight, &fSoftenedBackground);
+        } else {
+            fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight,
+                                  &fSoftenedBackground);
+            fParameters.maskpp(fKeyedMap, fWidth, fHeight);
+            fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
+        }
     }
     if (fDisplayMode != 0) {
         ConvertPIXELMapToGWorld(fOutputWorld, fMatteViewMap);

@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerPostProcessing.h"
 #include "station/keyer/PBSetup.h"
 
 // The two rectangles that place the exclusion mask: the part of the picture shown, and the frame it is shown in.
@@ -90,11 +91,15 @@ public:
     // The red, green and blue bytes (not scaled) at column h, row v; -1 outside the offscreen or without pixels.
     int GetPixelValueFromGWorld(GWorldPtr offscreen, SInt16 h, SInt16 v, pixeli* pixel);
 
-    // The maps, for the passes and for tests
+    // The maps, for the passes and for tests. Whoever writes into the background map other than through the
+    // conversions above says so with BackgroundMapChanged, so that no keying blends with a stale softened copy.
     pixeli* GetForegroundMap() const { return fForegroundMap; }
     pixeli* GetBackgroundMap() const { return fBackgroundMap; }
     pixeli* GetMatteViewMap() const { return fMatteViewMap; }
     pixeli* GetKeyedMap() const { return fKeyedMap; }
+    void BackgroundMapChanged() { fSoftenedBackground.BackgroundChanged(); }
+    // Whether the background is kept softened between keyings (for tests).
+    bool HoldsSoftenedBackground() const { return fSoftenedBackground.Holds(); }
 
 protected:
     // The manager's size from the offscreen's bounds (negative sizes as 0).
@@ -113,6 +118,8 @@ protected:
     pixeli* fBackgroundMap = nullptr;
     pixeli* fMatteViewMap = nullptr;
     pixeli* fKeyedMap = nullptr;
+    // The background map softened for the blend colours, kept while its pixels stay the same.
+    KeyerSoftenedBackground fSoftenedBackground;
     GWorldPtr fForegroundWorld = nullptr;
     GWorldPtr fBackgroundWorld = nullptr;
     GWorldPtr fOutputWorld = nullptr;

@@ -181,6 +181,8 @@ bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, t
             pageTotal = frames > 0 ? UInt16((pictures + frames - 1) / frames) : UInt16(0);
         }
         header.jobInfo = MakeJobInfo(false, pageNumber, pageTotal);
+        if (gCurrentPrintHandler != nullptr)
+            SetJobInfoCustomer(header.jobInfo, gCurrentPrintHandler->GetCustomerID().View());
         std::vector<UInt8> customer(kCustomerBufferSize, 0);
         if (input != nullptr) {
             CStr255_AC package;
@@ -189,10 +191,16 @@ bool TDropView::FillInImageFSSpec4BGPrinting(tNewCanvasSizesVersion14* canvas, t
             input->GetCurrentCustomerBuffer(reinterpret_cast<char*>(customer.data()));
         }
 
+        // The objects go first, into a buffer of their own: the page's first picture, whose customer's database
+        // record the header carries, is known once the frames have taken their pictures.
+        CBufferStream_AC objects;
+        WriteViewObjects(&objects, 0);
+        FillJobFirstPictureFields(header, fCopies.empty() ? SInt16(0) : fCopies.front().first);
+
         CBufferStream_AC stream;
         WriteJobHeader(&stream, header);
         WriteNoSubJob(&stream);
-        WriteViewObjects(&stream, 0);
+        stream.WriteBytes(objects.GetBuffer().data(), objects.GetSize());
         std::vector<char> path(kCurrentPathSize + 1, 0);
         if (input != nullptr)
             input->GetCurrentPath(path.data());

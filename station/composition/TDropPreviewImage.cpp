@@ -5,11 +5,13 @@
 
 #include "foundation/GrayScale.h"
 #include "foundation/MenuHelpers.h"
+#include "prefs/DatabasePrefs.h"
 #include "station/composition/DropPreviewImageInternals.h"
 #include "station/composition/DropViewInternals.h"
 #include "station/composition/TDropPackages.h"
 #include "station/composition/TDropView.h"
 #include "station/input/ImageListChanges.h"
+#include "station/orders/CustomerDatabase.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -379,6 +381,18 @@ void TDropPreviewImage::Show(SInt16 image, bool redraw, bool progress) {
 
 void TDropPreviewImage::LoadImage(SInt16 image, bool redraw) {
     Show(image, redraw, false);
+    // The page's texts show the new picture's customer once the customer database knows the customer.
+    if (LookUpCustomer())
+        if (TDropView* canvas = Canvas())
+            canvas->ResetEditText(CPoint_AC(0, 0));
+}
+
+bool TDropPreviewImage::LookUpCustomer() const {
+    if (getMyDatabasePrefs()->useDatabase == 0)
+        return false;
+    const TImageFileObject* file = HasPicture() ? ImageFile() : nullptr;
+    return file != nullptr && file->GetFile() != nullptr &&
+           findStringAndCopyToDatabaseStructure(file->GetFile()->GetName());
 }
 
 void TDropPreviewImage::PreviewImage(SInt16 image, bool redraw) {
@@ -429,9 +443,8 @@ void TDropPreviewImage::Choose(SInt16 image, bool redraw, bool progress) {
         SetTarget();
         StartEdit();
     }
-    // The page's editable texts show their strings anew for the new picture.
-    // FIXME: with the database preference on, the customer database's look-up of the picture's file name
-    // (station/orders, above this folder) should fill those strings first; no slot reaches it yet.
+    // The page's texts show their strings anew for the new picture, its database fields the customer's record.
+    LookUpCustomer();
     if (canvas != nullptr)
         canvas->ResetEditText(CPoint_AC(0, 0));
     const UInt32 modifiers = GetCurrentKeyModifiers();
@@ -495,7 +508,7 @@ void TDropPreviewImage::Reset() {
     fZoomLevel = 0;
     fShift = Point{0, 0};
     Prepare4Drawing(true);
-    SaveCKPropertiesToFile();
+    StoreChangedSettings();
     AnnounceStoredSettings();
 }
 

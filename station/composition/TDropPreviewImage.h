@@ -73,7 +73,7 @@ public:
     void SetResizeMode(SInt16 mode);
     // 2 top or left, 3 bottom or right, any other value the centre.
     void SetZoomAnchor(SInt16 anchor) { fZoomAnchor = anchor; }
-    SInt16 GetZoomLevel() const { return fZoomLevel; }
+    SInt16 GetZoomLevel() const override { return fZoomLevel; }
     void SetZoomLevel(SInt16 level);
     // The zoom value is three times the level (what the print placement insets by).
     SInt16 GetZoomValue() const { return SInt16(fZoomLevel * 3); }
@@ -86,7 +86,7 @@ public:
     void ZoomFaster(bool in, SInt16 amount) { SetZoomLevel(SInt16(fZoomLevel + (in ? amount : -amount))); }
     void ResetZoom() { SetZoomLevel(0); }
     // The shift in picture pixels (v, h); reported with the horizontal part negated for a mirrored picture.
-    Point GetShift() const { return fShift; }
+    Point GetShift() const override { return fShift; }
     Point GetOffset() const;
     void SetShift(Point shift);
     void ResetShift() { SetShift(Point{0, 0}); }
@@ -285,7 +285,7 @@ public:
     // The backdrop colour a chroma-key frame is erased in: picked with the keying tool, else the key's.
     bool IsBackdropPicked() const { return fBackdropPicked; }
     const RGBColor& GetPickedBackdrop() const { return fPickedBackdrop; }
-    void SetSelected(bool selected);
+    void SetSelected(bool selected) override;
     // Selected anew even when it was, so that the tool windows follow it.
     void SelectAgain() {
         fSelected = false;
@@ -350,8 +350,14 @@ private:
     void Show(SInt16 image, bool redraw, bool progress);
     // The operator's choice of a picture (PreviewImage).
     void Choose(SInt16 image, bool redraw, bool progress);
+    // With the customer database in use, the frame's picture's customer record becomes the one the page's database
+    // fields show (none when the database holds no such customer): true when it was found.
+    bool LookUpCustomer() const;
     // Change 2022 on the input list after the settings were stored, in the template modes.
     void AnnounceStoredSettings();
+    // A move, zoom or reset is stored in the picture's file at once, except in the large preview: there only its
+    // OK stores the settings, so that its Cancel leaves the file as it was.
+    void StoreChangedSettings();
     // The keyed page of a zoom kind other than 0 in the print preview, every frame's settings stored first.
     void ShowKeyedPageZoom(SInt16 kind);
     // The turn a picture is loaded with (the file's own and the frame's quarter turn), in degrees 0 to 359.

@@ -106,7 +106,7 @@ void TDropPreviewImage::SetDragging(bool dragging) {
     // A plain frame's lay-over is made anew for each move: the frames above it may show other pictures by then.
     if (!fComposite)
         dropimage::DisposeWorld(fOverlayOffscreen);
-    SaveCKPropertiesToFile();
+    StoreChangedSettings();
     AnnounceStoredSettings();
     Prepare4Drawing(true);
 }
@@ -131,7 +131,7 @@ void TDropPreviewImage::DoShiftZoom(unsigned char key) {
     // The settings are stored with each key, as a drag stores them when it ends.
     const struct StoreAfter {
         TDropPreviewImage* frame;
-        ~StoreAfter() { frame->SaveCKPropertiesToFile(); }
+        ~StoreAfter() { frame->StoreChangedSettings(); }
     } store{this};
     switch (key) {
     case 28:

@@ -188,6 +188,12 @@ void TDropPreviewImage::SaveCKPropertiesToFile() {
     saveCKPropertiesToFile(fFileSpec, record.get());
 }
 
+void TDropPreviewImage::StoreChangedSettings() {
+    SInt16 mode = 0;
+    if (KeyingWindow(&mode) != kLargePreview)
+        SaveCKPropertiesToFile();
+}
+
 void TDropPreviewImage::TakeStoredKeying(const tCKImageProperties* stored) {
     if (stored != nullptr) {
         fShift = LoadedShift(stored->head.shift, fRotationStart);

@@ -69,7 +69,8 @@ void makeKeyerPlan(const fixcoef* block, KeyerPlan* plan);
 
 // Keys count pixels. The mask scales the alpha when the plan uses it and a mask is given. With fillTransparent
 // (and without flag 0x10) a result whose alpha is 0 takes the red, green and blue of its blend pixel. With
-// fixedBlend every pixel's blend colour is blend[0]. The blend map may be the output map: each blend pixel is read
-// before its result is written.
+// fixedBlend every pixel's blend colour is blend[0] as it is when the pass starts. The blend map may be the output
+// map: each blend pixel is read before its result is written. Four pixels at a time where the vectorised passes are
+// on (setKeyerVectorPath), with the same bits as one at a time.
 void runKeyerPlan(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask, pixeli* out,
                   long count, bool fillTransparent, bool fixedBlend);

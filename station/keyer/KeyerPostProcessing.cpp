@@ -7,9 +7,15 @@
 #include "station/keyer/KeyerMemory.h"
 #include "station/keyer/KeyerPlan.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 float gUInt8ToFloatTable[256];
 
@@ -44,10 +50,63 @@ float convertUInt8ToFloat(UInt8 value) {
     return getUInt8ToFloatTablePtr()[value];
 }
 
+// The kept softened background
+
+KeyerSoftenedBackground::~KeyerSoftenedBackground() {
+    keyerFree(fMap);
+}
+
+void KeyerSoftenedBackground::BackgroundChanged() {
+    keyerFree(fMap);
+    fMap = nullptr;
+    fBackground = nullptr;
+    fSeen = false;
+}
+
+bool KeyerSoftenedBackground::Describes(const pixeli* background, int width, int height, int radius) const {
+    return fSeen && fBackground == background && fWidth == width && fHeight == height && fRadius == radius;
+}
+
+const pixeli* KeyerSoftenedBackground::Softened(const pixeli* background, int width, int height, int radius) {
+    if (background == nullptr || width <= 0 || height <= 0)
+        return nullptr;
+    if (Describes(background, width, height, radius) && fMap != nullptr)
+        return fMap;
+    if (!Describes(background, width, height, radius)) {
+        // Another background, size or radius: the first keying of it softens on its own.
+        BackgroundChanged();
+        fBackground = background;
+        fWidth = width;
+        fHeight = height;
+        fRadius = radius;
+        fSeen = true;
+        return nullptr;
+    }
+    pixeli* map = newKeyerMap(width, height, false);
+    if (map == nullptr)
+        return nullptr;
+    KeyerDefocusPlan blur;
+    makeDefocusPlan(radius, &blur);
+    if (defocusChannels(background, map, width, height, blur, kKeyerColour) != 0) {
+        keyerFree(map);
+        return nullptr;
+    }
+    fMap = map;
+    return fMap;
+}
+
 // Keying pass
 
-int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
-               int height, const fixcoef* block) {
+namespace {
+
+// Pixels keyed at a time before a piece's results are handed on, so that they are still in cache.
+constexpr long kKeyedPiece = 2048;
+
+// The keying pass; with `keyedPiece`, each piece of the keyed map is handed to it as soon as it is keyed (in the
+// band that keyed it).
+int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
+               int height, const fixcoef* block, KeyerSoftenedBackground* softened,
+               const std::function<void(long begin, long end)>* keyedPiece) {
     if (foreground == nullptr || keyed == nullptr || block == nullptr)
         return -1;
     long count = 0;
@@ -60,17 +119,31 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
     makeKeyerPlan(block, &plan);
     if (mask == nullptr)
         plan.useMask = false;
+    const auto key = [&](const pixeli* blend, bool fillTransparent, bool fixedBlend) {
+        if (keyedPiece == nullptr) {
+            runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, fillTransparent, fixedBlend);
+            return;
+        }
+        runKeyerBands(count, [&](long begin, long end, int) {
+            for (long at = begin; at < end; at += kKeyedPiece) {
+                const long last = std::min(end, at + kKeyedPiece);
+                runKeyerPlan(plan, foreground + at, blend == nullptr || fixedBlend ? blend : blend + at,
+                             mask == nullptr ? nullptr : mask + at, keyed + at, last - at, fillTransparent, fixedBlend);
+                (*keyedPiece)(at, last);
+            }
+        });
+    };
 
     // The key does not read blend colours with flag 0x10; a fixed blend colour needs no map.
     if (block->flag & kKeyFlagNoBlend) {
-        runKeyerPlanInBands(plan, foreground, nullptr, mask, keyed, count, false, true);
+        key(nullptr, false, true);
         return 0;
     }
     if ((block->flag & kKeyFlagTransColour) || background == nullptr) {
         const pixeli fixed = (block->flag & kKeyFlagTransColour)
                                  ? pixeli{block->trans.r, block->trans.g, block->trans.b, 0}
                                  : pixeli{0, 0, 0, 0};
-        runKeyerPlanInBands(plan, foreground, &fixed, mask, keyed, count, true, true);
+        key(&fixed, true, true);
         return 0;
     }
 
@@ -81,6 +154,14 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
         const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
         return b != nullptr && start < other + bytes && other < start + bytes;
     };
+    // A keying that writes over its own background changes it, so nothing softened from it can be kept.
+    if (softened != nullptr && overlaps(keyed, background))
+        softened->BackgroundChanged();
+    else if (const pixeli* kept =
+                 softened != nullptr ? softened->Softened(background, width, height, kBackgroundBlurRadius) : nullptr) {
+        key(kept, true, false);
+        return 0;
+    }
     const bool separate =
         overlaps(keyed, foreground) || overlaps(keyed, mask) || (overlaps(keyed, background) && keyed != background);
     pixeli* blend = separate ? newKeyerMap(width, height, false) : keyed;
@@ -93,10 +174,17 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
             keyerFree(blend);
         return -1;
     }
-    runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, true, false);
+    key(blend, true, false);
     if (separate)
         keyerFree(blend);
     return 0;
+}
+
+} // namespace
+
+int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
+               int height, const fixcoef* block, KeyerSoftenedBackground* softened) {
+    return keyingPass(foreground, keyed, background, mask, width, height, block, softened, nullptr);
 }
 
 // Softening
@@ -115,7 +203,7 @@ int doDefocus(pixeli* map, int width, int height, int radius) {
 int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, float shrink) {
     if (radius < 0)
         radius = 0;
-    if (map == nullptr || (radius == 0 && shrink == 0.0f))
+    if (map == nullptr || defocusMaskChangesNothing(radius, shrink))
         return 0;
     long count = 0;
     if (!keyerPixelCount(width, height, &count))
@@ -139,26 +227,123 @@ int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, fl
 
 // Composite
 
+namespace {
+
+std::once_flag gAlphaFractionsOnce;
+float gAlphaFractions[65536];
+
+// float(a) / 65535 for every alpha, so that the composite divides once per alpha value instead of once per pixel.
+const float* alphaFractions() {
+    std::call_once(gAlphaFractionsOnce, [] {
+        for (int a = 0; a < 65536; ++a)
+            gAlphaFractions[a] = float(a) / 65535.0f;
+    });
+    return gAlphaFractions;
+}
+
+} // namespace
+
+namespace {
+
+// The composite of pixels [begin, end): two at a time in vectors (the same float operations on the channels in lanes,
+// so the same bits), the last one alone.
+void compositePixels(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long begin,
+                     long end, const float* fractions) {
+    long i = begin;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Moved into the signed 16-bit range for the saturating pack, which then keeps every value, and back.
+    const __m128i bias = _mm_set1_epi32(32768), flip = _mm_set1_epi16(-32768);
+    // The alpha channels of two pixels, which the composite and the matte view keep.
+    const __m128i alphas = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (; i + 2 <= end; i += 2) {
+        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyed + i));
+        const __m128i bg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(background + i));
+        const __m128 a0 = _mm_set1_ps(fractions[keyed[i].a]), a1 = _mm_set1_ps(fractions[keyed[i + 1].a]);
+        const __m128 mixed0 =
+            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(k, zero)), a0),
+                       _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bg, zero)), _mm_sub_ps(one, a0)));
+        const __m128 mixed1 =
+            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(k, zero)), a1),
+                       _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(bg, zero)), _mm_sub_ps(one, a1)));
+        const __m128i whole = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(_mm_cvttps_epi32(mixed0), bias),
+                                                            _mm_sub_epi32(_mm_cvttps_epi32(mixed1), bias)),
+                                            flip);
+        auto* compositeAt = reinterpret_cast<__m128i*>(composite + i);
+        auto* matteAt = reinterpret_cast<__m128i*>(matte + i);
+        const __m128i keptComposite = _mm_and_si128(_mm_loadu_si128(compositeAt), alphas);
+        _mm_storeu_si128(compositeAt, _mm_or_si128(_mm_andnot_si128(alphas, whole), keptComposite));
+        const __m128i keyedAlphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(k, 0xFF), 0xFF);
+        const __m128i keptMatte = _mm_and_si128(_mm_loadu_si128(matteAt), alphas);
+        _mm_storeu_si128(matteAt, _mm_or_si128(_mm_andnot_si128(alphas, keyedAlphas), keptMatte));
+    }
+#endif
+    for (; i < end; ++i) {
+        const pixeli k = keyed[i];
+        const pixeli bg = background[i];
+        const float a = fractions[k.a];
+        const float rest = 1.0f - a;
+        // Each sum lies in [0, 65536): a and rest add up to 1 within rounding, so the plain conversion truncates
+        // exactly as keyerTruncate does.
+        composite[i].r = UInt16(int(float(k.r) * a + float(bg.r) * rest));
+        composite[i].g = UInt16(int(float(k.g) * a + float(bg.g) * rest));
+        composite[i].b = UInt16(int(float(k.b) * a + float(bg.b) * rest));
+        matte[i].r = k.a;
+        matte[i].g = k.a;
+        matte[i].b = k.a;
+    }
+}
+
+bool sharesMemory(const void* a, const void* b, long count) {
+    const auto start = reinterpret_cast<std::uintptr_t>(a), other = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
+    return a != nullptr && b != nullptr && start < other + bytes && other < start + bytes;
+}
+
+} // namespace
+
 int doComposite(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, int width,
                 int height) {
     if (keyed == nullptr || background == nullptr || composite == nullptr || matte == nullptr || width < 0 ||
         height < 0)
         return 0;
+    const float* fractions = alphaFractions();
     runKeyerBands(long(width) * height, [&](long begin, long end, int) {
-        for (long i = begin; i < end; ++i) {
-            const pixeli k = keyed[i];
-            const pixeli bg = background[i];
-            const float a = float(k.a) / 65535.0f;
-            const float rest = 1.0f - a;
-            composite[i].r = UInt16(truncateToInt(float(k.r) * a + float(bg.r) * rest));
-            composite[i].g = UInt16(truncateToInt(float(k.g) * a + float(bg.g) * rest));
-            composite[i].b = UInt16(truncateToInt(float(k.b) * a + float(bg.b) * rest));
-            matte[i].r = k.a;
-            matte[i].g = k.a;
-            matte[i].b = k.a;
-        }
+        compositePixels(keyed, background, composite, matte, begin, end, fractions);
     });
     return height;
+}
+
+int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                           pixeli* composite, pixeli* matte, int width, int height, const fixcoef* block,
+                           KeyerSoftenedBackground* softened) {
+    long count = 0;
+    const bool apart =
+        keyerPixelCount(width, height, &count) && background != nullptr && composite != nullptr && matte != nullptr &&
+        [&] {
+            for (const pixeli* written : {static_cast<const pixeli*>(keyed), static_cast<const pixeli*>(composite),
+                                          static_cast<const pixeli*>(matte)})
+                for (const pixeli* other : {foreground, static_cast<const pixeli*>(keyed), background, mask,
+                                            static_cast<const pixeli*>(composite), static_cast<const pixeli*>(matte)})
+                    if (other != written && sharesMemory(written, other, count))
+                        return false;
+            return true;
+        }();
+    if (!apart) {
+        const int keyedResult = doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
+        doComposite(keyed, background, composite, matte, width, height);
+        return keyedResult;
+    }
+    const float* fractions = alphaFractions();
+    const std::function<void(long, long)> piece = [&](long begin, long end) {
+        compositePixels(keyed, background, composite, matte, begin, end, fractions);
+    };
+    const int keyedResult = keyingPass(foreground, keyed, background, mask, width, height, block, softened, &piece);
+    // A keying that could not run leaves the keyed map as it was, which is composited as it stands.
+    if (keyedResult != 0)
+        doComposite(keyed, background, composite, matte, width, height);
+    return keyedResult;
 }
 
 // Final mix

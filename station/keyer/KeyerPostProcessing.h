@@ -8,19 +8,62 @@
 
 constexpr int kBackgroundBlurRadius = 30;
 
+// The softened background of a picture that is keyed again and again (a keying view re-keys after every sample and
+// slider step, and only the coefficients change), so that it is softened once instead of on every keying. It is
+// kept from the second keying of the same background on: a picture keyed once (a print) needs no map more than
+// before. The softened map belongs to one background map of one size at one radius; the owner of the background
+// map calls BackgroundChanged whenever it writes new pixels into it, frees it or allocates it again.
+class KeyerSoftenedBackground {
+public:
+    KeyerSoftenedBackground() = default;
+    ~KeyerSoftenedBackground();
+    KeyerSoftenedBackground(const KeyerSoftenedBackground&) = delete;
+    KeyerSoftenedBackground& operator=(const KeyerSoftenedBackground&) = delete;
+
+    void BackgroundChanged();
+    // Whether a softened map is held (for tests).
+    bool Holds() const { return fMap != nullptr; }
+
+    // The softened map of that background, size and radius when it is held; else null. Once the same background has
+    // been asked for twice (with no change between), a map is made, filled and kept; a failed allocation leaves
+    // none and the caller softens on its own as before.
+    const pixeli* Softened(const pixeli* background, int width, int height, int radius);
+
+private:
+    bool Describes(const pixeli* background, int width, int height, int radius) const;
+
+    pixeli* fMap = nullptr;
+    const pixeli* fBackground = nullptr;
+    int fWidth = 0;
+    int fHeight = 0;
+    int fRadius = 0;
+    bool fSeen = false;
+};
+
 // Keys the foreground into the keyed map. The blend colour of a pixel is, unless flag 0x10 is set: with flag 0x2
-// the "PIXEL trans" colour; else the background softened with radius 30; without a background map, black (every
-// caller passes one). Without a mask map flag 0x4 is ignored. Pixels keyed fully transparent take their blend
-// colour (flag 0x10 clear). 0, or -1 for a missing map, a negative size or a failed allocation.
+// the "PIXEL trans" colour; else the background softened with radius 30 (taken from `softened` when given and it
+// holds it); without a background map, black (every caller passes one). Without a mask map flag 0x4 is ignored.
+// Pixels keyed fully transparent take their blend colour (flag 0x10 clear). 0, or -1 for a missing map, a negative
+// size or a failed allocation.
 int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
-               int height, const fixcoef* block);
+               int height, const fixcoef* block, KeyerSoftenedBackground* softened = nullptr);
+
+// doPrimProc, then doComposite of the keyed map over the background, in one pass: each piece of the picture is
+// composited as soon as it is keyed, while it is still in cache. The same maps and the same answer as the two
+// calls one after the other (which it makes when any two of the maps share memory).
+int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                           pixeli* composite, pixeli* matte, int width, int height, const fixcoef* block,
+                           KeyerSoftenedBackground* softened = nullptr);
 
 // Softens red, green and blue in place; alpha is kept. Nothing for a null map or a radius of 0 or less.
 int doDefocus(pixeli* map, int width, int height, int radius);
 
 // Softens the alpha in place, then pulls it in (inward non-zero) and shrinks it (shrink non-zero); colour is kept.
-// Nothing for a null map, or for radius 0 with shrink 0.
+// Nothing for a null map, or for radius 0 (or below) with shrink 0: defocusMaskChangesNothing.
 int doDefocusMask(pixeli* map, int width, int height, int radius, int inward, float shrink);
+inline bool defocusMaskChangesNothing(int radius, float shrink) {
+    return radius <= 0 && shrink == 0.0f;
+}
 
 // composite = keyed over background by the keyed alpha (composite alpha not written); the matte view's red, green
 // and blue become the keyed alpha (its alpha not written). Answers the number of rows done.

@@ -128,12 +128,22 @@ void PBSetup::extmsk(int on) {
 }
 
 int PBSetup::pixelproc(const pixeli* foreground, pixeli* out, const pixeli* background, const pixeli* mask, int width,
-                       int height) {
-    return doPrimProc(foreground, out, background, mask, width, height, &fCoef);
+                       int height, KeyerSoftenedBackground* softened) {
+    return doPrimProc(foreground, out, background, mask, width, height, &fCoef, softened);
 }
 
 int PBSetup::maskpp(pixeli* map, int width, int height) {
     return doDefocusMask(map, width, height, int(fDefocusRadius), int(fInward), fShrink);
+}
+
+bool PBSetup::maskppChangesNothing() const {
+    return defocusMaskChangesNothing(int(fDefocusRadius), fShrink);
+}
+
+int PBSetup::pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background,
+                                   const pixeli* mask, pixeli* out, pixeli* matte, int width, int height,
+                                   KeyerSoftenedBackground* softened) {
+    return doPrimProcAndComposite(foreground, keyed, background, mask, out, matte, width, height, &fCoef, softened);
 }
 
 int PBSetup::composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width,

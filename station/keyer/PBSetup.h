@@ -5,6 +5,8 @@
 
 #include "station/keyer/KeyerCore.h"
 
+class KeyerSoftenedBackground;
+
 class PBSetup {
 public:
     // The geometry tables, then the factory state.
@@ -44,10 +46,16 @@ public:
     float shrinkValue() const { return fShrink; }
     SInt32 inwardFlag() const { return fInward; }
 
-    // Passes over whole maps
+    // Passes over whole maps (the softened background kept in `softened` when given: see doPrimProc)
     int pixelproc(const pixeli* foreground, pixeli* out, const pixeli* background, const pixeli* mask, int width,
-                  int height);
+                  int height, KeyerSoftenedBackground* softened = nullptr);
     int maskpp(pixeli* map, int width, int height);
+    // Whether maskpp leaves a map as it is with the matte values as they stand.
+    bool maskppChangesNothing() const;
+    // pixelproc, then composite, in one pass (doPrimProcAndComposite); for when maskpp changes nothing.
+    int pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                              pixeli* out, pixeli* matte, int width, int height,
+                              KeyerSoftenedBackground* softened = nullptr);
     int composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width, int height);
 
     const fixcoef& coefficients() const { return fCoef; }

@@ -18,6 +18,7 @@ LayoutSources& installed() {
                       HookMemberOf("totalNumberOfSheets", &LayoutSources::totalNumberOfSheets),
                       HookMemberOf("dateAndTime", &LayoutSources::dateAndTime),
                       HookMemberOf("findInDatabase", &LayoutSources::findInDatabase),
+                      HookMemberOf("pageCustomerString", &LayoutSources::pageCustomerString),
                       HookMemberOf("canvasPrintMode", &LayoutSources::canvasPrintMode),
                       HookMemberOf("chooseNodeFile", &LayoutSources::chooseNodeFile));
 

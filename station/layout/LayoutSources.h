@@ -24,6 +24,9 @@ struct LayoutSources {
     // Field `field` of the customer whose picture file this is, from the customer database window: true when the
     // window is open with data (out unchanged when no record matched), false to fall back to the customer file.
     HookSlot<bool(const CStr255_AC& fileName, SInt16 field, CStr255_AC& out)> findInDatabase;
+    // String n (0 to 40) of the customer record the drag-and-drop page shows, the one the customer database found
+    // for the picture put into the page last (slot n holds field n); empty when none was found.
+    HookSlot<CStr255_AC(SInt16 n)> pageCustomerString;
     // The print mode of the canvas being printed: 1 the selected picture, 2 marked pictures, 3 all.
     HookSlot<SInt16()> canvasPrintMode;
     // Asks the operator for a node file ('trpr') in the nodes folder: true with the file chosen, false when the

@@ -190,6 +190,11 @@ void TDatabaseObject::GetStringToDraw(CStr255_AC& out, bool forPrinting) const {
     LookUpCustomerField(fileName, fStringNumber, out);
 }
 
+CStr255_AC TDatabaseObject::GetStringToDrawForPreview() const {
+    const LayoutSources& sources = GetLayoutSources();
+    return sources.pageCustomerString ? sources.pageCustomerString(fStringNumber) : CStr255_AC();
+}
+
 void TDatabaseObject::LookUpCustomerField(const CStr255_AC& pictureFileName, SInt16 field, CStr255_AC& out) {
     const LayoutSources& sources = GetLayoutSources();
     if (sources.findInDatabase && sources.findInDatabase(pictureFileName, field, out))

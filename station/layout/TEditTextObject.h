@@ -54,10 +54,8 @@ public:
     // Editor: "Database Field n"; print: the customer's field (empty when it cannot be found). The print look-up
     // empties the object's own text first, as every print does.
     void GetStringToDraw(CStr255_AC& out, bool forPrinting) const override;
-    // The text: the drag-and-drop page does not hand it the customer database's temporary record.
-    // FIXME: the customer database's temporary record (myDbTempStruct, station/orders) is above this folder and
-    // reaches no editable text yet.
-    CStr255_AC GetStringToDrawForPreview() const override { return fText; }
+    // On the drag-and-drop page: the field of the customer of the picture put into the page last.
+    CStr255_AC GetStringToDrawForPreview() const override;
 
     // The customer field: from the database window when it is open with data, else from the customer file
     // "<customer>.info" in the picture's folder (fields 1 to 20); `out` unchanged when neither has it.

@@ -7,8 +7,10 @@
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TCloseWindowCommand.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TToolboxEvent.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layoutkeying/ChromaKeyLargePreview.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/TOffscreenPicture.h"
 #include "widgets/WindowLookup.h"
@@ -255,7 +257,30 @@ void TCKView::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* ev
         Rebuild();
         return;
     }
+    if (identifier == ID("edit")) {
+        EditCurrentTemplate();
+        return;
+    }
     TView::DoEvent(eventNumber, source, event);
+}
+
+void TCKView::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    if (event != nullptr && event->GetClickCount() >= 2) {
+        EditCurrentTemplate();
+        return;
+    }
+    TView::DoMouseCommand(theMouse, event, hysteresis);
+}
+
+void TCKView::EditCurrentTemplate() {
+    CHandlerRef_AC<TCKView> self(this);
+    const bool accepted = PoseLargePreview(fTemplate, fPictureNumber);
+    // The order window may have gone while the preview was posed.
+    if (!self)
+        return;
+    if (accepted)
+        Rebuild();
+    fEdited = true;
 }
 
 MA_DEFINE_CLASS(T_NUPCKViewWindow)
@@ -264,4 +289,5 @@ MA_DEFINE_CLASS(TCKView)
 void RegisterChromaKeyOrderClasses() {
     RegisterClass_T_NUPCKViewWindow();
     RegisterClass_TCKView();
+    RegisterLargePreviewClasses();
 }

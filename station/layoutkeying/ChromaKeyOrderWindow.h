@@ -2,6 +2,7 @@
 // template, with up to five package quantities underneath; the total of them all, printing every order through the
 // print processor, and writing the ordered (or all) pictures to CD through print packages 6 and 7. The results are
 // composed in the window's drop view ('drop'), which lies above this library: the station installs the composing.
+// A result is edited in the large preview (ChromaKeyLargePreview.h) and composed again when that ends with OK.
 #pragma once
 
 #include "foundation/ReaderSlots.h"
@@ -80,7 +81,10 @@ public:
     TCKView();
     TCKView(const TCKView&) = default;
     TCKView* Clone() const override { return new TCKView(*this); }
+    // 'edit' edits the result in the large preview, 'updt' rebuilds it.
     void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    // A double click edits the result in the large preview.
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
 
     // What the code that fills the window gives each result view.
     void SetTemplate(const FSSpec& chromaKeyTemplate) { fTemplate = chromaKeyTemplate; }
@@ -98,6 +102,9 @@ public:
     void SetQuantity(int i, long quantity);
     // Composes the result anew in the window's drop view and shows it in the picture of its number.
     void Rebuild();
+    // The large preview of the template with the picture, posed modally; on OK the picture's file takes the
+    // changes and the result is rebuilt. The view counts as edited afterwards, also after Cancel.
+    void EditCurrentTemplate();
 
 private:
     bool fEdited = false;

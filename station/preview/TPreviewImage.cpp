@@ -29,6 +29,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/picturefiles/PerImageRecords.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/PreviewWindowInternals.h"
 #include "station/preview/SepiaToning.h"
@@ -823,8 +824,10 @@ void TPreviewImage::DoUpdate(long change, MDependable_AC* changedObject, void* o
                 school->BeginPreview(fImage);
         return;
     case kNewImageSaved:
-        // FIXME: with the input settings' 'pext' on, the picture goes to the external monitors (CreateDisplayImageInfo,
-        // DisplayImage of their server); not done yet.
+        // Each new picture also faces the customers when the input settings ask for it.
+        if (getMyInputPrefs()->previewOnExternal != 0)
+            if (TExternalVideoWindowServer* server = getTExternalVideoWindowServer())
+                server->DisplayImage(CreateDisplayImageInfo(fOffscreen, fImage));
         return;
     case kImagePickedByHand:
         fLastChange = kImagePickedByHand;

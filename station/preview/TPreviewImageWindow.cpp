@@ -24,6 +24,7 @@
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/StudentIdentification.h"
+#include "station/orders/TImportFileWindow.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
@@ -367,7 +368,9 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         fPackageMode = packageModeAtOpen;
     if (handler != nullptr && handler->IsStartSitting())
         gApplication->PostCommand(new TPostMenuCommand(kSittingStartCommand, 30));
-    // FIXME: the slide show at start comes with the slide-show window.
+    // With the slide-show settings' "Show slides" on, the slide-show window comes up with the preview.
+    if (getMySlideShowPrefs()->showSlides != 0)
+        DoMenuCommand(1199);
     // The overlay-folder window is made with the window and stays up only when the settings open it at start;
     // otherwise its command brings it up later.
     if (TWindow* overlays = CreateSelectOverlayFolderWindow())
@@ -383,8 +386,9 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
             backdrop->SendBehind(this);
         }
     }
-    // FIXME: the window of view description 1286 is made here (and left as it is) once the station's resources hold
-    // that description; they hold none yet.
+    // The customer database window is made now, hidden: the sitting's database opens into it at once (command
+    // 1316 below), and the customer commands and the look-ups of the layouts and jobs find their records in it.
+    FindOrCreateImportFileWindow();
     gApplication->PostCommand(new TPostWindowMenuCommand(this, kOpenCustomerDatabaseCommand, 30));
     showView(this, FOUR_CHAR_CODE("colr"), false);
     // A production station fetches its first customer once the window is drawn.
@@ -420,9 +424,9 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     if (IsShown())
         showWorkingMenus(false);
     closeWindow(FOUR_CHAR_CODE("rgbw"), true);
-    for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin")})
-        closeWindow(id, false);
-    for (IDType id : {FOUR_CHAR_CODE("slow"), FOUR_CHAR_CODE("spho"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("cktw")})
+    // These go with the window, freed, whatever their descriptions say of closing.
+    for (IDType id : {FOUR_CHAR_CODE("icbw"), FOUR_CHAR_CODE("slid"), FOUR_CHAR_CODE("fiin"), FOUR_CHAR_CODE("slow"),
+                      FOUR_CHAR_CODE("spho"), FOUR_CHAR_CODE("ckto"), FOUR_CHAR_CODE("cktw")})
         closeWindow(id, true);
     if (gApplication != nullptr)
         for (TWindow* window : std::vector<TWindow*>(gApplication->GetWindows()))
@@ -437,6 +441,10 @@ TPreviewImageWindow::~TPreviewImageWindow() {
     // The pictures of a sitting that were given an e-mail address go to the internet-upload folder.
     if (handler != nullptr && handler->IsStartSitting() && !fLastEmailAddress.IsEmpty())
         handler->SaveMarkedToInternetUploadFolder(false);
+    // While this window was open, hiding the customer database window kept its changed records back from the
+    // school's database file: they are saved now.
+    if (TImportFileWindow* database = FindImportFileWindow())
+        database->Backup();
     // Settings changed while the window was open (by its palettes) are dropped: the stored ones hold again.
     ReadPreferences();
 }

@@ -1,7 +1,8 @@
 // What the preview window asks of the page view of modes 3, 5 and 6 ('view' in main view '3vue') and of the page's
-// picture views ('pict'). The page is the page composition's drop view, which sits above the preview: it implements
-// these, and the window reaches it by casting the views it holds. A view that is not such a page (or picture) is
-// asked nothing: the page stays empty, its commands do nothing and its tool is the pointer.
+// picture views ('pict'); the chroma-key large preview asks the same of its page. The page is the page composition's
+// drop view, which sits above the preview: it implements these, and the window reaches it by casting the views it
+// holds. A view that is not such a page (or picture) is asked nothing: the page stays empty, its commands do nothing
+// and its tool is the pointer.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -28,6 +29,13 @@ public:
     virtual void Rotate(long command) = 0;
     // The picture selected again and edited with the tool palette; false when the view holds no picture.
     virtual bool EditPictureAgain() = 0;
+
+    // Placement and selection, for the tools that move and zoom the picture in its view
+    // The shift in picture pixels (v, h) and the zoom level.
+    virtual Point GetShift() const = 0;
+    virtual SInt16 GetZoomLevel() const = 0;
+    // Shows the view selected or not.
+    virtual void SetSelected(bool selected) = 0;
 
     // Keying
     // The picture's keying settings kept in its file, and given from there to every picture of the list.

@@ -81,6 +81,8 @@ void fillPageFields(TPrintView& view, tJobHeader& header, bool templateWindow) {
     const bool pageWindow = templateWindow || windowMode == kPreviewModeDragAndDrop ||
                             windowMode == kPreviewModeTemplateOneUp || windowMode == kPreviewModeChromaKeyTemplate;
     header.jobInfo = MakeJobInfo(mode == 1 && !pageWindow, number, total);
+    if (gCurrentPrintHandler != nullptr)
+        SetJobInfoCustomer(header.jobInfo, gCurrentPrintHandler->GetCustomerID().View());
 }
 
 // Stores the print record in the job file's resource fork. A failure is reported and the job goes on without
@@ -235,6 +237,8 @@ std::vector<UInt8> ComposeJobBytes(TPrintView& view, tJobContext& context, SInt1
             if (framesShowSubJob) {
                 file = sub.picture;
             } else if (image >= 1) {
+                if (view.ImageSource().makeCurrent)
+                    view.ImageSource().makeCurrent(image);
                 auto found = copies.find(image);
                 if (found == copies.end()) {
                     progress("Copying Image");

@@ -201,7 +201,6 @@ void FillJobHeaderSettings(tPrinterType kind, const tNewCanvasSizesVersion14& ca
     else
         header.databaseLabels.assign(kRecordStructSize, 0);
     // The values follow the page's first picture, which the job writer knows (FillJobFirstPictureFields).
-    // FIXME: the drop view's own jobs (station/composition) do not hand it over, and carry the block zero-filled.
     header.databaseValues.assign(kRecordStructSize, 0);
 
     // How the processor crops and turns the pictures into their frames: as the station does on its own pages.

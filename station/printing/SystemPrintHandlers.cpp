@@ -249,6 +249,14 @@ bool TNamedStdPrintHandler::PrintOne(GWorldPtr page) {
 }
 
 bool TRedirectedPrintHandler::DoMenuCommand(long command) {
+    if (fPrintHandler == nullptr) {
+        TStdPrintHandler* handler = GetStdPrintHandlerOf(fViewToPrint);
+        if (handler == nullptr || (command != cPrint && command != cPrintOne))
+            return false;
+        if (!handler->Print(command) && !handler->LastFailure().empty())
+            DisplayNormalMessage(("Could not print: " + handler->LastFailure()).c_str());
+        return true;
+    }
     const tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
     if (canvas == nullptr)
         DisplayNormalMessage("TRedirectedPrintHandler::DoMenuCommand: Nil getCurrentCanvas Ptr!");

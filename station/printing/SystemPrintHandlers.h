@@ -6,6 +6,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/TStdPrintHandler.h"
 #include "platform/macapp/TView.h"
 #include "platform/printing/SystemPrinter.h"
 #include "platform/quickdraw/QDOffscreen.h"
@@ -16,9 +17,6 @@
 
 class TPreviewImageWindow;
 class TWindow;
-
-// The framework's print commands.
-enum : long { cPageSetup = 176, cPrintOne = 177, cPrint = 178 };
 
 // The canvas number of the system-print canvas (set by the print dispatcher), whether a print went through the
 // print dialog during this run, and whether the page for the system printer is being composed.
@@ -100,15 +98,19 @@ private:
     std::string fFailure;
 };
 
-// A window's behaviour that passes its print commands on to the print handler of the view it prints.
+// A window's behaviour that passes its print commands on to the print handler of the view it prints: the preview
+// window's system-print handler, or the framework's print handler of a view (the order summary's printable copy).
 class TRedirectedPrintHandler {
 public:
     explicit TRedirectedPrintHandler(TWindow* owner) : fOwner(owner) {}
-    // True when the command was handled.
+    // True when the command was handled. A print of a view by the framework's handler that does not go through
+    // says why.
     bool DoMenuCommand(long command);
     // The commands it enables with a view to print: 178 and 176.
     std::vector<long> EnabledCommands() const;
     void SetViewToPrint(TView* view, TNamedStdPrintHandler* handler);
+    // The view is printed by the framework's print handler attached to it.
+    void SetViewToPrint(TView* view) { SetViewToPrint(view, nullptr); }
 
 private:
     TWindow* fOwner;

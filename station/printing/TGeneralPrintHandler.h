@@ -7,6 +7,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/CStr255_AC.h"
 #include "prefs/PrinterKinds.h"
 #include "station/orders/StudentOrders.h"
 #include "station/printing/PrintDispatcherCalls.h"
@@ -71,6 +72,9 @@ public:
     void SetCanvasToPrint(const tNewCanvasSizesVersion14* canvas, tPrinterType printerType);
     // With the package prompt on, the operator's number replaces the one given (0 when cancelled).
     void SetPackageNumberToPrint(SInt16 number);
+    // The customer the prints are for (an order list's customer identifier, its UTF-8 text): each background job of
+    // the request carries it in its job information, which the processor logs with the print.
+    void SetCustomerID(const CStr255_AC& customerID) { fCustomerID = customerID; }
 
     // Printing
     SInt16 Print();
@@ -127,6 +131,7 @@ public:
     SInt16 GetCanvasQuantity() const { return fCanvasQuantity; }
     SInt16 GetPackageQuantity() const { return fPackageQuantity; }
     SInt16 GetPackageNumber() const { return fPackageNumber; }
+    const CStr255_AC& GetCustomerID() const { return fCustomerID; }
 
 private:
     tCanvasPrintJob jobForCanvas() const;
@@ -154,6 +159,7 @@ private:
     SInt16 fPackageQuantity = 1;
     bool fQuantityAsked = false;
     bool fAllImagesLoop = false;
+    CStr255_AC fCustomerID;
 };
 
 // The request in existence, or null.

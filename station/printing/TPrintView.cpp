@@ -57,6 +57,10 @@ tPageImageSource InputHandlerImageSource() {
         if (TNELVFileHandler* handler = getCurrentInputHandler())
             handler->PostProcessFile(i);
     };
+    source.makeCurrent = [](SInt16 i) {
+        if (TNELVFileHandler* handler = getCurrentInputHandler(); handler && i >= 1 && i <= handler->GetNumberOfFiles())
+            handler->SetCurrentFile(i);
+    };
     return source;
 }
 

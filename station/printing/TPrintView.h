@@ -25,6 +25,9 @@ struct tPageImageSource {
     std::function<GWorldPtr(SInt16 index)> picture;
     // Told of every image a print used, so that the input handler can save, move or delete it afterwards.
     std::function<void(SInt16 index)> printed;
+    // The image a job's frame takes becomes the input handler's current file: the page's texts and stamps, written
+    // after it, name that picture and its customer.
+    std::function<void(SInt16 index)> makeCurrent;
 };
 
 // The input handler's current list.

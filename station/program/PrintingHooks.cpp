@@ -239,6 +239,9 @@ void InstallLayoutSourcesOfTheStation() {
     // A database field takes its customer's value from the customer database window; without a loaded database
     // (or a record of the customer) from the customer's info file.
     sources.findInDatabase = findInDatabaseAndReturnString;
+    sources.pageCustomerString = [](SInt16 n) {
+        return n >= 0 && n < kRecordFields ? CStr255_AC(ConstStr255Param(myDbTempStruct.fields[n])) : CStr255_AC();
+    };
     // A node whose file is missing from the nodes folder is chosen by the operator there (prompt 6).
     sources.chooseNodeFile = [](FSSpec& file) {
         return ShellChooseFile(&file, FOUR_CHAR_CODE("trpr"), kChooseNodeFilePrompt) == noErr;

@@ -166,8 +166,6 @@ void InstallInputAnswers() {
 // The parts of the station that are not built yet: each slot is marked with what replaces it, and either answers
 // the least form given here or leaves the reader's own answer for a missing part.
 void InstallStandInsOfPartsNotBuilt() {
-    InstallStandIn("ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]",
-                   [] { SetChromaKeyTemplateEditor([](TView*) {}); });
     // The school picture day.
     InstallStandIn("PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]");
 }
@@ -181,6 +179,11 @@ void InstallKeyingWindowAnswers() {
         return gChromaKeyItemsFolder;
     };
     InstallKeyingWindowCalls(std::move(window));
+    // A double click on a keyed result of the chroma-key order window edits it in the large preview.
+    SetChromaKeyTemplateEditor([](TView* resultView) {
+        if (auto* result = dynamic_cast<TCKView*>(resultView))
+            result->EditCurrentTemplate();
+    });
     // The palettes' keying view works on the frame's own keyer and pictures: the prepared picture, what it is keyed
     // over and the keyed result.
     PaletteKeyingViewCalls palette;

@@ -172,3 +172,17 @@ TEST(TextEncoding, UTF8AsCharactersAndBack) {
               U"a\uFFFDb");
     EXPECT_EQ(UTF32ToUTF8(std::u32string{U'a', char32_t(0xD800), char32_t(0x110000)}), "a\xEF\xBF\xBD\xEF\xBF\xBD");
 }
+
+// A UTF-8 text cut to a field's size keeps whole characters only.
+TEST(TextEncoding, UTF8PrefixCutsBetweenCharacters) {
+    // Ł (2 bytes), ó (2), d (1), ź (2), a space (1) and 写 (3): 11 bytes.
+    const std::string text = "\xC5\x81\xC3\xB3"
+                             "d\xC5\xBA \xE5\x86\x99";
+    struct Case {
+        size_t maxBytes;
+        size_t kept;
+    } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {5, 5}, {6, 5}, {8, 8}, {9, 8}, {10, 8}, {11, 11}, {40, 11}};
+    for (const Case& c : cases)
+        EXPECT_EQ(UTF8Prefix(text, c.maxBytes), std::string_view(text).substr(0, c.kept)) << c.maxBytes;
+    EXPECT_EQ(UTF8Prefix("C-9", 31), "C-9");
+}

@@ -14,7 +14,7 @@ namespace mediadialogsdisplay {
 
 using namespace paneldisplay;
 
-class MediaDialogsDisplayTest : public PanelDisplayFixture {
+class MediaDialogsDisplayTest : public ModalDialogDisplayFixture {
 protected:
     void TearDown() override {
         if (gSkipReason.empty()) {
@@ -23,81 +23,6 @@ protected:
         }
         PanelDisplayFixture::TearDown();
     }
-    // The operator's steps on the next modal window, run from a timer while the dialog's own modal loop serves the
-    // events: each step waits until its condition holds (and the display had a moment since the step before), then
-    // acts, typically by starting xdotool without waiting for it. The last step dismisses the window; a step that
-    // never comes to hold fails the test and cancels the dialog.
-    struct Step {
-        const char* what;
-        std::function<bool(TWindow*)> ready;
-        std::function<void(TWindow*)> act;
-    };
-    void WhenShown(std::vector<Step> steps) {
-        auto* timer = new QTimer(qApp);
-        timer->setInterval(50);
-        auto next = std::make_shared<size_t>(0);
-        auto since = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
-        const auto start = std::chrono::steady_clock::now();
-        QObject::connect(timer, &QTimer::timeout, [this, timer, steps, next, since, start] {
-            TWindow* w = fApp->GetFrontWindow();
-            const bool posed = w != nullptr && w->IsModal();
-            if (std::chrono::steady_clock::now() - start > displaytest::kWait) {
-                ADD_FAILURE() << "the step \"" << (*next < steps.size() ? steps[*next].what : "?")
-                              << "\" never came to hold";
-                if (QWidget* open = QApplication::activePopupWidget())
-                    open->close();
-                if (posed)
-                    w->Dismiss(ID("cncl"));
-                timer->stop();
-                timer->deleteLater();
-                return;
-            }
-            if (!posed || *next >= steps.size() || std::chrono::steady_clock::now() - *since < 300ms)
-                return;
-            if (*next == 0 && !displaytest::ShownOnDisplay(fPresenter->GetWidget(*w)))
-                return;
-            const Step& step = steps[*next];
-            if (!step.ready(w))
-                return;
-            ++fSteps;
-            step.act(w);
-            *since = std::chrono::steady_clock::now();
-            if (++*next == steps.size()) {
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-    }
-    static bool Always(TWindow*) { return true; }
-    void Click(QPoint p) { fClickers.push_back(displaytest::SpawnXdotool(ClickAt(p))); }
-    void ReapClickers() {
-        for (pid_t pid : fClickers)
-            if (pid > 0)
-                waitpid(pid, nullptr, 0);
-        fClickers.clear();
-    }
-    QPoint BoxOnScreen(const TView* view) const {
-        CLongRect_AC extent;
-        view->GetExtent(extent);
-        return fPresenter->ToQt(view->LocalToGlobal(CLongPoint_AC(7, extent.GetHeight() / 2)).ToPoint());
-    }
-    void ClickBox(TWindow* window, const char (&id)[5]) {
-        if (TView* box = window->FindSubView(ID(id)))
-            Click(BoxOnScreen(box));
-    }
-    void ClickButton(TWindow* window, const char (&id)[5]) {
-        if (TView* button = window->FindSubView(ID(id)))
-            Click(CenterOnScreen(button));
-    }
-    static bool Shot(const char* name) { return displaytest::SaveScreenshot(kOutput / name); }
-    static bool On(TWindow* window, const char (&id)[5]) {
-        auto* box = dynamic_cast<TCheckBox*>(window->FindSubView(ID(id)));
-        return box != nullptr && box->IsOn();
-    }
-
-    int fSteps = 0;
-    std::vector<pid_t> fClickers;
 };
 
 TEST_F(MediaDialogsDisplayTest, TheMitsubishi8000CutPatternFollowsTheMediaType) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -61,6 +62,16 @@ protected:
         return std::unique_ptr<Worlds>(new Worlds{worldFromMap(fPicture.foreground, kWidth, kHeight),
                                                   worldFromMap(fPicture.background, kWidth, kHeight),
                                                   filledWorld(kWidth, kHeight, 0)});
+    }
+
+    // The manager over the three offscreens, its maps made, keying with the block.
+    static void prepare(TPrimatteMgr2& manager, GWorldPtr foreground, GWorldPtr background, GWorldPtr output,
+                        const fixcoef& block) {
+        manager.SetFGGWorldPtr(foreground);
+        manager.SetBGGWorldPtr(background);
+        manager.SetOutGWorldPtr(output);
+        EXPECT_EQ(manager.Initialize(), 0);
+        manager.SetParameters(block);
     }
 
     static constexpr int kWidth = 97;
@@ -344,11 +355,7 @@ TEST_F(KeyerManager, TheMatteRadiusIsTheDefocusValueOverTheScalingFactor) {
         fAlerts->clear();
         gUseDefocus = c.useDefocus;
         TPrimatteMgr2 manager;
-        manager.SetFGGWorldPtr(worlds->foreground);
-        manager.SetBGGWorldPtr(worlds->background);
-        manager.SetOutGWorldPtr(worlds->output);
-        ASSERT_EQ(manager.Initialize(), 0);
-        manager.SetParameters(fBlock);
+        prepare(manager, worlds->foreground, worlds->background, worlds->output, fBlock);
         manager.SetScalingFactor(c.scale);
         manager.SetDefocusValues(c.defocus, 1, 0.0f);
         EXPECT_NE(manager.DisplayImage(), 0);
@@ -412,6 +419,98 @@ TEST_F(KeyerManager, ThePipelineGivesTheSameBitsInAnyNumberOfBands) {
         EXPECT_EQ(many.first, one.first) << bands << " bands";
         EXPECT_EQ(many.second, one.second) << bands << " bands";
     }
+}
+
+// A manager that keys again and again keeps the softened background; every change of the background, of its size
+// or of the maps it lives in makes it soften the new one, so each keying gives what a fresh manager gives keying once.
+TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeFrom) {
+    const std::unique_ptr<Worlds> worlds = makeWorlds();
+    TPrimatteMgr2 manager;
+    prepare(manager, worlds->foreground, worlds->background, worlds->output, fBlock);
+
+    // The composite map's channels and the output offscreen's pixels.
+    using Keyed = std::pair<std::vector<UInt16>, std::vector<UInt32>>;
+    const auto keyedBy = [](TPrimatteMgr2& keyer) {
+        const auto* channels = reinterpret_cast<const UInt16*>(keyer.GetCompositeMap());
+        return Keyed{std::vector<UInt16>(channels, channels + 4 * keyer.GetPixelCount()),
+                     worldPixels(keyer.GetOutGWorldPtr())};
+    };
+    // What a manager that has never keyed gives for these offscreens and coefficients.
+    const auto keyedOnce = [&](GWorldPtr foreground, GWorldPtr background, const fixcoef& block) {
+        Rect bounds{};
+        GetPortBounds(foreground, &bounds);
+        GWorldPtr output = filledWorld(bounds.right - bounds.left, bounds.bottom - bounds.top, 0);
+        TPrimatteMgr2 fresh;
+        prepare(fresh, foreground, background, output, block);
+        fresh.DisplayImage();
+        EXPECT_FALSE(fresh.HoldsSoftenedBackground());
+        const Keyed keyed = keyedBy(fresh);
+        DisposeGWorld(output);
+        return keyed;
+    };
+    const auto keyAgain = [&] {
+        manager.SetReshaped(1);
+        EXPECT_EQ(manager.DisplayImage(), 1);
+        return keyedBy(manager);
+    };
+
+    EXPECT_EQ(keyAgain(), keyedOnce(worlds->foreground, worlds->background, fBlock));
+    EXPECT_FALSE(manager.HoldsSoftenedBackground()) << "a picture keyed once needs no map more";
+    EXPECT_EQ(keyAgain(), keyedOnce(worlds->foreground, worlds->background, fBlock));
+    EXPECT_TRUE(manager.HoldsSoftenedBackground());
+
+    // Each change, then the keyings after it, which must blend with the background as it now is.
+    fixcoef stepped = fBlock;
+    GWorldPtr evening = filledWorld(kWidth, kHeight, ARGBPixel(0, 200, 90, 20));
+    GWorldPtr smallBack = filledWorld(kWidth / 2, kHeight / 2, ARGBPixel(0, 10, 10, 240));
+    GWorldPtr smallFront =
+        worldFromMap(makeSyntheticKeyPicture(kWidth / 2, kHeight / 2).foreground, kWidth / 2, kHeight / 2);
+    GWorldPtr smallOut = filledWorld(kWidth / 2, kHeight / 2, 0);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        GWorldPtr foreground, background;
+        bool kept; // the softened background survives it
+    };
+    const Change changes[] = {
+        {"coefficients only",
+         [&] {
+             stepped.l_out[3] *= 0.8f;
+             primcoef(&stepped);
+             manager.SetParameters(stepped);
+         },
+         worlds->foreground, worlds->background, true},
+        {"background pixels converted again",
+         [&] {
+             manager.SetBGGWorldPtr(evening);
+             EXPECT_EQ(manager.ConvertBGGWorldToPIXELMap(), 0);
+         },
+         worlds->foreground, evening, false},
+        {"background map written by hand",
+         [&] {
+             // The same pixels into the offscreen, for the fresh manager.
+             for (int y = 0; y < kHeight; ++y)
+                 for (int x = y % 7; x < kWidth; x += 7) {
+                     worldRow(evening, y)[x] = ARGBPixel(0, 0x10, 0x20, 0x30);
+                     manager.GetBackgroundMap()[y * kWidth + x] = pixeli{0x1000, 0x2000, 0x3000, 0};
+                 }
+             manager.BackgroundMapChanged();
+         },
+         worlds->foreground, evening, false},
+        {"maps made again at another size", [&] { prepare(manager, smallFront, smallBack, smallOut, stepped); },
+         smallFront, smallBack, false},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        EXPECT_EQ(manager.HoldsSoftenedBackground(), change.kept) << change.what;
+        const Keyed expected = keyedOnce(change.foreground, change.background, stepped);
+        EXPECT_EQ(keyAgain(), expected) << change.what << ", first keying after it";
+        EXPECT_EQ(keyAgain(), expected) << change.what << ", second keying after it";
+        EXPECT_TRUE(manager.HoldsSoftenedBackground()) << change.what;
+    }
+    manager.SetOutGWorldPtr(nullptr);
+    for (GWorldPtr w : {evening, smallBack, smallFront, smallOut})
+        DisposeGWorld(w);
 }
 
 class KeyerManagerExclusionMask : public KeyerManager, protected filetest::TempFileTree {

@@ -30,6 +30,7 @@
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "prefs/PrintServerPrefs.h"
+#include "prefs/PrintToFilePrefs.h"
 #include "prefs/PrinterKinds.h"
 #include "prefs/PrintingPrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -58,7 +59,9 @@
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
 #include "station/layoutkeying/KeyingWindow.h"
+#include "station/orders/DatabaseCalls.h"
 #include "station/orders/StudentOrderFiles.h"
+#include "station/orders/TImportFileWindow.h"
 #include "station/preview/TFileInfoWindow.h"
 #include "station/printing/BackgroundJobWriter.h"
 #include "station/printing/JobHeaderSettings.h"
@@ -1244,6 +1247,98 @@ TEST_F(DropPagePrintTest, TheJobNamesItsPageAmongThePagesOfItsPictures) {
         EXPECT_EQ(reader.fJobInfo.pageNumber, row.number);
         EXPECT_EQ(reader.fJobInfo.pageTotal, row.total);
         EXPECT_EQ(reader.fJobInfo.firstString[0], 0) << "never the current picture's job";
+    }
+}
+
+// In a yearbook run the page's job carries the database blocks as the print view's jobs do: the labels of the
+// predefined strings and, as values, the whole record of the customer of the page's first picture (the first frame
+// that shows one) as the school database holds it; a first customer the database does not hold travels with a
+// zeroed block, whoever follows. The processor reads the same record from the job.
+TEST_F(DropPagePrintTest, AYearbookJobCarriesTheRecordOfThePagesFirstPicture) {
+    SetResourcesFolders(
+        {fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X", fs::path(NELV_SOURCE_DIR) / "resources/common"});
+    auto app = std::make_unique<TApplication>();
+    RegisterFrameworkClasses();
+    RegisterWidgetClasses();
+    RegisterCustomerDatabaseClasses();
+    const fs::path databases = folder("Databases");
+    filetest::writeFile(databases / "Lincoln", "P1\tAnn\tAdams\t7B\rP3\tCid\tClark\t8A\r");
+    CustomerDatabaseCalls calls;
+    calls.schoolDatabaseFolder = [&] {
+        FSSpec spec{};
+        folderID(databases, &spec.vRefNum, &spec.parID);
+        return spec;
+    };
+    // Put back however the test ends.
+    struct Restore {
+        CustomerDatabaseCalls calls;
+        std::unique_ptr<TApplication> app;
+        ~Restore() {
+            setMySpecialPrintToFileMethod(kPrintToFileMethodOrdinary);
+            if (TImportFileWindow* window = FindImportFileWindow()) {
+                window->SetFreeOnClosing(true);
+                window->Close();
+            }
+            SetCustomerDatabaseCalls(std::move(calls));
+            app.reset();
+            SetResourcesFolders({});
+        }
+    } restore{SetCustomerDatabaseCalls(std::move(calls)), std::move(app)};
+    TImportFileWindow* database = FindOrCreateImportFileWindow();
+    ASSERT_NE(database, nullptr);
+    database->MyNewSpecify(CStr255_AC("Lincoln"));
+    ASSERT_NE(database->GetDataList(), nullptr);
+    ASSERT_EQ(database->GetDataList()->GetSize(), 2);
+    tSpecialPrintToFilePref yearbook{};
+    yearbook.yearbookMode = 1;
+    setMySpecialPrintToFilePref(&yearbook);
+    setMySpecialPrintToFileMethod(kPrintToFileMethodYearbookNext);
+
+    addPictures(3);
+    struct Row {
+        std::vector<SInt16> frames;
+        std::vector<std::string> values;
+    };
+    const Row rows[] = {
+        {{3, 1}, {"P3", "Cid", "Clark", "8A"}},
+        {{0, 1, 3}, {"P1", "Ann", "Adams", "7B"}},
+        {{2, 3}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.frames));
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        TDropView view;
+        show(view, row.frames);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(printPage(view, false), kPrintDone);
+        const std::vector<fs::path> written = filesIn(jobs());
+        ASSERT_EQ(written.size(), 1u);
+        const std::string bytes = filetest::readFile(written[0]);
+        tJobFileSummary summary;
+        EXPECT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        CBufferStream_AC stream(bytes.data(), long(bytes.size()));
+        tJobHeader header;
+        ASSERT_TRUE(ReadJobHeader(&stream, header));
+        QuietJobHost host;
+        processor::TSpoolerPrintView reader(&host);
+        EXPECT_EQ(reader.ReadObjects(specIn(jobs(), written[0].filename().string())), 0);
+        testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ(header.databaseLabels.size(), size_t(kRecordStructSize));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&header.databaseLabels[257]), header.databaseLabels[256]),
+                  "Label 1");
+        // The record's fields in its first entries, every byte after them zero.
+        ASSERT_EQ(header.databaseValues.size(), size_t(kRecordStructSize));
+        const auto held = header.databaseValues.begin() + ptrdiff_t(256 * row.values.size());
+        for (size_t n = 0; n < row.values.size(); ++n) {
+            const UInt8* entry = header.databaseValues.data() + 256 * n;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + 1), entry[0]), row.values[n]) << n;
+        }
+        EXPECT_EQ(std::count(held, header.databaseValues.end(), 0), header.databaseValues.end() - held);
+        EXPECT_EQ(reader.Header().databaseValues, header.databaseValues) << "the processor reads the same record";
+        EXPECT_EQ(reader.Header().databaseLabels, header.databaseLabels);
     }
 }
 

@@ -1,6 +1,7 @@
 // The keyer's geometry and per-pixel key: the tables against the lookup rule, the boundary directions, the plane
 // equations, and the key's edge cases on hand-made keys whose arithmetic is exact.
 #include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerDefocus.h"
 #include "station/keyer/KeyerPlan.h"
 #include "station/keyer/KeyerShaping.h"
 #include "station/keyer/testsupport/PixelChecks.h"
@@ -426,6 +427,83 @@ TEST(KeyerKey, MapPassEqualsThePixelKeyBitForBit) {
             ASSERT_TRUE(samePixel(reference[i], fast[i])) << "flag " << flag << " pixel " << describe(pixels[i]) << ": "
                                                           << describe(fast[i]) << " vs " << describe(reference[i]);
         }
+    }
+}
+
+// The map pass keys four pixels at a time; it must agree with the pixel-at-a-time loop on every kind of block,
+// damaged ones included (radii that make infinite or undefined ray parameters, a key colour far outside the channel
+// range), with a shared blend colour, with the output over the blend map, and on runs that are not a multiple of
+// four long.
+TEST(KeyerKey, FourAtATimeEqualsOneAtATimeOnEveryBlock) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> channel(0, 65535);
+    std::uniform_real_distribution<float> radius(1.0f, 40000.0f);
+    const float huge = 3.0e38f, tiny = 1.0e-30f;
+    struct Block {
+        const char* what;
+        SInt32 flag;
+        float centre[3];
+        float inner, middle, outer; // 0: random radii
+    };
+    const Block blocks[] = {
+        {"random", 0, {20000.25f, 40000.0f, 9000.75f}, 0, 0, 0},
+        {"random, no blend", kKeyFlagNoBlend, {20000.25f, 40000.0f, 9000.75f}, 0, 0, 0},
+        {"random, masked", kKeyFlagMaskMap, {1000.0f, 60000.0f, 30000.0f}, 0, 0, 0},
+        {"zero radii", 0, {30000.0f, 30000.0f, 30000.0f}, 0.0f, 0.0f, 0.0f},
+        {"huge radii", 0, {30000.0f, 30000.0f, 30000.0f}, huge, huge, huge},
+        {"tiny radii", 0, {30000.0f, 30000.0f, 30000.0f}, tiny, tiny, tiny},
+        {"huge outer only", kKeyFlagMaskMap, {30000.0f, 30000.0f, 30000.0f}, 10.0f, 100.0f, huge},
+        {"key colour far below", 0, {-2.0e6f, 5.0f, 3.0e9f}, 0, 0, 0},
+        {"key colour beyond int", kKeyFlagNoBlend, {1.0e12f, -1.0e12f, 0.0f}, 0, 0, 0},
+        {"key colour undefined", 0, {std::nanf(""), 100.0f, 100.0f}, 0, 0, 0},
+    };
+    for (const Block& b : blocks) {
+        fixcoef block{};
+        initialize_data(&block);
+        block.flag = b.flag;
+        block.center_r = b.centre[0];
+        block.center_g = b.centre[1];
+        block.center_b = b.centre[2];
+        for (int i = 0; i < kKeyerAxisCount; ++i) {
+            const bool fixed = b.inner != 0 || b.middle != 0 || b.outer != 0 || std::strcmp(b.what, "zero radii") == 0;
+            block.l_in[i] = fixed ? b.inner : radius(random) * 0.1f;
+            block.l_mid[i] = fixed ? b.middle : block.l_in[i] + radius(random) * 0.3f;
+            block.l_out[i] = fixed ? b.outer : block.l_mid[i] + radius(random);
+        }
+        primcoef(&block);
+        KeyerPlan plan;
+        makeKeyerPlan(&block, &plan);
+        plan.useMask = (b.flag & kKeyFlagMaskMap) != 0;
+        const long count = 4099;
+        std::vector<pixeli> pixels(count), blend(count), mask(count);
+        for (long i = 0; i < count; ++i) {
+            const int spread = i % 3 == 0 ? 65535 : 3000;
+            const auto near = [&](float centre) {
+                const int c = std::isfinite(centre) ? int(std::clamp(centre, 0.0f, 65535.0f)) : 0;
+                return UInt16(std::clamp(c + channel(random) % (2 * spread + 1) - spread, 0, 65535));
+            };
+            pixels[i] = pixeli{near(b.centre[0]), near(b.centre[1]), near(b.centre[2]), UInt16(channel(random))};
+            blend[i] = pixeli{UInt16(channel(random)), UInt16(channel(random)), UInt16(channel(random)), 7};
+            mask[i] = pixeli{0, UInt16(channel(random)), 0, 0};
+        }
+        for (const bool fixedBlend : {false, true})
+            for (const bool overBlend : {false, true})
+                for (const long run : {count, 3L, 4L, 9L}) {
+                    const auto keyed = [&](bool lanes) {
+                        setKeyerVectorPath(lanes);
+                        std::vector<pixeli> out = overBlend ? blend : std::vector<pixeli>(count, pixeli{1, 2, 3, 4});
+                        runKeyerPlan(plan, pixels.data(), overBlend ? out.data() : blend.data(), mask.data(),
+                                     out.data(), run, true, fixedBlend);
+                        setKeyerVectorPath(true);
+                        return out;
+                    };
+                    const std::vector<pixeli> lanes = keyed(true), single = keyed(false);
+                    for (long i = 0; i < count; ++i)
+                        ASSERT_TRUE(samePixel(single[i], lanes[i]))
+                            << b.what << (fixedBlend ? ", shared blend" : "") << (overBlend ? ", over the blend" : "")
+                            << ", run " << run << ", pixel " << i << " " << describe(pixels[i]) << ": "
+                            << describe(lanes[i]) << " vs " << describe(single[i]);
+                }
     }
 }
 

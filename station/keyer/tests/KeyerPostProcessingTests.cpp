@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -293,6 +294,173 @@ TEST_F(KeyerPostProcessing, KeyingPassGivesTheSameMapWhateverMemoryItWritesInto)
         }
 }
 
+// The softened background kept between keyings is the one the keying would make itself: from the second keying of
+// one background on it is reused, and a new background, a changed one, another size or a keying over the background
+// itself never blends with the old softened copy.
+TEST_F(KeyerPostProcessing, AKeptSoftenedBackgroundGivesWhatSofteningAgainGives) {
+    const int width = 61, height = 47;
+    std::vector<pixeli> foreground = randomMap(width * height, 41);
+    for (std::size_t i = 0; i < foreground.size(); i += 3)
+        foreground[i] = pixeli{UInt16(1000 + i % 60), 30000, 2000, 0}; // near the slab key's surfaces
+    std::vector<pixeli> background = randomMap(width * height, 42);
+    const std::vector<pixeli> otherBackground = randomMap(width * height, 43);
+    const fixcoef block = slabKey(0);
+    const auto unkept = [&](const pixeli* from, int w, int h) {
+        std::vector<pixeli> keyed(std::size_t(w) * h);
+        EXPECT_EQ(0, doPrimProc(foreground.data(), keyed.data(), from, nullptr, w, h, &block));
+        return keyed;
+    };
+    KeyerSoftenedBackground kept;
+    const auto keyedWithKept = [&](const pixeli* from, int w, int h) {
+        std::vector<pixeli> keyed(std::size_t(w) * h);
+        EXPECT_EQ(0, doPrimProc(foreground.data(), keyed.data(), from, nullptr, w, h, &block, &kept));
+        return keyed;
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        const pixeli* background;
+        int width, height;
+        bool held; // a softened map is held after the keying
+    };
+    const Step steps[] = {
+        {"first keying", [] {}, background.data(), width, height, false},
+        {"second keying", [] {}, background.data(), width, height, true},
+        {"third keying", [] {}, background.data(), width, height, true},
+        {"another background map", [] {}, otherBackground.data(), width, height, false},
+        {"back to the first", [] {}, background.data(), width, height, false},
+        {"kept again", [] {}, background.data(), width, height, true},
+        {"its pixels changed and said",
+         [&] {
+             for (std::size_t i = 0; i < background.size(); i += 5)
+                 background[i].g = UInt16(background[i].g ^ 0x5A5A);
+             kept.BackgroundChanged();
+         },
+         background.data(), width, height, false},
+        {"kept once more", [] {}, background.data(), width, height, true},
+        {"fewer rows of the same map", [] {}, background.data(), width, height - 9, false},
+    };
+    for (const Step& step : steps) {
+        step.before();
+        const std::vector<pixeli> expected = unkept(step.background, step.width, step.height);
+        EXPECT_TRUE(sameMaps(expected, keyedWithKept(step.background, step.width, step.height))) << step.what;
+        EXPECT_EQ(step.held, kept.Holds()) << step.what;
+    }
+
+    // Keying over the background itself changes it: what was kept of it goes.
+    std::vector<pixeli> overwritten = background, expected = background;
+    KeyerSoftenedBackground keptOfCopy;
+    for (int again = 0; again < 2; ++again)
+        keptOfCopy.Softened(overwritten.data(), width, height, kBackgroundBlurRadius);
+    ASSERT_TRUE(keptOfCopy.Holds());
+    ASSERT_EQ(0, doPrimProc(foreground.data(), overwritten.data(), overwritten.data(), nullptr, width, height, &block,
+                            &keptOfCopy));
+    ASSERT_EQ(0, doPrimProc(foreground.data(), expected.data(), expected.data(), nullptr, width, height, &block));
+    EXPECT_TRUE(sameMaps(expected, overwritten));
+    EXPECT_FALSE(keptOfCopy.Holds());
+
+    // No map for the kept copy: the keying softens on its own and still succeeds.
+    KeyerSoftenedBackground starved;
+    std::vector<pixeli> keyed(background.size());
+    ASSERT_EQ(0,
+              doPrimProc(foreground.data(), keyed.data(), background.data(), nullptr, width, height, &block, &starved));
+    setKeyerAllocationFailure(0);
+    ASSERT_EQ(0,
+              doPrimProc(foreground.data(), keyed.data(), background.data(), nullptr, width, height, &block, &starved));
+    setKeyerAllocationFailure(-1);
+    EXPECT_FALSE(starved.Holds());
+    EXPECT_TRUE(sameMaps(unkept(background.data(), width, height), keyed));
+}
+
+// The composite divides by 65535 through a table and truncates without range checks; every alpha and the extreme
+// channels give what the division and keyerTruncate give.
+TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
+    const long count = 65536 * 3;
+    std::vector<pixeli> keyed = randomMap(count, 51), background = randomMap(count, 52);
+    for (long i = 0; i < count; ++i) {
+        keyed[i].a = UInt16(i % 65536);
+        if (i / 65536 == 1) {
+            keyed[i].r = keyed[i].g = keyed[i].b = 65535;
+            background[i].r = background[i].g = background[i].b = 65535;
+        } else if (i / 65536 == 2) {
+            keyed[i].r = 0;
+            background[i].g = 65535;
+        }
+    }
+    std::vector<pixeli> composite(count, pixeli{1, 2, 3, 4}), matte(count, pixeli{5, 6, 7, 8});
+    doComposite(keyed.data(), background.data(), composite.data(), matte.data(), int(count / 3), 3);
+    for (long i = 0; i < count; ++i) {
+        const float a = float(keyed[i].a) / 65535.0f;
+        const float rest = 1.0f - a;
+        const auto mixed = [&](UInt16 k, UInt16 b) { return UInt16(keyerTruncate(float(k) * a + float(b) * rest)); };
+        const pixeli expected{mixed(keyed[i].r, background[i].r), mixed(keyed[i].g, background[i].g),
+                              mixed(keyed[i].b, background[i].b), 4};
+        ASSERT_TRUE(samePixel(expected, composite[i])) << i << ": " << describe(composite[i]);
+        ASSERT_TRUE(samePixel(pixeli{keyed[i].a, keyed[i].a, keyed[i].a, 8}, matte[i])) << i;
+    }
+}
+
+// Keying and compositing in one pass gives the maps and the answer of the two passes one after the other, for every
+// kind of blend colour, with and without a mask and a kept softened background, over maps that share memory, and
+// when the keying cannot get its memory.
+TEST_F(KeyerPostProcessing, KeyingAndCompositingInOnePassEqualsTheTwoPasses) {
+    const int width = 67, height = 53;
+    const long count = long(width) * height;
+    std::vector<pixeli> foreground = randomMap(count, 61);
+    for (long i = 0; i < count; i += 3)
+        foreground[i] = pixeli{UInt16(1000 + i % 90), 30000, 2000, 0}; // near the slab key's surfaces
+    const std::vector<pixeli> background = randomMap(count, 62), mask = randomMap(count, 63);
+    struct Case {
+        const char* what;
+        SInt32 flag;
+        bool withMask;
+        bool kept;     // a kept softened background that already holds it
+        bool shared;   // the matte map is the composite map
+        int failAfter; // the allocation that fails (-1: none)
+    };
+    const Case cases[] = {
+        {"softened background", 0, false, false, false, -1},
+        {"kept softened background", 0, true, true, false, -1},
+        {"fixed colour", kKeyFlagTransColour | kKeyFlagMaskMap, true, false, false, -1},
+        {"spill only", kKeyFlagNoBlend, false, false, false, -1},
+        {"matte over the composite", 0, true, false, true, -1},
+        {"no memory for the softening", 0, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        const fixcoef block = slabKey(c.flag | (c.withMask ? kKeyFlagMaskMap : 0));
+        const pixeli* maskMap = c.withMask ? mask.data() : nullptr;
+        const auto run = [&](bool together) {
+            std::vector<pixeli> keyed(count, pixeli{1, 2, 3, 4}), composite(count, pixeli{5, 6, 7, 8}),
+                matte(count, pixeli{9, 10, 11, 12});
+            pixeli* matteMap = c.shared ? composite.data() : matte.data();
+            KeyerSoftenedBackground kept;
+            if (c.kept)
+                for (int again = 0; again < 2; ++again)
+                    kept.Softened(background.data(), width, height, kBackgroundBlurRadius);
+            KeyerSoftenedBackground* softened = c.kept ? &kept : nullptr;
+            setKeyerAllocationFailure(c.failAfter);
+            int answer = 0;
+            if (together) {
+                answer = doPrimProcAndComposite(foreground.data(), keyed.data(), background.data(), maskMap,
+                                                composite.data(), matteMap, width, height, &block, softened);
+            } else {
+                answer = doPrimProc(foreground.data(), keyed.data(), background.data(), maskMap, width, height, &block,
+                                    softened);
+                doComposite(keyed.data(), background.data(), composite.data(), matteMap, width, height);
+            }
+            setKeyerAllocationFailure(-1);
+            return std::tuple{answer, keyed, composite, matte};
+        };
+        const auto [answer, keyed, composite, matte] = run(true);
+        const auto [expectedAnswer, expectedKeyed, expectedComposite, expectedMatte] = run(false);
+        EXPECT_EQ(expectedAnswer, answer) << c.what;
+        EXPECT_TRUE(sameMaps(expectedKeyed, keyed)) << c.what;
+        EXPECT_TRUE(sameMaps(expectedComposite, composite)) << c.what;
+        EXPECT_TRUE(sameMaps(expectedMatte, matte)) << c.what;
+    }
+}
+
 TEST_F(KeyerPostProcessing, MaskFlagNeedsAMaskMap) {
     const fixcoef block = slabKey(kKeyFlagNoBlend | kKeyFlagMaskMap);
     const pixeli foreground[2] = {{1032, 30000, 2000, 0}, {1032, 30000, 2000, 0}};
@@ -494,4 +662,21 @@ TEST_F(KeyerPostProcessing, PixelViewConvertsPaddedRowsBothWays) {
     const KeyerPixelView shortRows{bytes.data(), 8, width, height};
     EXPECT_EQ(-1, copyPixelViewToMap(shortRows, map.data()));
     EXPECT_EQ(-1, copyMapToPixelView(nullptr, view));
+
+    // Rows long enough to go four pixels at a time, with a rest: every pixel's high bytes, the padding untouched.
+    const int wide = 11;
+    const long wideRowBytes = 4 * wide + 12;
+    std::vector<UInt8> wideBytes(wideRowBytes * height, 0xEE);
+    const std::vector<pixeli> wideMap = randomMap(wide * height, 71);
+    ASSERT_EQ(0, copyMapToPixelView(wideMap.data(), KeyerPixelView{wideBytes.data(), wideRowBytes, wide, height}));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < wide; ++x) {
+            const pixeli& p = wideMap[y * wide + x];
+            const UInt8* at = &wideBytes[y * wideRowBytes + 4 * x];
+            const UInt8 expected[4] = {0, UInt8(p.r >> 8), UInt8(p.g >> 8), UInt8(p.b >> 8)};
+            EXPECT_EQ(0, std::memcmp(expected, at, 4)) << x << ", " << y;
+        }
+        for (long b = 4 * wide; b < wideRowBytes; ++b)
+            EXPECT_EQ(0xEE, wideBytes[y * wideRowBytes + b]) << "padding of row " << y;
+    }
 }

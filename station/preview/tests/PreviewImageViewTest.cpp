@@ -13,9 +13,11 @@
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/testing/ScriptedAlerts.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/MonitorPrefs.h"
 #include "station/input/ImageListChanges.h"
 #include "station/input/InputHandlerHooks.h"
 #include "station/picturefiles/PerImageRecords.h"
+#include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewImageActions.h"
 #include "station/preview/SepiaToning.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -333,6 +335,32 @@ TEST_F(PreviewImageViewTest, TheListsChangeMessagesReachTheShownPicture) {
     fHandler.GetFileList()->Changed(kImageRemoving, image(1));
     EXPECT_EQ(fView->GetImage(), nullptr);
     EXPECT_EQ(fView->GetOffscreen(), nullptr);
+}
+
+// A new picture saved faces the customers on the monitors only while the input settings ask for it.
+TEST_F(PreviewImageViewTest, ANewPictureSavedGoesToTheMonitorsWhenTheInputSettingsSaySo) {
+    RegisterExternalMonitorClasses();
+    UsePresenter(std::make_shared<previewtest::Displays>(1));
+    RefreshDisplays();
+    const tExternalVideoPrefStruct savedMonitors = *getMyExternalVideoPref();
+    setMyExternalVideoPrefToFactoryDefaults(getMyExternalVideoPref());
+    getMyExternalVideoPref()->useExternalMonitors = 1;
+    {
+        TExternalVideoWindowServer server;
+        server.DoInit();
+        ASSERT_EQ(server.GetNumberOfExternalDevices(), 1);
+        fView->PreviewImage(image(1), false);
+        getMyInputPrefs()->previewOnExternal = 0;
+        fHandler.GetFileList()->Changed(kNewImageSaved, image(1));
+        EXPECT_EQ(server.GetWindow(1)->GetDrawOffscreen(), nullptr);
+        getMyInputPrefs()->previewOnExternal = 1;
+        fHandler.GetFileList()->Changed(kNewImageSaved, image(1));
+        GWorldPtr shown = server.GetWindow(1)->GetDrawOffscreen();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_NE(shown, fView->GetOffscreen()) << "the monitor holds its own copy";
+        EXPECT_EQ(server.GetWindow(1)->GetDrawInfo().strings[kStampFileName][0], image(1)->GetFileName().Length());
+    }
+    *getMyExternalVideoPref() = savedMonitors;
 }
 
 // The zoom on a picture picked from the thumbnails: in this view the code stays 1343 once it came, so every later

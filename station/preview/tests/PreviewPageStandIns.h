@@ -94,6 +94,9 @@ public:
         log("edit");
         return true;
     }
+    Point GetShift() const override { return fShift; }
+    SInt16 GetZoomLevel() const override { return fZoomLevel; }
+    void SetSelected(bool selected) override { log(selected ? "selected" : "deselected"); }
     void SaveCKPropertiesToFile() override { log("keying saved"); }
     void ApplyCKPropertiesToAllFiles() override { log("keying applied"); }
     void SaveMask(long command) override { log("mask " + std::to_string(command)); }
@@ -102,6 +105,8 @@ public:
     SInt16 fImage = 0;
     std::optional<FSSpec> fFile;
     GWorldPtr fPicture = nullptr;
+    Point fShift{0, 0};
+    SInt16 fZoomLevel = 0;
 
 private:
     void log(std::string what) { gPageCalls.push_back({this, std::move(what)}); }

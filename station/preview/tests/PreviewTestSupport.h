@@ -9,6 +9,7 @@
 #include "foundation/OffscreenImages.h"
 #include "foundation/ShellCalls.h"
 #include "foundation/StationFolders.h"
+#include "platform/macapp/Presenter.h"
 #include "platform/macapp/TFile.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/testing/TempFileTree.h"
@@ -31,6 +32,21 @@
 namespace previewtest {
 
 namespace fs = std::filesystem;
+
+// The main display and, when asked, monitors of 640 by 480 beside it.
+class Displays : public WindowPresenter {
+public:
+    explicit Displays(int monitors) : fMonitors(monitors) {}
+    std::vector<DisplayInfo> GetDisplays() override {
+        std::vector<DisplayInfo> displays{{Rect{0, 0, 600, 1000}, true}};
+        for (int i = 1; i <= fMonitors; ++i)
+            displays.push_back({Rect{0, SInt16(1000 + (i - 1) * 640), 480, SInt16(1000 + i * 640)}, false});
+        return displays;
+    }
+
+private:
+    int fMonitors;
+};
 
 struct SampleScene {
     const char* name;

@@ -5,6 +5,7 @@
 
 #include "foundation/DayFolders.h"
 #include "platform/carbon/Dialogs.h"
+#include "platform/carbon/MacMemory.h"
 #include "platform/carbon/Menus.h"
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
@@ -26,6 +27,7 @@
 #include "prefs/BarcodeAppPrefs.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/LegacyPrefFile.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -34,6 +36,8 @@
 #include "prefspanels/PrefsClasses.h"
 #include "station/camerabase/TCameraHandler.h"
 #include "station/input/InputHandlerReaders.h"
+#include "station/orders/DatabaseCalls.h"
+#include "station/orders/TImportFileWindow.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewImageActions.h"
@@ -613,14 +617,18 @@ TEST_F(PreviewWindowTest, TheOpeningMakesTheOverlayWindowAndAProductionStationFe
     struct Case {
         SInt16 openOverlays; // 'opst'
         SInt16 productionStation;
-    } cases[] = {{1, 0}, {0, 0}, {0, 1}};
+        SInt16 showSlides; // 'shsl'
+    } cases[] = {{1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const SInt16 savedOverlays = getMySelectOverlayfolderPrefs()->openOverlayWindow;
     const SInt16 savedStation = getMyAdvanced2Prefs()->productionStation;
+    const SInt16 savedSlides = getMySlideShowPrefs()->showSlides;
     size_t withoutStation = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "opst " << c.openOverlays << ", station " << c.productionStation);
+        SCOPED_TRACE(testing::Message() << "opst " << c.openOverlays << ", station " << c.productionStation
+                                        << ", slides " << c.showSlides);
         getMySelectOverlayfolderPrefs()->openOverlayWindow = c.openOverlays;
         getMyAdvanced2Prefs()->productionStation = c.productionStation;
+        getMySlideShowPrefs()->showSlides = c.showSlides;
         const size_t pending = gApplication->CountPendingCommands();
         TPreviewImageWindow* window = makePreviewWindow(kPreviewModeSingleImage);
         ASSERT_NE(window, nullptr);
@@ -628,15 +636,19 @@ TEST_F(PreviewWindowTest, TheOpeningMakesTheOverlayWindowAndAProductionStationFe
         TWindow* overlays = FindWindowWithIdentifier(ID("slow"));
         ASSERT_NE(overlays, nullptr) << "the overlay-folder window is made";
         EXPECT_EQ(overlays->IsShown(), c.openOverlays != 0);
+        TWindow* slides = FindWindowWithIdentifier(ID("slid"));
+        EXPECT_EQ(slides != nullptr && slides->IsShown(), c.showSlides != 0) << "the slide-show window";
         if (c.productionStation == 0)
             withoutStation = posted;
         else
             EXPECT_EQ(posted, withoutStation + 1) << "the next customer is asked for";
         window->Close();
         EXPECT_EQ(FindWindowWithIdentifier(ID("slow")), nullptr) << "closed with the window";
+        EXPECT_EQ(FindWindowWithIdentifier(ID("slid")), nullptr) << "closed with the window";
     }
     getMySelectOverlayfolderPrefs()->openOverlayWindow = savedOverlays;
     getMyAdvanced2Prefs()->productionStation = savedStation;
+    getMySlideShowPrefs()->showSlides = savedSlides;
 }
 
 TEST_F(PreviewWindowTest, ThePalettesReadTheWindowAndItsSettingsThroughTheInstalledReaders) {
@@ -2749,6 +2761,11 @@ TEST_F(PreviewEventsTest, TheSittingFoldersDatabaseOrTheSchoolsDatabase) {
     ASSERT_NE(window, nullptr);
     // The commands the window posted as it opened (its own 1316 among them) run first.
     Serve(3);
+    // The cases bring their own database window: the one the window made as it opened goes.
+    if (TWindow* made = FindWindowWithIdentifier(ID("ipwd"))) {
+        made->SetFreeOnClosing(true);
+        made->Close();
+    }
     for (const Case& c : cases) {
         getMyDatabasePrefs()->useDatabase = c.useDatabase;
         TWindow* database = nullptr;
@@ -2785,6 +2802,70 @@ TEST_F(PreviewEventsTest, TheSittingFoldersDatabaseOrTheSchoolsDatabase) {
     window->SetNextHandler(fNext);
     window->Close();
     fWindow = nullptr;
+}
+
+// The window makes the customer database window as it opens, hidden, and its own 1316 opens the sitting folder's
+// database into it: the customer commands and the look-ups find the records without the operator opening the
+// database window first; records changed while the window is open are saved to the school's file when it closes.
+// Without the database option the window is made all the same and stays empty.
+TEST_F(PreviewEventsTest, TheWindowOpensTheSittingsDatabaseIntoTheDatabaseWindowItMakes) {
+    RegisterCustomerDatabaseClasses();
+    addSamplePictures(1);
+    fs::create_directories(tree() / "db");
+    filetest::writeFile(tree() / "db" / "Lincoln", "A1\tAnn\rB1\tBob\r");
+    filetest::writeFile(tree() / "sitting" / "Database File Alias", "alias");
+    CustomerDatabaseCalls calls;
+    calls.schoolDatabaseFolder = [this] { return folderRef(tree() / "db"); };
+    calls.resolveAliasFile = [this](const FSSpec&) { return specIn(tree() / "db", "Lincoln"); };
+    CustomerDatabaseCalls kept = SetCustomerDatabaseCalls(std::move(calls));
+    const SInt16 savedUse = getMyDatabasePrefs()->useDatabase;
+    // The database the window saves as it goes stays this test's.
+    Handle savedAlias = std::exchange(gDatabaseAliasHandle, nullptr);
+    for (SInt16 use : {0, 1}) {
+        SCOPED_TRACE(use);
+        getMyDatabasePrefs()->useDatabase = use;
+        TPreviewImageWindow* window = open(kPreviewModeSingleImage);
+        ASSERT_NE(window, nullptr);
+        Serve(3);
+        TImportFileWindow* database = FindImportFileWindow();
+        ASSERT_NE(database, nullptr) << "made as the window opened";
+        EXPECT_FALSE(database->IsShown());
+        if (use != 0) {
+            ASSERT_NE(database->GetDataList(), nullptr);
+            EXPECT_EQ(database->GetDataList()->GetSize(), 2);
+            EXPECT_EQ(database->GetDatabaseName().ToString(), "Lincoln");
+            // A record added while the window is open reaches the school's file when the window closes, not when
+            // the database window is hidden.
+            database->HandleWhichTab(kBrowsePanel, ID("addr"));
+            for (const auto& [n, text] : {std::pair{SInt16(1), "C1"}, std::pair{SInt16(2), "Cid"}})
+                if (auto* typed = dynamic_cast<TStaticText*>(database->GetCurrentPanel()->FindSubView(FieldID(n))))
+                    typed->SetText(CStr255_AC(text), false);
+            fAlerts->answer(2);
+            ASSERT_EQ(database->AddPanelData(), noErr);
+            database->Show(false, false);
+            EXPECT_EQ(filetest::readFile(tree() / "db" / "Lincoln").find("C1"), std::string::npos);
+            window->SetNextHandler(fNext);
+            window->Close();
+            fWindow = nullptr;
+            EXPECT_NE(filetest::readFile(tree() / "db" / "Lincoln").find("C1\tCid"), std::string::npos);
+            EXPECT_FALSE(database->IsChanged());
+            database->SetFreeOnClosing(true);
+            database->Close();
+            continue;
+        } else {
+            EXPECT_EQ(database->GetDataList(), nullptr);
+        }
+        window->SetNextHandler(fNext);
+        window->Close();
+        fWindow = nullptr;
+        database->SetFreeOnClosing(true);
+        database->Close();
+    }
+    getMyDatabasePrefs()->useDatabase = savedUse;
+    if (gDatabaseAliasHandle != nullptr)
+        DisposeHandle(gDatabaseAliasHandle);
+    gDatabaseAliasHandle = savedAlias;
+    SetCustomerDatabaseCalls(std::move(kept));
 }
 
 // The palette's description: its buttons and sliders in the control group 'zmsh', which is centred in the thumbnail

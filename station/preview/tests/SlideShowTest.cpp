@@ -26,20 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The main display and, when asked, two monitors beside it.
-class Displays : public WindowPresenter {
-public:
-    explicit Displays(int monitors) : fMonitors(monitors) {}
-    std::vector<DisplayInfo> GetDisplays() override {
-        std::vector<DisplayInfo> displays{{Rect{0, 0, 600, 1000}, true}};
-        for (int i = 1; i <= fMonitors; ++i)
-            displays.push_back({Rect{0, SInt16(1000 + (i - 1) * 640), 480, SInt16(1000 + i * 640)}, false});
-        return displays;
-    }
-
-private:
-    int fMonitors;
-};
+using previewtest::Displays;
 
 class SlideShowTest : public FrameworkFixture, protected previewtest::PreviewTree {
 protected:

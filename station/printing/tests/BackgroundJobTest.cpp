@@ -356,6 +356,44 @@ TEST_F(BackgroundJobTest, WritesOneCopyPerPictureAndNamesThePriorityJob) {
     EXPECT_EQ(filetest::readFile(spool() / "Jobs" / "IMG_0002.JPG_4x6"), bytes);
 }
 
+// The customer a request prints for travels in the job information's second text, which the processor logs; cut
+// between characters to the 31 bytes it holds. A job of a request without one, or of no request, carries none.
+TEST_F(BackgroundJobTest, AJobCarriesTheCustomerOfItsRequest) {
+    tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
+    TPrintView view;
+    view.SetCanvas(&canvas);
+    view.SetImageSource(pictures(1));
+    view.fPageWidth = 432;
+    view.fPageHeight = 288;
+    view.AddObject(frameAt(10, 10, 90, 90));
+    fContext.header = settingsHeader(false);
+    const auto customerOf = [&](const tJobWritten& written) {
+        const std::string bytes = filetest::readFile(spool() / "Jobs" / filetest::nameOf(written.job));
+        tJobFileSummary summary;
+        EXPECT_EQ(ReadJobFileLayout(reinterpret_cast<const UInt8*>(bytes.data()), bytes.size(), &summary),
+                  kJobFileRead);
+        return std::string(reinterpret_cast<const char*>(summary.jobInfo.secondString + 1),
+                           summary.jobInfo.secondString[0]);
+    };
+    // 28 letters and "é" then "ß": the "ß" would end past byte 31.
+    const std::string longName = std::string(28, 'K') + "\xC3\xA9\xC3\x9F";
+    struct Case {
+        bool request;
+        std::string customer, carried;
+    } cases[] = {{false, "", ""}, {true, "", ""}, {true, "C-9", "C-9"}, {true, longName, longName.substr(0, 30)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.customer);
+        std::unique_ptr<TGeneralPrintHandler> dispatcher;
+        if (c.request) {
+            dispatcher = std::make_unique<TGeneralPrintHandler>();
+            dispatcher->SetCustomerID(CStr255_AC(c.customer));
+        }
+        const tJobWritten written = WriteBackgroundJob(view, fContext, 1);
+        ASSERT_EQ(written.result, noErr);
+        EXPECT_EQ(customerOf(written), c.carried);
+    }
+}
+
 TEST_F(BackgroundJobTest, AllFinalNamesTakenDeletesTheTemporaryFile) {
     tNewCanvasSizesVersion14 canvas = canvasNamed("4x6", 1);
     TPrintView view;

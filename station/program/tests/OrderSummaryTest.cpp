@@ -1,8 +1,13 @@
 // The order summary of a student in the running station: which pictures it shows (the school window's student
 // only, SMITH not taking SMITHSON's), the prices, tax and totals against amounts the test computes, an order changed
 // from the summary written whether or not the school window is open, and every order printed through the print
-// road in order mode.
+// road in order mode; the summary printed as pages of its printable copy, on the system printer.
+#include "foundation/OffscreenImages.h"
+#include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TStdPrintHandler.h"
+#include "platform/quickdraw/testsupport/QDTestSupport.h"
+#include "platform/testing/PrivateCupsServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/GeneralPrefs.h"
 #include "prefs/PrintPackages.h"
@@ -15,7 +20,9 @@
 #include "station/orders/StudentOrderFiles.h"
 #include "station/printing/TGeneralPrintHandler.h"
 #include "station/program/tests/StationTestFixture.h"
+#include "widgets/TMyProgressIndicator.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -26,6 +33,22 @@ struct Priced {
     Float32 price;
 };
 constexpr Priced kPackages[] = {{"Sheet", 4.25f}, {"Wallets", 12.5f}, {"Frame", 19.99f}};
+
+// The pixels of the rectangle (left, top, right, bottom) of the image that are not white.
+long InkIn(GWorldPtr image, int left, int top, int right, int bottom) {
+    long ink = 0;
+    for (int v = top; v < bottom; ++v)
+        for (int h = left; h < right; ++h)
+            if (const UInt32 p = qdtest::PixelAt(image, h, v);
+                PixelRed(p) != 0xFF || PixelGreen(p) != 0xFF || PixelBlue(p) != 0xFF)
+                ++ink;
+    return ink;
+}
+
+bool IsRed(GWorldPtr image, int h, int v) {
+    const UInt32 p = qdtest::PixelAt(image, h, v);
+    return PixelRed(p) == 0xFF && PixelGreen(p) == 0 && PixelBlue(p) == 0;
+}
 
 // Rounded to cents only for showing, as the summary shows amounts.
 std::string Cents(Float32 value) {
@@ -237,6 +260,160 @@ TEST_F(OrderSummary, AChangedOrderIsSavedWithTheSchoolWindowClosedAndAllOrdersPr
     EXPECT_EQ(printed[0].order.entries[1].quantity, 4);
     EXPECT_EQ(printed[1].image, 2);
     EXPECT_EQ(printed[1].order.entries[2].quantity, 2);
+    summary->SetFreeOnClosing(true);
+    summary->Close();
+}
+
+// What the summary shows in the progress window while it gathers the orders.
+class SummaryProgress : public TMyProgressIndicator {
+public:
+    void Start(long max, SInt16 windowID, const CStr255_AC& title, UInt32) override {
+        events.push_back("start " + std::to_string(max) + " " + std::to_string(windowID) + " " + title.ToString());
+    }
+    bool Continue(long count) override {
+        advanced += count;
+        return false;
+    }
+    void Stop() override { events.push_back("stop"); }
+    std::vector<std::string> events;
+    long advanced = 0;
+};
+
+// The orders are gathered under the progress window "Getting Orders…" (view 9007): one step for every picture of
+// the list, shown or not, for the window's blocks and again for the printable copy's; a change of an order later
+// rebuilds the copy without opening it again.
+TEST_F(OrderSummary, TheOrdersAreGatheredUnderTheProgressWindow) {
+    TNELVFileHandler* handler = StartWith({"ANN_0001.JPG", "ANN_0002.JPG", "BOB_0003.JPG"}, 0.0f, 0.0f);
+    ASSERT_NE(handler, nullptr);
+    Order(handler, 1, {1, 0, 0});
+    SchoolAt(handler, 1);
+    SummaryProgress progress;
+    TMyProgressIndicator* kept = gProgressIndicator;
+    gProgressIndicator = &progress;
+    TOrderSummaryWindow* summary = OpenSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 6 9007 Getting Orders\xC9", "stop"}));
+    EXPECT_EQ(progress.advanced, 6);
+    summary->Reset();
+    EXPECT_EQ(progress.advanced, 6);
+    gProgressIndicator = kept;
+    summary->SetFreeOnClosing(true);
+    summary->Close();
+}
+
+// The summary's printable copy lies in the window out of sight: its blocks one below the other, a block that would
+// reach past a page's foot moved to the next page's top, a block of nine lines grown by a line, the totals below the
+// last block. Printed ('summ', one copy without the dialog), each page is one job whose picture is the page image:
+// the picture of the first block, the order lines and the totals where the layout puts them, white between.
+TEST_F(OrderSummary, TheSummaryPrintsAsPagesOfItsPrintableCopy) {
+    using namespace std::chrono_literals;
+    // The private server's queue tells no media: US Letter without margins, 612 x 792 points.
+    PrivateCupsServer server(fTemp.path() / "cups", "Summary_Printer");
+    if (!server.Running())
+        GTEST_SKIP() << "no private CUPS server: " << server.Why();
+    TNELVFileHandler* handler =
+        StartWith({"KIM_0001.JPG", "KIM_0002.JPG", "KIM_0003.JPG", "KIM_0004.JPG", "KIM_0005.JPG"}, 10.0f, 1.0f);
+    ASSERT_NE(handler, nullptr);
+    handler->SetStartSitting(true);
+    for (SInt16 n = 4; n <= 9; ++n) {
+        tPrintPackage package;
+        std::memset(static_cast<void*>(&package), 0, sizeof package);
+        package.name[0] = 1;
+        package.name[1] = UInt8('A' + n);
+        package.price = 1.0f;
+        ASSERT_TRUE(writePackage(package, n, true));
+    }
+    for (SInt16 i = 1; i <= 4; ++i)
+        Order(handler, i, {1, 0, 0});
+    tStudentOrderStruct nine{};
+    for (SInt16 k = 0; k < kOrderEntries; ++k)
+        nine.entries[k] = {SInt16(k + 1), SInt16(k < 9 ? 1 : 0)};
+    ASSERT_TRUE(writeStudentOrderFile(SpecOf(handler, 5), &nine));
+    // The first picture in red, the size of a block's picture.
+    const Rect pictureBounds{0, 0, 130, 120};
+    GWorldPtr red = myNewGWorld(&pictureBounds);
+    ASSERT_NE(red, nullptr);
+    for (int v = 0; v < 130; ++v)
+        for (int h = 0; h < 120; ++h)
+            qdtest::PixelAt(red, h, v) = ARGBPixel(0xFF, 0xFF, 0, 0);
+    handler->ImageAt(1)->SetOffscreen(red);
+
+    TOrderSummaryWindow* summary = OpenSummary();
+    ASSERT_NE(summary, nullptr);
+    TView* copy = summary->GetPrintableCopy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetIdentifier(), ID("prvw"));
+    EXPECT_EQ(copy->GetLocation(), CLongPoint_AC(3000, 3000));
+    TStdPrintHandler* printer = summary->GetPrintHandler();
+    ASSERT_NE(printer, nullptr);
+    ASSERT_EQ(printer->GetInkRect(), CLongRect_AC(0, 0, 612, 792));
+    // 0, 164, 328, 492; the fifth (164 + 14 high) would end at 834 and starts page 2; the totals below it.
+    const long tops[] = {0, 164, 328, 492, 792};
+    for (SInt16 i = 1; i <= 5; ++i) {
+        TView* block = copy->FindSubView(IDType(UInt32(ID("vw00")) + UInt32(i)));
+        ASSERT_NE(block, nullptr) << i;
+        EXPECT_EQ(block->GetLocation().v, tops[i - 1]) << i;
+        EXPECT_EQ(block->GetSize().v, i == 5 ? 178 : 164) << i;
+    }
+    const Float32 subtotal = 4 * 4.25f + (4.25f + 12.5f + 19.99f + 6 * 1.0f);
+    const Float32 tax = (10.0f / 100.0f) * subtotal;
+    EXPECT_EQ(Shown(copy, "tota"), Cents(subtotal + (1.0f + tax)));
+    EXPECT_EQ(Shown(copy, "tota"), Shown(summary, "tota"));
+    ASSERT_NE(copy->FindSubView(ID("totl")), nullptr);
+    EXPECT_EQ(copy->FindSubView(ID("totl"))->GetLocation().v, 970 + 6);
+    EXPECT_EQ(copy->GetSize().v, 970 + 70);
+    EXPECT_FALSE(copy->FindSubView(ID("pict"))->IsShown()) << "no summary picture is set";
+    ASSERT_EQ(printer->GetPageCount(), 2);
+
+    fAlerts->clear();
+    summary->DoEvent(mButtonHit, summary->FindSubView(ID("summ")), nullptr);
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    for (int job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        ASSERT_TRUE(server.WaitForJobFile(job, 10s));
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::ReadImageFileInfo(server.JobFile(job), &info), noErr);
+        ASSERT_EQ(info.width, 612);
+        ASSERT_EQ(info.height, 792);
+        const Rect bounds{0, 0, 792, 612};
+        GWorldPtr page = myNewGWorld(&bounds);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(imaging::DrawImageFile(server.JobFile(job), page, &info), noErr);
+        if (job == 1) {
+            // The first block's picture fills its place; its first order line and its subtotal are printed.
+            EXPECT_TRUE(IsRed(page, 6, 6));
+            EXPECT_TRUE(IsRed(page, 125, 135));
+            EXPECT_EQ(InkIn(page, 127, 6, 133, 136), 0) << "nothing beside the picture";
+            EXPECT_GT(InkIn(page, 134, 22, 344, 36), 20) << "the order line";
+            EXPECT_GT(InkIn(page, 430, 22, 510, 38), 10) << "the subtotal";
+            EXPECT_GT(InkIn(page, 134, 492 + 22, 344, 492 + 36), 20) << "the fourth block's line";
+            EXPECT_EQ(InkIn(page, 0, 656, 612, 792), 0) << "the foot of the page, where the fifth block would cross";
+        } else {
+            EXPECT_GT(InkIn(page, 134, 22 + 8 * 14, 344, 22 + 9 * 14), 20) << "the fifth block's ninth line";
+            EXPECT_GT(InkIn(page, 300 + 160, 178 + 6 + 45, 560, 178 + 6 + 59), 10) << "the total";
+            EXPECT_EQ(InkIn(page, 0, 178 + 70, 612, 792), 0) << "nothing below the totals";
+        }
+        myDisposeGWorld(page, false);
+    }
+    EXPECT_FALSE(server.WaitForJobFile(3, 300ms)) << "two pages, two jobs";
+
+    // With the summary's picture set, the blocks start below it.
+    const fs::path logo = fTemp.path() / "logo.jpg";
+    testing_support::WriteBytes(logo, testing_support::EncodeGrayJPEG(200, 60));
+    SInt16 volume = 0;
+    SInt32 folder = 0;
+    ASSERT_TRUE(files::FolderID(fTemp.path(), &volume, &folder));
+    FSSpec logoSpec{};
+    ASSERT_EQ(FSMakeFSSpec(volume, folder, CStr255_AC("logo.jpg"), &logoSpec), noErr);
+    SetCustomerOrderOverlayFile(*getMyCustomerOrderPrefs(), logoSpec);
+    summary->Reset();
+    EXPECT_TRUE(copy->FindSubView(ID("pict"))->IsShown());
+    EXPECT_EQ(copy->FindSubView(ID("vw01"))->GetLocation().v, 175);
+    GWorldPtr withPicture = printer->DrawPage(1);
+    ASSERT_NE(withPicture, nullptr);
+    EXPECT_GT(InkIn(withPicture, 0, 0, 560, 170), 1000) << "the summary's picture";
+    EXPECT_TRUE(IsRed(withPicture, 6, 175 + 6)) << "the first block below it";
+    myDisposeGWorld(withPicture, false);
     summary->SetFreeOnClosing(true);
     summary->Close();
 }

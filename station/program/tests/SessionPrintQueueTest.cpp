@@ -55,6 +55,7 @@ struct Printed {
     SInt16 image, package, quantity;
     std::vector<SInt16> marked;
     std::string name; // the picture's file name at the print
+    std::string customer;
     bool operator==(const Printed&) const = default;
 };
 
@@ -138,7 +139,7 @@ protected:
                     : std::string();
             printed.push_back({request.imageNumber, request.packageNumber,
                                request.canvas != nullptr ? request.canvasQuantity : request.packageQuantity, marked,
-                               name});
+                               name, request.customerID.ToString()});
             return SInt16(0);
         });
         fStationServer = StartScriptCommandServer(StationCommandSocket());
@@ -348,7 +349,7 @@ TEST_F(SessionPrintQueue, TheReplyOfThePointOfSaleIsWhatPrints) {
         if (line.quantity > 0) {
             auto marks = marksOf.find(line.image);
             expected.push_back({line.image, line.package, line.quantity,
-                                marks != marksOf.end() ? marks->second : std::vector<SInt16>{}, ""});
+                                marks != marksOf.end() ? marks->second : std::vector<SInt16>{}, "", ""});
         }
     EXPECT_EQ(confirmed, 12) << "the confirmation showed the reply";
     ASSERT_EQ(printed.size(), expected.size());
@@ -560,8 +561,10 @@ TEST_F(SessionPrintQueue, AnOrderListPrintsItsPackagesOnTheOrderedPictures) {
     for (const Printed& p : printed)
         got.push_back({p.name, p.package});
     EXPECT_EQ(got, expected);
-    for (const Printed& p : printed)
+    for (const Printed& p : printed) {
         EXPECT_EQ(p.quantity, 1);
+        EXPECT_EQ(p.customer, "C-9") << "every package print is the order's customer's";
+    }
     EXPECT_EQ(handler->GetNumberOfFiles(), 0);
 
     if (std::system("command -v plistutil > /dev/null") != 0)
@@ -668,6 +671,7 @@ TEST_F(SessionPrintQueue, AFileTheCommandNamesIsTakenOnlyInsideTheExchangeFolder
     // The ordered picture printed with its package, wherever it lies in the list; the list is emptied after.
     EXPECT_EQ(printed[0].package, 2);
     EXPECT_EQ(printed[0].quantity, 1);
+    EXPECT_EQ(printed[0].customer, "C-17");
     EXPECT_EQ(handler->GetNumberOfFiles(), 0);
     // A direct parameter that is not a list of three texts is the event's error.
     EXPECT_NE(DoHandleDoScriptCommandFromTarnomyApp(

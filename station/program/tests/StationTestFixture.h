@@ -10,6 +10,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TToolboxEvent.h"
@@ -47,13 +48,17 @@
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/layout/LayoutFile.h"
+#include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/program/StationHooks.h"
 #include "widgets/TFloatWindowHandler.h"
 #include "widgets/TMyProgressIndicator.h"
+#include "widgets/TOffscreenPicture.h"
 #include "widgets/TPostMenuCommand.h"
 #include "widgets/WindowLookup.h"
 
@@ -234,6 +239,45 @@ protected:
             EXPECT_TRUE(handler != nullptr && handler->AddFileToList(spec)) << name;
         }
         return folder;
+    }
+    // A chroma-key template of 2 by 3 inches, one frame over the whole page, written into the test's folder.
+    FSSpec WriteChromaKeyTemplate(const char* name) {
+        CList_AC objects;
+        auto* frame = new TImageObject;
+        frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(216)));
+        objects.InsertLast(frame);
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, tLayoutPage{216, 144, 2, 3, 72}, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream(fTemp.path() / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+        SInt16 volume = 0;
+        SInt32 folderID = 0;
+        EXPECT_TRUE(files::FolderID(fTemp.path(), &volume, &folderID));
+        FSSpec spec{};
+        EXPECT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC(name), &spec), noErr) << name;
+        return spec;
+    }
+    // The chroma-key order window, open, with `results` result views on the template, result view n showing
+    // picture n, and its drop view.
+    static T_NUPCKViewWindow* OpenChromaKeyOrderWindow(const FSSpec& chromaKeyTemplate, SInt16 results) {
+        auto* orders = new T_NUPCKViewWindow;
+        for (SInt16 n = 1; n <= results; ++n) {
+            auto* result = new TCKView;
+            result->SetTemplate(chromaKeyTemplate);
+            result->SetPictureNumber(n);
+            orders->AddSubView(result);
+            auto* picture = new TOffscreenPicture;
+            picture->SetIdentifier(ResultPictureID(n));
+            picture->SetFrame(CLongRect_AC(0, 0, 100, 150), false);
+            result->AddSubView(picture);
+        }
+        auto* drop = new TDropView;
+        drop->SetIdentifier(ID("drop"));
+        drop->SetFrame(CLongRect_AC(0, 0, 200, 300), false);
+        orders->AddSubView(drop);
+        orders->Open();
+        return orders;
     }
     std::vector<std::string> messages() {
         std::vector<std::string> shown;

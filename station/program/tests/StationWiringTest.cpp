@@ -86,7 +86,6 @@ TEST_F(StationWiring, AfterTheStartUpEverySlotIsAnsweredOrAListedStandIn) {
 
     // What each stand-in waits for. A slot leaves this list when the part that answers it is built.
     const std::map<std::string, std::string> expected = {
-        {"ChromaKeyTemplateEditor", "the chroma-key template view's editing [KW2]"},
         {"PreviewWindowCalls.chooseChromaKeyTemplate", "the chroma-key template browser [KW2]"},
     };
     std::map<std::string, std::string> listed;
@@ -213,37 +212,7 @@ TEST_F(StationWithPictures, APrintedFrameComposesTheOrderWindowsResultOfThePictu
     ASSERT_NE(GetFramePreviewCalls().composeNUpPage, nullptr);
     EXPECT_EQ(GetFramePreviewCalls().composeNUpPage(), nullptr) << "no order window";
 
-    const fs::path templateFile = fTemp.path() / "Portrait CK";
-    CList_AC objects;
-    auto* frame = new TImageObject;
-    frame->IImageObject(CLongRect_AC(0, 0, LayoutFixed(144), LayoutFixed(216)));
-    objects.InsertLast(frame);
-    CBufferStream_AC stream;
-    WriteLayoutFile(&stream, tLayoutPage{216, 144, 2, 3, 72}, objects);
-    DeleteLayoutObjectList(&objects);
-    std::ofstream(templateFile, std::ios::binary)
-        .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
-    SInt16 volume = 0;
-    SInt32 folderID = 0;
-    ASSERT_TRUE(files::FolderID(fTemp.path(), &volume, &folderID));
-    FSSpec chromaKeyTemplate{};
-    ASSERT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC("Portrait CK"), &chromaKeyTemplate), noErr);
-
-    auto* orders = new T_NUPCKViewWindow;
-    for (SInt16 n = 1; n <= 2; ++n) {
-        auto* result = new TCKView;
-        result->SetTemplate(chromaKeyTemplate);
-        result->SetPictureNumber(n);
-        orders->AddSubView(result);
-        auto* picture = new TOffscreenPicture;
-        picture->SetIdentifier(ResultPictureID(n));
-        result->AddSubView(picture);
-    }
-    auto* drop = new TDropView;
-    drop->SetIdentifier(ID("drop"));
-    drop->SetFrame(CLongRect_AC(0, 0, 200, 300), false);
-    orders->AddSubView(drop);
-    orders->Open();
+    T_NUPCKViewWindow* orders = OpenChromaKeyOrderWindow(WriteChromaKeyTemplate("Portrait CK"), 2);
     ASSERT_EQ(FindChromaKeyOrderWindow(), orders);
     handler->SetCurrentFile(2);
     GWorldPtr page = GetFramePreviewCalls().composeNUpPage();
@@ -668,6 +637,25 @@ TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheW
     SetPreviewTriggerBoard(board);
 }
 
+namespace {
+
+// The school "Lincoln High" of these database lines in the school database folder of the station's tree, loaded into
+// the customer database window the station makes; none when the window cannot be made.
+TImportFileWindow* LoadSchool(const std::string& lines) {
+    FSSpec school{};
+    EXPECT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
+    const std::optional<fs::path> path = files::SpecPath(school);
+    EXPECT_TRUE(path.has_value());
+    if (path)
+        std::ofstream(*path, std::ios::binary) << lines;
+    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    if (window != nullptr)
+        window->MyNewSpecify(CStr255_AC("Lincoln High"));
+    return window;
+}
+
+} // namespace
+
 // A layout's database field takes the student's value from the customer database window the station made, loaded
 // from the school database folder of the station's own tree; a student the database does not hold (or holds only
 // as the start of another key) falls back to the info file, as without a database.
@@ -676,14 +664,8 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     const FSSpec folder = SchoolDatabaseFolder();
     EXPECT_EQ(folder.vRefNum, gSchoolDbFolderFSSpec.vRefNum);
     EXPECT_EQ(folder.parID, gSchoolDbFolderFSSpec.parID);
-    FSSpec school{};
-    ASSERT_EQ(makeSchoolDatabaseFileSpec(CStr255_AC("Lincoln High"), school), noErr);
-    const std::optional<fs::path> path = files::SpecPath(school);
-    ASSERT_TRUE(path.has_value());
-    std::ofstream(*path, std::ios::binary) << "SMITH\tSam\tGrade 4\rSMITHERS\tWaylon\tGrade 5\r";
-    TImportFileWindow* window = FindOrCreateImportFileWindow();
+    TImportFileWindow* window = LoadSchool("SMITH\tSam\tGrade 4\rSMITHERS\tWaylon\tGrade 5\r");
     ASSERT_NE(window, nullptr);
-    window->MyNewSpecify(CStr255_AC("Lincoln High"));
     ASSERT_NE(window->GetDataList(), nullptr);
     EXPECT_EQ(window->GetDataList()->GetSize(), 2);
 
@@ -695,6 +677,64 @@ TEST_F(StationWiring, ALayoutDatabaseFieldTakesTheStudentsValueFromTheSchoolData
     TDatabaseObject::LookUpCustomerField(CStr255_AC("SMIT_0001.JPG"), 3, out);
     EXPECT_EQ(out.ToString(), "before") << "no record of SMIT: its info file (none here) decides";
     getMyDatabasePrefs()->exactMatch = 0;
+}
+
+// On the drag-and-drop page a database field shows the field of the customer whose picture was put into a frame,
+// from the school database through the wiring, whether the picture is loaded or chosen. With the exact-match setting
+// on, a picture of a customer the database does not hold leaves it empty, never with the customer before; with it
+// off the first key not below the name counts, as the setting asks.
+TEST_F(StationWiring, TheDropPagesDatabaseFieldShowsTheCustomerOfThePicturePutIntoItsFrame) {
+    StartUp();
+    TImportFileWindow* database = LoadSchool("SMITH\tSam\tGrade 4\rTAYLOR\tTom\tGrade 5\r");
+    ASSERT_NE(database, nullptr);
+    ASSERT_NE(database->GetDataList(), nullptr);
+    AddPictures({"SMITH_0003.JPG", "SMYTHE_0001.JPG"});
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeDragAndDrop);
+    ASSERT_NE(window, nullptr);
+    TDropView* page = PreviewWindowPageIn(*window, kPreviewModeDragAndDrop);
+    ASSERT_NE(page, nullptr);
+    page->CleanUp();
+    page->fWidthInches = 4;
+    page->fHeightInches = 3;
+    page->fPageWidth = 288;
+    page->fPageHeight = 216;
+    auto* frame = new TImageObject;
+    frame->IImageObject(CLongRect_AC(LayoutFixed(0), LayoutFixed(72), LayoutFixed(72), LayoutFixed(144)));
+    frame->SetConstants();
+    page->AddObject(frame);
+    TDatabaseObject* field =
+        TDatabaseObject::New(CLongRect_AC(LayoutFixed(100), LayoutFixed(72), LayoutFixed(280), LayoutFixed(100)));
+    field->fStringNumber = 3;
+    field->SetConstants();
+    page->AddObject(field);
+    page->BuildViews(CLongRect_AC(0, 0, 400, 400));
+    auto* view = dynamic_cast<TDropPreviewImage*>(page->GetFirstViewOfType(TDropView::kFrameIdentifier));
+    ASSERT_NE(view, nullptr);
+
+    getMyDatabasePrefs()->useDatabase = 1;
+    struct Row {
+        SInt16 exactMatch;
+        bool chosen;
+        SInt16 picture;
+        const char* shown;
+    };
+    const Row rows[] = {{1, false, 1, "Grade 4"},
+                        {1, false, 2, ""},
+                        {1, true, 1, "Grade 4"},
+                        {1, true, 2, ""},
+                        {0, true, 2, "Grade 5"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.exactMatch << " " << row.chosen << " " << row.picture);
+        getMyDatabasePrefs()->exactMatch = row.exactMatch;
+        if (row.chosen)
+            view->PreviewImage(row.picture, false);
+        else
+            view->LoadImage(row.picture, false);
+        EXPECT_EQ(field->GetStringToDrawForPreview().ToString(), row.shown);
+    }
+    getMyDatabasePrefs()->useDatabase = 0;
+    getMyDatabasePrefs()->exactMatch = 0;
+    window->Close();
 }
 
 // The page's tool palettes answer its frames through the wiring: in the chroma-key template mode the frame's editing

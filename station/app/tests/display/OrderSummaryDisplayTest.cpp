@@ -1,10 +1,13 @@
 // The order summary on a real X display (Xvfb) through the display presenter: the student's two pictures with
 // their orders and the totals; a real click on a picture's Change Order poses the quantity window, two clicks on a
 // package's button and OK change the order, which is saved and shown with the new totals; Print All Orders prints
-// both orders through the print road. A screenshot of each state goes to the test's output folder. Skips where Xvfb
-// or xdotool is missing.
+// both orders through the print road; Print Summary prints the summary as a page on the system printer (a private
+// CUPS server), whose page image is kept beside the screenshots. A screenshot of each state goes to the test's
+// output folder. Skips where Xvfb or xdotool is missing.
+#include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/testsupport/WhileModal.h"
+#include "platform/testing/PrivateCupsServer.h"
 #include "platform/testing/SamplePictures.h"
 #include "prefs/GeneralPrefs.h"
 #include "prefs/SettingsRecords.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -101,6 +105,7 @@ protected:
 };
 
 TEST_F(OrderSummaryOnTheDisplay, AnOrderChangedInTheSummaryIsSavedAndEveryOrderPrints) {
+    PrivateCupsServer printer(fTemp.path() / "cups", "Summary_Printer");
     bool done = false;
     const auto limit = std::chrono::steady_clock::now() + 120s;
     fApp->PostCommand(new TWhileModal(
@@ -146,6 +151,22 @@ TEST_F(OrderSummaryOnTheDisplay, AnOrderChangedInTheSummaryIsSavedAndEveryOrderP
 
             EXPECT_TRUE(Click(summary, FOUR_CHAR_CODE("pral")));
             EXPECT_TRUE(kDriver.ServeUntil([&] { return printed.size() == 2; }));
+            if (printer.Running()) {
+                // One page: the two blocks and the totals, 4.25 + 2 x 12.50 and 2 x 12.50.
+                EXPECT_TRUE(Click(summary, FOUR_CHAR_CODE("summ")));
+                EXPECT_TRUE(kDriver.ServeUntil([&] { return printer.WaitForJobFile(1, 0ms); }));
+                EXPECT_EQ(Shown(summary->GetPrintableCopy(), FOUR_CHAR_CODE("tota")), "61.59");
+                imaging::ImageFileInfo info;
+                EXPECT_EQ(imaging::ReadImageFileInfo(printer.JobFile(1), &info), noErr);
+                EXPECT_EQ(info.width, 612);
+                EXPECT_EQ(info.height, 792);
+                std::error_code ignored;
+                fs::copy_file(printer.JobFile(1), kOutput / "station-order-summary-4-printed-page.png",
+                              fs::copy_options::overwrite_existing, ignored);
+                EXPECT_FALSE(printer.WaitForJobFile(2, 300ms)) << "one page";
+            } else {
+                std::fprintf(stderr, "Print Summary not tried: %s\n", printer.Why().c_str());
+            }
             EXPECT_TRUE(Click(summary, FOUR_CHAR_CODE("ok  ")));
             done = true;
             return true;

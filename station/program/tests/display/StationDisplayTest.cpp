@@ -13,6 +13,7 @@
 #include "platform/qt/QtAlertPresenter.h"
 #include "platform/qt/QtMenus.h"
 #include "platform/qt/testsupport/DisplayFixture.h"
+#include "platform/qt/testsupport/ModalScript.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
 #include "prefs/InputPrefs.h"
@@ -31,6 +32,8 @@
 #include "station/app/TNelv2000Application.h"
 #include "station/app/UtilitiesWindow.h"
 #include "station/camerabase/TCameraHandler.h"
+#include "station/composition/TDropPreviewImage.h"
+#include "station/composition/TDropView.h"
 #include "station/editor/OverlayBrowsers.h"
 #include "station/editor/OverlayFolders.h"
 #include "station/input/InputHandlerReaders.h"
@@ -41,11 +44,15 @@
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/TImageObject.h"
+#include "station/layoutkeying/ChromaKeyLargePreview.h"
+#include "station/layoutkeying/ChromaKeyOrderWindow.h"
 #include "station/orders/SchoolPhotographyView.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TN_UPThumbNailView.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
+#include "station/preview/tests/PreviewTestSupport.h"
 #include "station/printing/PrintDispatcherCalls.h"
 #include "station/printing/PrintImageInfo.h"
 #include "station/printing/PrintServerFolders.h"
@@ -1259,4 +1266,121 @@ TEST_F(StationOnTheDisplay, ThePrintQueueCollectsPicturesFromTheToolbarAndPrints
     queue->Close();
     EXPECT_FALSE(queue->IsShown());
     EXPECT_EQ(gPrintQueueWindow, queue) << "kept for the rest of the run";
+}
+
+// A keyed result of the chroma-key order window edited in the large preview with the mouse: a double click on the
+// result poses the preview over the result's template; holding the right-arrow button moves the picture, holding
+// the zoom-in button zooms it, and OK stores the new placement in the picture's file and composes the result anew.
+// Screenshots: large-preview-0-result.png, large-preview-1-posed.png, large-preview-2-moved-and-zoomed.png,
+// large-preview-3-result-rebuilt.png.
+TEST_F(StationOnTheDisplay, AKeyedResultIsMovedAndZoomedInTheLargePreview) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }));
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    getMyNewOneUpPrefs()->keepCKPropertiesInFiles = 1;
+    const fs::path pictures = fTemp.path() / "pictures";
+    fs::create_directories(pictures);
+    SInt16 volume = 0;
+    SInt32 folderID = 0;
+    ASSERT_TRUE(files::FolderID(pictures, &volume, &folderID));
+    FSSpec picture{};
+    ASSERT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC("forest.jpg"), &picture), fnfErr) << "not written yet";
+    GWorldPtr scene = previewtest::sceneImage(previewtest::kScenes[1], 400, 600);
+    ASSERT_EQ(writeGWorldToImageFile(scene, picture, kImageKindJPEG, 72), noErr);
+    myDisposeGWorld(scene, false);
+    ASSERT_TRUE(handler->AddFileToList(picture));
+    // A chroma-key template of 4 by 6 inches, one frame over the middle of the page.
+    FSSpec chromaKeyTemplate{};
+    {
+        CList_AC objects;
+        objects.InsertLast(TImageObject::New(CLongRect_AC(Long2Fix(36), Long2Fix(36), Long2Fix(252), Long2Fix(396))));
+        CBufferStream_AC stream;
+        WriteLayoutFile(&stream, tLayoutPage{432, 288, 4, 6, 72}, objects);
+        DeleteLayoutObjectList(&objects);
+        std::ofstream(pictures / "Portrait CK", std::ios::binary)
+            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+        ASSERT_EQ(FSMakeFSSpec(volume, folderID, CStr255_AC("Portrait CK"), &chromaKeyTemplate), noErr);
+    }
+    // The order window with one result, its picture composed on the template.
+    auto* orders = new T_NUPCKViewWindow;
+    orders->SetFrame(CLongRect_AC(40, 60, 360, 480), false);
+    auto* result = new TCKView;
+    result->SetFrame(CLongRect_AC(10, 10, 310, 410), false);
+    result->SetTemplate(chromaKeyTemplate);
+    result->SetPictureNumber(1);
+    orders->AddSubView(result);
+    auto* shown = new TOffscreenPicture;
+    shown->SetIdentifier(ResultPictureID(1));
+    shown->SetFrame(CLongRect_AC(0, 0, 300, 400), false);
+    result->AddSubView(shown);
+    auto* drop = new TDropView;
+    drop->SetIdentifier(ID("drop"));
+    drop->SetFrame(CLongRect_AC(0, 0, 1, 1), false);
+    orders->AddSubView(drop);
+    orders->Open();
+    result->Rebuild();
+    ASSERT_NE(shown->GetOffscreen(), nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(orders); }));
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "large-preview-0-result.png"));
+
+    const auto posed = [] { return dynamic_cast<TModalPreviewImageWindow*>(gApplication->GetModalWindow()); };
+    const auto frame = [&]() -> TDropPreviewImage* {
+        TModalPreviewImageWindow* preview = posed();
+        const std::vector<TPreviewImage*> frames =
+            preview != nullptr ? preview->Frames() : std::vector<TPreviewImage*>{};
+        return frames.empty() ? nullptr : dynamic_cast<TDropPreviewImage*>(frames.back());
+    };
+    // Held a second on a tools' button, then let go.
+    const auto hold = [&](const char(&id)[5]) {
+        std::vector<std::string> args = ClickView(*posed(), id);
+        args.erase(args.end() - 2, args.end()); // the click
+        for (const char* step : {"mousedown", "1", "sleep", "1.0", "mouseup", "1"})
+            args.emplace_back(step);
+        return args;
+    };
+    Point moved{0, 0};
+    displaytest::ModalScript script(
+        {{[&] { return posed() != nullptr && Shown(posed()) && frame() != nullptr && frame()->HasPicture(); },
+          [&] { return hold("righ"); },
+          [&] {
+              kDriver.ServeUntil([] { return false; }, 300ms);
+              EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "large-preview-1-posed.png"));
+          }},
+         {[&] { return frame() != nullptr && frame()->GetShift().h > 0 && !frame()->IsDragging(); },
+          [&] { return hold("zmin"); },
+          {}},
+         {[&] { return frame() != nullptr && frame()->GetZoomLevel() > 0 && !frame()->IsDragging(); },
+          [&] { return ClickView(*posed(), "ok  "); },
+          [&] {
+              moved = frame()->GetShift();
+              EXPECT_EQ(dynamic_cast<TStaticText*>(posed()->FindSubView(ID("hshi")))->GetText().ToString(),
+                        std::to_string(moved.h));
+              EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "large-preview-2-moved-and-zoomed.png"));
+          }}},
+        kOutput / "large-preview-timed-out.png", [&] {
+            if (TWindow* modal = gApplication->GetModalWindow())
+                modal->Dismiss(ID("cncl"));
+        });
+    GWorldPtr before = shown->GetOffscreen();
+    // The double click: the preview is posed while its second click is handled, and the script works it.
+    const pid_t doubleClick = displaytest::SpawnXdotool(
+        displaytest::MoveTo(fPresenter->ToQt(shown->LocalToGlobal(CLongPoint_AC(150, 200)).ToPoint()),
+                            {"click", "--repeat", "2", "--delay", "120", "1"}));
+    ASSERT_GT(doubleClick, 0);
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return script.finished() && gApplication->GetModalWindow() == nullptr; }));
+    EXPECT_TRUE(kDriver.FinishXdotool(doubleClick, {"click", "1"}));
+    EXPECT_FALSE(script.failed);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return result->WasEdited(); }));
+    EXPECT_GT(moved.h, 0);
+    tCKImageProperties stored{};
+    ASSERT_TRUE(loadCKPropertiesFromFile(picture, &stored));
+    EXPECT_EQ(stored.head.shift.h, moved.h);
+    EXPECT_GT(stored.head.zoom, 0);
+    EXPECT_NE(shown->GetOffscreen(), before) << "composed anew";
+    orders->ForceRedraw();
+    kDriver.ServeUntil([] { return false; }, 500ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "large-preview-3-result-rebuilt.png"));
+    orders->SetFreeOnClosing(true);
+    orders->Close();
 }
