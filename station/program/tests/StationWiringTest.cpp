@@ -820,16 +820,30 @@ TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
     window->Close();
 }
 
+// A station with one picture whose overlay settings name the category "Borders" of one graphic, "Gold.jpg".
+class StationWithTheBordersCategory : public StationWithPictures {
+protected:
+    bool StartWithTheBordersCategory() {
+        if (StartWithPictures(1) == nullptr)
+            return false;
+        WriteBytes(fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF) / "Borders" / "Gold.jpg",
+                   EncodeGrayJPEG(40, 24));
+        std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                    "\x07"
+                    "Borders",
+                    8);
+        return true;
+    }
+    void TearDown() override {
+        getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
+        StationWithPictures::TearDown();
+    }
+};
+
 // The one-up mode's change-graphic button opens the overlay list window on the overlay settings' category; the
 // graphic applied there is read through the wiring's reader and drawn over the picture.
-TEST_F(StationWithPictures, TheOneUpPicturesGraphicIsChangedInItsOverlayListWindow) {
-    ASSERT_NE(StartWithPictures(1), nullptr);
-    const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
-    WriteBytes(graphics / "Borders" / "Gold.jpg", EncodeGrayJPEG(40, 24));
-    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
-                "\x07"
-                "Borders",
-                8);
+TEST_F(StationWithTheBordersCategory, TheOneUpPicturesGraphicIsChangedInItsOverlayListWindow) {
+    ASSERT_TRUE(StartWithTheBordersCategory());
     TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeOneUpOverlay);
     ASSERT_NE(window, nullptr);
     auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
@@ -857,19 +871,12 @@ TEST_F(StationWithPictures, TheOneUpPicturesGraphicIsChangedInItsOverlayListWind
     EXPECT_EQ(drawn.right * 24, drawn.bottom * 40) << "the graphic's proportions";
     window->Close();
     EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr) << "it goes with its view";
-    getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
 }
 
 // The preview window makes the overlay folders' window through the wiring: the category thumbnails of the overlay
 // settings' category, each with its name; 1215 brings it up.
-TEST_F(StationWithPictures, ThePreviewWindowsOverlayFolderWindowShowsTheCategorysThumbnails) {
-    ASSERT_NE(StartWithPictures(1), nullptr);
-    const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
-    WriteBytes(graphics / "Borders" / "Gold.jpg", EncodeGrayJPEG(40, 24));
-    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
-                "\x07"
-                "Borders",
-                8);
+TEST_F(StationWithTheBordersCategory, ThePreviewWindowsOverlayFolderWindowShowsTheCategorysThumbnails) {
+    ASSERT_TRUE(StartWithTheBordersCategory());
     getMySelectOverlayfolderPrefs()->openOverlayWindow = 0;
     TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeSingleImage);
     ASSERT_NE(window, nullptr);
@@ -890,7 +897,6 @@ TEST_F(StationWithPictures, ThePreviewWindowsOverlayFolderWindowShowsTheCategory
     EXPECT_TRUE(folders->IsShown());
     window->Close();
     EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("slow")), nullptr) << "it goes with the preview window";
-    getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
 }
 
 // The print queue through the real wiring: the toolbar's queue button makes the queue's window and adds the
