@@ -138,9 +138,7 @@ void TCKFolderList::SetCategory(const CStr255_AC& category) {
         InsColLast(CountGraphics(), kColumnWidth);
     RemoveBalloons();
     for (SInt16 column = 1; column <= CountGraphics() && gApplication != nullptr; ++column) {
-        CStr255_AC name;
-        GetText(GridCell(column, 2), name);
-        auto* balloon = new THGridViewBalloonBehavior(this, GridCell(column, 1), name, kBalloonPlacement);
+        auto* balloon = new THGridViewBalloonBehavior(this, kBalloonPlacement, CLongPoint_AC(column, 1));
         gApplication->AddBehavior(balloon);
         fBalloons.push_back(balloon);
     }

@@ -10,6 +10,8 @@
 #include "platform/macapp/MacAppTypes.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TButton.h"
+#include "platform/macapp/TCloseWindowCommand.h"
+#include "platform/macapp/TCommand.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/TViewServer.h"
@@ -22,6 +24,7 @@
 #include "station/editor/OverlayFolders.h"
 #include "station/input/ThumbnailResources.h"
 #include "station/layout/TOverlayObject.h"
+#include "widgets/InfoBalloons.h"
 #include "widgets/TDataDragger.h"
 #include "widgets/TDragHandler.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -35,6 +38,11 @@ Str31 gLastCategory{0};
 MA_DEFINE_CLASS(TOverlayView)
 MA_DEFINE_CLASS(TOverlayListView)
 MA_DEFINE_CLASS(TFolderOverlayList)
+MA_DEFINE_CLASS(TOneUpOverlayList)
+MA_DEFINE_CLASS(TDropOverlayWindow)
+MA_DEFINE_CLASS(THorizontalOverlayList)
+MA_DEFINE_CLASS(TOverlayWindow)
+MA_DEFINE_CLASS(THorizontalOverlayWindow)
 MA_DEFINE_CLASS(TFolderOverlayWindow)
 MA_DEFINE_CLASS(TPickOverlayWindow)
 
@@ -56,6 +64,7 @@ constexpr SInt16 kNameFont = 3;
 constexpr SInt16 kNameSize = 9;
 constexpr size_t kLongestCategory = 31;
 constexpr SInt16 kThumbnailProgressView = 9003;
+constexpr SInt16 kBalloonPlacement = 9;
 
 // A 32-byte string: the text cut to 31 characters, upper-cased when asked.
 void Store(Str31 to, ConstStr255Param from, bool upper) {
@@ -334,6 +343,7 @@ void TOverlayListView::SetCurrentFile(ConstStr255Param fileName, ConstStr255Para
 // The category list
 
 TFolderOverlayList::~TFolderOverlayList() {
+    FreeBalloons(fBalloons);
     if (fOverlayView != nullptr && fOverlayView->GetBrowserWindow() == GetWindow())
         fOverlayView->ForgetBrowserWindow();
 }
@@ -360,6 +370,7 @@ void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
                 everyPreview = false;
         }
     }
+    FreeBalloons(fBalloons);
     Store(gLastCategory, category.Ptr(), false);
     if (GetNumberOfColumns() > 0)
         DelColFirst(GetNumberOfColumns());
@@ -369,6 +380,12 @@ void TFolderOverlayList::SetCategory(const CStr255_AC& category) {
     InsRowLast(1, kNameRowHeight);
     if (!fGraphics.empty())
         InsColLast(SInt16(fGraphics.size()), kColumnWidth);
+    for (SInt16 column = 1; column <= CountGraphics(); ++column) {
+        auto* balloon = new THGridViewBalloonBehavior(this, kBalloonPlacement, CLongPoint_AC(column, 1));
+        if (gApplication != nullptr)
+            gApplication->AddBehavior(balloon);
+        fBalloons.push_back(balloon);
+    }
     if (!everyPreview) {
         if (gProgressIndicator != nullptr)
             gProgressIndicator->Start(long(fGraphics.size()), kThumbnailProgressView,
@@ -447,7 +464,7 @@ void TFolderOverlayList::DrawCell(const GridCell& cell, const CLongRect_AC& rect
 void TFolderOverlayList::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC) {
     TWindow* window = GetWindow();
     const IDType where = window != nullptr ? window->GetIdentifier() : kNoIdentifier;
-    if (where != FOUR_CHAR_CODE("horo") && where != FOUR_CHAR_CODE("oulo"))
+    if (where != FOUR_CHAR_CODE("horo") && where != kOneUpOverlayWindowID)
         return;
     GridCell cell;
     if (!IdentifyPoint(theMouse, cell) || gApplication == nullptr)
@@ -511,10 +528,113 @@ void TFolderOverlayList::SetNewOverlaySettings(SInt16 column) {
     }
 }
 
-// The browser window
+// The one-up list
 
-void TFolderOverlayWindow::DoPostCreate(TDocument* itsDocument) {
-    TSettingsWindow::DoPostCreate(itsDocument);
+void TOneUpOverlayList::SetNewOverlaySettings(SInt16 column) {
+    auto* owner = dynamic_cast<TOneUpPreviewImage*>(fOwnerView);
+    if (column == kClearOverlayColumn) {
+        if (owner != nullptr)
+            owner->SetGraphicsOffscreen(CStr255_AC(), CStr255_AC());
+        SetCurrentFile(CStr255_AC().Ptr(), CStr255_AC().Ptr());
+        return;
+    }
+    if (!AnyCellSelected() || !HasGraphic(column))
+        return;
+    const FSSpec& file = GraphicAt(column);
+    if (owner != nullptr)
+        owner->SetGraphicsOffscreen(CStr255_AC(ConstStr255Param(gLastCategory)), CStr255_AC(file.name));
+    SetCurrentFile(file.name, gLastCategory);
+}
+
+// The overlay tool window
+
+void TDropOverlayWindow::DoPostCreate(TDocument* itsDocument) {
+    TTopBarWindow::DoPostCreate(itsDocument);
+    if (auto* popup = dynamic_cast<TPopup*>(FindSubView(FOUR_CHAR_CODE("fold"))))
+        popup->SetMaximum(createGraphicsFolderPopup(), false);
+}
+
+TOverlayListView* TDropOverlayWindow::List() {
+    return dynamic_cast<TOverlayListView*>(FindSubView(kListID));
+}
+
+void TDropOverlayWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
+    TTopBarWindow::DoEvent(eventNumber, source, event);
+    auto* view = dynamic_cast<TView*>(source);
+    if (view == nullptr)
+        return;
+    TOverlayListView* list = List();
+    const auto chosenText = [view] {
+        CStr255_AC text;
+        if (auto* popup = dynamic_cast<TPopup*>(view); popup != nullptr && popup->GetCurrentItem() >= 1)
+            popup->GetItemText(popup->GetCurrentItem(), text);
+        return text;
+    };
+    switch (view->GetIdentifier()) {
+    case kClearButton:
+        ClearGraphic();
+        break;
+    case FOUR_CHAR_CODE("done"):
+        if (gApplication != nullptr)
+            gApplication->PostCommand(new TCloseWindowCommand(cClose, this));
+        break;
+    case FOUR_CHAR_CODE("fold"): {
+        const CStr255_AC chosen = chosenText();
+        if (list != nullptr)
+            list->SetCategory(chosen);
+        if (chosen == CStr255_AC(kNoGraphicItem))
+            ClearGraphic();
+        break;
+    }
+    case FOUR_CHAR_CODE("cate"):
+        if (list != nullptr)
+            list->SetCategory(chosenText());
+        break;
+    case kApplyButton:
+        if (list != nullptr && list->GetNumberOfColumns() > 0) {
+            list->SetNewOverlaySettings(list->LastSelectedCell().h);
+            Enable(this, kApplyButton, false);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TDropOverlayWindow::ClearGraphic() {
+    TOverlayListView* list = List();
+    if (list == nullptr)
+        return;
+    list->SetNewOverlaySettings(kClearOverlayColumn);
+    list->DeselectAll(true);
+    list->ForceRedraw();
+}
+
+// The placeholder strip
+
+PicHandle THorizontalOverlayList::GetPictureHandle(const GridCell&) {
+    return nullptr;
+}
+
+void THorizontalOverlayList::GetText(const GridCell&, CStr255_AC& text) {
+    text = CStr255_AC();
+}
+
+void THorizontalOverlayList::SetCategory(const CStr255_AC&) {}
+
+void THorizontalOverlayList::DrawCell(const GridCell&, const CLongRect_AC&) {}
+
+void THorizontalOverlayList::SetNewOverlaySettings(SInt16) {}
+
+void THorizontalOverlayList::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) {
+    TGridView::DoMouseCommand(theMouse, event, hysteresis);
+    if (event != nullptr && event->GetClickCount() >= 2)
+        SetNewOverlaySettings(LastSelectedCell().h);
+}
+
+// The overlay windows
+
+void TOverlayWindow::DockToScreen(Dock where) {
     Rect screen{0, 0, 0, 0};
     if (GetMaxIntersectedDevice(screen) == nullptr)
         return;
@@ -523,9 +643,24 @@ void TFolderOverlayWindow::DoPostCreate(TDocument* itsDocument) {
     const long height = frame.GetHeight();
     frame.left = screen.left + 4;
     frame.right = screen.right - 3;
-    frame.bottom = screen.bottom - 4;
-    frame.top = frame.bottom - height;
+    if (where == Dock::kTop) {
+        frame.top = screen.top + 15;
+        frame.bottom = frame.top + height;
+    } else {
+        frame.bottom = screen.bottom - 4;
+        frame.top = frame.bottom - height;
+    }
     SetFrame(frame, false);
+}
+
+void THorizontalOverlayWindow::DoPostCreate(TDocument* itsDocument) {
+    TOverlayWindow::DoPostCreate(itsDocument);
+    DockToScreen(Dock::kTop);
+}
+
+void TFolderOverlayWindow::DoPostCreate(TDocument* itsDocument) {
+    TOverlayWindow::DoPostCreate(itsDocument);
+    DockToScreen(Dock::kBottom);
 }
 
 // The pick window
@@ -600,6 +735,11 @@ void RegisterOverlayBrowserClasses() {
     RegisterClass_TOverlayView();
     RegisterClass_TOverlayListView();
     RegisterClass_TFolderOverlayList();
+    RegisterClass_TOneUpOverlayList();
+    RegisterClass_TDropOverlayWindow();
+    RegisterClass_THorizontalOverlayList();
+    RegisterClass_TOverlayWindow();
+    RegisterClass_THorizontalOverlayWindow();
     RegisterClass_TFolderOverlayWindow();
     RegisterClass_TPickOverlayWindow();
 }

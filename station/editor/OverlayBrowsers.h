@@ -10,13 +10,15 @@
 #include "platform/macapp/TWindow.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/editor/SettingsWindows.h"
+#include "station/layout/TOverlayObject.h"
+#include "station/preview/TOneUpPreviewImage.h"
+#include "widgets/TAlignWindow.h"
 #include "widgets/TBaseImportList.h"
 
 #include <vector>
 
 class TDataPackage;
 class TDragHandler;
-class TOverlayObject;
 
 // The category last loaded into a folder overlay list: the lists give it to the graphic they apply. The
 // chroma-key template lists load their categories through the same list and share it.
@@ -134,13 +136,14 @@ public:
     static constexpr SInt16 kColumnWidth = 70;
 
     TFolderOverlayList() = default;
-    // A copy serves no view and holds no graphics of its own.
+    // A copy serves no view and holds no graphics or balloons of its own.
     TFolderOverlayList(const TFolderOverlayList& other) : TOverlayListView(other) {}
+    TFolderOverlayList& operator=(const TFolderOverlayList&) = delete;
     ~TFolderOverlayList() override;
     TFolderOverlayList* Clone() const override { return new TFolderOverlayList(*this); }
 
-    // The category's graphics, one column each; missing preview pictures are made first. The category becomes
-    // gLastCategory.
+    // The category's graphics, one column each with its name's hover balloon; missing preview pictures are made
+    // first. The category becomes gLastCategory.
     void SetCategory(const CStr255_AC& category) override;
     // The column's graphic becomes the served overlay's; -99 clears it.
     void SetNewOverlaySettings(SInt16 column) override;
@@ -149,12 +152,13 @@ public:
     // Enables or dims the window's 'appl' and 'clea'.
     void CheckIfChanged(SInt16 column);
     SInt16 CountGraphics() const { return SInt16(fGraphics.size()); }
+    const std::vector<TBehavior*>& GetBalloons() const { return fBalloons; }
     const FSSpec& GraphicAt(SInt16 column) const { return fGraphics[size_t(column) - 1]; }
 
     PicHandle GetPictureHandle(const GridCell& cell) override;
     void GetText(const GridCell& cell, CStr255_AC& text) override;
     void DrawCell(const GridCell& cell, const CLongRect_AC& rect) override;
-    // In the browser windows ('horo', 'oulo') only: a click on the selected column drags its graphic, elsewhere it
+    // In the browser windows ('horo', 'ouol') only: a click on the selected column drags its graphic, elsewhere it
     // selects the column; a double click applies it.
     void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
 
@@ -168,12 +172,100 @@ protected:
 private:
     TOverlayView* fOverlayView = nullptr; // not owned
     std::vector<FSSpec> fGraphics;
+    std::vector<TBehavior*> fBalloons; // owned, and the application's while they are there
 };
 MA_DECLARE_CLASS(TFolderOverlayList)
 
+// The list of the one-up view's overlay window (view 1128): the graphic chosen goes to the one-up preview image.
+class TOneUpOverlayList : public TFolderOverlayList, public TOneUpOverlayChooser {
+public:
+    TOneUpOverlayList() = default;
+    // A copy serves no view.
+    TOneUpOverlayList(const TOneUpOverlayList& other) : TFolderOverlayList(other), TOneUpOverlayChooser() {}
+    TOneUpOverlayList* Clone() const override { return new TOneUpOverlayList(*this); }
+
+    void SetOwnerView(TView* owner) override { fOwnerView = owner; }
+    TView* GetOwnerView() const { return fOwnerView; }
+    void ShowCategory(const CStr255_AC& category) override { SetCategory(category); }
+    // The column's graphic of the category loaded last becomes the one-up view's (only with a selected cell);
+    // -99 leaves it none.
+    void SetNewOverlaySettings(SInt16 column) override;
+
+private:
+    TView* fOwnerView = nullptr; // not owned
+};
+MA_DECLARE_CLASS(TOneUpOverlayList)
+
+// A floating overlay tool window over the preview window: its list 'smpc' with the category pop-up 'fold', Apply,
+// Clear and Done (view 1128 holds the one-up view's).
+class TDropOverlayWindow : public TTopBarWindow {
+public:
+    TDropOverlayWindow() = default;
+    TDropOverlayWindow(const TDropOverlayWindow&) = default;
+    TDropOverlayWindow* Clone() const override { return new TDropOverlayWindow(*this); }
+    // The tool window's place; the pop-up 'fold' lists the categories.
+    void DoPostCreate(TDocument* itsDocument) override;
+    // 'clea' clears the graphic, 'done' closes the window, 'fold' and 'cate' load the category chosen ("Don't Use
+    // Any Graphic" also clears it), 'appl' applies the last selected column.
+    void DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) override;
+    // The list's graphic cleared and every cell deselected.
+    void ClearGraphic();
+
+private:
+    TOverlayListView* List();
+};
+MA_DECLARE_CLASS(TDropOverlayWindow)
+
+// A placeholder strip: no pictures, texts, categories or graphics; clicks select as in any grid.
+class THorizontalOverlayList : public TOverlayListView {
+public:
+    THorizontalOverlayList() = default;
+    THorizontalOverlayList(const THorizontalOverlayList&) = default;
+    THorizontalOverlayList* Clone() const override { return new THorizontalOverlayList(*this); }
+
+    PicHandle GetPictureHandle(const GridCell& cell) override;
+    void GetText(const GridCell& cell, CStr255_AC& text) override;
+    void SetCategory(const CStr255_AC& category) override;
+    void DrawCell(const GridCell& cell, const CLongRect_AC& rect) override;
+    void SetNewOverlaySettings(SInt16 column) override;
+    // The grid's own selection; a double click applies the last selected column (which changes nothing).
+    void DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* event, CPoint_AC hysteresis) override;
+};
+MA_DECLARE_CLASS(THorizontalOverlayList)
+
+// The floating window of an overlay list, with an overlay settings record of its own (empty names and rectangle),
+// copied with the window; its events take the standard window handling.
+class TOverlayWindow : public TSettingsWindow {
+public:
+    TOverlayWindow() = default;
+    TOverlayWindow(const TOverlayWindow&) = default;
+    TOverlayWindow* Clone() const override { return new TOverlayWindow(*this); }
+    const tNewOverlaySettings& GetOverlaySettings() const { return fOverlaySettings; }
+
+protected:
+    // Across the screen that holds most of the window, 4 pixels in on the left and 3 on the right, its height kept:
+    // the top 15 pixels below that screen's top, or the bottom 4 pixels above its bottom.
+    enum class Dock { kTop, kBottom };
+    void DockToScreen(Dock where);
+
+private:
+    tNewOverlaySettings fOverlaySettings;
+};
+MA_DECLARE_CLASS(TOverlayWindow)
+
+// The placeholder strip's window, docked to the top of the screen that holds most of it.
+class THorizontalOverlayWindow : public TOverlayWindow {
+public:
+    THorizontalOverlayWindow() = default;
+    THorizontalOverlayWindow(const THorizontalOverlayWindow&) = default;
+    THorizontalOverlayWindow* Clone() const override { return new THorizontalOverlayWindow(*this); }
+    void DoPostCreate(TDocument* itsDocument) override;
+};
+MA_DECLARE_CLASS(THorizontalOverlayWindow)
+
 // Window 1127, the overlay browser an overlay view opens: docked to the bottom of the screen that holds most of
 // it, with the category pop-up and the list 'smpc'.
-class TFolderOverlayWindow : public TSettingsWindow {
+class TFolderOverlayWindow : public TOverlayWindow {
 public:
     TFolderOverlayWindow() = default;
     TFolderOverlayWindow(const TFolderOverlayWindow&) = default;

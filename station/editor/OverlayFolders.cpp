@@ -424,12 +424,7 @@ TSelectOverlayFolderView::~TSelectOverlayFolderView() {
 }
 
 void TSelectOverlayFolderView::RemoveBalloons() {
-    for (TBehavior* balloon : fBalloons) {
-        if (gApplication != nullptr)
-            gApplication->RemoveBehavior(balloon);
-        delete balloon;
-    }
-    fBalloons.clear();
+    FreeBalloons(fBalloons);
 }
 
 void TSelectOverlayFolderView::DoPostCreate(TDocument* itsDocument) {
@@ -469,6 +464,17 @@ void TSelectOverlayFolderView::CreatePreviewForFolder(const CStr255_AC& category
 }
 
 // The select-overlay-folder window
+
+TWindow* CreateSelectOverlayFolderWindow() {
+    if (gViewServer == nullptr)
+        return nullptr;
+    TWindow* window = gViewServer->NewTemplateWindow(kSelectOverlayFolderWindowView, nullptr);
+    if (window == nullptr)
+        return nullptr;
+    window->Open();
+    gViewServer->DoCreateViews(nullptr, window, kSelectOverlayFolderView, CLongPoint_AC(0, 0));
+    return window;
+}
 
 void TSelectOverlayFolderWindow::DoEvent(EventNumber eventNumber, TEventHandler* source, TEvent* event) {
     if (eventNumber == mPopupHit && SourceOf(source) == kCategoryPopup) {

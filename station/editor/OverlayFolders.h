@@ -24,6 +24,8 @@ inline constexpr const char* kCacheFileSuffix = " cache";
 
 enum : SInt16 {
     kCategoryMenuID = 2034,
+    kSelectOverlayFolderWindowView = 1123,
+    kSelectOverlayFolderView = 1352,
     kCategoryPromptWindowView = 1124,
     kCategoryPopupView = 1397,
     kCopyToPrintServerWindowView = 1395,
@@ -84,6 +86,9 @@ private:
     std::vector<TBehavior*> fBalloons;
 };
 MA_DECLARE_CLASS(TSelectOverlayFolderView)
+
+// Window 1123, opened, with the category thumbnails view 1352 placed in it at (0, 0); null when it cannot be made.
+TWindow* CreateSelectOverlayFolderWindow();
 
 // The floating window 1123 ('slow') that holds the category views.
 class TSelectOverlayFolderWindow : public TAlignWindow {

@@ -104,12 +104,7 @@ void InstallKeyingWindowCalls(KeyingWindowCalls calls) {
 TChromaKeyView::TChromaKeyView(const TChromaKeyView& other) : TView(other), fZoom(other.fZoom) {}
 
 TChromaKeyView::~TChromaKeyView() {
-    for (TBehavior* balloon : fBalloons) {
-        if (gApplication != nullptr)
-            gApplication->RemoveBehavior(balloon);
-        delete balloon;
-    }
-    fBalloons.clear();
+    FreeBalloons(fBalloons);
     if (TWindow* tuning = FindWindowWithIdentifier(kTuningWindowID))
         tuning->Close();
     // The pictures show the images without owning them; they must not draw them once they are gone.

@@ -7,13 +7,16 @@
 #include "foundation/PlacementGeometry.h"
 #include "foundation/Rotation.h"
 #include "platform/macapp/CClassRegistration_AC.h"
+#include "platform/macapp/CException_AC.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/macapp/TControl.h"
 #include "platform/macapp/TEditText.h"
 #include "platform/macapp/TToolboxEvent.h"
+#include "platform/macapp/TViewServer.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "prefs/InputPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PreferenceKeys.h"
 #include "prefs/PreviewWindowPrefs.h"
 #include "station/input/TImageFileList.h"
@@ -91,7 +94,7 @@ TOneUpPreviewImage::TOneUpPreviewImage(const TOneUpPreviewImage& other)
 
 TOneUpPreviewImage::~TOneUpPreviewImage() {
     SavePropertiesToFile(fImage);
-    for (IDType id : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ouol")})
+    for (IDType id : {FOUR_CHAR_CODE("shzo"), kOneUpOverlayWindowID})
         if (TWindow* window = FindWindowWithIdentifier(id)) {
             window->SetFreeOnClosing(true);
             window->Close();
@@ -209,6 +212,27 @@ void TOneUpPreviewImage::SetGraphicsOffscreen(const CStr255_AC& category, const 
 void TOneUpPreviewImage::GetCategoryAndFilename(CStr255_AC& category, CStr255_AC& name) const {
     category = fCategory;
     name = fName;
+}
+
+void TOneUpPreviewImage::ChangeGraphic() {
+    TWindow* window = FindWindowWithIdentifier(kOneUpOverlayWindowID);
+    if (window == nullptr) {
+        if (gViewServer == nullptr)
+            return;
+        try {
+            window = gViewServer->NewTemplateWindow(kOneUpOverlayWindowView, nullptr);
+        } catch (const CException_AC&) {
+            window = nullptr;
+        }
+        if (window == nullptr)
+            return;
+        if (auto* list = dynamic_cast<TOneUpOverlayChooser*>(window->FindSubView(FOUR_CHAR_CODE("smpc")))) {
+            list->SetOwnerView(this);
+            list->ShowCategory(CStr255_AC(ConstStr255Param(getMySelectOverlayfolderPrefs()->categoryName)));
+        }
+    }
+    window->Select();
+    window->Open();
 }
 
 void TOneUpPreviewImage::DoZoomImage(bool highResolution) {

@@ -4,9 +4,7 @@
 // a double click; the amounts follow the picture's resolution, so that a step moves the print the same whatever the
 // preview's size. Each picture keeps its shift, zoom and crop in its image-properties record: they are written when
 // another picture is shown, when the crop changes and when the view goes away, and read when it is shown again.
-//
-// FIXME: the overlay list window 'ouol' (ChangeGraphic) is not built: its list and view 1128 are the layout
-// editor's overlay browsers.
+// The operator changes the graphic in the overlay list window (view 1128), whose list the layout editor builds.
 #pragma once
 
 #include "platform/macapp/CStr255_AC.h"
@@ -15,6 +13,20 @@
 struct tImageProperties;
 
 #include <functional>
+
+// The overlay list window of the one-up view, made from view 1128.
+inline constexpr IDType kOneUpOverlayWindowID = FOUR_CHAR_CODE("ouol");
+inline constexpr SInt16 kOneUpOverlayWindowView = 1128;
+
+// The list 'smpc' of that window as the one-up view reaches it (the layout editor's one-up overlay list): it serves
+// the owner view, which takes the graphic chosen through SetGraphicsOffscreen.
+class TOneUpOverlayChooser {
+public:
+    virtual ~TOneUpOverlayChooser() = default;
+    virtual void SetOwnerView(TView* owner) = 0;
+    // The category's graphics shown.
+    virtual void ShowCategory(const CStr255_AC& category) = 0;
+};
 
 class TOneUpPreviewImage : public TPreviewImage {
 public:
@@ -72,6 +84,9 @@ public:
     // The overlay graphic: an empty category keeps the graphic there is.
     void SetGraphicsOffscreen(const CStr255_AC& category, const CStr255_AC& name);
     void GetCategoryAndFilename(CStr255_AC& category, CStr255_AC& name) const;
+    // The overlay list window (made when it is not there, serving this view and showing the overlay settings'
+    // category) brought to the front.
+    void ChangeGraphic();
     GWorldPtr GetGraphicsOffscreen() const { return fGraphic; }
     void DoZoomImage(bool highResolution) override;
 
@@ -88,8 +103,8 @@ private:
     GWorldPtr fUnadjusted = nullptr;
 };
 
-// The overlay graphic of a category's folder (the caller's), null when there is none; the overlay folders install
-// it. Until they do, no graphic is drawn.
+// The overlay graphic of a category's folder (the caller's), null when there is none; the station's wiring installs
+// the overlay folders' reader. Without one no graphic is drawn.
 using OneUpGraphicLoader = std::function<GWorldPtr(const CStr255_AC& category, const CStr255_AC& name)>;
 OneUpGraphicLoader SetOneUpGraphicLoader(OneUpGraphicLoader loader);
 // The overlay chosen last, which every new one-up view takes.

@@ -73,7 +73,8 @@ PreviewWindowCalls gCalls;
     HookMemberOf("attachPrintHandlers", &PreviewWindowCalls::attachPrintHandlers),
     HookMemberOf("openInImageEditor", &PreviewWindowCalls::openInImageEditor),
     HookMemberOf("bindEditingPalette", &PreviewWindowCalls::bindEditingPalette),
-    HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand));
+    HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand),
+    HookMemberOf("makeSelectOverlayFolderWindow", &PreviewWindowCalls::makeSelectOverlayFolderWindow));
 
 constexpr const char* kWindowTitle = "Image Preview Window";
 constexpr SInt16 kUseTemplateAsDefaultAlert = 1083;
@@ -870,7 +871,7 @@ void TPreviewImageWindow::Show(bool show, bool redraw) {
 }
 
 void TPreviewImageWindow::CloseToolWindows() {
-    for (IDType id : {FOUR_CHAR_CODE("shzo"), FOUR_CHAR_CODE("ouol"), FOUR_CHAR_CODE("horo")})
+    for (IDType id : {FOUR_CHAR_CODE("shzo"), kOneUpOverlayWindowID, FOUR_CHAR_CODE("horo")})
         if (TWindow* window = FindWindowWithIdentifier(id); window != nullptr && window->IsShown())
             if (TView* done = window->FindSubView(FOUR_CHAR_CODE("done")))
                 window->DoEvent(mControlHit, done, nullptr);

@@ -231,7 +231,7 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
             templates->Select();
             break;
         }
-        for (IDType id : {FOUR_CHAR_CODE("ouol"), FOUR_CHAR_CODE("horo"), FOUR_CHAR_CODE("shzo")})
+        for (IDType id : {kOneUpOverlayWindowID, FOUR_CHAR_CODE("horo"), FOUR_CHAR_CODE("shzo")})
             if (TWindow* tool = FindWindowWithIdentifier(id); tool != nullptr && tool->IsShown()) {
                 Beep();
                 ShowMessage("Please Click 'DONE' First.");
@@ -258,10 +258,11 @@ void TPreviewImageWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         }
         break;
     case FOUR_CHAR_CODE("addg"):
-        // FIXME: in the one-up mode the view changes its overlay graphic once the overlay list window 'ouol'
-        // exists.
-        if (fMode == kPreviewModeOneUpOverlay)
+        if (fMode == kPreviewModeOneUpOverlay) {
+            if (auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(CurrentImageView()))
+                oneUp->ChangeGraphic();
             break;
+        }
         if (TWindow* graphics = FindWindowWithIdentifier(FOUR_CHAR_CODE("horo")))
             graphics->Select();
         else if (TPreviewPageView* page = PreviewPage(); IsTemplateMode(fMode) && page != nullptr)

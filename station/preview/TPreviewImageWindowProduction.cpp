@@ -74,8 +74,6 @@ enum : SInt16 {
     kCameraStationInfoWindow = 2401,
     kDeliveredWindow = 2402,
     kProductionStationInfoWindow = 2403,
-    kSelectOverlayFolderWindow = 1123,
-    kSelectOverlayFolderView = 1352,
 };
 // The masks a keyed picture carries (Part of its chroma-key records).
 constexpr SInt16 kMaskResourceIDs[] = {5011, 5012};
@@ -606,10 +604,7 @@ void TPreviewImageWindow::LoadDefaultCKSettingsFromTemplate() {
 }
 
 TWindow* TPreviewImageWindow::CreateSelectOverlayFolderWindow() {
-    TWindow* window = gViewServer->NewTemplateWindow(kSelectOverlayFolderWindow, nullptr);
-    if (window == nullptr)
-        return nullptr;
-    window->Open();
-    gViewServer->DoCreateViews(nullptr, window, kSelectOverlayFolderView, CLongPoint_AC(0, 0));
-    return window;
+    // The window and its category view are the layout editor's.
+    return previewwindow::Calls().makeSelectOverlayFolderWindow ? previewwindow::Calls().makeSelectOverlayFolderWindow()
+                                                                : nullptr;
 }

@@ -9,8 +9,10 @@
 #include "station/app/UtilitiesWindow.h"
 #include "station/editor/ChromaKeyTemplates.h"
 #include "station/editor/EditorShell.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/editor/TDesignWindow.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TPostMenuCommand.h"
 
@@ -63,10 +65,16 @@ void InstallLayoutEditorHooks() {
     shell.testImagesFolder = [] { return gTestImagesFSSpec; };
     SetEditorShellCalls(std::move(shell));
 
-    // The preview window asks for the package to print in the package chooser, and for a chroma-key template in
-    // the template selection window.
+    // The preview window asks for the package to print in the package chooser and for a chroma-key template in
+    // the template selection window, and makes the overlay folders' window.
     PreviewWindowCalls preview = SetPreviewWindowCalls({});
     preview.choosePackage = [](SInt16& package) { return ChoosePackageFromList(package); };
     preview.chooseChromaKeyTemplate = PoseCKTemplateSelection;
+    // The select-overlay-folder window is the overlay folders' own.
+    preview.makeSelectOverlayFolderWindow = [] { return CreateSelectOverlayFolderWindow(); };
     SetPreviewWindowCalls(std::move(preview));
+
+    // The one-up view's overlay graphic comes from its category's folder, through the graphic's cache.
+    SetOneUpGraphicLoader(
+        [](const CStr255_AC& category, const CStr255_AC& name) { return getGraphicOnOffscreen(name, category, true); });
 }

@@ -2,6 +2,7 @@
 // while the control exists and is shown; a hidden control gets none; a control gone since leaves the behaviour
 // idle; the texts come from a string list entry or from the text given, and the behaviours idle every 30 ticks.
 #include "widgets/InfoBalloons.h"
+#include "widgets/TBaseImportList.h"
 
 #include "platform/carbon/Resources.h"
 #include "platform/macapp/TApplication.h"
@@ -81,25 +82,40 @@ TEST_F(InfoBalloons, EachKindTakesItsTextFromWhereItsWindowSays) {
     EXPECT_EQ(control->GetHelpText(), CStr255_AC(entry));
 }
 
-// A grid cell's balloon is that cell's from the start and again after a change, leaves the grid's own help text
-// alone, and goes with its behaviour.
-TEST_F(InfoBalloons, AGridCellsBalloonIsThatCellsAndGoesWithItsBehaviour) {
-    auto grid = std::make_unique<TGridView>();
+// A strip whose row 2 names each column's picture.
+class NamedStrip : public TBaseImportList {
+public:
+    std::vector<std::string> names;
+    void GetText(const GridCell& cell, CStr255_AC& text) override {
+        text = cell.v == 2 && cell.h >= 1 && size_t(cell.h) <= names.size()
+                   ? CStr255_AC(names[size_t(cell.h - 1)].c_str())
+                   : CStr255_AC();
+    }
+};
+
+// A column's balloon is its picture cell's, with the name of the column's second row; it follows a changed name,
+// leaves the strip's own help text alone, and goes with its behaviour.
+TEST_F(InfoBalloons, AColumnsBalloonIsItsPictureCellsWithTheColumnsName) {
+    auto grid = std::make_unique<NamedStrip>();
+    grid->names = {"Dune", "Beach"};
     grid->InsRowLast(2, 20);
     grid->InsColLast(2, 20);
     grid->SetHelpText(CStr255_AC("The strip"));
-    auto balloon = std::make_unique<THGridViewBalloonBehavior>(grid.get(), GridCell(2, 1), CStr255_AC("Beach"), 9);
-    EXPECT_EQ(grid->GetCellHelpText(GridCell(2, 1)).ToString(), "Beach");
-    EXPECT_EQ(grid->GetCellHelpText(GridCell(1, 1)).ToString(), "");
-    grid->SetCellHelpText(GridCell(2, 1), CStr255_AC("Changed"));
+    auto balloon = std::make_unique<THGridViewBalloonBehavior>(grid.get(), 9, CLongPoint_AC(2, 1));
+    EXPECT_EQ(balloon->GetInfoString().ToString(), "Beach");
     balloon->DoIdle(idleContinue);
     EXPECT_EQ(grid->GetCellHelpText(GridCell(2, 1)).ToString(), "Beach");
+    EXPECT_EQ(grid->GetCellHelpText(GridCell(1, 1)).ToString(), "");
+    grid->names[1] = "Changed";
+    balloon->DoIdle(idleContinue);
+    EXPECT_EQ(grid->GetCellHelpText(GridCell(2, 1)).ToString(), "Changed");
     EXPECT_EQ(grid->GetHelpText().ToString(), "The strip");
     balloon.reset();
     EXPECT_EQ(grid->GetCellHelpText(GridCell(2, 1)).ToString(), "");
-    // One whose grid went first leaves nothing to clear.
-    auto orphan = std::make_unique<THGridViewBalloonBehavior>(grid.get(), GridCell(1, 1), CStr255_AC("Dune"), 9);
+    // One whose strip went first leaves nothing to clear.
+    auto orphan = std::make_unique<THGridViewBalloonBehavior>(grid.get(), 9, CLongPoint_AC(1, 1));
     grid.reset();
+    EXPECT_EQ(orphan->GetGridView(), nullptr);
     orphan->DoIdle(idleContinue);
     orphan.reset();
 }

@@ -1,7 +1,9 @@
 // The overlay browsers and the overlay view: a category gives one column per graphic and becomes the last
 // category; a file overlay on the drop page becomes an overlay view drawn into the page; a browser column applied
 // by drop replaces its graphic (never without a selected column), -99 clears it; an option-click opens the browser
-// of an overlay of its own category only; the pick window answers the chosen overlay.
+// of an overlay of its own category only; the pick window answers the chosen overlay; the one-up view's overlay
+// window lists the settings' category and gives the view the graphic chosen; the placeholder strip shows and applies
+// nothing; the overlay windows dock to the top or the bottom of their screen.
 #include "station/editor/OverlayBrowsers.h"
 
 #include "cmake/TestPaths.h"
@@ -9,12 +11,15 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TBehavior.h"
+#include "platform/macapp/TButton.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/TToolboxEvent.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
 #include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/SamplePictures.h"
 #include "platform/testing/TempFolder.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "station/composition/TDropPackages.h"
 #include "station/composition/TDropView.h"
 #include "station/editor/EditorClasses.h"
@@ -24,6 +29,7 @@
 #include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "widgets/FieldFormatting.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WidgetClasses.h"
@@ -139,6 +145,7 @@ TEST_F(OverlayBrowsers, ACategoryGivesOneColumnPerGraphicWithItsNameAndBecomesTh
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "B.jpg", "C.jpg"})) << "the files' own names";
+    EXPECT_EQ(list.GetBalloons().size(), 3u) << "one hover balloon a column";
     // Every graphic got its preview picture while the category was loaded.
     PicHandle preview = list.GetPictureHandle(GridCell(1, 1));
     EXPECT_NE(preview, nullptr);
@@ -150,7 +157,43 @@ TEST_F(OverlayBrowsers, ACategoryGivesOneColumnPerGraphicWithItsNameAndBecomesTh
         list.SetCategory(CStr255_AC(category));
         EXPECT_EQ(list.GetNumberOfColumns(), 0) << category;
         EXPECT_EQ(Plain(gLastCategory), category);
+        EXPECT_TRUE(list.GetBalloons().empty()) << category;
     }
+}
+
+// Resting over a column's picture shows its graphic's name; elsewhere none shows.
+TEST_F(OverlayBrowsers, AColumnsHoverBalloonIsItsGraphicsName) {
+    auto* window = new TWindow;
+    window->Resize(CLongPoint_AC(300, 120), false);
+    auto* list = new TFolderOverlayList;
+    list->SetFrame(CLongRect_AC(10, 10, 290, 92), false);
+    window->AddSubView(list);
+    window->Open();
+    list->SetCategory(CStr255_AC("Borders"));
+    ASSERT_EQ(list->GetBalloons().size(), 3u);
+    for (TBehavior* balloon : list->GetBalloons())
+        balloon->DoIdle(idleContinue);
+    for (SInt16 column = 1; column <= 3; ++column) {
+        CLongRect_AC cell;
+        list->GetCellRect(GridCell(column, 1), cell);
+        CStr255_AC text;
+        CLongRect_AC area;
+        ASSERT_TRUE(
+            window->GetHelpBalloonAt(list->LocalToWindow(CLongPoint_AC(cell.left + 5, cell.top + 5)), text, area));
+        EXPECT_EQ(text.ToString(), Plain(list->GraphicAt(column).name));
+        EXPECT_EQ(area, CLongRect_AC(list->LocalToWindow(cell.GetTopLeft()), list->LocalToWindow(cell.GetBotRight())));
+    }
+    CLongRect_AC nameRow;
+    list->GetCellRect(GridCell(1, 2), nameRow);
+    CStr255_AC text;
+    CLongRect_AC area;
+    EXPECT_FALSE(
+        window->GetHelpBalloonAt(list->LocalToWindow(CLongPoint_AC(nameRow.left + 5, nameRow.top + 5)), text, area))
+        << "the names' row has none";
+    // Another category takes the old balloons and their areas away.
+    list->SetCategory(CStr255_AC("Empty"));
+    EXPECT_FALSE(window->GetHelpBalloonAt(list->LocalToWindow(CLongPoint_AC(15, 15)), text, area));
+    window->Close();
 }
 
 TEST_F(OverlayBrowsers, TheDropPageShowsItsFileOverlayAndADroppedColumnReplacesIt) {
@@ -296,6 +339,163 @@ TEST_F(OverlayBrowsers, ThePickWindowAnswersTheChosenOverlayOrNoneWhenCancelled)
             std::chrono::steady_clock::now() + std::chrono::seconds(30)));
         EXPECT_EQ(PickOverlayOf({first, second.get()}), row.answer);
         EXPECT_EQ(names, (std::vector<std::string>{"A.jpg", "C.jpg"}));
+    }
+}
+
+TEST_F(OverlayBrowsers, TheOneUpViewsOverlayWindowListsTheSettingsCategoryAndGivesTheViewTheGraphicChosen) {
+    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                "\x07"
+                "Borders",
+                8);
+    std::vector<std::string> loaded;
+    const OneUpGraphicLoader saved = SetOneUpGraphicLoader([&](const CStr255_AC& category, const CStr255_AC& name) {
+        loaded.push_back(category.ToString() + "/" + name.ToString());
+        return GWorldPtr(nullptr);
+    });
+    gMyCategory = CStr255_AC();
+    gMyName = CStr255_AC();
+    auto view = std::make_unique<TOneUpPreviewImage>();
+    const auto shown = [&] {
+        CStr255_AC category, name;
+        view->GetCategoryAndFilename(category, name);
+        return category.ToString() + "/" + name.ToString();
+    };
+
+    view->ChangeGraphic();
+    TWindow* window = FindWindowWithIdentifier(kOneUpOverlayWindowID);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    auto* list = dynamic_cast<TOneUpOverlayList*>(window->FindSubView(FOUR_CHAR_CODE("smpc")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetOwnerView(), view.get());
+    EXPECT_EQ(list->GetNumberOfColumns(), 3) << "the category of the overlay settings";
+    auto* categories = dynamic_cast<TPopup*>(window->FindSubView(FOUR_CHAR_CODE("fold")));
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->CountItems(), 3) << "no graphic, Borders, Empty";
+    // Asked again, the window open is brought forward: there is one.
+    view->ChangeGraphic();
+    EXPECT_EQ(std::count_if(fApp->GetWindows().begin(), fApp->GetWindows().end(),
+                            [](TWindow* w) { return w->GetIdentifier() == kOneUpOverlayWindowID; }),
+              1);
+
+    SInt16 columnOfC = 0;
+    for (SInt16 column = 1; column <= list->CountGraphics(); ++column)
+        if (Plain(list->GraphicAt(column).name) == "C.jpg")
+            columnOfC = column;
+    ASSERT_GT(columnOfC, 0);
+    // Without a selected cell nothing is given.
+    list->SetNewOverlaySettings(columnOfC);
+    EXPECT_EQ(shown(), "/");
+    EXPECT_TRUE(loaded.empty());
+
+    // Apply gives the view the selected column's graphic of the category loaded last.
+    list->SelectCell(GridCell(columnOfC, 1), false, false, true);
+    window->DoEvent(mButtonHit, window->FindSubView(FOUR_CHAR_CODE("appl")), nullptr);
+    EXPECT_EQ(shown(), "Borders/C.jpg");
+    EXPECT_EQ(loaded, std::vector<std::string>{"Borders/C.jpg"});
+    EXPECT_EQ(gMyName.ToString(), "C.jpg") << "the next one-up view takes it too";
+    EXPECT_EQ(list->GetCurrentFile().ToString(), "C.JPG");
+    EXPECT_TRUE(window->FindSubView(FOUR_CHAR_CODE("appl"))->IsDimmed());
+
+    // "Don't Use Any Graphic" empties the list and leaves the view no graphic's name.
+    categories->SetCurrentItem(1, false);
+    window->DoEvent(mPopupHit, categories, nullptr);
+    EXPECT_EQ(list->GetNumberOfColumns(), 0);
+    EXPECT_EQ(shown(), "/");
+    EXPECT_TRUE(list->GetCurrentFile().IsEmpty());
+    // Another category is loaded from the pop-up.
+    categories->SetCurrentItem(2, false);
+    window->DoEvent(mPopupHit, categories, nullptr);
+    EXPECT_EQ(list->GetNumberOfColumns(), 3);
+
+    // Done closes the window once the posted close has run.
+    window->DoEvent(mControlHit, window->FindSubView(FOUR_CHAR_CODE("done")), nullptr);
+    Serve();
+    EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr);
+    // A view that goes closes its window.
+    view->ChangeGraphic();
+    ASSERT_NE(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr);
+    view.reset();
+    EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr);
+    SetOneUpGraphicLoader(saved);
+    getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
+}
+
+// On a drop page the tool window's Clear, and its pop-up's "Don't Use Any Graphic", take the overlay's graphic away
+// and leave no column selected; "Don't Use Any Graphic" also empties the list.
+TEST_F(OverlayBrowsers, TheOverlayToolWindowClearsTheDropPagesOverlay) {
+    struct Row {
+        const char* what;
+        IDType control;
+        SInt16 columnsAfter;
+    } rows[] = {{"Clear", FOUR_CHAR_CODE("clea"), 3}, {"Don't Use Any Graphic", FOUR_CHAR_CODE("fold"), 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TOverlayView* view = PageWithOverlay("A.jpg");
+        ASSERT_NE(view, nullptr);
+        auto* window = new TDropOverlayWindow;
+        auto* popup = new TPopup;
+        popup->SetIdentifier(FOUR_CHAR_CODE("fold"));
+        popup->SetMenuID(kCategoryMenuID);
+        auto* clear = new TButton;
+        clear->SetIdentifier(FOUR_CHAR_CODE("clea"));
+        auto* list = new TFolderOverlayList;
+        list->SetIdentifier(FOUR_CHAR_CODE("smpc"));
+        for (TView* control : std::initializer_list<TView*>{popup, clear, list})
+            window->AddSubView(control);
+        window->DoPostCreate(nullptr);
+        ASSERT_EQ(popup->CountItems(), 3) << "no graphic, Borders, Empty";
+        list->SetOverlayView(view);
+        list->SetCategory(CStr255_AC("Borders"));
+        list->SelectCell(GridCell(2, 1), false, false, true);
+        popup->SetCurrentItem(1, false);
+        window->DoEvent(row.control == FOUR_CHAR_CODE("fold") ? mPopupHit : mButtonHit,
+                        window->FindSubView(row.control), nullptr);
+        EXPECT_EQ(FileOf(view)->fOverlayFile.vRefNum, -99);
+        EXPECT_EQ(view->GetOffscreen(), nullptr);
+        EXPECT_FALSE(list->AnyCellSelected());
+        EXPECT_EQ(list->GetNumberOfColumns(), row.columnsAfter);
+        list->SetOverlayView(nullptr);
+        window->Close();
+    }
+}
+
+TEST_F(OverlayBrowsers, ThePlaceholderStripShowsNothingAndAppliesNothing) {
+    THorizontalOverlayList strip;
+    strip.SetCategory(CStr255_AC("Borders"));
+    EXPECT_EQ(strip.GetNumberOfColumns(), 0);
+    EXPECT_EQ(Plain(gLastCategory), "") << "it loads no category";
+    strip.InsRowLast(1, 70);
+    strip.InsColLast(2, 70);
+    CStr255_AC text("x");
+    strip.GetText(GridCell(1, 1), text);
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_EQ(strip.GetPictureHandle(GridCell(1, 1)), nullptr);
+    strip.SelectCell(GridCell(2, 1), false, false, true);
+    strip.SetNewOverlaySettings(2);
+    EXPECT_TRUE(strip.GetCurrentFile().IsEmpty());
+}
+
+TEST_F(OverlayBrowsers, TheOverlayWindowsDockToTheTopOrTheBottomOfTheirScreen) {
+    struct Row {
+        const char* what;
+        TOverlayWindow* window;
+        bool top;
+    } rows[] = {{"the placeholder strip's window", new THorizontalOverlayWindow, true},
+                {"the browser", new TFolderOverlayWindow, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.window->SetFrame(CLongRect_AC(200, 300, 500, 420), false);
+        row.window->DoPostCreate(nullptr);
+        EXPECT_EQ(row.window->GetOverlaySettings().name1[0], 0);
+        EXPECT_TRUE(EmptyRect(&row.window->GetOverlaySettings().rect));
+        Rect screen{};
+        ASSERT_NE(row.window->GetMaxIntersectedDevice(screen), nullptr);
+        CLongRect_AC frame;
+        row.window->GetFrame(frame);
+        const long top = row.top ? screen.top + 15 : screen.bottom - 4 - 120;
+        EXPECT_EQ(frame, CLongRect_AC(screen.left + 4, top, screen.right - 3, top + 120));
+        row.window->Close();
     }
 }
 

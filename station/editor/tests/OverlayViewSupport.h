@@ -10,13 +10,18 @@
 
 namespace overlayviewtest {
 
-inline void InstallReadersAndOverlayViews() {
+// The graphics read without colour management.
+inline void InstallGraphicReaders() {
     ImageFileReaders readers;
     readers.jpegQuality = [] { return SInt16(90); };
     readers.applyEmbeddedProfile = [] { return SInt16(0); };
     readers.thumbnailSize = [] { return Point{120, 160}; };
     readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
     InstallImageFileReaders(readers);
+}
+
+inline void InstallReadersAndOverlayViews() {
+    InstallGraphicReaders();
     OverlayViewCalls calls;
     calls.create = [](TView* page, const Rect& frame, bool maskCopy, TOverlayObject* object) {
         return NewOverlayViewOnPage(page, frame, maskCopy, object);

@@ -10,6 +10,7 @@
 #include "platform/testing/ScriptedColorPicker.h"
 #include "station/editor/SettingsWindows.h"
 #include "station/editor/tests/LayoutEditorFixture.h"
+#include "station/editor/tests/OverlayViewSupport.h"
 #include "station/editor/tests/SettingsWindowActions.h"
 #include "station/layout/TAttributeObject.h"
 #include "station/layout/TBackColorObject.h"
@@ -33,14 +34,7 @@ protected:
     }
     static TLayoutObject* Find(TLayoutView& view, OSType type) { return FindObject(view, type); }
     // Pictures read without colour management.
-    static void InstallPictureReaders() {
-        ImageFileReaders readers;
-        readers.jpegQuality = [] { return SInt16(90); };
-        readers.applyEmbeddedProfile = [] { return SInt16(0); };
-        readers.thumbnailSize = [] { return Point{120, 160}; };
-        readers.applyProfile = [](GWorldPtr, const std::vector<UInt8>&) {};
-        InstallImageFileReaders(readers);
-    }
+    static void InstallPictureReaders() { overlayviewtest::InstallGraphicReaders(); }
 
     ScopedScriptedColorPicker fPicker;
 };

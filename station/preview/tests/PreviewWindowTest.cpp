@@ -598,8 +598,23 @@ TEST_F(PreviewWindowTest, ClosingTheWindowClosesItsPalettesAndReadsTheSettingsAg
 namespace {
 
 // The window's opening: the overlay-folder window is made and stays up only when the settings open it at start,
+// The overlay folders' window, which the layout editor makes in the station, stands in as a plain window 'slow'.
+void installOverlayFolderWindowStandIn() {
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.makeSelectOverlayFolderWindow = [] {
+        auto* window = new TWindow;
+        window->SetIdentifier(ID("slow"));
+        window->SetFreeOnClosing(true);
+        window->DoPostCreate(nullptr);
+        window->Open();
+        return window;
+    };
+    SetPreviewWindowCalls(calls);
+}
+
 // and a production station posts the fetch of its first customer.
 TEST_F(PreviewWindowTest, TheOpeningMakesTheOverlayWindowAndAProductionStationFetchesItsFirstCustomer) {
+    installOverlayFolderWindowStandIn();
     struct Case {
         SInt16 openOverlays; // 'opst'
         SInt16 productionStation;
@@ -3042,6 +3057,7 @@ TEST_F(PreviewEventsTest, TheTemplateModesKeyingAndChooserCommands) {
 
 // 1215 makes the overlay folder window once; asked again, it brings that window to the front.
 TEST_F(PreviewEventsTest, TheOverlayFolderWindowIsMadeOnce) {
+    installOverlayFolderWindowStandIn();
     TPreviewImageWindow* window = open(kPreviewModeSingleImage);
     ASSERT_NE(window, nullptr);
     window->DoMenuCommand(1215);

@@ -580,13 +580,25 @@ TEST_F(ProductionStationTest, ANewTemplateMakesThePageAndLoadsItsKeyingSettings)
     EXPECT_EQ(keyingLoadedFrom().size(), 3u);
 }
 
-TEST_F(ProductionStationTest, TheOverlayFolderWindowHoldsItsView) {
+// The overlay folders' window is the one the station's layout editor makes (its window and view are the editor's);
+// without that maker there is none.
+TEST_F(ProductionStationTest, TheOverlayFolderWindowIsTheOneTheEditorMakes) {
     TPreviewImageWindow* window = openWindow();
     ASSERT_NE(window, nullptr);
-    TWindow* folders = window->CreateSelectOverlayFolderWindow();
-    ASSERT_NE(folders, nullptr);
-    EXPECT_NE(folders->FindSubView(ID("ovfv")), nullptr);
-    folders->Close();
+    const PreviewWindowCalls before = SetPreviewWindowCalls({});
+    EXPECT_EQ(window->CreateSelectOverlayFolderWindow(), nullptr);
+    PreviewWindowCalls calls = before;
+    TWindow* made = nullptr;
+    calls.makeSelectOverlayFolderWindow = [&made] {
+        made = new TWindow;
+        made->SetFreeOnClosing(true);
+        return made;
+    };
+    SetPreviewWindowCalls(calls);
+    EXPECT_EQ(window->CreateSelectOverlayFolderWindow(), made);
+    ASSERT_NE(made, nullptr);
+    made->Close();
+    SetPreviewWindowCalls(before);
 }
 
 } // namespace

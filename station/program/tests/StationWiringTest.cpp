@@ -15,6 +15,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/FactoryDefaults.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/SettingsExport.h"
 #include "station/app/AccessIOHandler.h"
@@ -31,6 +32,7 @@
 #include "station/composition/TDropView.h"
 #include "station/editor/ChromaKeyTemplates.h"
 #include "station/editor/OverlayBrowsers.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
 #include "station/input/TImageFileObject.h"
@@ -880,6 +882,85 @@ TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
     ASSERT_NE(modes, nullptr);
     EXPECT_TRUE(modes->IsShown()) << "the mode pop-up shows again";
     window->Close();
+}
+
+// A station with one picture whose overlay settings name the category "Borders" of one graphic, "Gold.jpg".
+class StationWithTheBordersCategory : public StationWithPictures {
+protected:
+    bool StartWithTheBordersCategory() {
+        if (StartWithPictures(1) == nullptr)
+            return false;
+        WriteBytes(fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF) / "Borders" / "Gold.jpg",
+                   EncodeGrayJPEG(40, 24));
+        std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                    "\x07"
+                    "Borders",
+                    8);
+        return true;
+    }
+    void TearDown() override {
+        getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
+        StationWithPictures::TearDown();
+    }
+};
+
+// The one-up mode's change-graphic button opens the overlay list window on the overlay settings' category; the
+// graphic applied there is read through the wiring's reader and drawn over the picture.
+TEST_F(StationWithTheBordersCategory, TheOneUpPicturesGraphicIsChangedInItsOverlayListWindow) {
+    ASSERT_TRUE(StartWithTheBordersCategory());
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeOneUpOverlay);
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<TOneUpPreviewImage*>(window->FindSubView(FOUR_CHAR_CODE("cpic")));
+    ASSERT_NE(view, nullptr);
+
+    TControl button;
+    button.SetIdentifier(FOUR_CHAR_CODE("addg"));
+    window->DoEvent(mButtonHit, &button, nullptr);
+    TWindow* overlays = FindWindowWithIdentifier(kOneUpOverlayWindowID);
+    ASSERT_NE(overlays, nullptr) << "made from its description";
+    EXPECT_TRUE(overlays->IsShown());
+    auto* list = dynamic_cast<TOneUpOverlayList*>(overlays->FindSubView(FOUR_CHAR_CODE("smpc")));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetOwnerView(), view);
+    ASSERT_EQ(list->GetNumberOfColumns(), 1);
+
+    list->SelectCell(GridCell(1, 1), false, false, true);
+    list->SetNewOverlaySettings(1);
+    CStr255_AC category, name;
+    view->GetCategoryAndFilename(category, name);
+    EXPECT_EQ(category.ToString(), "Borders");
+    EXPECT_EQ(name.ToString(), "Gold.jpg");
+    ASSERT_NE(view->GetGraphicsOffscreen(), nullptr) << "read through the overlay folders";
+    const Rect drawn = myGetPortRect(view->GetGraphicsOffscreen());
+    EXPECT_EQ(drawn.right * 24, drawn.bottom * 40) << "the graphic's proportions";
+    window->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(kOneUpOverlayWindowID), nullptr) << "it goes with its view";
+}
+
+// The preview window makes the overlay folders' window through the wiring: the category thumbnails of the overlay
+// settings' category, each with its name; 1215 brings it up.
+TEST_F(StationWithTheBordersCategory, ThePreviewWindowsOverlayFolderWindowShowsTheCategorysThumbnails) {
+    ASSERT_TRUE(StartWithTheBordersCategory());
+    getMySelectOverlayfolderPrefs()->openOverlayWindow = 0;
+    TPreviewImageWindow* window = OpenPreviewWindowIn(kPreviewModeSingleImage);
+    ASSERT_NE(window, nullptr);
+    auto* folders = dynamic_cast<TSelectOverlayFolderWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("slow")));
+    ASSERT_NE(folders, nullptr) << "made from its description";
+    EXPECT_FALSE(folders->IsShown());
+    ASSERT_NE(dynamic_cast<TSelectOverlayFolderView*>(folders->FindSubView(FOUR_CHAR_CODE("ovfv"))), nullptr);
+    auto* first = dynamic_cast<TOffscreenPicture*>(folders->FindSubView(FOUR_CHAR_CODE("pi01")));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->GetOffscreen(), nullptr) << "the graphic's thumbnail";
+    auto* name = dynamic_cast<TStaticText*>(folders->FindSubView(FOUR_CHAR_CODE("st01")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText().ToString(), "GOLD.JPG");
+    auto* second = dynamic_cast<TOffscreenPicture*>(folders->FindSubView(FOUR_CHAR_CODE("pi02")));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetOffscreen(), nullptr) << "one graphic, one thumbnail";
+    window->DoMenuCommand(1215);
+    EXPECT_TRUE(folders->IsShown());
+    window->Close();
+    EXPECT_EQ(FindWindowWithIdentifier(FOUR_CHAR_CODE("slow")), nullptr) << "it goes with the preview window";
 }
 
 // The print queue through the real wiring: the toolbar's queue button makes the queue's window and adds the

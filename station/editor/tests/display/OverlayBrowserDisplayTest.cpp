@@ -1,6 +1,7 @@
 // The overlay browser on a real X display (Xvfb) through the display presenter, worked with real input from
 // xdotool: a drop page shows its file overlay; an option-click on it opens the category's browser docked at the
-// bottom of the screen, with one thumbnail column per graphic; a click selects a column and a drag of that column
+// bottom of the screen, with one thumbnail column per graphic whose name shows as the mouse rests over its picture;
+// a click selects a column and a drag of that column
 // onto the overlay puts its graphic on the page; a double click on another column applies that one. Screenshots
 // of each state go to the test's output folder. Skips where Xvfb or xdotool is missing.
 #include "foundation/HighQualityResize.h"
@@ -25,6 +26,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,12 @@ TEST_F(OverlayBrowserDisplayTest, ABrowsedGraphicIsDraggedOntoTheDropPagesOverla
         list->GetCellRect(GridCell(column, 1), cell);
         return OnScreen(list, CLongPoint_AC((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2));
     };
+
+    // Resting over the blue column's picture shows its name.
+    ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(cellCentre(blue), {})));
+    EXPECT_TRUE(kDriver.ServeUntil([] { return QToolTip::isVisible() && QToolTip::text() == "Blue.jpg"; }, 10s))
+        << QToolTip::text().toStdString();
+    Photograph("overlay-2a-balloon.png");
 
     // A click selects the blue column; a drag of it onto the overlay puts it on the page.
     ASSERT_TRUE(kDriver.RunXdotool(displaytest::ClickAt(cellCentre(blue))));

@@ -4,9 +4,12 @@
 // keys, sent to the back, three changes undone and one redone, the template saved, and the file read back into a
 // new editor to compare. Each object's settings window opened by a double-click on it, a setting changed and
 // applied, or changed and left by a click beside the object (which leaves the object as it was); a row of the
-// object list dragged onto another to exchange two objects. Screenshots of each
+// object list dragged onto another to exchange two objects; a file overlay dragged on takes the graphic chosen for it
+// from a category of the graphics folder, and goes again when none is chosen. Screenshots of each
 // step go to the test's output folder for a person to look at. Skips where Xvfb or xdotool is missing.
 #include "cmake/TestPaths.h"
+#include "foundation/ImageImportExport.h"
+#include "foundation/ShellDialogs.h"
 #include "foundation/StationFolders.h"
 #include "platform/carbon/Dialogs.h"
 #include "platform/files/Files.h"
@@ -24,6 +27,7 @@
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/editor/WalkingAnts.h"
+#include "station/editor/tests/OverlayViewSupport.h"
 #include "station/layout/LayoutClasses.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -40,8 +44,10 @@
 #include "widgets/WidgetClasses.h"
 #include "widgets/WindowLookup.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -588,6 +594,88 @@ TEST_F(TemplateFromAnEmptyPage, EachTextKindIsStyledInItsOwnSettingsWindow) {
     view->SetChanged(false);
     window->Close();
     DropOwnDefaults();
+}
+
+TEST_F(TemplateFromAnEmptyPage, AFileOverlayDroppedOnThePageShowsTheGraphicChosenAndGoesWhenNoneIs) {
+    // A category "Borders" of the graphics folder with one blue graphic of 200 x 100 pixels.
+    const fs::path graphics = fTemp.path() / files::MacNameToDiskName("NELV GRAPHICS FOLDER \xC4");
+    fs::create_directories(graphics / "Borders");
+    {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.fillRect(8, 8, 184, 84, QColor(30, 70, 220));
+        painter.end();
+        ASSERT_TRUE(image.save(QString::fromStdString((graphics / "Borders" / "Blue.jpg").string()), "JPG"));
+    }
+    SetOverlayGraphicsFolder(FolderRef(graphics));
+    overlayviewtest::InstallGraphicReaders();
+    // The file chooser (the shell's, with its own display test) answers the blue graphic, then is cancelled.
+    FSSpec blue = FolderRef(graphics / "Borders");
+    std::memcpy(blue.name,
+                "\x08"
+                "Blue.jpg",
+                9);
+    int asked = 0;
+    ShellDialogs dialogs;
+    dialogs.chooseFile = [&](FSSpec* file, OSType, SInt16) {
+        ++asked;
+        if (asked > 1)
+            return OSErr(userCanceledErr);
+        *file = blue;
+        return OSErr(noErr);
+    };
+    InstallShellDialogs(dialogs);
+    struct Restore {
+        ~Restore() {
+            ResetShellDialogs();
+            ResetImageFileReaders();
+            SetOverlayGraphicsFolder(FSSpec{});
+        }
+    } restore;
+
+    TDesignWindow* window = OpenNewLayoutEditor(FOUR_CHAR_CODE("tmpl"), 1112, 720, 576, 72);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return displaytest::ShownOnDisplay(fPresenter->GetWidget(*window)); }, 10s));
+    TLayoutView* view = window->GetLayoutView();
+    ASSERT_NE(view, nullptr);
+    const QPoint overlayTool = MiddleOf(*window->FindSubView(ID("fovl")));
+
+    // Dropped at (100, 100): the graphic chosen is the object's, of its category, and its frame takes the graphic's
+    // proportions (2 : 1 inside the new 100 x 100 pixel square).
+    ASSERT_TRUE(DragAndWait(Drag(overlayTool, PagePoint(*view, 100, 100)),
+                            [&] { return view->GetLayoutObjects()->GetSize() == 1; }));
+    auto* overlay = dynamic_cast<TFileOverlayObject*>(static_cast<TLayoutObject*>(view->GetLayoutObjects()->First()));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(overlay->fOverlayFile.name + 1), overlay->fOverlayFile.name[0]),
+              "Blue.jpg");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(overlay->fCategory + 1), overlay->fCategory[0]), "Borders");
+    EXPECT_EQ(overlay->fBounds.GetWidth(), 2 * overlay->fBounds.GetHeight());
+    EXPECT_TRUE(view->IsObjectSelected(overlay));
+    EXPECT_EQ(view->GetCurrentTool(), FOUR_CHAR_CODE("mous"));
+    view->SelectAll(false);
+    Shot("template-file-overlay-dropped.png");
+    // The graphic's blue is drawn on the page in the object's frame.
+    {
+        CLongRect_AC bounds = overlay->fBounds;
+        view->Real2ViewRect(bounds);
+        const QPoint middle =
+            OnScreen(*view, CLongPoint_AC((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2));
+        const QColor shown = QGuiApplication::primaryScreen()->grabWindow(0).toImage().pixelColor(middle);
+        EXPECT_GT(shown.blue(), 160) << shown.name().toStdString();
+        EXPECT_LT(shown.red(), 90) << shown.name().toStdString();
+    }
+
+    // Dropped again and the choice cancelled: the layout keeps only the first.
+    ASSERT_TRUE(DragAndWait(Drag(overlayTool, PagePoint(*view, 400, 300)), [&] { return asked == 2; }));
+    Settle();
+    EXPECT_EQ(view->GetLayoutObjects()->GetSize(), 1);
+    EXPECT_EQ(static_cast<TLayoutObject*>(view->GetLayoutObjects()->First()), overlay);
+    Shot("template-file-overlay-cancelled.png");
+    view->SelectAll(false);
+    view->SetChanged(false);
+    window->Close();
 }
 
 } // namespace

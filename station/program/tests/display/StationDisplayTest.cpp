@@ -21,6 +21,7 @@
 #include "platform/testing/XvfbDisplay.h"
 #include "prefs/InputPrefs.h"
 #include "prefs/OneUpPrefs.h"
+#include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/PrintServerPrefs.h"
 #include "prefs/PrinterKinds.h"
@@ -41,6 +42,8 @@
 #include "station/camerabase/TCameraHandler.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
+#include "station/editor/OverlayBrowsers.h"
+#include "station/editor/OverlayFolders.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
 #include "station/input/InputHandlerReaders.h"
@@ -57,6 +60,7 @@
 #include "station/orders/SchoolPhotographyView.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/TN_UPThumbNailView.h"
+#include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/tests/PreviewTestSupport.h"
@@ -71,11 +75,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -837,6 +844,24 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
     ASSERT_FALSE(spool.empty());
     kDriver.ServeUntil([] { return false; }, 300ms);
 
+    // The overlay settings' category "Frames" with one graphic, there before the preview window is made.
+    const fs::path frames =
+        fTemp.path() / "Applications" / files::MacNameToDiskName(kOverlayGraphicsFolderName) / "Frames";
+    fs::create_directories(frames);
+    // A red frame with a clear middle, through which the picture shows.
+    QImage graphic(432, 300, QImage::Format_ARGB32);
+    graphic.fill(Qt::transparent);
+    QPainter painter(&graphic);
+    painter.setPen(QPen(QColor(200, 30, 30), 40));
+    painter.drawRect(20, 20, 392, 260);
+    painter.end();
+    ASSERT_TRUE(graphic.save(QString::fromStdString((frames / "Red Frame.png").string()), "PNG"));
+    // Stored as the category pop-up names it.
+    std::memcpy(getMySelectOverlayfolderPrefs()->categoryName,
+                "\x06"
+                "FRAMES",
+                7);
+
     ASSERT_TRUE(kDriver.RunXdotool(ClickView(*start, "stsi")));
     auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(FOUR_CHAR_CODE("prev")));
     ASSERT_TRUE(kDriver.ServeUntil([&] {
@@ -982,6 +1007,52 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
             EXPECT_TRUE(kDriver.ServeUntil([&] { return !palette->IsShown(); }));
         }
         EXPECT_TRUE(mode->IsShown()) << "the palette's Done leaves the mode pop-up within reach";
+    }
+    // Change Graphic opens the overlay list window on the overlay settings' category; a double click on a graphic
+    // lays it over the picture, and Done closes the window.
+    {
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*preview, "addg")));
+        TWindow* overlays = nullptr;
+        ASSERT_TRUE(kDriver.ServeUntil([&] {
+            overlays = FindWindowWithIdentifier(kOneUpOverlayWindowID);
+            return Shown(overlays);
+        })) << "Change Graphic opens no overlay list window";
+        auto* list = dynamic_cast<TOneUpOverlayList*>(overlays->FindSubView(FOUR_CHAR_CODE("smpc")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetNumberOfColumns(), 1);
+        kDriver.ServeUntil([] { return false; }, 300ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3c-one-up-overlay-list.png"));
+        CLongRect_AC cell;
+        list->GetCellRect(GridCell(1, 1), cell);
+        const QPoint column = fPresenter->ToQt(
+            list->LocalToGlobal(CLongPoint_AC((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2)).ToPoint());
+        ASSERT_TRUE(kDriver.RunXdotool(ClickAt(column)));
+        ASSERT_TRUE(kDriver.ServeUntil([&] { return list->IsColumnSelected(1); }));
+        ASSERT_TRUE(kDriver.RunXdotool(displaytest::MoveTo(column, {"click", "--repeat", "2", "--delay", "80", "1"})));
+        auto* oneUp = dynamic_cast<TOneUpPreviewImage*>(preview->FindSubView(FOUR_CHAR_CODE("cpic")));
+        ASSERT_NE(oneUp, nullptr);
+        EXPECT_TRUE(kDriver.ServeUntil([&] { return oneUp->GetGraphicsOffscreen() != nullptr; }))
+            << "the double click lays no graphic over the picture";
+        preview->UpdateWindow();
+        kDriver.ServeUntil([] { return false; }, 400ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3d-one-up-graphic-applied.png"));
+        ASSERT_TRUE(kDriver.RunXdotool(ClickView(*overlays, "done")));
+        EXPECT_TRUE(kDriver.ServeUntil([] { return FindWindowWithIdentifier(kOneUpOverlayWindowID) == nullptr; }))
+            << "Done leaves the overlay list window open";
+        // The overlay folders' window (its command, 1215, is on no menu) shows the category's thumbnails.
+        preview->DoMenuCommand(1215);
+        TWindow* folders = nullptr;
+        ASSERT_TRUE(kDriver.ServeUntil([&] {
+            folders = FindWindowWithIdentifier(FOUR_CHAR_CODE("slow"));
+            return Shown(folders);
+        }));
+        auto* name = dynamic_cast<TStaticText*>(folders->FindSubView(FOUR_CHAR_CODE("st01")));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetText().ToString(), "RED FRAME.PNG");
+        kDriver.ServeUntil([] { return false; }, 400ms);
+        EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-3e-overlay-folders.png"));
+        folders->Show(false, false);
+        getMySelectOverlayfolderPrefs()->categoryName[0] = 0;
     }
     preview->DoModeChange(kPreviewModeSingleImage, true);
     kDriver.ServeUntil([] { return false; }, 300ms);
