@@ -1265,8 +1265,13 @@ TEST_F(DropPagePrintTest, AYearbookJobCarriesTheRecordOfThePagesFirstPicture) {
     filetest::writeFile(databases / "Lincoln", "P1\tAnn\tAdams\t7B\rP3\tCid\tClark\t8A\r");
     CustomerDatabaseCalls calls;
     calls.schoolDatabaseFolder = [&] {
+        // The record is packed: its fields are read into aligned values first.
+        SInt16 volume = 0;
+        SInt32 id = 0;
+        folderID(databases, &volume, &id);
         FSSpec spec{};
-        folderID(databases, &spec.vRefNum, &spec.parID);
+        spec.vRefNum = volume;
+        spec.parID = id;
         return spec;
     };
     // Put back however the test ends.
