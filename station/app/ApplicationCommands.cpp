@@ -37,6 +37,7 @@
 #include "station/chromakey/ChromaKeyForPrint.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/orders/CustomerDatabase.h"
+#include "station/palettes/TNewAllToolsWindow.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/SlideShow.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -286,7 +287,8 @@ void TNelv2000Application::DoMenuCommand(CommandNumber commandNumber) {
         if (auto* preview = dynamic_cast<TPreviewImageWindow*>(FindWindowWithIdentifier(kPreviewWindowIdentifier));
             preview != nullptr && preview->GetMode() != kPreviewModeChromaKeyTemplate)
             preview->SetWindowToDefaultLocation();
-        // FIXME: the all-tools window ('natw') goes back to its default place once it is built.
+        if (auto* tools = dynamic_cast<TNewAllToolsWindow*>(FindWindowWithIdentifier(TNewAllToolsWindow::kIdentifier)))
+            tools->SetDefaultLocation();
         break;
     case 1170:
     case 1171:

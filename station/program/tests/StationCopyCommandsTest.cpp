@@ -12,6 +12,7 @@
 #include "station/input/ImageCopyCalls.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/layout/TImageObject.h"
+#include "station/palettes/TNewAllToolsWindow.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/TPreviewImageWindow.h"
@@ -212,8 +213,8 @@ TEST_F(StationCopyCommands, TheHandlersMenuCommandsAreEnabledByTheListThePreview
     DisposeMenu(menu);
 }
 
-// Command 1182 puts the floating windows back, and the preview window too unless it is in the chroma-key template
-// mode.
+// Command 1182 puts the floating windows back, the all-tools palette, and the preview window too unless it is in
+// the chroma-key template mode.
 TEST_F(StationCopyCommands, ResettingTheFloatingWindowsPutsThePreviewWindowBack) {
     SetupGlobal4WindowSizes();
     for (SInt16 mode : {kPreviewModeSingleImage, kPreviewModeChromaKeyTemplate}) {
@@ -233,6 +234,18 @@ TEST_F(StationCopyCommands, ResettingTheFloatingWindowsPutsThePreviewWindowBack)
         }
         window->Close();
     }
+    // The all-tools palette goes back to its default place too.
+    TWindow* tools = gViewServer->NewTemplateWindow(2139, nullptr);
+    ASSERT_NE(dynamic_cast<TNewAllToolsWindow*>(tools), nullptr);
+    tools->Open();
+    dynamic_cast<TNewAllToolsWindow*>(tools)->SetDefaultLocation();
+    const CLongPoint_AC home = tools->GetLocation();
+    tools->Locate(CLongPoint_AC(home.h - 41, home.v - 19), false);
+    fStation->DoMenuCommand(1182);
+    EXPECT_EQ(tools->GetLocation().h, home.h);
+    EXPECT_EQ(tools->GetLocation().v, home.v);
+    tools->SetFreeOnClosing(true);
+    tools->Close();
 }
 
 TEST_F(StationCopyCommands, EachWritesItsCopiesWhereItSays) {
