@@ -7,7 +7,6 @@
 #include "platform/macapp/TButton.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
-#include "platform/macapp/testsupport/WhileModal.h"
 #include "prefs/MonitorPrefs.h"
 #include "prefspanels/PanelViews.h"
 #include "prefspanels/PrefsClasses.h"
@@ -40,20 +39,6 @@ protected:
         CStr255_AC title;
         dynamic_cast<TCheckBox*>(fPanel->FindSubView(ID(id)))->GetTitle(title);
         return title.ToString();
-    }
-    // While the stamp dialog is posed: `act` on it, then its dismissal by `answer`.
-    static void whenStampDialogPosed(std::function<void(TWindow*)> act, IDType answer) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        gApplication->PostCommand(new TWhileModal(
-            [act, answer] {
-                TWindow* modal = gApplication->GetModalWindow();
-                if (modal == nullptr)
-                    return false;
-                act(modal);
-                modal->Dismiss(answer);
-                return true;
-            },
-            limit));
     }
 
     tExternalVideoPrefStruct fSaved{};
@@ -113,7 +98,7 @@ TEST_F(ExternalVideoPanel, TheStampDialogWritesOnOKAndACancelLeavesTheStampAsItW
     tMonitorStamp& stamp = getMyExternalVideoPref()->stamps[1];
     auto* panel = openPanel<TExternalVideoPrefs>(1059);
     // OK: the dialog's values, the box follows.
-    whenStampDialogPosed(
+    whenModalPosed(
         [](TWindow* dialog) {
             SetPopupItem(dialog, ID("stmp"), 1);
             SetCheck(dialog, ID("use "), 1);
@@ -132,7 +117,7 @@ TEST_F(ExternalVideoPanel, TheStampDialogWritesOnOKAndACancelLeavesTheStampAsItW
     // The panel's box switched off, then the dialog cancelled: the stamp keeps its in-use field and the box shows
     // it again.
     SetCheck(panel, ID("use1"), 0);
-    whenStampDialogPosed([](TWindow* dialog) { SetPopupItem(dialog, ID("stmp"), 5); }, ID("canc"));
+    whenModalPosed([](TWindow* dialog) { SetPopupItem(dialog, ID("stmp"), 5); }, ID("canc"));
     panel->DoEvent(mButtonHit, panel->FindSubView(ID("stp1")), nullptr);
     EXPECT_EQ(stamp.inUse, 1);
     EXPECT_EQ(stamp.kind, kStampDate);
@@ -142,7 +127,7 @@ TEST_F(ExternalVideoPanel, TheStampDialogWritesOnOKAndACancelLeavesTheStampAsItW
 TEST_F(ExternalVideoPanel, TheHideExtensionBoxShowsOnlyForTheFileName) {
     openPanel<TExternalVideoPrefs>(1059);
     bool shownForFile = false, shownForDate = true;
-    whenStampDialogPosed(
+    whenModalPosed(
         [&](TWindow* dialog) {
             shownForFile = dialog->FindSubView(ID("hiex"))->IsShown();
             SetPopupItem(dialog, ID("stmp"), 1);

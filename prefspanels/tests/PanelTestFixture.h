@@ -12,6 +12,7 @@
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
+#include "platform/macapp/testsupport/WhileModal.h"
 #include "platform/testing/TempFileTree.h"
 #include "prefs/AllPreferences.h"
 #include "prefs/FolderReferences.h"
@@ -22,10 +23,12 @@
 #include "widgets/TMasterDirectoryWindow.h"
 #include "widgets/WidgetClasses.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +40,23 @@ namespace fs = std::filesystem;
 // A window to build a settings panel in from its view description, over the station's resources.
 class PanelWindowFixture : public FrameworkFixture {
 protected:
+    // While the next modal window is posed (a dialog posed over it too): `act` on it, then its dismissal by
+    // `answer`. Answers whether it came.
+    static std::function<bool()> whenModalPosed(std::function<void(TWindow*)> act, IDType answer) {
+        auto came = std::make_shared<bool>(false);
+        gApplication->PostCommand(new TWhileModal(
+            [act, answer, came] {
+                TWindow* modal = gApplication->GetModalWindow();
+                if (modal == nullptr)
+                    return false;
+                *came = true;
+                act(modal);
+                modal->Dismiss(answer);
+                return true;
+            },
+            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+        return [came] { return *came; };
+    }
     PanelWindowFixture() : FrameworkFixture(fs::path(NELV_TEST_DATA_DIR)) {
         SetResourcesFolders({fs::path(NELV_TEST_DATA_DIR), fs::path(NELV_SOURCE_DIR) / "resources/Nelv-X",
                              fs::path(NELV_SOURCE_DIR) / "resources/common"});

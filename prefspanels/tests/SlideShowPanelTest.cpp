@@ -4,7 +4,6 @@
 #include "cmake/TestPaths.h"
 #include "platform/macapp/TPopup.h"
 #include "platform/macapp/testsupport/FrameworkTestSupport.h"
-#include "platform/macapp/testsupport/WhileModal.h"
 #include "prefs/MonitorPrefs.h"
 #include "prefspanels/PanelViews.h"
 #include "prefspanels/PrefsClasses.h"
@@ -14,9 +13,6 @@
 #include "widgets/WidgetClasses.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
 
 namespace {
 
@@ -34,22 +30,6 @@ protected:
     }
     void resetRecords() override { *getMySlideShowPrefs() = fSaved; }
     bool configureEnabled() const { return fPanel->FindSubView(ID("conf"))->IsViewEnabled(); }
-    // While the next modal window is posed: `act` on it, then its dismissal by `answer`. Answers whether it came.
-    static std::function<bool()> whenPosed(std::function<void(TWindow*)> act, IDType answer) {
-        auto came = std::make_shared<bool>(false);
-        gApplication->PostCommand(new TWhileModal(
-            [act, answer, came] {
-                TWindow* modal = gApplication->GetModalWindow();
-                if (modal == nullptr)
-                    return false;
-                *came = true;
-                act(modal);
-                modal->Dismiss(answer);
-                return true;
-            },
-            std::chrono::steady_clock::now() + std::chrono::seconds(20)));
-        return [came] { return *came; };
-    }
 
     tSlideShowPrefStruct fSaved{};
 };
@@ -131,7 +111,7 @@ TEST_F(SlideShowPanel, TheConfigurationWindowWritesTheRecordOnlyOnOKAndTheExtraD
     // Shown as the record holds it; Cancel leaves the record alone.
     bool jumpEnabled = false;
     std::string thirdTitle;
-    auto came = whenPosed(
+    auto came = whenModalPosed(
         [&](TWindow* window) {
             EXPECT_EQ(window->GetIdentifier(), ID("cssw"));
             EXPECT_EQ(NumberValue(window, ID("rows"), 0), 1);
@@ -154,7 +134,7 @@ TEST_F(SlideShowPanel, TheConfigurationWindowWritesTheRecordOnlyOnOKAndTheExtraD
 
     // OK: the grid, the fitting, a stamp in use and the extra displays, which turn the expert show on.
     bool jumpEnabledOnExtra = true;
-    came = whenPosed(
+    came = whenModalPosed(
         [&](TWindow* window) {
             SetNumber(window, ID("rows"), 2);
             SetNumber(window, ID("cols"), 3);
@@ -187,9 +167,9 @@ TEST_F(SlideShowPanel, AStampButtonOfTheConfigurationWindowEditsTheSlideShowsSta
     ASSERT_NE(panel, nullptr);
     SetChoice(panel, ID("clus"), ID("rad2"));
     // The configuration window is posed; its stamp button poses the stamp dialog over it.
-    auto outer = whenPosed(
+    auto outer = whenModalPosed(
         [](TWindow* window) {
-            auto inner = whenPosed([](TWindow* dialog) { SetPopupItem(dialog, ID("stmp"), 1); }, ID("ok  "));
+            auto inner = whenModalPosed([](TWindow* dialog) { SetPopupItem(dialog, ID("stmp"), 1); }, ID("ok  "));
             window->DoEvent(mButtonHit, window->FindSubView(ID("stp4")), nullptr);
             EXPECT_TRUE(inner());
             CStr255_AC title;
