@@ -118,7 +118,8 @@ protected:
         timer.setInterval(50);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             TWindow* modal = gApplication->GetModalWindow();
-            if (++ticks > 1200) {
+            // Three minutes for the whole road: a sanitizer build on two loaded cores is slow to draw.
+            if (++ticks > 3600) {
                 if (modal != nullptr)
                     modal->Dismiss(FOUR_CHAR_CODE("done"));
                 return;
@@ -214,12 +215,14 @@ TEST_F(SelectImagesDisplayTest, TheTypedNumberAndItsNeighboursFillTheGridAndTheT
          [&](TWindow& w) {
              for (IDType k = 1; k <= 5; ++k)
                  shown.push_back(textOf(w, FOUR_CHAR_CODE("txt0") + k));
-             // The first picture comes ticked; the operator takes it back and ticks the second.
-             std::vector<std::string> args = clickOn(w, FOUR_CHAR_CODE("icn1"));
-             const std::vector<std::string> second = clickOn(w, FOUR_CHAR_CODE("icn2"));
-             args.insert(args.end(), second.begin(), second.end());
-             return args;
+             // The first picture comes ticked; the operator takes it back, then ticks the second.
+             return clickOn(w, FOUR_CHAR_CODE("icn1"));
          },
+         [&](TWindow& w) {
+             auto* first = dynamic_cast<TCheckBox*>(w.FindSubView(FOUR_CHAR_CODE("icn1")));
+             return first != nullptr && !first->IsOn();
+         }},
+        {FOUR_CHAR_CODE("slct"), nullptr, [&](TWindow& w) { return clickOn(w, FOUR_CHAR_CODE("icn2")); },
          [&](TWindow& w) {
              auto* first = dynamic_cast<TCheckBox*>(w.FindSubView(FOUR_CHAR_CODE("icn1")));
              auto* second = dynamic_cast<TCheckBox*>(w.FindSubView(FOUR_CHAR_CODE("icn2")));
@@ -237,7 +240,7 @@ TEST_F(SelectImagesDisplayTest, TheTypedNumberAndItsNeighboursFillTheGridAndTheT
     // The number first, then its neighbours in rising order.
     EXPECT_EQ(shown, (std::vector<std::string>{"IMG_0012.jpg", "IMG_0010.jpg", "IMG_0011.jpg", "IMG_0013.jpg",
                                                "IMG_0014.jpg"}));
-    EXPECT_EQ(listNames(), std::vector<std::string>{"IMG_0010.jpg"}) << "only the ticked picture joins the list";
+    ASSERT_EQ(listNames(), std::vector<std::string>{"IMG_0010.jpg"}) << "only the ticked picture joins the list";
     FSSpec joined{};
     fHandler.ImageAt(1)->GetFile()->GetFileSpec(joined);
     EXPECT_EQ(joined.parID, folderRef(tree() / "main" / "Sitting 7").parID);
