@@ -30,6 +30,7 @@ void ShowListMessage(SInt16 list, SInt16 index);
 SInt16 Alert(SInt16 alertID);
 void Beep();
 bool BackgroundPrinting();
+bool SessionPrinting();
 SInt16 PrintRequest(const PreviewPrintRequest& request);
 // The production station's record of the picture as printed with package 1, and the question whether it is.
 void MarkProcessed(const FSSpec& picture);

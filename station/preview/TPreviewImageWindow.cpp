@@ -60,6 +60,7 @@ PreviewWindowCalls gCalls;
     HookMemberOf("showMessage", &PreviewWindowCalls::showMessage),
     HookMemberOf("askAlert", &PreviewWindowCalls::askAlert), HookMemberOf("print", &PreviewWindowCalls::print),
     HookMemberOf("backgroundPrinting", &PreviewWindowCalls::backgroundPrinting),
+    HookMemberOf("sessionPrinting", &PreviewWindowCalls::sessionPrinting),
     HookMemberOf("choosePackage", &PreviewWindowCalls::choosePackage),
     HookMemberOf("newSchoolSitting", &PreviewWindowCalls::newSchoolSitting),
     HookMemberOf("slideShowMarkedOnly", &PreviewWindowCalls::slideShowMarkedOnly),
@@ -220,6 +221,9 @@ void Beep() {
 }
 bool BackgroundPrinting() {
     return gCalls.backgroundPrinting && gCalls.backgroundPrinting();
+}
+bool SessionPrinting() {
+    return gCalls.sessionPrinting && gCalls.sessionPrinting();
 }
 SInt16 PrintRequest(const PreviewPrintRequest& request) {
     return gCalls.print ? gCalls.print(request) : SInt16(-1);

@@ -131,6 +131,8 @@ struct PreviewWindowCalls {
     HookSlot<SInt16(const PreviewPrintRequest& request)> print;
     // The background-printing option of the print-server settings (off until installed).
     HookSlot<bool()> backgroundPrinting;
+    // Whether a print session collects the package prints (off until installed).
+    HookSlot<bool()> sessionPrinting;
     // Reports a print of the production station to its server and fetches the next job. The window does both
     // itself; a test puts its own count here (not a slot of the wiring).
     std::function<void()> reportToProductionStation;

@@ -262,8 +262,11 @@ SInt16 TPreviewImageWindow::GetCurrentImage() {
                 return view->GetImageNumber() > 0 ? view->GetImageNumber() : SInt16(-1);
         return -1;
     }
-    // FIXME: while the session queue collects packages, modes 5 and 6 answer the page's single picture here once the
-    // preview can ask whether session mode is on (the queue lives above it, in station/app).
+    // While a print session collects packages, a template page of one picture answers that picture.
+    if (previewwindow::IsTemplateMode(fMode) && previewwindow::SessionPrinting())
+        if (TPreviewPageView* page = PreviewPage(); page != nullptr && page->GetNumberOfImageObjects() == 1)
+            if (TPreviewPictureView* picture = page->FirstPictureView())
+                return picture->GetImageNumber();
     return 1;
 }
 

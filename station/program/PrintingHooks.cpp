@@ -461,6 +461,7 @@ void InstallPrintingHooks() {
         return handler.Print();
     };
     preview.composePrintPage = ComposePreviewPage;
+    preview.sessionPrinting = IsSessionPrinting;
     InstallSchoolViewCalls();
     InstallCustomerDatabaseCalls();
     preview.printPageToFile = PrintPreviewPageToFile;

@@ -717,6 +717,7 @@ protected:
             return printResult;
         };
         calls.backgroundPrinting = [] { return true; };
+        calls.sessionPrinting = [this] { return session; };
         calls.reportToProductionStation = [this] { ++reports; };
         calls.choosePackage = [this](SInt16& package) {
             package = chooserPackage;
@@ -775,6 +776,7 @@ protected:
     std::vector<PreviewPrintRequest> requests;
     int beeps = 0, reports = 0;
     SInt16 alertAnswer = 2, printResult = 0, chooserPackage = 2;
+    bool session = false;
     IDType chooserButton = ID("prnt");
     TPreviewImageWindow* fWindow = nullptr;
     TEventHandler* fNext = nullptr;
@@ -947,6 +949,34 @@ TEST_F(PreviewEventsTest, TheMaskCommandsGoToThePicturesOfThePage) {
         }
     }
     EXPECT_TRUE(chain.commands.empty()) << "the mask commands end at the window";
+}
+
+// The current picture: in the template modes, while a print session collects packages and the page holds one image
+// object, its first picture's; else 1.
+TEST_F(PreviewEventsTest, ATemplatePageOfOnePictureAnswersItWhileASessionCollects) {
+    addSamplePictures(3);
+    TPreviewImageWindow* window = open(kPreviewModeTemplateOneUp);
+    ASSERT_NE(window, nullptr);
+    TView* page = previewtest::standInPageOf(window);
+    ASSERT_NE(page, nullptr);
+    previewtest::addStandInPicture(*page)->LoadImage(3, false);
+    struct Case {
+        const char* what;
+        bool session;
+        SInt16 imageObjects;
+        SInt16 current;
+    };
+    const Case cases[] = {
+        {"a session, one image object", true, 1, 3},
+        {"no session", false, 1, 1},
+        {"a session, two image objects", true, 2, 1},
+    };
+    for (const Case& c : cases) {
+        session = c.session;
+        gPageAnswers.imageObjects = c.imageObjects;
+        EXPECT_EQ(window->GetCurrentImage(), c.current) << c.what;
+    }
+    session = false;
 }
 
 // 2222 on a page takes the page's picture: without one (several image objects, none selected) it asks for a
