@@ -129,13 +129,5 @@ BENCHMARK(BM_RedrawAfterSliderStep)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benc
 } // namespace
 
 int main(int argc, char** argv) {
-    if (const int written = keybench::writeRGBAIfAsked(argc, argv); written >= 0)
-        return written;
-    MPJobs_Init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("picture", std::to_string(kWidth) + "x" + std::to_string(kHeight));
-    benchmark::AddCustomContext("workers", std::to_string(MPJobs_WorkerCount()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return keybench::runKeyBenchmarks(argc, argv);
 }

@@ -110,15 +110,11 @@ BENCHMARK(BM_PrintKeying)->ArgName("bands")->Arg(1)->Arg(2)->Arg(4)->Unit(benchm
 } // namespace
 
 int main(int argc, char** argv) {
+    // Writing the pictures out makes no scene to remove.
     if (const int written = keybench::writeRGBAIfAsked(argc, argv); written >= 0)
         return written;
-    MPJobs_Init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::AddCustomContext("picture", std::to_string(kWidth) + "x" + std::to_string(kHeight));
-    benchmark::AddCustomContext("workers", std::to_string(MPJobs_WorkerCount()));
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = keybench::runKeyBenchmarks(argc, argv);
     std::error_code ec;
     fs::remove_all(scene().folder, ec);
-    return 0;
+    return status;
 }

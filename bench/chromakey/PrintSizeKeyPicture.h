@@ -3,13 +3,17 @@
 // FFmpeg, which `bench/compare-key` asks of them with --write-rgba=FOLDER before it runs them.
 #pragma once
 
+#include "foundation/MPJobs.h"
 #include "platform/quickdraw/QDOffscreen.h"
 #include "station/keyer/testsupport/SyntheticKeyPicture.h"
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace keybench {
@@ -73,6 +77,20 @@ inline int writeRGBAIfAsked(int& argc, char** argv) {
     }
     std::printf("size %dx%d\nkey colour 0x%02X%02X%02X\n", kWidth, kHeight, picture.backdrop.r >> 8,
                 picture.backdrop.g >> 8, picture.backdrop.b >> 8);
+    return 0;
+}
+
+// The program of a keying benchmark: the pictures written out when asked, else the benchmarks run on the worker
+// pool with the picture's size and the worker count in the report's context. The exit code.
+inline int runKeyBenchmarks(int argc, char** argv) {
+    if (const int written = writeRGBAIfAsked(argc, argv); written >= 0)
+        return written;
+    MPJobs_Init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("picture", std::to_string(kWidth) + "x" + std::to_string(kHeight));
+    benchmark::AddCustomContext("workers", std::to_string(MPJobs_WorkerCount()));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
 
