@@ -96,6 +96,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -719,6 +720,16 @@ TEST_F(StationOnTheDisplay, ASchoolPictureDayRunsFromTheScannedCardToThePrintedO
     kDriver.ServeUntil([] { return false; }, 500ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "school-2-student-named.png"));
 
+    // The time-range search below ends at a whole minute, the hour's last; a picture made during that minute would lie
+    // after it. So the picture is not made in an hour's last minute.
+    const auto inLastMinute = [] {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return local.tm_min == 59;
+    };
+    if (inLastMinute())
+        kDriver.ServeUntil([&] { return !inLastMinute(); }, 65s);
     // The camera's picture arrives in the hot folder and goes to the student.
     testing_support::WriteBytes(hotFolder / "IMG_0001.JPG", testing_support::EncodeGrayJPEG(300, 432));
     ASSERT_TRUE(kDriver.ServeUntil([&] {
