@@ -851,8 +851,9 @@ void TPreviewImageWindow::ShowFloatWindows(bool show, bool keepThumbnails) {
 
 void TPreviewImageWindow::Show(bool show, bool redraw) {
     showWorkingMenus(show);
-    // FIXME: the print toolbar holds no printer-and-canvas view ('layo', the layout editor's old layout view) yet;
-    // once it does, that view redraws its template thumbnail here.
+    // The canvas may have changed while the window was hidden (the template editor, the settings).
+    if (auto* toolbar = dynamic_cast<TPrintToolbarWindow*>(fPrintToolbar); show && toolbar != nullptr)
+        toolbar->RedrawCanvasThumbnail();
     ShowFloatWindows(show, false);
     TWindow::Show(show, redraw);
     if (!show || !gReloadTemplate || FindWindowWithIdentifier(FOUR_CHAR_CODE("tmpd")) == nullptr)

@@ -43,7 +43,9 @@ PrintToolbarCalls& calls() {
     HookMemberOf("studentOrderExists", &PrintToolbarCalls::studentOrderExists),
     HookMemberOf("readStudentOrder", &PrintToolbarCalls::readStudentOrder),
     HookMemberOf("writeStudentOrder", &PrintToolbarCalls::writeStudentOrder),
-    HookMemberOf("optionKeyDown", &PrintToolbarCalls::optionKeyDown));
+    HookMemberOf("optionKeyDown", &PrintToolbarCalls::optionKeyDown),
+    HookMemberOf("makePrinterCanvasView", &PrintToolbarCalls::makePrinterCanvasView),
+    HookMemberOf("drawCanvasThumbnail", &PrintToolbarCalls::drawCanvasThumbnail));
 
 constexpr EventNumber kPopupEvent = mPopupHit;
 constexpr CommandNumber kReturnToStartCommand = 1000;
@@ -99,12 +101,24 @@ void TPrintToolbarWindow::DoPostCreate(TDocument* itsDocument) {
             tabs->SetTabPanel(1, tabbed ? 1702 : 1704);
             tabs->SetTabPanel(2, tabbed ? 1703 : 1705);
         }
+        // The printer and canvas are chosen in a tab of their own: the toolbar keeps its height, which the palettes
+        // under it are placed by.
+        if (tabs->CountTabs() == kPrinterTab - 1 && calls().makePrinterCanvasView)
+            if (TView* printer = calls().makePrinterCanvasView()) {
+                tabs->AddTab(CStr255_AC("Printer"));
+                tabs->SetTabPanelView(kPrinterTab, printer);
+            }
     }
     if (auto* packages = dynamic_cast<TPopup*>(FindSubView(FOUR_CHAR_CODE("pack")))) {
         packages->SetMinimum(1, false);
         packages->SetMaximum(std::max<SInt16>(GetNumberOfPackages(), 1), false);
         packages->SetCurrentItem(1, false);
     }
+}
+
+void TPrintToolbarWindow::RedrawCanvasThumbnail() {
+    if (TView* view = FindSubView(kPrinterCanvasViewID); view != nullptr && calls().drawCanvasThumbnail)
+        calls().drawCanvasThumbnail(*view);
 }
 
 CPoint_AC TPrintToolbarWindow::GetOffset() const {

@@ -18,6 +18,9 @@ class TPreviewImageWindow;
 // View descriptions of the toolbar by its layout (the preview settings' toolbar kind): 1 plain, 3 with tabs, 4
 // school; layout 2 has no toolbar.
 enum : SInt16 { kPrintToolbarView = 1210, kPrintToolbarTabsView = 1206, kPrintToolbarSchoolView = 1233 };
+// The printer-and-canvas view of the toolbar, in a tab of its own after the canvas and package tabs.
+constexpr IDType kPrinterCanvasViewID = FOUR_CHAR_CODE("layo");
+constexpr SInt16 kPrinterTab = 3;
 
 // Events a control of the toolbar may report (its choice) besides the framework's: 103 when its change alters the
 // drag-and-drop page, which is then built again; 20 asks the toolbar to redraw its return button. No control of
@@ -55,6 +58,12 @@ struct PrintToolbarCalls {
     HookSlot<void(const FSSpec& picture, const tStudentOrderStruct& order)> writeStudentOrder;
     // The option key is held.
     HookSlot<bool()> optionKeyDown;
+    // The layout editor's printer-and-canvas view ('layo': the pop-ups of the current printer and canvas and the
+    // thumbnail of the canvas's template), made for the toolbar's printer tab; null when none is made. Until it
+    // is installed the toolbar has no printer tab.
+    HookSlot<TView*()> makePrinterCanvasView;
+    // That view draws its thumbnail, even while its tab is not the one shown.
+    HookSlot<void(TView& view)> drawCanvasThumbnail;
 };
 // Installs the calls; answers the ones replaced.
 PrintToolbarCalls SetPrintToolbarCalls(PrintToolbarCalls calls);
@@ -67,8 +76,8 @@ public:
 
     static constexpr IDType kIdentifier = FOUR_CHAR_CODE("swmd");
 
-    // Draggable over every display below the top edge, the return button's title, the tab panels, the package pop-up's
-    // range.
+    // Draggable over every display below the top edge, the return button's title, the tab panels (and the printer
+    // tab when there is a printer-and-canvas view to hold), the package pop-up's range.
     void DoPostCreate(TDocument* itsDocument) override;
     // Directly under the thumbnail window.
     CPoint_AC GetOffset() const override;
@@ -80,6 +89,9 @@ public:
     virtual void Reset() {}
     virtual void BeginPreview(const FSSpec&) {}
     virtual void EndPreview(const FSSpec&) {}
+
+    // The printer-and-canvas view draws the thumbnail of the current canvas's template; nothing without one.
+    void RedrawCanvasThumbnail();
 
     void SetPreviewImagesWindow(TPreviewImageWindow* window) { fPreviewWindow = window; }
     TPreviewImageWindow* GetPreviewImagesWindow() const { return fPreviewWindow; }

@@ -3,6 +3,7 @@
 #include "foundation/ImageFileNames.h"
 #include "foundation/ShellDialogs.h"
 #include "platform/carbon/Events.h"
+#include "platform/macapp/TViewServer.h"
 #include "prefs/FolderReferences.h"
 #include "prefs/OutputPrefs.h"
 #include "prefs/PrintToFilePrefs.h"
@@ -313,6 +314,17 @@ void InstallPrintToolbarCalls() {
         const SInt16 before = canvas->printMode;
         EditCanvas(*canvas);
         return canvas->printMode != before;
+    };
+    // The printer and canvas are chosen in the layout editor's printer-and-canvas view, which shows the canvas's
+    // template.
+    toolbar.makePrinterCanvasView = []() -> TView* {
+        return gViewServer != nullptr
+                   ? gViewServer->DoCreateViews(nullptr, nullptr, kPrinterCanvasView, CLongPoint_AC(0, 0))
+                   : nullptr;
+    };
+    toolbar.drawCanvasThumbnail = [](TView& view) {
+        if (auto* layout = dynamic_cast<TOldLayoutView*>(&view))
+            layout->DrawTemplateThumbnail(true);
     };
     // The queue's window is made by the first request and opens with it.
     toolbar.addToPrintQueue = [](SInt16 picture) {

@@ -57,7 +57,8 @@ protected:
     StationOutputs() {
         StartUp();
         fSavedTemplates = gTemplateFSSpec;
-        fSavedCanvas = *getCurrentCanvas();
+        fSavedCurrentCanvas = getCurrentCanvas();
+        fSavedCanvas = *systemPrintCanvas();
         fSavedKind = getMyPrinterType();
         fSavedChooser = *getMyChooserPrefs();
         fs::create_directories(fTemp.path() / "templates");
@@ -71,7 +72,8 @@ protected:
         printing::SetPrintDialogPresenter(nullptr);
         gDidSelectedChooser = false;
         gTemplateFSSpec = fSavedTemplates;
-        *getCurrentCanvas() = fSavedCanvas;
+        *systemPrintCanvas() = fSavedCanvas;
+        SetCurrentCanvas(fSavedCurrentCanvas);
         *getMyChooserPrefs() = fSavedChooser;
         setMyPrinterType(fSavedKind);
     }
@@ -108,8 +110,12 @@ protected:
         DeleteLayoutObjectList(&objects);
         std::ofstream(fTemp.path() / "templates/Print 6x4", std::ios::binary)
             .write(reinterpret_cast<const char*>(stream.GetBuffer().data()), std::streamsize(stream.GetSize()));
+        // The system printer's first canvas is the current one, as the print toolbar's canvas pop-up makes it
+        // again when the preview window opens.
         setMyPrinterType(8);
-        tNewCanvasSizesVersion14* canvas = getCurrentCanvas();
+        setMyCanvasSize(1);
+        tNewCanvasSizesVersion14* canvas = systemPrintCanvas();
+        SetCurrentCanvas(canvas);
         canvas->templateFile = fileSpec(fTemp.path() / "templates/Print 6x4");
         canvas->resolution = 100;
         canvas->printMode = 1;
@@ -134,6 +140,9 @@ protected:
     }
 
     FSSpec fSavedTemplates{};
+    static tNewCanvasSizesVersion14* systemPrintCanvas() { return &getThePrinterCanvas(8)[0]; }
+
+    tNewCanvasSizesVersion14* fSavedCurrentCanvas = nullptr;
     tNewCanvasSizesVersion14 fSavedCanvas{};
     tPrinterType fSavedKind = 0;
     tChooserPreferences fSavedChooser{};

@@ -92,7 +92,7 @@ protected:
             SetPascal(list[slot].name, canvases[slot].name);
             const std::string file = std::string(canvases[slot].name) + " Layout";
             SetPascal(list[slot].templateFile.name, file);
-            WriteTemplate(file, canvases[slot].color);
+            WriteColouredTemplate(fTemp.path() / "Templates", file, canvases[slot].color);
         }
         setMyPrinterType(1);
         setMyCanvasSize(1);
@@ -102,39 +102,6 @@ protected:
         fStation.reset();
         FrameworkDisplayTest::TearDown();
     }
-    // A 6 x 4 inch template whose left two thirds are the colour, with its thumbnail.
-    void WriteTemplate(const std::string& name, RGBColor color) {
-        CList_AC objects;
-        TBackColorObject* back = TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(288), LayoutFixed(288)));
-        back->fColor = color;
-        objects.InsertLast(back);
-        tLayoutPage layout;
-        layout.pageWidth = 432;
-        layout.pageHeight = 288;
-        layout.widthInches = 6;
-        layout.heightInches = 4;
-        CBufferStream_AC stream;
-        WriteLayoutFile(&stream, layout, objects);
-        DeleteLayoutObjectList(&objects);
-        std::ofstream(fTemp.path() / "Templates" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(stream.GetBuffer().data()),
-                   std::streamsize(stream.GetBuffer().size()));
-        FSSpec spec = FolderOf(fTemp.path() / "Templates");
-        SetPascal(spec.name, name);
-        FInfo info{};
-        ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
-        info.fdType = FOUR_CHAR_CODE("tmpl");
-        info.fdCreator = FOUR_CHAR_CODE("HVKz");
-        ASSERT_EQ(FSpSetFInfo(&spec, &info), noErr);
-        TFile file(spec);
-        file.SetFileType(FOUR_CHAR_CODE("tmpl"));
-        file.SetFileCreator(FOUR_CHAR_CODE("HVKz"));
-        file.SetUsesForks(true, true);
-        file.SetPermissions(fsRdWrPerm);
-        ASSERT_EQ(file.OpenFile(), noErr);
-        createThumbnail4TemplateFile(&file);
-    }
-
     QPoint CenterOnScreen(const TView* view, const CLongPoint_AC* local = nullptr) const {
         CLongRect_AC extent;
         view->GetExtent(extent);
@@ -177,7 +144,7 @@ protected:
 TEST_F(SetupWindowsDisplayTest, TheCanvasViewShowsTheChosenCanvasesThumbnailAndTheDialogEditsTheCanvas) {
     auto* window = new TWindow;
     window->SetTitle(CStr255_AC("Printer and Canvas"));
-    window->Resize(CLongPoint_AC(280, 170), false);
+    window->Resize(CLongPoint_AC(280, 80), false);
     window->Locate(CLongPoint_AC(80, 80), false);
     auto* view = dynamic_cast<TOldLayoutView*>(
         gViewServer->DoCreateViews(nullptr, window, kPrinterCanvasView, CLongPoint_AC(12, 10)));

@@ -10,6 +10,8 @@
 #include "platform/files/Files.h"
 #include "platform/ipc/CommandInterface.h"
 #include "platform/macapp/TEditText.h"
+#include "platform/macapp/TPopup.h"
+#include "platform/macapp/TSmallTabbedView.h"
 #include "platform/macapp/TViewServer.h"
 #include "platform/processes/Processes.h"
 #include "platform/qt/QtAlertPresenter.h"
@@ -46,6 +48,7 @@
 #include "station/editor/OverlayFolders.h"
 #include "station/editor/TDesignWindow.h"
 #include "station/editor/TLayoutView.h"
+#include "station/editor/tests/SetupWindowsSupport.h"
 #include "station/input/InputHandlerReaders.h"
 #include "station/input/TCacheFileHandler.h"
 #include "station/input/TDummyCameraHandler.h"
@@ -1139,6 +1142,86 @@ TEST_F(StationOnTheDisplay, ThePreviewWindowOfASittingAnswersItsKeys) {
         waitpid(keep, nullptr, 0);
     kDriver.ServeUntil([] { return false; }, 300ms);
     EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "keys-6-escape-start-window.png"));
+}
+
+// The print toolbar's printer tab, clicked, shows the printer and canvas pop-ups with the thumbnail of the current
+// canvas's template; a canvas chosen from its pop-up's menu becomes the current one and its template's thumbnail
+// shows on the screen.
+TEST_F(StationOnTheDisplay, TheToolbarsPrinterTabShowsTheThumbnailOfTheCanvasChosenInIt) {
+    fStation->DoInitialState();
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return Shown(GetStartWindow()) && getCurrentInputHandler() != nullptr; }))
+        << "the start window or the input handler is missing";
+    TWindow* start = GetStartWindow();
+    const fs::path hotFolder = fTemp.path() / "hot";
+    TDummyCameraHandler* hot = HotFolderInput(hotFolder, "Canvas Family");
+    ASSERT_NE(hot, nullptr);
+    // Printer kind 1's canvases "Wallet" (an orange template) and "Portrait" (a blue one), the first current.
+    const fs::path templates = fTemp.path() / "Applications" / "TEMPLATES FOLDER \xC6\x92";
+    const QColor orange(255, 128, 0);
+    const QColor blue(0, 128, 255);
+    setupwindowstest::WriteColouredTemplate(templates, "Wallet Layout", {0xFFFF, 0x8080, 0});
+    setupwindowstest::WriteColouredTemplate(templates, "Portrait Layout", {0, 0x8080, 0xFFFF});
+    tNewCanvasSizesVersion14* canvases = getThePrinterCanvas(1);
+    for (int slot = 0; slot < kCanvasesPerPrinter; ++slot)
+        canvases[slot].inUse = 0;
+    for (int slot = 0; slot < 2; ++slot) {
+        initializeCanvasStruct(&canvases[slot]);
+        canvases[slot].inUse = 1;
+        setupwindowstest::SetPascal(canvases[slot].name, slot == 0 ? "Wallet" : "Portrait");
+        setupwindowstest::SetPascal(canvases[slot].templateFile.name, slot == 0 ? "Wallet Layout" : "Portrait Layout");
+    }
+    gUsePrinter[1] = 1;
+    setMyPrinterType(1);
+    setMyCanvasSize(1);
+    GetCurrentCanvas(1, 1);
+    kDriver.ServeUntil([] { return false; }, 300ms);
+
+    TPreviewImageWindow* preview = SittingOfThreePictures(*start, hotFolder, *hot);
+    ASSERT_NE(preview, nullptr);
+    TWindow* toolbar = preview->GetPrintToolbar();
+    ASSERT_TRUE(Shown(toolbar)) << "the print toolbar is not shown";
+    auto* tabs = dynamic_cast<TSmallTabbedView*>(toolbar->FindSubView(FOUR_CHAR_CODE("tab1")));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->CountTabs(), 3) << "no printer tab";
+    TView* view = toolbar->FindSubView(FOUR_CHAR_CODE("layo"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->IsShown()) << "the canvas tab is the one open";
+    auto* picture = dynamic_cast<TOffscreenPicture*>(view->FindSubView(FOUR_CHAR_CODE("pict")));
+    auto* sizes = dynamic_cast<TPopup*>(view->FindSubView(FOUR_CHAR_CODE("size")));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(sizes, nullptr);
+    // The colour the screen shows in the middle of the thumbnail.
+    const auto thumbnailShows = [&](const QColor& colour) {
+        CLongRect_AC extent;
+        picture->GetExtent(extent);
+        const QPoint at = fPresenter->ToQt(
+            picture->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint());
+        const QColor shown =
+            QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+        return std::abs(shown.red() - colour.red()) < 24 && std::abs(shown.green() - colour.green()) < 24 &&
+               std::abs(shown.blue() - colour.blue()) < 24;
+    };
+
+    const CLongRect_AC tab = tabs->GetTabRect(3);
+    ASSERT_TRUE(kDriver.RunXdotool(ClickAt(fPresenter->ToQt(
+        tabs->LocalToGlobal(CLongPoint_AC((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2)).ToPoint()))));
+    ASSERT_TRUE(kDriver.ServeUntil([&] { return tabs->GetCurrentTab() == 3 && view->IsShown(); }))
+        << "the click did not open the printer tab";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return thumbnailShows(orange); })) << "the first canvas's template";
+    EXPECT_FALSE(preview->GetPackageMode());
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "printer-tab-1-wallet.png"));
+
+    CLongRect_AC extent;
+    sizes->GetExtent(extent);
+    ASSERT_TRUE(kDriver.ChooseFromPopup(
+        fPresenter->ToQt(sizes->LocalToGlobal(CLongPoint_AC(extent.GetWidth() / 2, extent.GetHeight() / 2)).ToPoint()),
+        "Portrait"));
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return getCurrentCanvas() == &canvases[1]; }))
+        << "the chosen canvas is not the current one";
+    EXPECT_TRUE(kDriver.ServeUntil([&] { return thumbnailShows(blue); })) << "the chosen canvas's template";
+    kDriver.ServeUntil([] { return false; }, 300ms);
+    EXPECT_TRUE(displaytest::SaveScreenshot(kOutput / "printer-tab-2-portrait.png"));
 }
 
 // Export Settings… asks for its file with the save panel on the display; Escape cancels it and writes nothing.
