@@ -35,6 +35,7 @@
 #include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -667,8 +668,8 @@ TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
 }
 
 // The slide show's marked-pictures option is the slide-show record's; the start window made the monitor server
-// (headless there is no extra display) whose picture records carry the sitting's strings; the trigger board is the
-// application's handler.
+// (headless there is no extra display) whose picture records carry the sitting's strings, and to which a kept
+// hot-folder picture goes; the trigger board is the application's handler.
 TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheWiring) {
     TNELVFileHandler* handler = StartWithPictures(1);
     ASSERT_NE(handler, nullptr);
@@ -694,6 +695,11 @@ TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheW
     EXPECT_EQ(CStr255_AC(info->strings[kStampFolderName]).ToString(), "pictures");
     EXPECT_EQ(CStr255_AC(info->strings[kStampPackageName]).ToString(), "Package 7");
     EXPECT_EQ(monitors->DisplayImage(info), 0) << "no display: the record is freed";
+    // A kept hot-folder picture reaches the same server, which shows only copies of its own: the picture stays the
+    // caller's.
+    const auto& hotFolder = GetInputHandlerCalls().showOnExternalMonitors;
+    ASSERT_TRUE(HookHolds(hotFolder));
+    hotFolder(CStr255_AC("IMG_0042.JPG"), picture);
     DisposeGWorld(picture);
 
     PreviewTriggerBoard* board = SetPreviewTriggerBoard(nullptr);
