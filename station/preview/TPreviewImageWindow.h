@@ -179,6 +179,8 @@ struct PreviewWindowCalls {
     HookSlot<void(TWindow* palette, TPreviewImage* picture)> bindEditingPalette;
     // Hands a print command (177 print one, 178 print) to the window's redirecting print handler.
     HookSlot<void(void* redirectedPrintHandler, CommandNumber command)> systemPrintCommand;
+    // Keeps the window's system-printer settings (its print handler's) in the print-dialog settings file.
+    HookSlot<void(void* stdPrintHandler)> saveSystemPrintSettings;
     // Makes the overlay editor's select-overlay-folder window ('slow', window 1123 with the category view 1352 in
     // it), opened; null when it cannot. Until it is installed there is none.
     HookSlot<TWindow*()> makeSelectOverlayFolderWindow;

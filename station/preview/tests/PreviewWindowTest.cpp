@@ -491,6 +491,68 @@ TEST_F(PreviewWindowTest, WhileShownTheWorkingWindowsMenusAreInTheMenuBar) {
     EXPECT_EQ(calls, before) << "freed while hidden";
 }
 
+// In a sitting the camera's menu comes into the menu bar with the window and leaves it as the window goes: menu 8
+// for the Kodak camera, 16 for the Nikon and Canon cameras titled by their maker, 15 for the camera hot folder
+// titled with the camera's name when the settings give one. Other inputs, and the station outside a sitting, bring
+// no camera menu.
+TEST_F(PreviewWindowTest, InASittingTheCamerasMenuComesAndGoesWithTheWindow) {
+    std::map<SInt16, bool> inBar;
+    PreviewWindowCalls preview;
+    // The menu bar's helper puts a menu titled "Camera" into the menu list and takes it out again.
+    preview.menu = [&](SInt16 id, bool install) {
+        inBar[id] = install;
+        if (install && GetMenuHandle(id) == nullptr) {
+            Str255 title;
+            filetest::setPascal(title, "Camera");
+            InsertMenu(NewMenu(id, title), 0);
+        } else if (!install) {
+            if (MenuHandle menu = GetMenuHandle(id))
+                DisposeMenu(menu);
+        }
+    };
+    SetPreviewWindowCalls(preview);
+    const tInputPrefs saved = *getMyInputPrefs();
+    struct Case {
+        const char* label;
+        SInt16 inputType;
+        const char* cameraName;
+        bool sitting;
+        SInt16 menu; // 0: none
+        const char* title;
+    } cases[] = {
+        {"Kodak", 7, "", true, 8, "Camera"},
+        {"camera hot folder", 15, "EOS 5D", true, 15, "EOS 5D"},
+        {"camera hot folder without a name", 15, "", true, 15, "Camera"},
+        {"Nikon", 17, "", true, 16, "Nikon Camera"},
+        {"Canon", 18, "", true, 16, "Canon Camera"},
+        {"all files", 2, "", true, 0, ""},
+        {"Canon outside a sitting", 18, "", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        inBar.clear();
+        getMyInputPrefs()->inputType = c.inputType;
+        filetest::setPascal(getMyInputPrefs()->cameraName, c.cameraName, 31);
+        fHandler.SetStartSitting(c.sitting);
+        TPreviewImageWindow* window = makePreviewWindow();
+        ASSERT_NE(window, nullptr);
+        std::map<SInt16, bool> expected{{5, true}, {11, true}};
+        if (c.menu != 0) {
+            expected[c.menu] = true;
+            const MenuHandle menu = GetMenuHandle(c.menu);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->title, c.title);
+        }
+        EXPECT_EQ(inBar, expected) << "opened";
+        window->Close();
+        for (auto& [id, installed] : expected)
+            installed = false;
+        EXPECT_EQ(inBar, expected) << "closed";
+    }
+    fHandler.SetStartSitting(false);
+    *getMyInputPrefs() = saved;
+}
+
 // Shown again after the template design window edited the page's template, the window reloads the template and
 // the new page shows the pictures the old one showed, in modes 3, 5 and 6; without the design window, or when no
 // reload is asked, the page stays as it is. In mode 6 a template chosen anew keeps them too.
