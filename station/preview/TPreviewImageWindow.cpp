@@ -76,6 +76,7 @@ PreviewWindowCalls gCalls;
     HookMemberOf("bindEditingPalette", &PreviewWindowCalls::bindEditingPalette),
     HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand),
     HookMemberOf("saveSystemPrintSettings", &PreviewWindowCalls::saveSystemPrintSettings),
+    HookMemberOf("saveEditingPaletteSettings", &PreviewWindowCalls::saveEditingPaletteSettings),
     HookMemberOf("makeSelectOverlayFolderWindow", &PreviewWindowCalls::makeSelectOverlayFolderWindow));
 
 constexpr const char* kWindowTitle = "Image Preview Window";
@@ -916,8 +917,9 @@ void TPreviewImageWindow::CloseToolWindows() {
             if (TView* done = window->FindSubView(FOUR_CHAR_CODE("done")))
                 window->DoEvent(mControlHit, done, nullptr);
     if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto")); tools != nullptr && tools->IsShown()) {
-        // FIXME: the palette keeps its owner's settings in the picture's file first (its SaveSettings), which lies
-        // above this folder and has no call here yet.
+        // The picture it edits keeps the settings made in it.
+        if (gCalls.saveEditingPaletteSettings)
+            gCalls.saveEditingPaletteSettings(tools);
         tools->Close();
     }
 }

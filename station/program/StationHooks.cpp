@@ -628,6 +628,7 @@ void InstallStationHooks() {
     slides.printPreviewWithSlideWindow = DoPrintPreviewWithSlideWindow;
     // The one-up picture is edited in the chroma-key tool palette.
     slides.bindEditingPalette = BindPaletteToPicture;
+    slides.saveEditingPaletteSettings = SavePaletteSettings;
     SetPreviewWindowCalls(std::move(slides));
     // The drop page's keyed page in the print preview, which takes a copy over (the caller keeps its page).
     DropPreviewKeyingCalls keying = GetDropPreviewKeyingCalls();

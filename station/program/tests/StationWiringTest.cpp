@@ -15,6 +15,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/FactoryDefaults.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/SettingsExport.h"
@@ -56,6 +57,7 @@
 #include "station/palettes/TDragAndDropToolWindow.h"
 #include "station/palettes/TNewAllToolsWindow.h"
 #include "station/palettes/TNewCKToolWindow.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
@@ -887,6 +889,24 @@ TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
     TView* modes = window->FindSubView(FOUR_CHAR_CODE("pmod"));
     ASSERT_NE(modes, nullptr);
     EXPECT_TRUE(modes->IsShown()) << "the mode pop-up shows again";
+
+    // Before a print the palette is closed, and the picture it edits keeps the shift made in it in its file.
+    const SInt16 keptProperties = getInputKeepImageProperties();
+    setInputKeepImageProperties(1);
+    view->StartEdit();
+    ASSERT_TRUE(keying->IsShown());
+    view->OffsetRect(CPoint_AC(30, 0));
+    const Point shift = view->GetShift();
+    ASSERT_NE(shift.h, 0);
+    TImageFileObject* image = getCurrentInputHandler()->ImageAt(1);
+    ASSERT_NE(image, nullptr);
+    TPreviewImageWindow::CloseToolWindows();
+    EXPECT_FALSE(keying->IsShown());
+    tImageProperties kept{};
+    ASSERT_TRUE(loadPropertiesFromFile(image->GetFile(), &kept));
+    EXPECT_EQ(kept.shift.h, shift.h);
+    EXPECT_EQ(kept.shift.v, shift.v);
+    setInputKeepImageProperties(keptProperties);
     window->Close();
 }
 
