@@ -10,6 +10,7 @@
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
@@ -2647,6 +2648,43 @@ TEST_F(PreviewEventsTest, TheEditorCopyAndTheGroupPhotoItems) {
         fWindow = nullptr;
     }
     SetInputHandlerCalls(savedInputCalls);
+}
+
+// A professional raw file goes to the editor as a TIFF the input handler develops through the camera side's raw
+// reader, named with " copy" and ".TIF"; the raw file stays as it was.
+TEST_F(PreviewEventsTest, TheEditorGetsADevelopedTIFFOfAProfessionalRawFile) {
+    filetest::writeFile(tree() / "sitting" / "shoot.dcr", "raw bytes");
+    // Listed as it is: the names the test tree takes for pictures are the JPEG ones.
+    ASSERT_TRUE(fHandler.AddToList(new TFile(specIn(tree() / "sitting", "shoot.dcr"))));
+    const InputHandlerCalls savedInputCalls = GetInputHandlerCalls();
+    InputHandlerCalls inputCalls = savedInputCalls;
+    std::vector<UInt16> developed;
+    inputCalls.professionalRawImage = [&](const FSSpec& file, UInt16 resolution) -> GWorldPtr {
+        developed.push_back(resolution);
+        if (files::SpecPath(file)->filename() != "shoot.dcr")
+            return nullptr;
+        const Rect bounds{0, 0, 40, 60};
+        const RGBColor red{0xFFFF, 0, 0};
+        return myNewColoredGWorld(&bounds, &red);
+    };
+    SetInputHandlerCalls(inputCalls);
+    std::vector<std::string> opened;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.openInImageEditor = [&](const FSSpec& picture) {
+        opened.push_back(files::SpecPath(picture)->filename().string());
+    };
+    SetPreviewWindowCalls(calls);
+
+    EXPECT_TRUE(DoImagePopupMenuChoice(37, 1));
+    SetInputHandlerCalls(savedInputCalls);
+    EXPECT_EQ(opened, (std::vector<std::string>{"shoot copy.TIF"}));
+    EXPECT_EQ(developed, (std::vector<UInt16>{0})) << "developed at full size";
+    imaging::ImageFileInfo info;
+    ASSERT_EQ(imaging::ReadImageFileInfo(tree() / "sitting" / "shoot copy.TIF", &info), noErr);
+    EXPECT_EQ(info.format, imaging::ImageFileFormat::tiff);
+    EXPECT_EQ(info.width, 60);
+    EXPECT_EQ(info.height, 40);
+    EXPECT_EQ(filetest::readFile(tree() / "sitting" / "shoot.dcr"), "raw bytes");
 }
 
 // In the template modes a picture of the other orientation opens the template's partner, and a page with exactly
