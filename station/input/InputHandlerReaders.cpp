@@ -35,7 +35,8 @@ InputHandlerCalls gCalls;
     HookMemberOf("doFinalStep", &InputHandlerCalls::doFinalStep),
     HookMemberOf("newPictureKeyingRecord", &InputHandlerCalls::newPictureKeyingRecord),
     HookMemberOf("professionalRawImage", &InputHandlerCalls::professionalRawImage),
-    HookMemberOf("professionalRawColorBalance", &InputHandlerCalls::professionalRawColorBalance));
+    HookMemberOf("professionalRawColorBalance", &InputHandlerCalls::professionalRawColorBalance),
+    HookMemberOf("showOnExternalMonitors", &InputHandlerCalls::showOnExternalMonitors));
 bool gInputPolling = false;
 } // namespace
 

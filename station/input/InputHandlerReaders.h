@@ -141,6 +141,9 @@ struct InputHandlerCalls {
     // The camera side's colour balance of a professional raw file: the four-character answer of its window ('done'
     // when the file's settings were changed, 'canc', or 'unkn' for a file it does not balance). Empty: 'unkn'.
     HookSlot<OSType(const FSSpec& file)> professionalRawColorBalance;
+    // The external monitors show a kept hot-folder picture under its file name; the caller keeps the picture.
+    // Empty: not shown.
+    HookSlot<void(const CStr255_AC& name, GWorldPtr picture)> showOnExternalMonitors;
 };
 
 // Installs the calls; answers the ones replaced. An empty call answers as below.

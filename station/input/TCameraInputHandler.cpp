@@ -50,6 +50,12 @@ GWorldPtr TCameraInputHandler::PreviewOfFile(const FSSpec& file) {
     return GetPreviewImage();
 }
 
+// The monitors' server lives in the preview above this folder: the station's wiring hands it the picture.
+void TCameraInputHandler::ShowOnExternalMonitors(const CStr255_AC& name, GWorldPtr picture) {
+    if (const auto& show = GetInputHandlerCalls().showOnExternalMonitors)
+        show(name, picture);
+}
+
 FSSpec TCameraInputHandler::NextCaptureDestination() {
     FSSpec folder{};
     if (IsStartSitting())

@@ -6,9 +6,6 @@
 #include "station/camerabase/TCameraHandler.h"
 #include "station/input/TAllFilesHandler.h"
 
-// FIXME: a kept hot-folder picture is not shown on the external monitors: their server lives in the preview
-// window's folder, above this one, and no slot hands it the picture yet (ShowOnExternalMonitors keeps the mix-in's
-// answer).
 class TCameraInputHandler : public TCameraHandler, public TAllFilesHandler {
 public:
     // By name, a combined handler answers as an input handler; the camera side's own answer (which the input side
@@ -31,6 +28,7 @@ protected:
     void MarkNeedToPrint() override { fNeedToPrint = true; }
     void SetApplicationIdleFrequency(SInt32 ticks) override;
     GWorldPtr PreviewOfFile(const FSSpec& file) override;
+    void ShowOnExternalMonitors(const CStr255_AC& name, GWorldPtr picture) override;
     bool SittingFolder(FSSpec& folder) override;
     bool BaseNameFromStartSittingHandler(CStr255_AC& base) override;
     SInt16 RotationCodeFromMetadata(const FSSpec& file) override;

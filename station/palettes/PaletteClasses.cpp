@@ -62,6 +62,11 @@ void BindPaletteToPicture(TWindow* palette, TPreviewImage* picture) {
         classic->StartColorAdjustSession();
 }
 
+void SavePaletteSettings(TWindow* palette) {
+    if (auto* keying = dynamic_cast<TNewCKToolWindow*>(palette))
+        keying->SaveSettings();
+}
+
 void SetPalettePage(TWindow* palette, TDropView* page) {
     if (auto* tools = dynamic_cast<TDragAndDropToolWindow*>(palette))
         tools->SetDropView(page);

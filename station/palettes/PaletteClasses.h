@@ -20,6 +20,8 @@ void BindPaletteToFrame(TWindow* palette, TDropPreviewImage* frame);
 // The chroma-key palette edits a picture of the preview window outside the template pages: its buttons shift and
 // zoom it, its colour views adjust it.
 void BindPaletteToPicture(TWindow* palette, TPreviewImage* picture);
+// The chroma-key or all-tools palette has the picture it edits keep its settings.
+void SavePaletteSettings(TWindow* palette);
 // The drag-and-drop tool palette acts on that page, and shows the information of its selected frame again.
 void SetPalettePage(TWindow* palette, TDropView* page);
 void UpdatePaletteInfo(TWindow* palette);

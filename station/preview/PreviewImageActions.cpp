@@ -12,7 +12,9 @@
 #include "platform/macapp/TWindow.h"
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
+#include "station/camera/kodak/TBaseKodakProCameraHandler.h"
 #include "station/input/ImageListChanges.h"
+#include "station/input/TAllFilesHandler.h"
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
@@ -127,16 +129,23 @@ void convertFileAndJump2ImageEditor(TImageFileObject* picture) {
     const bool hasProperties = loadPropertiesFromFile(picture->GetFile(), &properties);
     if (hasProperties)
         properties.rotation = 0;
-    if (TNELVFileHandler* handler = getCurrentInputHandler())
+    TNELVFileHandler* handler = getCurrentInputHandler();
+    if (handler != nullptr)
         handler->SetRotationFloat(picture->GetRotation());
     FSSpec original{};
     picture->GetFile()->GetFileSpec(original);
-    // FIXME: a Kodak professional raw file is converted to a TIFF copy by the input handler once its conversion is
-    // built; until then it is copied as it is, as every other picture.
     FSSpec copy = original;
-    if (!getUniqueNameWithCopyBeforeExtension(copy))
-        return;
-    const bool copied = doCopyTheFile(original, copy, false) == noErr;
+    bool copied = false;
+    // No editor reads a professional raw file: the input handler develops it into a TIFF copy, turned only when the
+    // picture keeps settings of its own. Every other picture is copied as it is.
+    if (auto* allFiles = dynamic_cast<TAllFilesHandler*>(handler);
+        allFiles != nullptr && isKodakProImageFile(original)) {
+        copied = allFiles->ConvertFile(&copy, !hasProperties);
+    } else {
+        if (!getUniqueNameWithCopyBeforeExtension(copy))
+            return;
+        copied = doCopyTheFile(original, copy, false) == noErr;
+    }
     if (copied && hasProperties)
         savePropertiesToFile(copy, &properties);
     if (copied)

@@ -75,6 +75,8 @@ PreviewWindowCalls gCalls;
     HookMemberOf("openInImageEditor", &PreviewWindowCalls::openInImageEditor),
     HookMemberOf("bindEditingPalette", &PreviewWindowCalls::bindEditingPalette),
     HookMemberOf("systemPrintCommand", &PreviewWindowCalls::systemPrintCommand),
+    HookMemberOf("saveSystemPrintSettings", &PreviewWindowCalls::saveSystemPrintSettings),
+    HookMemberOf("saveEditingPaletteSettings", &PreviewWindowCalls::saveEditingPaletteSettings),
     HookMemberOf("makeSelectOverlayFolderWindow", &PreviewWindowCalls::makeSelectOverlayFolderWindow));
 
 constexpr const char* kWindowTitle = "Image Preview Window";
@@ -164,6 +166,40 @@ void showWorkingMenus(bool show) {
     if (gCalls.menu)
         for (SInt16 id : {SInt16(5), SInt16(11)})
             gCalls.menu(id, show);
+}
+
+// The camera's menu of a sitting, by the input type: menu 8 the Kodak camera's, 16 the Nikon or Canon camera's
+// (titled by its maker), 15 the camera hot folder's (titled with the camera's name when the settings give one).
+// Other inputs, and the station outside a sitting, have none.
+void showCameraMenu(const TNELVFileHandler* handler, bool show) {
+    if (handler == nullptr || !handler->IsStartSitting() || !gCalls.menu)
+        return;
+    const tInputPrefs& input = *getMyInputPrefs();
+    SInt16 menuID = 0;
+    CStr255_AC title;
+    switch (input.inputType) {
+    case 7:
+        menuID = 8;
+        break;
+    case 15:
+        menuID = 15;
+        title = CStr255_AC(ConstStr255Param(input.cameraName));
+        break;
+    case 17:
+        menuID = 16;
+        title = CStr255_AC("Nikon Camera");
+        break;
+    case 18:
+        menuID = 16;
+        title = CStr255_AC("Canon Camera");
+        break;
+    default:
+        return;
+    }
+    gCalls.menu(menuID, show);
+    if (show && !title.IsEmpty())
+        if (MenuHandle menu = GetMenuHandle(menuID))
+            menu->title = title.ToString();
 }
 
 } // namespace
@@ -355,8 +391,7 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
         handler->InstallMenu();
         FillPathMenuWithCurrentPicture(kPathPopupMenu);
     }
-    // FIXME: the camera menus of a sitting (menus 8, 15 and 16) are not among the station's menus yet; they are
-    // installed here once they are.
+    showCameraMenu(handler, true);
 
     fMode = kPreviewModeOneUpOverlay;
     DoModeChange(getMyPreviewPrefs()->defaultPreviewMode, true);
@@ -404,11 +439,13 @@ void TPreviewImageWindow::DoPostCreate(TDocument* itsDocument) {
 
 TPreviewImageWindow::~TPreviewImageWindow() {
     fTriggerActive = false;
+    // The system printer's settings of this window are kept for the next one.
+    if (fStdPrintHandler != nullptr && gCalls.saveSystemPrintSettings)
+        gCalls.saveSystemPrintSettings(fStdPrintHandler);
     // The slide show of this window's pictures ends with it.
     if (isSlideShowActive())
         startSlideShow(false);
-    // FIXME: the system print handler's save of its print settings at the window's close and the removal of the
-    // camera menus 8, 15 and 16 are not done here yet.
+    showCameraMenu(getCurrentInputHandler(), false);
     if (IsSchoolPhotographyMode())
         if (TCameraHandler* camera = getCurrentCameraHandler())
             camera->SetCurrentStudent(CStr255_AC("????"));
@@ -881,8 +918,9 @@ void TPreviewImageWindow::CloseToolWindows() {
             if (TView* done = window->FindSubView(FOUR_CHAR_CODE("done")))
                 window->DoEvent(mControlHit, done, nullptr);
     if (TWindow* tools = FindWindowWithIdentifier(FOUR_CHAR_CODE("ckto")); tools != nullptr && tools->IsShown()) {
-        // FIXME: the palette keeps its owner's settings in the picture's file first (its SaveSettings), which lies
-        // above this folder and has no call here yet.
+        // The picture it edits keeps the settings made in it.
+        if (gCalls.saveEditingPaletteSettings)
+            gCalls.saveEditingPaletteSettings(tools);
         tools->Close();
     }
 }

@@ -177,8 +177,13 @@ struct PreviewWindowCalls {
     // edited: its buttons shift and zoom it and its colour views adjust it. Until it is installed only the
     // palette's Core Image colour view takes the picture.
     HookSlot<void(TWindow* palette, TPreviewImage* picture)> bindEditingPalette;
+    // The editing palette 'ckto' has the picture it edits keep its settings (in the picture's file), as the palette
+    // is closed before a print.
+    HookSlot<void(TWindow* palette)> saveEditingPaletteSettings;
     // Hands a print command (177 print one, 178 print) to the window's redirecting print handler.
     HookSlot<void(void* redirectedPrintHandler, CommandNumber command)> systemPrintCommand;
+    // Keeps the window's system-printer settings (its print handler's) in the print-dialog settings file.
+    HookSlot<void(void* stdPrintHandler)> saveSystemPrintSettings;
     // Makes the overlay editor's select-overlay-folder window ('slow', window 1123 with the category view 1352 in
     // it), opened; null when it cannot. Until it is installed there is none.
     HookSlot<TWindow*()> makeSelectOverlayFolderWindow;

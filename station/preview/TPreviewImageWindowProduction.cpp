@@ -32,6 +32,7 @@
 #include "station/input/TImageFileList.h"
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
+#include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/brevolaXmlParser.h"
 #include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/PreviewWindowInternals.h"
@@ -316,8 +317,10 @@ short TPreviewImageWindow::DoNewPageUpStuff() {
     handler->PutFilesInList(current.vRefNum, current.parID, false);
     if (TCameraHandler* camera = getCurrentCameraHandler())
         camera->SetImageNumber(1);
-    // FIXME: the school photography view's Reset (its student and package rows cleared) is not built; the view is
-    // reset here, when the school window is open and the list empty, once it is.
+    // A customer without pictures yet shows no quantities of the one before.
+    if (TSchoolPhotographyView* school = openSchoolPhotographyView();
+        school != nullptr && handler->GetNumberOfFiles() == 0)
+        school->Reset();
     TImageFileList* list = handler->GetFileList();
     list->Changed(kReady, nullptr);
     if (handler->GetNumberOfFiles() > 0 && getMyInputPrefs()->autoPreview != 0)

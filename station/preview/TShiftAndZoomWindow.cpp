@@ -61,8 +61,6 @@ void TShiftAndZoomWindow::DoEvent(EventNumber eventNumber, TEventHandler* source
         break;
     case FOUR_CHAR_CODE("done"):
         view->SaveAllSettingsToImage();
-        // FIXME: in mode 5, while the drag-and-drop tool window ('ddtw') exists but is hidden, the page's picture is
-        // deselected here; this window is only ever attached to a one-up view, never to a page's picture.
         if (gApplication != nullptr)
             gApplication->PostCommand(new TCloseWindowCommand(cClose, this));
         break;

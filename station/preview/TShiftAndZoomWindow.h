@@ -1,6 +1,8 @@
 // The shift-and-zoom palette ('shzo'): buttons that shift, zoom and reset the one-up view attached to it, apply
 // its settings to all pictures and close it. Without an attached view its buttons do nothing; hiding it detaches
-// the view.
+// the view. Only a one-up view can be attached, never a picture of the drag-and-drop page, so neither 'done' nor
+// hiding has a page picture to deselect (as the chroma-key palette does while the drag-and-drop tool window is
+// hidden).
 #pragma once
 
 #include "platform/macapp/TEventHandler.h"

@@ -14,6 +14,7 @@
 #include "station/input/TImageFileObject.h"
 #include "station/input/TNELVFileHandler.h"
 #include "station/picturefiles/ImageFileOutput.h"
+#include "station/preview/TPreviewImageWindow.h"
 #include "station/printcount/PrintCountFiles.h"
 #include "station/printing/PrintImageInfo.h"
 #include "widgets/EventPollHooks.h"
@@ -125,14 +126,11 @@ SInt16 TPrintToFileHandler::SendOrderFile(SInt16 imageNumber, bool preview) {
 }
 
 SInt16 TPrintToFileHandler::DoPrint(GWorldPtr page, bool preview) {
+    // A preview shows the page on screen, which takes it over: 0, or 102 when the operator killed it.
     if (preview) {
-        // FIXME: the print preview display (the page shown on screen) is not built; the page is disposed and the
-        // preview counts as not shown.
         if (gProgressIndicator)
             gProgressIndicator->Stop();
-        if (page)
-            myDisposeGWorld(page, false);
-        return -1;
+        return DoPrintPreview(page, true, CStr255_AC(), nullptr);
     }
     if (IsOrderMode()) {
         if (page)

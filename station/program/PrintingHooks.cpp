@@ -486,6 +486,9 @@ void InstallPrintingHooks() {
     preview.systemPrintCommand = [](void* redirected, CommandNumber command) {
         static_cast<TRedirectedPrintHandler*>(redirected)->DoMenuCommand(command);
     };
+    preview.saveSystemPrintSettings = [](void* handler) {
+        static_cast<TNamedStdPrintHandler*>(handler)->SavePrintInfo();
+    };
     SetPreviewWindowCalls(std::move(preview));
     // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in
     // the background.

@@ -453,6 +453,13 @@ void InstallInputHandlerCalls() {
     calls.professionalRawImage = DecodeKodakRawFile;
     // Their colour balance: the click-balance window of the family reader that opens the file.
     calls.professionalRawColorBalance = KodakColorBalance;
+    // A kept hot-folder picture goes to the monitors' server, which shows its own copies of it.
+    calls.showOnExternalMonitors = [](const CStr255_AC& name, GWorldPtr picture) {
+        if (TExternalVideoWindowServer* monitors = getTExternalVideoWindowServer()) {
+            monitors->SetFileName(name);
+            monitors->DisplayImage(CreateDisplayImageInfo(picture, nullptr));
+        }
+    };
     SetInputHandlerCalls(std::move(calls));
     // The sitting folder, the memory card and the barcode sitting are the application shell's; the print counts and
     // the idle frequency beside (PrintingHooks.cpp, InputPolling.cpp).
@@ -621,6 +628,7 @@ void InstallStationHooks() {
     slides.printPreviewWithSlideWindow = DoPrintPreviewWithSlideWindow;
     // The one-up picture is edited in the chroma-key tool palette.
     slides.bindEditingPalette = BindPaletteToPicture;
+    slides.saveEditingPaletteSettings = SavePaletteSettings;
     SetPreviewWindowCalls(std::move(slides));
     // The drop page's keyed page in the print preview, which takes a copy over (the caller keeps its page).
     DropPreviewKeyingCalls keying = GetDropPreviewKeyingCalls();

@@ -111,13 +111,16 @@ TEST_F(ConfirmAndCopy, AHotFolderFileIsCopiedOnlyWhenKeptAndThePollRunsAgainAfte
         OSType sourceKind;
         bool confirm;
         const char* answer;
-        bool copied, needsPrint;
+        bool copied, needsPrint, onMonitors;
     } cases[] = {
-        {"from a file source nothing is asked", kFileSourceKind, true, nullptr, true, false},
-        {"confirm-capture off", kCameraSourceKind, false, nullptr, true, false},
-        {"save and print", kCameraSourceKind, true, "prnt", true, true},
-        {"don't save", kCameraSourceKind, true, "cncl", false, false},
+        {"from a file source nothing is asked", kFileSourceKind, true, nullptr, true, false, false},
+        {"confirm-capture off", kCameraSourceKind, false, nullptr, true, false, false},
+        {"save", kCameraSourceKind, true, "save", true, false, true},
+        {"save and print", kCameraSourceKind, true, "prnt", true, true, true},
+        {"don't save", kCameraSourceKind, true, "cncl", false, false, false},
     };
+    const ImageFileTestReaders readers;
+    const std::vector<unsigned char> jpeg = testing_support::EncodeGrayJPEG(40, 30);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         emptyFolder(sitting());
@@ -125,18 +128,23 @@ TEST_F(ConfirmAndCopy, AHotFolderFileIsCopiedOnlyWhenKeptAndThePollRunsAgainAfte
         handler->ResetNeedToPrint();
         idle.clear();
         listener.heard.clear();
+        onMonitors.clear();
         getMyInputPrefs()->sourceKind = c.sourceKind;
         getMyInputPrefs()->confirmNewImages = c.confirm ? 1 : 0;
         setExternalMonitors(!c.confirm);
         if (c.answer != nullptr)
             answerWith(c.answer);
-        FSSpec file = hotFile("IMG_0042.JPG");
+        FSSpec file = hotFile("IMG_0042.JPG", std::string(jpeg.begin(), jpeg.end()));
         const SInt32 start = handler->GetStartValue();
         EXPECT_EQ(handler->SaveCopyInSittingFolder(&file), c.copied);
         EXPECT_EQ(windowsPosed, c.answer != nullptr ? 1 : 0);
         EXPECT_EQ(namesIn(sitting()), c.copied ? std::vector<std::string>{"IMG_0042.JPG"} : std::vector<std::string>{});
         EXPECT_EQ(handler->GetStartValue(), start + (c.copied ? 1 : 0));
         EXPECT_EQ(handler->NeedsToPrint(), c.needsPrint);
+        // A picture kept in the window goes to the external monitors under the arrived file's name, as its preview
+        // (half size).
+        const std::vector<OnMonitors> shown{{"IMG_0042.JPG", 20, 15}};
+        EXPECT_EQ(onMonitors, c.onMonitors ? shown : std::vector<OnMonitors>{});
         if (c.copied) {
             EXPECT_EQ(files::SpecPath(file), sitting() / "IMG_0042.JPG") << "the argument names the copy";
         }

@@ -115,6 +115,10 @@ protected:
         calls.addToPrintCount = [this](SInt32 quantity, SInt16 kind, SInt32 a, SInt32 b) {
             counts.push_back({quantity, kind, a, b});
         };
+        calls.showOnExternalMonitors = [this](const CStr255_AC& name, GWorldPtr picture) {
+            const Rect bounds = picture != nullptr ? myGetPortRect(picture) : Rect{};
+            onMonitors.push_back({name.ToString(), bounds.right - bounds.left, bounds.bottom - bounds.top});
+        };
         SetInputHandlerCalls(calls);
 
         handler = std::make_unique<TPreviewCameraHandler>();
@@ -184,6 +188,13 @@ protected:
     Listener listener;
     std::vector<SInt32> idle;
     std::vector<std::array<SInt32, 4>> counts;
+    // The pictures handed to the external monitors: file name, width and height.
+    struct OnMonitors {
+        std::string name;
+        int width, height;
+        bool operator==(const OnMonitors&) const = default;
+    };
+    std::vector<OnMonitors> onMonitors;
     InputHandlerCalls savedCalls;
     tInputPrefs savedInput{};
     tStartSittingPrefStruct savedStart{};

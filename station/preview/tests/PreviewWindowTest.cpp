@@ -10,6 +10,7 @@
 #include "platform/carbon/Resources.h"
 #include "platform/cocoa/NSUserDefaults.h"
 #include "platform/files/Files.h"
+#include "platform/imaging/ImageFiles.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/Displays.h"
 #include "platform/macapp/MenuCommands.h"
@@ -489,6 +490,68 @@ TEST_F(PreviewWindowTest, WhileShownTheWorkingWindowsMenusAreInTheMenuBar) {
     const size_t before = calls;
     window->Close();
     EXPECT_EQ(calls, before) << "freed while hidden";
+}
+
+// In a sitting the camera's menu comes into the menu bar with the window and leaves it as the window goes: menu 8
+// for the Kodak camera, 16 for the Nikon and Canon cameras titled by their maker, 15 for the camera hot folder
+// titled with the camera's name when the settings give one. Other inputs, and the station outside a sitting, bring
+// no camera menu.
+TEST_F(PreviewWindowTest, InASittingTheCamerasMenuComesAndGoesWithTheWindow) {
+    std::map<SInt16, bool> inBar;
+    PreviewWindowCalls preview;
+    // The menu bar's helper puts a menu titled "Camera" into the menu list and takes it out again.
+    preview.menu = [&](SInt16 id, bool install) {
+        inBar[id] = install;
+        if (install && GetMenuHandle(id) == nullptr) {
+            Str255 title;
+            filetest::setPascal(title, "Camera");
+            InsertMenu(NewMenu(id, title), 0);
+        } else if (!install) {
+            if (MenuHandle menu = GetMenuHandle(id))
+                DisposeMenu(menu);
+        }
+    };
+    SetPreviewWindowCalls(preview);
+    const tInputPrefs saved = *getMyInputPrefs();
+    struct Case {
+        const char* label;
+        SInt16 inputType;
+        const char* cameraName;
+        bool sitting;
+        SInt16 menu; // 0: none
+        const char* title;
+    } cases[] = {
+        {"Kodak", 7, "", true, 8, "Camera"},
+        {"camera hot folder", 15, "EOS 5D", true, 15, "EOS 5D"},
+        {"camera hot folder without a name", 15, "", true, 15, "Camera"},
+        {"Nikon", 17, "", true, 16, "Nikon Camera"},
+        {"Canon", 18, "", true, 16, "Canon Camera"},
+        {"all files", 2, "", true, 0, ""},
+        {"Canon outside a sitting", 18, "", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        inBar.clear();
+        getMyInputPrefs()->inputType = c.inputType;
+        filetest::setPascal(getMyInputPrefs()->cameraName, c.cameraName, 31);
+        fHandler.SetStartSitting(c.sitting);
+        TPreviewImageWindow* window = makePreviewWindow();
+        ASSERT_NE(window, nullptr);
+        std::map<SInt16, bool> expected{{5, true}, {11, true}};
+        if (c.menu != 0) {
+            expected[c.menu] = true;
+            const MenuHandle menu = GetMenuHandle(c.menu);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->title, c.title);
+        }
+        EXPECT_EQ(inBar, expected) << "opened";
+        window->Close();
+        for (auto& [id, installed] : expected)
+            installed = false;
+        EXPECT_EQ(inBar, expected) << "closed";
+    }
+    fHandler.SetStartSitting(false);
+    *getMyInputPrefs() = saved;
 }
 
 // Shown again after the template design window edited the page's template, the window reloads the template and
@@ -2585,6 +2648,43 @@ TEST_F(PreviewEventsTest, TheEditorCopyAndTheGroupPhotoItems) {
         fWindow = nullptr;
     }
     SetInputHandlerCalls(savedInputCalls);
+}
+
+// A professional raw file goes to the editor as a TIFF the input handler develops through the camera side's raw
+// reader, named with " copy" and ".TIF"; the raw file stays as it was.
+TEST_F(PreviewEventsTest, TheEditorGetsADevelopedTIFFOfAProfessionalRawFile) {
+    filetest::writeFile(tree() / "sitting" / "shoot.dcr", "raw bytes");
+    // Listed as it is: the names the test tree takes for pictures are the JPEG ones.
+    ASSERT_TRUE(fHandler.AddToList(new TFile(specIn(tree() / "sitting", "shoot.dcr"))));
+    const InputHandlerCalls savedInputCalls = GetInputHandlerCalls();
+    InputHandlerCalls inputCalls = savedInputCalls;
+    std::vector<UInt16> developed;
+    inputCalls.professionalRawImage = [&](const FSSpec& file, UInt16 resolution) -> GWorldPtr {
+        developed.push_back(resolution);
+        if (files::SpecPath(file)->filename() != "shoot.dcr")
+            return nullptr;
+        const Rect bounds{0, 0, 40, 60};
+        const RGBColor red{0xFFFF, 0, 0};
+        return myNewColoredGWorld(&bounds, &red);
+    };
+    SetInputHandlerCalls(inputCalls);
+    std::vector<std::string> opened;
+    PreviewWindowCalls calls = SetPreviewWindowCalls({});
+    calls.openInImageEditor = [&](const FSSpec& picture) {
+        opened.push_back(files::SpecPath(picture)->filename().string());
+    };
+    SetPreviewWindowCalls(calls);
+
+    EXPECT_TRUE(DoImagePopupMenuChoice(37, 1));
+    SetInputHandlerCalls(savedInputCalls);
+    EXPECT_EQ(opened, (std::vector<std::string>{"shoot copy.TIF"}));
+    EXPECT_EQ(developed, (std::vector<UInt16>{0})) << "developed at full size";
+    imaging::ImageFileInfo info;
+    ASSERT_EQ(imaging::ReadImageFileInfo(tree() / "sitting" / "shoot copy.TIF", &info), noErr);
+    EXPECT_EQ(info.format, imaging::ImageFileFormat::tiff);
+    EXPECT_EQ(info.width, 60);
+    EXPECT_EQ(info.height, 40);
+    EXPECT_EQ(filetest::readFile(tree() / "sitting" / "shoot.dcr"), "raw bytes");
 }
 
 // In the template modes a picture of the other orientation opens the template's partner, and a page with exactly

@@ -13,6 +13,7 @@
 #include "prefs/OneUpPrefs.h"
 #include "prefs/SittingDirectoryPrefs.h"
 #include "records/SittingBlock.h"
+#include "station/orders/SchoolPhotographyView.h"
 #include "station/orders/brevolaXmlParser.h"
 #include "station/preview/PreviewPaletteReaders.h"
 #include "station/preview/PreviewWindowInternals.h"
@@ -505,6 +506,43 @@ TEST_F(ProductionStationTest, TheCameraStationTakesTheNextCustomerAndStartsTheSi
     window->DoNewPageUpStuff();
     EXPECT_EQ(filetest::nameOf(gPageDrawn.templateFile), "");
     EXPECT_EQ(fStudents.size(), 1u);
+    fHandler.SetStartSitting(false);
+}
+
+// A customer taken on whose folder holds no picture yet resets the open school window's view: its quantities are
+// zeroed and the last customer's picture forgotten. A customer with pictures keeps them.
+TEST_F(ProductionStationTest, ACustomerWithoutPicturesResetsTheSchoolView) {
+    addSamplePictures(1);
+    fHandler.SetStartSitting(true);
+    TPreviewImageWindow* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    auto* schoolWindow = new TWindow;
+    schoolWindow->SetIdentifier(TSchoolPhotographyView::kWindowIdentifier);
+    schoolWindow->SetFreeOnClosing(true);
+    auto* school = new TSchoolPhotographyView;
+    school->SetIdentifier(TSchoolPhotographyView::kIdentifier);
+    schoolWindow->AddSubView(school);
+    auto* quantity = new TNumberText;
+    quantity->SetIdentifier(FOUR_CHAR_CODE("qnt1"));
+    school->AddSubView(quantity);
+    schoolWindow->Open();
+    for (const bool pictures : {true, false}) {
+        SCOPED_TRACE(pictures ? "pictures" : "none");
+        // The folder keeps its ID (the handler knows it by it); its pictures go.
+        if (!pictures)
+            for (const auto& entry : fs::directory_iterator(tree() / "sitting"))
+                fs::remove_all(entry.path());
+        quantity->SetValue(3, false);
+        school->BeginPreview(fHandler.ImageAt(1));
+        ASSERT_NE(school->GetCurrentPicture(), nullptr);
+        fServer.addReply({200, "<sitting><sittingid>77</sittingid><firstname>Anna</firstname></sitting>"});
+        fAnswers = {FOUR_CHAR_CODE("ok  ")};
+        window->DoNewPageUpStuff();
+        EXPECT_EQ(fHandler.GetNumberOfFiles(), pictures ? 1 : 0);
+        EXPECT_EQ(quantity->GetValue(), pictures ? 3 : 0);
+        EXPECT_EQ(school->GetCurrentPicture() == nullptr, !pictures);
+    }
+    schoolWindow->Close();
     fHandler.SetStartSitting(false);
 }
 

@@ -213,6 +213,34 @@ TEST_F(PrintToFileHandlerTest, NoPageNoFolderOrAFailedSaveIsAFailedPrint) {
     EXPECT_EQ(messages(), Names{"An error occured while trying to save the file!"});
 }
 
+// A preview asked of the handler shows the page on screen, which takes it over, and answers what the preview
+// answered (102: the operator killed it); nothing is saved. Without a page nothing is shown.
+TEST_F(PrintToFileHandlerTest, APreviewShowsThePageOnScreenAndSavesNothing) {
+    std::vector<std::pair<int, int>> shown;
+    SInt16 answer = 0;
+    const PreviewWindowCalls kept = SetPreviewWindowCalls({});
+    PreviewWindowCalls withPreview = kept;
+    withPreview.printPreviewWithSlideWindow = [&](GWorldPtr first, GWorldPtr second, SInt16 rows, SInt16 columns,
+                                                  TImageFileObject*, TImageFileObject*) {
+        EXPECT_EQ(second, nullptr);
+        EXPECT_EQ(rows * columns, 1);
+        const Rect bounds = myGetPortRect(first);
+        shown.emplace_back(bounds.right - bounds.left, bounds.bottom - bounds.top);
+        myDisposeGWorld(first, false);
+        return answer;
+    };
+    SetPreviewWindowCalls(withPreview);
+    for (const SInt16 preview : {SInt16(0), SInt16(102)}) {
+        answer = preview;
+        EXPECT_EQ(handler()->DoPrint(page(30, 20), true), preview);
+    }
+    EXPECT_EQ(handler()->DoPrint(nullptr, true), 0);
+    SetPreviewWindowCalls(kept);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{30, 20}, {30, 20}}));
+    EXPECT_TRUE(outputFiles().empty());
+    EXPECT_TRUE(messages().empty());
+}
+
 // Any handler saves a composed page as the file the operator chose, with the current save-as type, and counts one
 // page saved to a file; a file that cannot be made is a failure and nothing is counted.
 TEST_F(PrintToFileHandlerTest, TheBaseHandlerSavesAPageAsTheChosenFile) {

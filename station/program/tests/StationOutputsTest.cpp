@@ -149,6 +149,8 @@ protected:
     std::shared_ptr<ScriptedPrintDialog> fDialog;
 };
 
+// The preview window's system-print handlers come through the wiring with the window; as it closes, the
+// handler's settings are kept for the next window.
 TEST_F(StationOutputs, ThePreviewWindowGetsItsPrintHandlersThroughTheWiring) {
     TPreviewImageWindow* window = openPreview();
     ASSERT_NE(window, nullptr);
@@ -156,8 +158,17 @@ TEST_F(StationOutputs, ThePreviewWindowGetsItsPrintHandlersThroughTheWiring) {
     ASSERT_NE(window->GetStdPrintHandler(), nullptr);
     EXPECT_EQ(PreviewSystemPrintHandler(), window->GetStdPrintHandler());
     EXPECT_EQ(PreviewSystemPrintHandler()->GetDocName(), "Nelv-2000 Composite Page");
+    // The settings the handler holds as the window closes are kept for the next window's.
+    PreviewSystemPrintHandler()->SetPrintInfo({"Station_Printer", "media=A6"});
     window->Close();
     EXPECT_EQ(PreviewSystemPrintHandler(), nullptr) << "no preview window, no handler";
+    EXPECT_TRUE(messages().empty()) << messages().front();
+    TPreviewImageWindow* next = openPreview();
+    ASSERT_NE(next, nullptr);
+    ASSERT_NE(PreviewSystemPrintHandler(), nullptr);
+    EXPECT_EQ(PreviewSystemPrintHandler()->GetPrintInfo().destination, "Station_Printer");
+    EXPECT_EQ(PreviewSystemPrintHandler()->GetPrintInfo().options, "media=A6");
+    next->Close();
 }
 
 // The print with the dialog prints on the printer, with the copies and the paper chosen there; the choice is kept

@@ -392,6 +392,21 @@ TEST_F(StationStartUp, TheWorkingWindowsMenusComeAndGo) {
     EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 2, 3, 12}));
     UnInstallNewMenu(12);
     EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 2, 3}));
+    // The camera menus of a sitting carry the camera's commands: the restart of the sitting without its pictures
+    // (1240) and, for the Nikon and Canon cameras, their control window (1246).
+    const std::pair<SInt16, std::vector<UInt32>> cameraMenus[] = {{8, {1240}}, {15, {1240}}, {16, {1246, 1240}}};
+    for (const auto& [id, commands] : cameraMenus) {
+        InstallNewMenu(id);
+        EXPECT_EQ(barIDs(), (std::vector<SInt16>{1, 2, 3, id}));
+        const MenuHandle menu = GetMenuHandle(id);
+        ASSERT_NE(menu, nullptr) << id;
+        std::vector<UInt32> carried;
+        for (const MenuItemInfo& item : menu->items)
+            if (item.commandID != 0)
+                carried.push_back(item.commandID);
+        EXPECT_EQ(carried, commands) << id;
+        UnInstallNewMenu(id);
+    }
 }
 
 TEST_F(StationStartUp, WithThePasswordInUseTheWholesaleSettingsCommandsAskItFirst) {

@@ -15,6 +15,7 @@
 #include "prefs/AllPreferences.h"
 #include "prefs/DatabasePrefs.h"
 #include "prefs/FactoryDefaults.h"
+#include "prefs/InputPrefs.h"
 #include "prefs/OverlayFolderPrefs.h"
 #include "prefs/PrintPackages.h"
 #include "prefs/SettingsExport.h"
@@ -35,6 +36,7 @@
 #include "station/editor/OverlayFolders.h"
 #include "station/editor/PackageWindows.h"
 #include "station/input/InputCustomerCalls.h"
+#include "station/input/InputHandlerReaders.h"
 #include "station/input/TImageFileObject.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
@@ -55,6 +57,7 @@
 #include "station/palettes/TDragAndDropToolWindow.h"
 #include "station/palettes/TNewAllToolsWindow.h"
 #include "station/palettes/TNewCKToolWindow.h"
+#include "station/picturefiles/PerImageRecords.h"
 #include "station/preview/ExternalMonitors.h"
 #include "station/preview/PreviewGeometry.h"
 #include "station/preview/PreviewWindowInternals.h"
@@ -667,8 +670,8 @@ TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
 }
 
 // The slide show's marked-pictures option is the slide-show record's; the start window made the monitor server
-// (headless there is no extra display) whose picture records carry the sitting's strings; the trigger board is the
-// application's handler.
+// (headless there is no extra display) whose picture records carry the sitting's strings, and to which a kept
+// hot-folder picture goes; the trigger board is the application's handler.
 TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheWiring) {
     TNELVFileHandler* handler = StartWithPictures(1);
     ASSERT_NE(handler, nullptr);
@@ -694,6 +697,11 @@ TEST_F(StationWithPictures, TheSlideShowMonitorsAndTriggerBoardAnswerThroughTheW
     EXPECT_EQ(CStr255_AC(info->strings[kStampFolderName]).ToString(), "pictures");
     EXPECT_EQ(CStr255_AC(info->strings[kStampPackageName]).ToString(), "Package 7");
     EXPECT_EQ(monitors->DisplayImage(info), 0) << "no display: the record is freed";
+    // A kept hot-folder picture reaches the same server, which shows only copies of its own: the picture stays the
+    // caller's.
+    const auto& hotFolder = GetInputHandlerCalls().showOnExternalMonitors;
+    ASSERT_TRUE(HookHolds(hotFolder));
+    hotFolder(CStr255_AC("IMG_0042.JPG"), picture);
     DisposeGWorld(picture);
 
     PreviewTriggerBoard* board = SetPreviewTriggerBoard(nullptr);
@@ -881,6 +889,24 @@ TEST_F(StationWithPictures, TheOneUpPictureIsEditedInTheChromaKeyPalette) {
     TView* modes = window->FindSubView(FOUR_CHAR_CODE("pmod"));
     ASSERT_NE(modes, nullptr);
     EXPECT_TRUE(modes->IsShown()) << "the mode pop-up shows again";
+
+    // Before a print the palette is closed, and the picture it edits keeps the shift made in it in its file.
+    const SInt16 keptProperties = getInputKeepImageProperties();
+    setInputKeepImageProperties(1);
+    view->StartEdit();
+    ASSERT_TRUE(keying->IsShown());
+    view->OffsetRect(CPoint_AC(30, 0));
+    const Point shift = view->GetShift();
+    ASSERT_NE(shift.h, 0);
+    TImageFileObject* image = getCurrentInputHandler()->ImageAt(1);
+    ASSERT_NE(image, nullptr);
+    TPreviewImageWindow::CloseToolWindows();
+    EXPECT_FALSE(keying->IsShown());
+    tImageProperties kept{};
+    ASSERT_TRUE(loadPropertiesFromFile(image->GetFile(), &kept));
+    EXPECT_EQ(kept.shift.h, shift.h);
+    EXPECT_EQ(kept.shift.v, shift.v);
+    setInputKeepImageProperties(keptProperties);
     window->Close();
 }
 
