@@ -3,10 +3,10 @@
 // store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
 // destinations and the records whose stored value the store composes itself are here too.
 //
-// FIXME: the Nikon camera settings are a byte image of their stored size here; their fields, factory values,
-// validations and byte-order conversions come with the camera handler that owns them, and its stream object then
-// writes its fields in order instead of the image. The Canon camera settings stay an image: the camera side reads
-// their fields by offset. The Kodak 760 settings have their fields (prefs/Kodak760Settings.h).
+// The Nikon and Canon camera settings stay images here: the camera side, which owns them, reads and writes their
+// fields at their offsets and gives their factory values (station/camera). The Nikon record lays its fields out
+// little-endian without padding, as its stored value has them, so its stream object writes the image whole. The
+// Kodak 760 settings have their fields (prefs/Kodak760Settings.h).
 #pragma once
 
 #include "foundation/StoredRecords.h"

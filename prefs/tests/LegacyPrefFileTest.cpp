@@ -26,6 +26,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -640,4 +641,55 @@ TEST_F(LegacyFile, TheKodak760RecordIsReadAsItLiesAndValidated) {
     EXPECT_EQ(r->sharpening[1], 50);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->lookProfileName + 1), r->lookProfileName[0]),
               "DCSSepia1.icm");
+}
+
+// A record the file does not hold reads as a fresh station's, not as what the station held before; one the file
+// holds is read over those factory values.
+TEST_F(LegacyFile, ARecordTheFileDoesNotHoldTakesItsFactoryValues) {
+    struct Held {
+        const char* name;
+        void* record;
+        size_t size;
+        std::function<void()> check;
+    };
+    const std::vector<Held> held = {
+        {"general", getMyGeneralPrefs(), sizeof(tGeneralPrefs), [] { EXPECT_EQ(getMyGeneralPrefs()->speedChoice, 1); }},
+        {"external monitors", getMyExternalVideoPref(), sizeof(tExternalVideoPrefStruct),
+         [] {
+             EXPECT_EQ(getMyExternalVideoPref()->useExternalMonitors, 1);
+             EXPECT_EQ(getMyExternalVideoPref()->stamps[2].kind, kStampFolderName);
+         }},
+        {"slide show", getMySlideShowPrefs(), sizeof(tSlideShowPrefStruct),
+         [] {
+             EXPECT_EQ(getMySlideShowPrefs()->delay, 240);
+             EXPECT_EQ(getMySlideShowPrefs()->reserved[0], 0);
+         }},
+        {"prompt for images", getMySelectImagePrefs(), sizeof(tSelectImagePrefStruct),
+         [] { EXPECT_EQ(getMySelectImagePrefs()->picturesPerPage, 3); }},
+        {"customer order", getMyCustomerOrderPrefs(), sizeof(tCustomerOrderPref),
+         [] {
+             const CustomerOrderFields fields = GetCustomerOrderFields(*getMyCustomerOrderPrefs());
+             EXPECT_EQ(fields.markOrderedPictures, 0);
+             EXPECT_EQ(fields.salesTax, 0.0f);
+         }},
+        {"flash write", getMyFloppyWritePrefs(), sizeof(tFloppyWritePrefs),
+         [] { EXPECT_EQ(GetFloppyWriteEntry(*getMyFloppyWritePrefs(), 40).fileFormat, 3); }},
+        {"resize, which the file holds", getMyResizePrefs(), sizeof(tResizePrefStruct),
+         [] { EXPECT_EQ(getMyResizePrefs()->fields[1], 700); }},
+    };
+    std::vector<Bytes> saved;
+    for (const Held& h : held) {
+        const auto* bytes = static_cast<const UInt8*>(h.record);
+        saved.emplace_back(bytes, bytes + h.size);
+        std::memset(h.record, 0xA5, h.size);
+    }
+    auto resources = olderVersionFile();
+    resources.erase(5008);
+    readWhole(makeFile("without them", resources));
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.name);
+        h.check();
+    }
+    for (size_t i = 0; i < held.size(); ++i)
+        std::memcpy(held[i].record, saved[i].data(), saved[i].size());
 }
