@@ -573,6 +573,7 @@ bool checkForValidVersionNumber(tPrefStruct* record, bool makeBackup) {
 }
 
 MA_DEFINE_CLASS(TNelv1000Preferences)
+MA_DEFINE_CLASS(TNelv1000PrefBehavior)
 
 void TNelv1000Preferences::ReadFrom(CStream_AC* stream) {
     if (stream != nullptr)

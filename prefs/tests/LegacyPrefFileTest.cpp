@@ -16,6 +16,7 @@
 #include "platform/carbon/Menus.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/ResourceHandles.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/secrets/PasswordHash.h"
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -692,4 +694,38 @@ TEST_F(LegacyFile, ARecordTheFileDoesNotHoldTakesItsFactoryValues) {
     }
     for (size_t i = 0; i < held.size(); ++i)
         std::memcpy(held[i].record, saved[i].data(), saved[i].size());
+}
+
+MA_DECLARE_CLASS(TNelv1000PrefBehavior)
+
+// Made by name, as a view description makes it, the legacy preference behaviour becomes the preference manager and
+// opens the preference file, a fresh one over the factory values; a copy of it is no second manager; freed, it closes
+// the file and leaves no manager behind.
+TEST_F(LegacyFile, ThePreferenceBehaviourMadeByNameOpensThePreferenceFile) {
+    RegisterClass_TNelv1000PrefBehavior();
+    getMyResizePrefs()->fields[0] = 77;
+    std::unique_ptr<MStreamable_AC> made(CClassRegistration_AC::CreateObject("TNelv1000PrefBehavior"));
+    auto* behaviour = dynamic_cast<TPreferenceBehavior*>(made.get());
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(pPreferenceManager, behaviour);
+    EXPECT_EQ(behaviour->GetIdentifier(), kPreferenceBehaviorID);
+    ASSERT_NE(behaviour->GetPreferenceDocument(), nullptr);
+    EXPECT_EQ(behaviour->GetPreferenceDocument(), GetPreferenceDocument());
+    EXPECT_NE(behaviour->GetPreferences(), nullptr);
+    EXPECT_TRUE(fs::exists(tree() / "defaults" / "Nelv Preferences" / "NELV-X v13 Prefs"));
+    tResizePrefStruct factory{};
+    setMyResizePrefToFactoryDefaults(&factory);
+    EXPECT_EQ(getMyResizePrefs()->fields[0], factory.fields[0]);
+
+    std::unique_ptr<TPreferenceBehavior> copy(behaviour->Clone());
+    EXPECT_EQ(copy->GetPreferenceDocument(), nullptr);
+    copy.reset();
+    EXPECT_EQ(pPreferenceManager, behaviour);
+    EXPECT_NE(GetPreferenceFileRefNum(), -1);
+
+    made.reset();
+    EXPECT_EQ(pPreferenceManager, nullptr);
+    EXPECT_EQ(GetPreferenceDocument(), nullptr);
+    FSSpec file;
+    EXPECT_FALSE(GetPreferenceFile(&file));
 }
