@@ -351,7 +351,7 @@ std::vector<UInt8> imageOf(const Entry& e) {
 
 // The records the reader first sets to their factory values, so that a record the file does not hold reads as a
 // fresh station's, not as what the station held before. The Kodak printer record and the Fuji colour records keep
-// what they held; so does the find record, whose factory values are the thumbnail tools' own.
+// what they held.
 using FactoryReset = void (*)();
 template <tPrinterType kind> void mediaTableFactory() {
     setMediaTableOfKindToFactoryDefaults(kind);
@@ -379,6 +379,7 @@ const std::pair<SInt16, FactoryReset> kFactoryFirst[] = {
     {5029, [] { setMyInternetUploadPrefToFactoryDefaults(getMyInternetUploadPrefs()); }},
     {5031, [] { setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs()); }},
     {5036, [] { setMySlideShowPrefToFactoryDefaults(getMySlideShowPrefs()); }},
+    {5037, [] { setMyFindPrefToFactoryDefaults(getMyFindPrefs()); }},
     {5041, [] { setMySelectImagePrefToFactoryDefaults(getMySelectImagePrefs()); }},
     {5042, [] { setMyPreviewImagePrefToFactoryDefaults(getMyPreviewImagePrefs()); }},
     {5043, [] { setMySelectOverlayfolderPrefToFactoryDefaults(getMySelectOverlayfolderPrefs()); }},

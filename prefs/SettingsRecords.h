@@ -65,7 +65,6 @@ struct tCanonCameraSettings : tStoredImage<280> {};
 // The flash-write table and the customer-order record stay images; their fields are reached as GeneralPrefs.h says.
 struct tFloppyWritePrefs : tStoredImage<13786> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
-struct tFindPrefs : tStoredImage<172> {};
 
 // The records whose stored value the store composes itself (their fields in order, then raw bytes).
 struct tPrintCountPrefs {
@@ -99,7 +98,6 @@ tPrintCountPrefs* getMyPrintCountPrefs();
 bool setMyPrintCountPrefToFactoryDefaults(tPrintCountPrefs* record);
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
-tFindPrefs* getMyFindPrefs();
 // The Kodak printer settings and the Sony lamination choice.
 extern KodakSettings gKodakSettings;
 extern SInt16 gSonyLamination;

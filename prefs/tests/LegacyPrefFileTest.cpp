@@ -676,6 +676,11 @@ TEST_F(LegacyFile, ARecordTheFileDoesNotHoldTakesItsFactoryValues) {
          }},
         {"flash write", getMyFloppyWritePrefs(), sizeof(tFloppyWritePrefs),
          [] { EXPECT_EQ(GetFloppyWriteEntry(*getMyFloppyWritePrefs(), 40).fileFormat, 3); }},
+        {"find", getMyFindPrefs(), sizeof(tFindStruct),
+         [] {
+             EXPECT_EQ(getMyFindPrefs()->searchKind, FOUR_CHAR_CODE("noty"));
+             EXPECT_EQ(getMyFindPrefs()->listPosition, 1);
+         }},
         {"resize, which the file holds", getMyResizePrefs(), sizeof(tResizePrefStruct),
          [] { EXPECT_EQ(getMyResizePrefs()->fields[1], 700); }},
     };
@@ -728,4 +733,20 @@ TEST_F(LegacyFile, ThePreferenceBehaviourMadeByNameOpensThePreferenceFile) {
     EXPECT_EQ(GetPreferenceDocument(), nullptr);
     FSSpec file;
     EXPECT_FALSE(GetPreferenceFile(&file));
+}
+
+// The find record of the file is the one the thumbnail tools' jump window remembers, as it lay in memory.
+TEST_F(LegacyFile, TheFindRecordOfTheFileIsTheThumbnailToolsSetting) {
+    const tFindStruct saved = *getMyFindPrefs();
+    auto resources = olderVersionFile();
+    Bytes find(172, 0);
+    std::memcpy(find.data(), "ytan", 4); // 'naty' as it lay in memory, least significant byte first
+    find[8] = 7;                         // image number 7
+    pascalAt(find, 12, "IMG_0007");
+    resources[5037] = find;
+    readWhole(makeFile("find record", resources));
+    EXPECT_EQ(getMyFindPrefs()->searchKind, FOUR_CHAR_CODE("naty"));
+    EXPECT_EQ(getMyFindPrefs()->imageNumber, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(getMyFindPrefs()->fileName + 1), 8), "IMG_0007");
+    *getMyFindPrefs() = saved;
 }
