@@ -33,6 +33,24 @@ void putText(StringPtr field, const char* text) {
 
 } // namespace
 
+tFindStruct* getMyFindPrefs() {
+    static tFindStruct record = [] {
+        tFindStruct made;
+        setMyFindPrefToFactoryDefaults(&made);
+        return made;
+    }();
+    return &record;
+}
+
+void setMyFindPrefToFactoryDefaults(tFindStruct* record) {
+    if (record == nullptr)
+        return;
+    std::memset(record, 0, sizeof *record);
+    record->searchKind = FOUR_CHAR_CODE("noty");
+    record->listPosition = 1;
+    record->imageNumber = 1;
+}
+
 tAdvancedPrefs* getMyAdvancedPrefs() {
     return &gAdvancedPrefs;
 }

@@ -31,6 +31,16 @@ struct tSelectImagePrefStruct {
     UInt8 reserved[128];
 };
 
+// 172 bytes, the thumbnail tools' remembered find setting; no user-defaults value, the legacy 'Pref' 5037 "Find
+// Prefs" is the record as it lies in memory.
+struct tFindStruct {
+    OSType searchKind;   // 'noty' by list position, 'spty' by image number, 'naty' by file name
+    SInt32 listPosition; // last asked for
+    SInt32 imageNumber;  // last asked for
+    UInt8 fileName[32];  // length byte and up to 31 characters
+    UInt8 reserved[128]; // zero
+};
+
 // 8 bytes, in memory only (no key, no legacy resource): its values last until the program quits.
 struct tAdvancedPrefs {
     SInt16 orientation; // 1 horizontal, 2 vertical
@@ -42,11 +52,17 @@ struct tAdvancedPrefs {
 #pragma pack(pop)
 
 static_assert(sizeof(tGeneralPrefs) == 2 && sizeof(tSelectImagePrefStruct) == 136 && sizeof(tAdvancedPrefs) == 8);
+static_assert(sizeof(tFindStruct) == 172 && offsetof(tFindStruct, fileName) == 12 &&
+              offsetof(tFindStruct, reserved) == 44);
 
 struct tCustomerOrderPref;
 struct tFloppyWritePrefs;
 
 tAdvancedPrefs* getMyAdvancedPrefs();
+// The one find setting of the run, at its factory values until it is set or read.
+tFindStruct* getMyFindPrefs();
+// All 172 bytes zeroed, then 'noty', position 1, number 1, no name. Nothing for a null record.
+void setMyFindPrefToFactoryDefaults(tFindStruct* record);
 
 // Speed chosen; the spare byte stays. False for a null record.
 bool setMyGeneralPrefToFactoryDefaults(tGeneralPrefs* record);

@@ -349,11 +349,77 @@ std::vector<UInt8> imageOf(const Entry& e) {
     return bytes;
 }
 
+// The records the reader first sets to their factory values, so that a record the file does not hold reads as a
+// fresh station's, not as what the station held before. The Kodak printer record and the Fuji colour records keep
+// what they held.
+using FactoryReset = void (*)();
+template <tPrinterType kind> void mediaTableFactory() {
+    setMediaTableOfKindToFactoryDefaults(kind);
+}
+template <SInt16 model> void mitsubishiFactory() {
+    setMyMitsubishiPrinterPrefToFactoryDefaults(getMyMitsubishiPrinterPrefs(model), model);
+}
+template <tPrinterType kind> void print2FileSetFactory() {
+    setMyPrint2FileSetPrefToFactoryDefaults(getMyPrint2FileSetPref(kind), kind);
+}
+
+// clang-format off
+const std::pair<SInt16, FactoryReset> kFactoryFirst[] = {
+    {5000, [] { setMyResizePrefToFactoryDefaults(getMyResizePrefs()); }},
+    {5002, [] { setMySittingDirectoryPrefToFactoryDefaults(getMySittingDirectoryPrefs()); }},
+    {5003, [] { setMyPrintingPrefToFactoryDefaults(getMyPrintingPrefs()); }},
+    {5004, [] { setMyOutputPrefToFactoryDefaults(getMyOutputPrefs()); }},
+    {5005, [] { setMyColorSyncPrefToFactoryDefaults(getMyColorSyncPrefs()); }},
+    {5007, [] { setMyChooserPrefToFactoryDefaults(getMyChooserPrefs()); }},
+    {5008, [] { setMyGeneralPrefToFactoryDefaults(getMyGeneralPrefs()); }},
+    {5012, [] { setMyInputPrefToFactoryDefaults(getMyInputPrefs()); }},
+    {5014, [] { setMyPrintServerPrefToFactoryDefaults(getMyPrintServerPrefs()); }},
+    {5024, [] { setMyPreviewPrefToFactoryDefaults(getMyPreviewPrefs()); }},
+    {5025, [] { setMyExternalVideoPrefToFactoryDefaults(getMyExternalVideoPref()); }},
+    {5029, [] { setMyInternetUploadPrefToFactoryDefaults(getMyInternetUploadPrefs()); }},
+    {5031, [] { setMyPrintToFilePrefToFactoryDefaults(getMyPrintToFilePrefs()); }},
+    {5036, [] { setMySlideShowPrefToFactoryDefaults(getMySlideShowPrefs()); }},
+    {5037, [] { setMyFindPrefToFactoryDefaults(getMyFindPrefs()); }},
+    {5041, [] { setMySelectImagePrefToFactoryDefaults(getMySelectImagePrefs()); }},
+    {5042, [] { setMyPreviewImagePrefToFactoryDefaults(getMyPreviewImagePrefs()); }},
+    {5043, [] { setMySelectOverlayfolderPrefToFactoryDefaults(getMySelectOverlayfolderPrefs()); }},
+    {5044, [] { setMyNewOneUpPrefToFactoryDefaults(getMyNewOneUpPrefs()); }},
+    {5046, [] { setMyKodak760SettingsToFactoryDefaults(getMyKodak760Settings()); }},
+    {5047, [] { setMyStartSittingPrefToFactoryDefaults(getMyStartSittingPrefs()); }},
+    {5048, [] { setMyPrintCountPrefToFactoryDefaults(getMyPrintCountPrefs()); }},
+    {5049, [] { setMyCDWritePrefToFactoryDefaults(getMyCDWritePrefs()); }},
+    {5050, [] { setMyCustomerOrderPrefToFactoryDefaults(getMyCustomerOrderPrefs()); }},
+    {5051, [] { setMySepiatonePrefToFactoryDefaults(getMySepiatonePrefs()); }},
+    {5052, [] { setMyDatabasePrefsToFactoryDefaults(getMyDatabasePrefs()); }},
+    {5053, mediaTableFactory<21>}, {5054, mediaTableFactory<23>}, {5055, mitsubishiFactory<5>},
+    {5056, mediaTableFactory<24>}, {5057, print2FileSetFactory<25>}, {5058, print2FileSetFactory<26>},
+    {5059, print2FileSetFactory<27>}, {5060, print2FileSetFactory<28>}, {5061, mediaTableFactory<29>},
+    {5066, [] { setMyFloppyWritePrefToFactoryDefaults(getMyFloppyWritePrefs()); }},
+    {5068, mediaTableFactory<9>}, {5069, mediaTableFactory<11>}, {5070, mediaTableFactory<15>},
+    {5071, mediaTableFactory<16>}, {5072, mitsubishiFactory<4>},
+    {5073, [] { setMyShinkoPrinterPrefToFactoryDefaults(getMyShinko1245PrinterPrefs()); }},
+    {5074, [] { setMyShinkoPrinterPrefToFactoryDefaults(getMyShinko9045PrinterPrefs()); }},
+    {5076, mediaTableFactory<32>}, {5077, mediaTableFactory<31>}, {5078, mitsubishiFactory<3>},
+    {5079, mediaTableFactory<30>}, {5084, mitsubishiFactory<1>},
+    {5085, [] { setMyLogFilePrefToFactoryDefaults(getMyLogFilePrefs()); }},
+    {5086, mediaTableFactory<33>},
+    {5087, [] { setMyCDBurnPrefsToFactoryDefaults(getMyCDBurnPrefs()); }},
+    {5089, [] { setMyNoritsuPrinterPrefToFactoryDefaults(getMyNoritsuPrinterPrefs()); }},
+    {5091, mediaTableFactory<36>}, {5099, mediaTableFactory<40>},
+    {5201, [] { setMyCombineSittingPrefToFactoryDefaults(getMyCombineSittingPrefs()); }},
+};
+// clang-format on
+
+FactoryReset factoryFirst(SInt16 id) {
+    for (const auto& [record, reset] : kFactoryFirst)
+        if (record == id)
+            return reset;
+    return nullptr;
+}
+
 void readEntry(const Entry& e) {
-    // A record is not set to its factory values before it is read: a missing record keeps what it held.
-    // FIXME: the factory values of the general, external-monitor, slide-show, prompt-for-images, customer-order and
-    // flash-write records come with their settings panels, which are not built. (The Kodak 760 camera settings have
-    // theirs from the store's reset before the read.)
+    if (const auto reset = factoryFirst(e.id))
+        reset();
     std::vector<UInt8> bytes = imageOf(e);
     if (ReadStruct(bytes.data(), e.length, kPrefResType, e.id) != 0)
         return;
@@ -508,6 +574,7 @@ bool checkForValidVersionNumber(tPrefStruct* record, bool makeBackup) {
 }
 
 MA_DEFINE_CLASS(TNelv1000Preferences)
+MA_DEFINE_CLASS(TNelv1000PrefBehavior)
 
 void TNelv1000Preferences::ReadFrom(CStream_AC* stream) {
     if (stream != nullptr)
@@ -552,15 +619,6 @@ void ReadPrefs() {
             break;
         case kStepDatabaseAlias:
             gDatabaseAliasHandle = ReadHandle(gDatabaseAliasHandle, kPrefResType, kStepDatabaseAlias);
-            break;
-        case 5057:
-        case 5058:
-        case 5059:
-        case 5060:
-            // A set the file does not hold keeps its factory values, not what the station held before.
-            setMyPrint2FileSetPrefToFactoryDefaults(getMyPrint2FileSetPref(tPrinterType(id - 5032)),
-                                                    tPrinterType(id - 5032));
-            readEntry(*findEntry(id));
             break;
         case kOverlayFolderResourceID:
             readEntry(*findEntry(id));

@@ -9,6 +9,7 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/CStream_AC.h"
 #include "platform/macapp/TObject.h"
+#include "prefs/PreferenceDocument.h"
 #include "prefs/PrinterKinds.h"
 
 #include <functional>
@@ -107,6 +108,15 @@ public:
 
 private:
     SInt16 fVersion = kCurrentPrefVersion;
+};
+
+// The preference behaviour of the legacy preference file, registered by name with the class registry (a program
+// makes one only through it); its preference set is the behaviour base's, the whole-file object.
+class TNelv1000PrefBehavior : public TPreferenceBehavior {
+public:
+    TNelv1000PrefBehavior() = default;
+    TNelv1000PrefBehavior(const TNelv1000PrefBehavior&) = default;
+    TNelv1000PrefBehavior* Clone() const override { return new TNelv1000PrefBehavior(*this); }
 };
 
 // What the version check does when a file cannot be read: the application ends at once, without saving and without

@@ -190,6 +190,10 @@ bool TPreferenceDocument::IPreferenceDocument() {
 }
 
 void TPreferenceDocument::DoInitialState() {
+    if (pPreferenceManager != nullptr) {
+        fPreferences.reset(pPreferenceManager->DoMakePreferences());
+        return;
+    }
     INelv1000Preferences();
     fPreferences = std::make_unique<TNelv1000Preferences>();
 }
@@ -217,6 +221,41 @@ void TPreferenceDocument::DoSetupMenus() {
     // The preference file is the program's own: the operator neither saves it elsewhere nor reverts it.
     for (CommandNumber command : {cSave, cSaveAs, cSaveCopy, cRevert})
         Enable(command, false);
+}
+
+TPreferenceBehavior* pPreferenceManager = nullptr;
+
+TPreferenceBehavior::TPreferenceBehavior() : TBehavior(kPreferenceBehaviorID) {
+    pPreferenceManager = this;
+    fIsManager = true;
+    DoMakePreferenceDocument();
+}
+
+TPreferenceBehavior::TPreferenceBehavior(const TPreferenceBehavior& other) : TBehavior(other) {}
+
+TPreferenceBehavior::~TPreferenceBehavior() {
+    if (!fIsManager || pPreferenceManager != this)
+        return;
+    pPreferenceManager = nullptr;
+    DisposePreferenceDocument();
+}
+
+TPreferenceDocument* TPreferenceBehavior::GetPreferenceDocument() const {
+    return fIsManager && pPreferenceManager == this ? ::GetPreferenceDocument() : nullptr;
+}
+
+TPreferenceDocument* TPreferenceBehavior::DoMakePreferenceDocument() {
+    return MakePreferenceDocument() ? ::GetPreferenceDocument() : nullptr;
+}
+
+TNelv1000Preferences* TPreferenceBehavior::DoMakePreferences() {
+    INelv1000Preferences();
+    return new TNelv1000Preferences;
+}
+
+TNelv1000Preferences* TPreferenceBehavior::GetPreferences() const {
+    TPreferenceDocument* document = GetPreferenceDocument();
+    return document != nullptr ? document->GetPreferences() : nullptr;
 }
 
 bool MakePreferenceDocument() {

@@ -7,6 +7,7 @@
 
 #include "platform/carbon/MacTypes.h"
 #include "platform/files/Files.h"
+#include "platform/macapp/TBehavior.h"
 #include "platform/macapp/TDocument.h"
 
 #include <functional>
@@ -19,13 +20,15 @@ class TNelv1000Preferences;
 extern OSType gApplicationCreator;
 constexpr OSType kPreferenceFileType = FOUR_CHAR_CODE("pref");
 constexpr OSType kProcessorCreator = FOUR_CHAR_CODE("HVKb");
+constexpr IDType kPreferenceBehaviorID = FOUR_CHAR_CODE("pref");
 
 // The preference document: a framework document whose file is the preference file (type 'pref', the
 // application's creator), kept open as a resource file while the document lives. Its File commands are not the
 // operator's: Save, Save As, Save a Copy and Revert stay disabled. Reading and saving go through the preference
-// set, whose records live in the file's resources.
-// FIXME: the preference behaviour and its class registry entry, and the streamed preference set of the data fork,
-// are not built; the free functions below make and dispose of the one document.
+// set, whose records live in the file's resources. The preference behaviour makes it, or the free functions below.
+// FIXME: the preference set is not streamed through the file's data fork: the framework here has no stream of
+// objects by class name, and the set's own stream read and write carry nothing, so reading and saving hand the set
+// no stream.
 class TPreferenceDocument : public TDocument {
 public:
     TPreferenceDocument();
@@ -55,8 +58,34 @@ private:
     std::unique_ptr<TNelv1000Preferences> fPreferences;
 };
 
-// Makes the one preference document (when the application's resources make a preference behaviour); true when it
-// exists afterwards. False (and no document) on any failure.
+// The preference manager (behaviour 'pref'): made by name through the class registry, for instance by a view
+// description that names its subclass; a program that makes none never opens the legacy preference file. Made, it
+// becomes the manager and makes the preference document; the manager disposes of the document with itself.
+class TPreferenceBehavior : public TBehavior {
+public:
+    TPreferenceBehavior();
+    // A copy is not the manager and makes no document.
+    TPreferenceBehavior(const TPreferenceBehavior& other);
+    ~TPreferenceBehavior() override;
+    TPreferenceBehavior* Clone() const override { return new TPreferenceBehavior(*this); }
+
+    // The document, while this behaviour is the manager and the document lives (the application may have closed it).
+    TPreferenceDocument* GetPreferenceDocument() const;
+    // The one preference document, made when missing; null when it cannot be made.
+    virtual TPreferenceDocument* DoMakePreferenceDocument();
+    // A fresh preference set: the whole-file object, over the legacy file's factory values.
+    virtual TNelv1000Preferences* DoMakePreferences();
+    // The document's current preference set, or null.
+    TNelv1000Preferences* GetPreferences() const;
+
+private:
+    bool fIsManager = false;
+};
+// The behaviour that is the preference manager, or null.
+extern TPreferenceBehavior* pPreferenceManager;
+
+// Makes the one preference document (the preference manager does, when a program makes one); true when it exists
+// afterwards. False (and no document) on any failure.
 bool MakePreferenceDocument();
 // The document, null when there is none.
 TPreferenceDocument* GetPreferenceDocument();

@@ -115,10 +115,6 @@ tGeneralPrefs* getMyGeneralPrefs() {
     static tGeneralPrefs record{};
     return &record;
 }
-tFindPrefs* getMyFindPrefs() {
-    static tFindPrefs record{};
-    return &record;
-}
 KodakSettings gKodakSettings{};
 // The lamination choice of the Sony panel: 1 until a panel or a legacy file sets it.
 SInt16 gSonyLamination = 1;

@@ -3,10 +3,10 @@
 // store writes and reads it. Records kept per printer kind, the media tables, the print-to-file sets, the backup
 // destinations and the records whose stored value the store composes itself are here too.
 //
-// FIXME: the Nikon camera settings are a byte image of their stored size here; their fields, factory values,
-// validations and byte-order conversions come with the camera handler that owns them, and its stream object then
-// writes its fields in order instead of the image. The Canon camera settings stay an image: the camera side reads
-// their fields by offset. The Kodak 760 settings have their fields (prefs/Kodak760Settings.h).
+// The Nikon and Canon camera settings stay images here: the camera side, which owns them, reads and writes their
+// fields at their offsets and gives their factory values (station/camera). The Nikon record lays its fields out
+// little-endian without padding, as its stored value has them, so its stream object writes the image whole. The
+// Kodak 760 settings have their fields (prefs/Kodak760Settings.h).
 #pragma once
 
 #include "foundation/StoredRecords.h"
@@ -65,7 +65,6 @@ struct tCanonCameraSettings : tStoredImage<280> {};
 // The flash-write table and the customer-order record stay images; their fields are reached as GeneralPrefs.h says.
 struct tFloppyWritePrefs : tStoredImage<13786> {};
 struct tCustomerOrderPref : tStoredImage<336> {};
-struct tFindPrefs : tStoredImage<172> {};
 
 // The records whose stored value the store composes itself (their fields in order, then raw bytes).
 struct tPrintCountPrefs {
@@ -99,7 +98,6 @@ tPrintCountPrefs* getMyPrintCountPrefs();
 bool setMyPrintCountPrefToFactoryDefaults(tPrintCountPrefs* record);
 myCocoaImageColorAdjustInfo* getMyCocoaImageColorDefaults();
 tGeneralPrefs* getMyGeneralPrefs();
-tFindPrefs* getMyFindPrefs();
 // The Kodak printer settings and the Sony lamination choice.
 extern KodakSettings gKodakSettings;
 extern SInt16 gSonyLamination;

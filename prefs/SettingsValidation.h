@@ -3,8 +3,8 @@
 // The input, start-sitting, one-up and preview-window validations are their records' own (prefs/InputPrefs.h,
 // prefs/StartSittingPrefs.h, prefs/OneUpPrefs.h, prefs/PreviewWindowPrefs.h).
 // The barcode station's validation is its record's own (prefs/BarcodeAppPrefs.h).
-// FIXME: the general settings record is a byte image until the general-options settings panel is built; its
-// validation comes with that panel.
+// The general options record (prefs/GeneralPrefs.h) needs none: its panel shows any value it holds as one of its
+// two choices.
 #pragma once
 
 #include "prefs/InputPrefs.h"

@@ -3,6 +3,7 @@
 #include "platform/macapp/CClassRegistration_AC.h"
 
 MA_DECLARE_CLASS(TNelv1000Preferences)
+MA_DECLARE_CLASS(TNelv1000PrefBehavior)
 MA_DECLARE_CLASS(TPreferencesView)
 MA_DECLARE_CLASS(TColorSyncPreferences)
 MA_DECLARE_CLASS(TOutputPreferences)
@@ -72,6 +73,7 @@ MA_DECLARE_CLASS(TColorControl)
 
 void RegisterPrefsClasses() {
     RegisterClass_TNelv1000Preferences();
+    RegisterClass_TNelv1000PrefBehavior();
     RegisterClass_TPreferencesView();
     RegisterClass_TColorSyncPreferences();
     RegisterClass_TOutputPreferences();

@@ -168,7 +168,8 @@ bool runShellScript(const std::string& scriptName, const std::vector<std::string
 }
 
 bool doPlaySound(const std::string& resourceName, const std::string& resourceType) {
-    // FIXME: the platform layer has no sound output (NSSound) yet, so the lock's sounds are never played.
+    // FIXME: none of the libraries the programs stand on plays a sound file, so the platform layer has no sound
+    // output (NSSound) and the bundle ships no lock sounds; a sound found is reported as one that cannot be made.
     if (!cocoa::NSFileManager::defaultManager().fileExistsAtPath(
             (cocoa::BundleResourcesFolder() / (resourceName + "." + resourceType)).string()))
         return false;

@@ -16,6 +16,7 @@
 #include "platform/carbon/Menus.h"
 #include "platform/files/AppleDouble.h"
 #include "platform/files/ResourceHandles.h"
+#include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/MenuCommands.h"
 #include "platform/macapp/TApplication.h"
 #include "platform/secrets/PasswordHash.h"
@@ -26,7 +27,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -640,4 +643,110 @@ TEST_F(LegacyFile, TheKodak760RecordIsReadAsItLiesAndValidated) {
     EXPECT_EQ(r->sharpening[1], 50);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r->lookProfileName + 1), r->lookProfileName[0]),
               "DCSSepia1.icm");
+}
+
+// A record the file does not hold reads as a fresh station's, not as what the station held before; one the file
+// holds is read over those factory values.
+TEST_F(LegacyFile, ARecordTheFileDoesNotHoldTakesItsFactoryValues) {
+    struct Held {
+        const char* name;
+        void* record;
+        size_t size;
+        std::function<void()> check;
+    };
+    const std::vector<Held> held = {
+        {"general", getMyGeneralPrefs(), sizeof(tGeneralPrefs), [] { EXPECT_EQ(getMyGeneralPrefs()->speedChoice, 1); }},
+        {"external monitors", getMyExternalVideoPref(), sizeof(tExternalVideoPrefStruct),
+         [] {
+             EXPECT_EQ(getMyExternalVideoPref()->useExternalMonitors, 1);
+             EXPECT_EQ(getMyExternalVideoPref()->stamps[2].kind, kStampFolderName);
+         }},
+        {"slide show", getMySlideShowPrefs(), sizeof(tSlideShowPrefStruct),
+         [] {
+             EXPECT_EQ(getMySlideShowPrefs()->delay, 240);
+             EXPECT_EQ(getMySlideShowPrefs()->reserved[0], 0);
+         }},
+        {"prompt for images", getMySelectImagePrefs(), sizeof(tSelectImagePrefStruct),
+         [] { EXPECT_EQ(getMySelectImagePrefs()->picturesPerPage, 3); }},
+        {"customer order", getMyCustomerOrderPrefs(), sizeof(tCustomerOrderPref),
+         [] {
+             const CustomerOrderFields fields = GetCustomerOrderFields(*getMyCustomerOrderPrefs());
+             EXPECT_EQ(fields.markOrderedPictures, 0);
+             EXPECT_EQ(fields.salesTax, 0.0f);
+         }},
+        {"flash write", getMyFloppyWritePrefs(), sizeof(tFloppyWritePrefs),
+         [] { EXPECT_EQ(GetFloppyWriteEntry(*getMyFloppyWritePrefs(), 40).fileFormat, 3); }},
+        {"find", getMyFindPrefs(), sizeof(tFindStruct),
+         [] {
+             EXPECT_EQ(getMyFindPrefs()->searchKind, FOUR_CHAR_CODE("noty"));
+             EXPECT_EQ(getMyFindPrefs()->listPosition, 1);
+         }},
+        {"resize, which the file holds", getMyResizePrefs(), sizeof(tResizePrefStruct),
+         [] { EXPECT_EQ(getMyResizePrefs()->fields[1], 700); }},
+    };
+    std::vector<Bytes> saved;
+    for (const Held& h : held) {
+        const auto* bytes = static_cast<const UInt8*>(h.record);
+        saved.emplace_back(bytes, bytes + h.size);
+        std::memset(h.record, 0xA5, h.size);
+    }
+    auto resources = olderVersionFile();
+    resources.erase(5008);
+    readWhole(makeFile("without them", resources));
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.name);
+        h.check();
+    }
+    for (size_t i = 0; i < held.size(); ++i)
+        std::memcpy(held[i].record, saved[i].data(), saved[i].size());
+}
+
+MA_DECLARE_CLASS(TNelv1000PrefBehavior)
+
+// Made by name, as a view description makes it, the legacy preference behaviour becomes the preference manager and
+// opens the preference file, a fresh one over the factory values; a copy of it is no second manager; freed, it closes
+// the file and leaves no manager behind.
+TEST_F(LegacyFile, ThePreferenceBehaviourMadeByNameOpensThePreferenceFile) {
+    RegisterClass_TNelv1000PrefBehavior();
+    getMyResizePrefs()->fields[0] = 77;
+    std::unique_ptr<MStreamable_AC> made(CClassRegistration_AC::CreateObject("TNelv1000PrefBehavior"));
+    auto* behaviour = dynamic_cast<TPreferenceBehavior*>(made.get());
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_EQ(pPreferenceManager, behaviour);
+    EXPECT_EQ(behaviour->GetIdentifier(), kPreferenceBehaviorID);
+    ASSERT_NE(behaviour->GetPreferenceDocument(), nullptr);
+    EXPECT_EQ(behaviour->GetPreferenceDocument(), GetPreferenceDocument());
+    EXPECT_NE(behaviour->GetPreferences(), nullptr);
+    EXPECT_TRUE(fs::exists(tree() / "defaults" / "Nelv Preferences" / "NELV-X v13 Prefs"));
+    tResizePrefStruct factory{};
+    setMyResizePrefToFactoryDefaults(&factory);
+    EXPECT_EQ(getMyResizePrefs()->fields[0], factory.fields[0]);
+
+    std::unique_ptr<TPreferenceBehavior> copy(behaviour->Clone());
+    EXPECT_EQ(copy->GetPreferenceDocument(), nullptr);
+    copy.reset();
+    EXPECT_EQ(pPreferenceManager, behaviour);
+    EXPECT_NE(GetPreferenceFileRefNum(), -1);
+
+    made.reset();
+    EXPECT_EQ(pPreferenceManager, nullptr);
+    EXPECT_EQ(GetPreferenceDocument(), nullptr);
+    FSSpec file;
+    EXPECT_FALSE(GetPreferenceFile(&file));
+}
+
+// The find record of the file is the one the thumbnail tools' jump window remembers, as it lay in memory.
+TEST_F(LegacyFile, TheFindRecordOfTheFileIsTheThumbnailToolsSetting) {
+    const tFindStruct saved = *getMyFindPrefs();
+    auto resources = olderVersionFile();
+    Bytes find(172, 0);
+    std::memcpy(find.data(), "ytan", 4); // 'naty' as it lay in memory, least significant byte first
+    find[8] = 7;                         // image number 7
+    pascalAt(find, 12, "IMG_0007");
+    resources[5037] = find;
+    readWhole(makeFile("find record", resources));
+    EXPECT_EQ(getMyFindPrefs()->searchKind, FOUR_CHAR_CODE("naty"));
+    EXPECT_EQ(getMyFindPrefs()->imageNumber, 7);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(getMyFindPrefs()->fileName + 1), 8), "IMG_0007");
+    *getMyFindPrefs() = saved;
 }

@@ -216,7 +216,8 @@ void GoToFormatCardWindow() {
         if (auto* start = dynamic_cast<TMainWindow*>(GetStartWindow()))
             start->UpdateTitle();
     }
-    // FIXME: window 1186 (the camera card's format) is not built; a camera found shows no window.
+    // FIXME: window 1186 (the camera card's format) does not ship: what it holds and does is not known, and no
+    // camera handler formats a card. A camera found shows no window; its after-format step still runs.
     TCameraHandler* camera = getCurrentCameraHandler();
     if (camera == nullptr || camera->FindCamera() != 0) {
         DisplayNormalMessage(kCameraMessages, kCameraNotFoundIndex);

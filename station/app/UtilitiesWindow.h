@@ -21,7 +21,8 @@ constexpr CommandNumber cRedrawUtilitiesWindow = 8000;
 
 // Whether the program's resources hold the task window of that description. A task whose window is not among them
 // is shown dimmed, in the utilities window and in the start window's utilities pop-up, rather than doing nothing.
-// FIXME: the import, internet upload and card format windows are not built yet.
+// FIXME: what the import, internet upload and card format windows hold and do is not known (no window class of the
+// station answers them), so their views do not ship and their tasks stay dimmed.
 bool TaskWindowShips(SInt16 view);
 
 // The open utilities window, or none: set by the start window when it makes one, cleared by its destructor.

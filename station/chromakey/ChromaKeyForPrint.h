@@ -23,7 +23,8 @@ bool doNewChromaKeying2(GWorldPtr& foreground, GWorldPtr& background, GWorldPtr 
                         SInt16 angle, GWorldPtr exclusionSource, bool hasJunkMask);
 
 // The stand-alone keying test window (view resource 2120), opened by menu command 1253.
-// FIXME: the station's resources hold no view 2120 yet; until they do the view server reports it missing.
+// FIXME: what the keying test window holds is not known, so the station's resources hold no view 2120 and the view
+// server reports it missing.
 void TestChromaKey();
 constexpr SInt16 kKeyingTestViewID = 2120;
 

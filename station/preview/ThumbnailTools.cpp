@@ -37,12 +37,7 @@ constexpr OSType kByPosition = FOUR_CHAR_CODE("noty"), kByNumber = FOUR_CHAR_COD
                  kByName = FOUR_CHAR_CODE("naty");
 
 tFindStruct& FindInfo() {
-    static tFindStruct info = [] {
-        tFindStruct defaults;
-        setMyFindPrefToFactoryDefaults(&defaults);
-        return defaults;
-    }();
-    return info;
+    return *getMyFindPrefs();
 }
 
 ThumbnailToolsCalls& Calls() {
@@ -86,19 +81,6 @@ SInt16 ChosenItem(TEventHandler* source) {
 }
 
 } // namespace
-
-tFindStruct* getMyFindStruct() {
-    return &FindInfo();
-}
-
-void setMyFindPrefToFactoryDefaults(tFindStruct* prefs) {
-    if (prefs == nullptr)
-        return;
-    std::memset(prefs, 0, sizeof(tFindStruct));
-    prefs->searchKind = kByPosition;
-    prefs->listPosition = 1;
-    prefs->imageNumber = 1;
-}
 
 void InstallThumbnailToolsCalls(const ThumbnailToolsCalls& calls) {
     Calls() = calls;

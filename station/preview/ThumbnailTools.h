@@ -7,27 +7,13 @@
 #include "platform/files/Files.h"
 #include "platform/macapp/TView.h"
 #include "platform/macapp/TWindow.h"
+#include "prefs/GeneralPrefs.h"
 
 #include <cstddef>
 #include <functional>
 
-#pragma pack(push, 2)
-// The remembered find setting, 172 bytes; the legacy preference file keeps it as 'Pref' 5037 "Find Prefs".
-struct tFindStruct {
-    OSType searchKind;   // 'noty' by list position, 'spty' by image number, 'naty' by file name
-    SInt32 listPosition; // last asked for
-    SInt32 imageNumber;  // last asked for
-    UInt8 fileName[32];  // length byte and up to 31 characters
-    UInt8 reserved[128]; // zero
-};
-#pragma pack(pop)
-static_assert(sizeof(tFindStruct) == 172 && offsetof(tFindStruct, fileName) == 12 &&
-              offsetof(tFindStruct, reserved) == 44);
-
-// The one instance for the whole run.
-tFindStruct* getMyFindStruct();
-// All 172 bytes zeroed, then 'noty', position 1, number 1, no name.
-void setMyFindPrefToFactoryDefaults(tFindStruct* prefs);
+// The remembered find setting is the preference store's (getMyFindPrefs, prefs/GeneralPrefs.h), which the legacy
+// preference file reads and writes.
 
 // What the strip asks of the application and the camera side; an unset call does nothing (a camera not found).
 // Beeps and alerts go through the preview window's calls.

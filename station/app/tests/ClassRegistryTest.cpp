@@ -389,7 +389,7 @@ TEST_F(StationClasses, ListsTheRegisteredNamesAndEachCreatesItsOwnClass) {
         std::printf("  %s\n", name.c_str());
     // What this library and the ones below it build is registered.
     for (const char* name : {"TPasswordView", "TPreferencesView", "TColorSyncPreferences", "TNelv1000Preferences",
-                             "TProfileListView", "TMyModalWindow"})
+                             "TNelv1000PrefBehavior", "TProfileListView", "TMyModalWindow"})
         EXPECT_TRUE(CClassRegistration_AC::IsRegistered(name)) << name;
 }
 

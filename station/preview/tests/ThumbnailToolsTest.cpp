@@ -49,8 +49,8 @@ protected:
             return number == 3 && name.View() == "sunset.jpg";
         };
         InstallInputOrderCalls(order);
-        fSavedFind = *getMyFindStruct();
-        setMyFindPrefToFactoryDefaults(getMyFindStruct());
+        fSavedFind = *getMyFindPrefs();
+        setMyFindPrefToFactoryDefaults(getMyFindPrefs());
         addSamplePictures(4);
         // The thumbnail window with the strip beside its grid, the grid one cell wide so each picture is a page.
         fWindow = gViewServer->NewTemplateWindow(1201, nullptr);
@@ -79,7 +79,7 @@ protected:
     void TearDown() override {
         if (fWindow != nullptr)
             fWindow->Close();
-        *getMyFindStruct() = fSavedFind;
+        *getMyFindPrefs() = fSavedFind;
         SetPreviewWindowCalls({});
         ResetInputOrderCalls();
         removePreviewTree();
@@ -174,7 +174,7 @@ TEST_F(ThumbnailToolsTest, TheJumpFindsPicturesByATable) {
     for (const Case& c : cases) {
         fGrid->LoadPage(1);
         fBeeps = 0;
-        const tFindStruct before = *getMyFindStruct();
+        const tFindStruct before = *getMyFindPrefs();
         Jump(
             [&](TWindow* dialog) {
                 Choose(dialog, c.kind);
@@ -190,7 +190,7 @@ TEST_F(ThumbnailToolsTest, TheJumpFindsPicturesByATable) {
         EXPECT_EQ(FindWindowWithIdentifier(ID("wind")), nullptr) << c.what;
         EXPECT_EQ(fGrid->GetPaging().firstShown, c.shownFirst == 0 ? 1 : c.shownFirst) << c.what;
         EXPECT_EQ(fBeeps, c.beeps) << c.what;
-        const tFindStruct& after = *getMyFindStruct();
+        const tFindStruct& after = *getMyFindPrefs();
         if (c.button == ID("cncl")) {
             EXPECT_EQ(std::memcmp(&after, &before, sizeof after), 0) << c.what;
             continue;
@@ -248,8 +248,8 @@ namespace thumbnailtoolstest {
 
 TEST_F(ThumbnailToolsTest, TheDialogOpensOnTheStoredSetting) {
     // An unknown stored kind is taken as the list position; the stored values fill the fields.
-    getMyFindStruct()->searchKind = ID("what");
-    getMyFindStruct()->imageNumber = 77;
+    getMyFindPrefs()->searchKind = ID("what");
+    getMyFindPrefs()->imageNumber = 77;
     Jump(
         [](TWindow* dialog) {
             EXPECT_EQ(dynamic_cast<TCluster*>(dialog->FindSubView(ID("clus")))->GetCurrentChoice(), ID("noty"));
@@ -258,7 +258,7 @@ TEST_F(ThumbnailToolsTest, TheDialogOpensOnTheStoredSetting) {
             EXPECT_EQ(dynamic_cast<TNumberText*>(dialog->FindSubView(ID("numb")))->GetValue(), 77);
         },
         ID("cncl"));
-    EXPECT_EQ(getMyFindStruct()->searchKind, ID("noty"));
+    EXPECT_EQ(getMyFindPrefs()->searchKind, ID("noty"));
     EXPECT_EQ(fBeeps, 0);
 }
 
@@ -288,10 +288,10 @@ TEST_F(ThumbnailToolsTest, TypingPastTheNameFieldsRoomIsRefusedKeyByKey) {
     EXPECT_EQ(held, typed.substr(0, 31));
     EXPECT_EQ(input::BeepCount(), int(typed.size() - 31));
     EXPECT_EQ(FindWindowWithIdentifier(ID("wind")), nullptr) << "OK ended the dialog";
-    const tFindStruct& find = *getMyFindStruct();
+    const tFindStruct& find = *getMyFindPrefs();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(find.fileName + 1), find.fileName[0]), typed.substr(0, 31));
 
-    getMyFindStruct()->fileName[0] = 200;
+    getMyFindPrefs()->fileName[0] = 200;
     Jump(
         [&](TWindow* dialog) {
             held = dynamic_cast<TEditText*>(dialog->FindSubView(ID("name")))->GetText().ToString();

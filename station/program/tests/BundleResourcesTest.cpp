@@ -33,8 +33,8 @@ const Program kPrograms[] = {
     {"Nelv-Processor", {"processor"}},
 };
 
-// Views named in the code whose windows are not built yet (the code that asks for them says so, and the station
-// dims what would open them); the key is bundle and number.
+// Views named in the code whose windows do not ship, since what they hold is not known (the code that asks for them
+// says so, and the station dims what would open them); the key is bundle and number.
 const std::map<std::pair<std::string, int>, const char*> kNotBuiltYet = {
     {{"Nelv-X", 1125}, "the import window (dimmed)"},
     {{"Nelv-X", 1186}, "the Kodak camera's card format window (dimmed)"},
