@@ -206,7 +206,8 @@ TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
                                               EXPECT_EQ(width, 96);
                                               EXPECT_EQ(height, 64);
                                               return std::optional<processor::tFrameResize>(resize);
-                                          }}});
+                                          },
+                                          {}}});
         std::optional<processor::tPrefetchedFrame> made = processor::TakePrefetchedFrame(file);
         ASSERT_TRUE(made.has_value());
         EXPECT_EQ(processor::TakeFrameMadeAhead(file, processor::tFrameResize{c.rotation, {}, {}, c.filter}), nullptr);
@@ -231,11 +232,11 @@ TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
     }
 
     // Without a resize from the plan the picture is taken as ever; with a half turn it is no longer as stored.
-    processor::StartPicturePrefetch({{file, [](SInt32, SInt32) { return std::optional<processor::tFrameResize>(); }}});
+    processor::StartPicturePrefetch({{file, [](SInt32, SInt32) { return std::optional<processor::tFrameResize>(); }, {}}});
     EXPECT_FALSE(processor::TakePrefetchedFrame(file).has_value());
     expectSameAsRead(processor::TakePrefetchedPicture(file), file);
     const processor::tFrameResize half{180, {0, 0, 64, 96}, {0, 0, 32, 48}, 2};
-    processor::StartPicturePrefetch({{file, [half](SInt32, SInt32) { return std::optional(half); }}});
+    processor::StartPicturePrefetch({{file, [half](SInt32, SInt32) { return std::optional(half); }, {}}});
     EXPECT_EQ(processor::TakePrefetchedPicture(file), nullptr);
     EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
     processor::ResetProcessorImagingHooks();
