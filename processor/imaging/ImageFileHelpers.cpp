@@ -7,6 +7,7 @@
 #include "platform/imaging/ImageFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@ constexpr SInt16 kPICTByExporter = 7;
 constexpr SInt16 kDefaultQuality = 75;
 
 FSSpec gGraphicsFolder{};
+std::atomic<bool> gSmallerJPEGDecodes{true};
 
 std::string_view NameOf(const CStr255_AC& text) {
     return text.View();
@@ -77,7 +79,13 @@ bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen) {
 }
 
 SInt16 OpaquePictureEighths(const tOpaquePicture& picture, SInt16 eighths) {
-    return picture.info.format == imaging::ImageFileFormat::jpeg && eighths >= 1 && eighths < 8 ? eighths : 8;
+    return gSmallerJPEGDecodes && picture.info.format == imaging::ImageFileFormat::jpeg && eighths >= 1 && eighths < 8
+               ? eighths
+               : 8;
+}
+
+void SetSmallerJPEGDecodes(bool on) {
+    gSmallerJPEGDecodes = on;
 }
 
 bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen, SInt16 eighths) {

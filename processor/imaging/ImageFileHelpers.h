@@ -34,8 +34,12 @@ bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen);
 // The same with a JPEG decoded at `eighths` / 8 of each side (1 to 7) into an offscreen of DecodedBounds' size; 8,
 // or any other kind of file, as DrawOpaquePicture.
 bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen, SInt16 eighths);
-// The scale the route above decodes the picture at when `eighths` are asked for: fewer than 8 only for a JPEG.
+// The scale the route above decodes the picture at when `eighths` are asked for: fewer than 8 only for a JPEG,
+// and only while smaller decodes are on.
 SInt16 OpaquePictureEighths(const tOpaquePicture& picture, SInt16 eighths);
+// Off, every picture is decoded at its own size (on by default); for the tests and the benchmarks, which compare
+// the pages with the full decode's.
+void SetSmallerJPEGDecodes(bool on);
 
 // A frame needs only as many of a large picture's pixels as it shows, so a JPEG may be decoded at a smaller DCT
 // scale; the frame's parts are still worked out on the picture at its own size (as stored, the sizes its records
