@@ -143,6 +143,25 @@ GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
     return getGWorldFromFileSpecWithoutColorsyncProfile(file, 1, size);
 }
 
+SInt16 LeastDecodeEighths(const Rect& stored, const Rect& cropFrom, const Rect& cropTo, const Rect& from,
+                          const Rect& to) {
+    const auto width = [](const Rect& r) { return (long long)(r.right - r.left); };
+    const auto height = [](const Rect& r) { return (long long)(r.bottom - r.top); };
+    if (width(to) <= 0 || height(to) <= 0 || width(cropTo) <= 0 || height(cropTo) <= 0)
+        return 8;
+    for (SInt16 eighths = 1; eighths < 8; ++eighths) {
+        const Rect decoded = DecodedBounds(stored, eighths);
+        const Rect f = DecodedPart(from, stored, decoded), cf = DecodedPart(cropFrom, stored, decoded),
+                   ct = DecodedPart(cropTo, stored, decoded);
+        if (width(ct) <= 0 || height(ct) <= 0)
+            continue;
+        if (width(f) >= width(to) && height(f) >= height(to) && width(f) * width(cf) >= width(to) * width(ct) &&
+            height(f) * height(cf) >= height(to) * height(ct))
+            return eighths;
+    }
+    return 8;
+}
+
 GWorldPtr getGWorldFromFileSpecAtScale(const FSSpec& file, SInt16 eighths, SInt16* decoded) {
     *decoded = 8;
     const std::optional<tOpaquePicture> opaque = eighths < 8 ? FindOpaquePicture(file) : std::nullopt;

@@ -55,6 +55,11 @@ Rect DecodedPart(const Rect& part, const Rect& stored, const Rect& decoded);
 // picture, is still at least as wide and as high as `to`, the part it is resized into: 8 when even a seventh
 // would enlarge it.
 SInt16 LeastDecodeEighths(const Rect& stored, const Rect& from, const Rect& to);
+// The same for a drawing through a crop whose pixels are the picture's (the crop, `cropFrom`, `cropTo` and `from`,
+// the crop's part resized into `to`, are all taken to the decoded picture alike): the decoded crop's part still has
+// at least the pixels of `to`, and so has the part of the picture behind it.
+SInt16 LeastDecodeEighths(const Rect& stored, const Rect& cropFrom, const Rect& cropTo, const Rect& from,
+                          const Rect& to);
 // A picture file as getGWorldFromFileSpec reads it, an opaque JPEG decoded at `eighths` / 8 of each side (1 to 8);
 // `*decoded` receives the scale it was decoded at (8 for any other file, which is read at its own size).
 GWorldPtr getGWorldFromFileSpecAtScale(const FSSpec& file, SInt16 eighths, SInt16* decoded);

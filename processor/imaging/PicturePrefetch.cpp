@@ -145,12 +145,13 @@ bool DrawFrame(const Entry& entry, FrameWork& work) {
     if (work.cropped == nullptr)
         return ResizePartOnThisThread(locked.info, port, DecodedPart(resize.from, stored, port), work.frame,
                                       myGetPortRect(work.frame), resize.filter);
-    const Rect cropFrom = DecodedPart(resize.cropFrom, stored, port);
-    const bool copied =
-        sameSize(cropFrom, resize.cropTo)
-            ? CopyPartOnThisThread(locked.info, port, cropFrom, work.cropped, resize.cropTo)
-            : ResizePartOnThisThread(locked.info, port, cropFrom, work.cropped, resize.cropTo, resize.filter);
-    return copied && ResizeOnThisThread(work.cropped, resize.from, work.frame, resize.filter);
+    // The crop is of the picture's pixels too: it was made, and its parts are taken, alike.
+    const Rect cropFrom = DecodedPart(resize.cropFrom, stored, port), cropTo = DecodedPart(resize.cropTo, stored, port);
+    const bool copied = sameSize(cropFrom, cropTo)
+                            ? CopyPartOnThisThread(locked.info, port, cropFrom, work.cropped, cropTo)
+                            : ResizePartOnThisThread(locked.info, port, cropFrom, work.cropped, cropTo, resize.filter);
+    return copied &&
+           ResizeOnThisThread(work.cropped, DecodedPart(resize.from, stored, port), work.frame, resize.filter);
 }
 
 // Caller holds gLock: one of the entry's frame jobs has finished; the last one lets the shared pictures go and
@@ -307,8 +308,7 @@ void PlanFrames(Entry& entry) {
         if (resize->printTurn != 0 && entry.printTurn != 0 && resize->printTurn != entry.printTurn)
             continue;
         if (resize->printTurn != 0 && entry.forPrint == nullptr) {
-            entry.forPrint =
-                quarter ? Unerased(decodedWidth, decodedHeight) : Unerased(decodedHeight, decodedWidth);
+            entry.forPrint = quarter ? Unerased(decodedWidth, decodedHeight) : Unerased(decodedHeight, decodedWidth);
             if (entry.forPrint == nullptr)
                 continue;
             entry.printTurn = resize->printTurn;
@@ -326,8 +326,11 @@ void PlanFrames(Entry& entry) {
         const bool cropStep =
             resize->crop.right > resize->crop.left && resize->crop.bottom > resize->crop.top &&
             !(sameRect(resize->crop, whole) && sameRect(resize->cropFrom, whole) && sameRect(resize->cropTo, whole));
-        if (cropStep)
-            work.cropped = myNewGWorld(&resize->crop);
+        if (cropStep) {
+            // Of the picture's pixels, so as the picture is decoded.
+            const Rect crop = DecodedPart(resize->crop, whole, DecodedBounds(whole, entry.eighths));
+            work.cropped = myNewGWorld(&crop);
+        }
         if (work.frame == nullptr || (cropStep && work.cropped == nullptr)) {
             std::vector<FrameWork> unmade{work};
             DisposeFrames(unmade);

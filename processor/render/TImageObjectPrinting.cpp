@@ -125,7 +125,7 @@ void TImageObject::ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) co
 }
 
 TImageObject::tPictureScale TImageObject::PictureScale(const TBGPrintView& job, GWorldPtr page,
-                                                        SInt16 resolution) const {
+                                                       SInt16 resolution) const {
     tPictureScale scale;
     if (page == nullptr || !PictureIsAPlainFile())
         return scale;
@@ -192,7 +192,8 @@ GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, bool ahead, const tPict
         }
         copyJunkMaskToAlphaChannelOffscreen(picture, &file, kPrintExclusionMaskScale);
         const bool across = quarterTurn(fRotation);
-        const Rect stored{0, 0, SInt16(across ? scale.width : scale.height), SInt16(across ? scale.height : scale.width)};
+        const Rect stored{0, 0, SInt16(across ? scale.width : scale.height),
+                          SInt16(across ? scale.height : scale.width)};
         SetCurrentImageGWorldPtr(picture, file, fRotation, fColorAdjust, fImageSize, decoded, stored);
     }
     job->Host().SetStatus(kDrawingImage);
@@ -340,14 +341,15 @@ SInt16 TImageObject::DecodeEighths(SInt32 width, SInt32 height, const Rect& page
     const std::optional<tPlainDrawing> plain = PlainDrawing(width, height, resolution, job);
     if (!plain || (plain->resize.filter != 2 && plain->resize.filter != 3))
         return 8;
-    // The first resize reads the picture: into the crop for the crop-first modes, else into the page.
+    // The parts held as the resizes hold them. The crop-first modes' crop is of the picture's pixels: it is
+    // taken to the decoded picture with them.
     tFrameResize r = plain->resize;
-    const bool cropStep = !emptyRect(r.crop);
-    Rect& from = cropStep ? r.cropFrom : r.from;
-    Rect& to = cropStep ? r.cropTo : r.to;
-    if (!HoldResizeParts(plain->picture, cropStep ? r.crop : page, from, to))
+    if (emptyRect(r.crop))
+        return HoldResizeParts(plain->picture, page, r.from, r.to) ? LeastDecodeEighths(plain->picture, r.from, r.to)
+                                                                   : SInt16(8);
+    if (!HoldResizeParts(plain->picture, r.crop, r.cropFrom, r.cropTo) || !HoldResizeParts(r.crop, page, r.from, r.to))
         return 8;
-    return LeastDecodeEighths(plain->picture, from, to);
+    return LeastDecodeEighths(plain->picture, r.cropFrom, r.cropTo, r.from, r.to);
 }
 
 std::optional<TImageObject::tPlainDrawing> TImageObject::PlainDrawing(SInt32 width, SInt32 height, SInt16 resolution,
@@ -476,24 +478,29 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
             turned.reset(made);
             source = turned.get();
         }
-        WorkOffscreen cropped(!emptyRect(p.crop) ? myNewGWorld(&p.crop) : nullptr);
+        // The crop is of the picture's pixels: for a picture decoded smaller, it and its parts are taken to the
+        // picture as decoded (the part of the page it goes to stays).
+        const Rect decoded = boundsOf(source);
+        const Rect crop = DecodedPart(p.crop, p.turned, decoded);
+        const Rect part = DecodedPart(p.from, p.turned, decoded);
+        WorkOffscreen cropped(!emptyRect(p.crop) ? myNewGWorld(&crop) : nullptr);
         if (cropped.get() == nullptr) {
             fPicture = nullptr;
             return false;
         }
-        // A failing resampler here leaves the crop unfilled and the drawing goes on, as it always has. The crop's
-        // part is the picture's at its own size, taken to the picture as decoded.
-        ScaleByMethod(p.method, source, DecodedPart(p.cropFrom, p.turned, boundsOf(source)), cropped.get(), p.cropTo);
+        // A failing resampler here leaves the crop unfilled and the drawing goes on, as it always has.
+        ScaleByMethod(p.method, source, DecodedPart(p.cropFrom, p.turned, decoded), cropped.get(),
+                      DecodedPart(p.cropTo, p.turned, decoded));
 
         if (IsKeyed() && fFreeAngleFlag != 0) {
-            drawn = DrawKeyedWithAngle(cropped.get(), page, e, f, job);
+            drawn = DrawKeyedWithAngle(cropped.get(), page, part, f, job);
         } else if (IsKeyed()) {
             const Rect keyed{0, 0, heightOf(f), widthOf(f)};
-            drawn = DrawKeyed(cropped.get(), page, e, f, p.method, job, e, keyed, 0, true);
+            drawn = DrawKeyed(cropped.get(), page, part, f, p.method, job, part, keyed, 0, true);
         } else if (fFreeAngleFlag != 0)
-            DrawImageWithAngle(cropped.get(), page, e, f);
+            DrawImageWithAngle(cropped.get(), page, part, f);
         else
-            drawn = ScaleByMethod(p.method, cropped.get(), e, page, f);
+            drawn = ScaleByMethod(p.method, cropped.get(), part, page, f);
     }
     if (drawn) {
         if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {
