@@ -430,8 +430,8 @@ bool VipsFrame(const fs::path& picture, VipsImage** frame, bench::VipsImages& im
     if (thumbnail)
         return vips_thumbnail(picture.c_str(), frame, kFrameWidth, "height", kFrameHeight, nullptr) == 0;
     VipsImage** loaded = images.Next();
-    return vips_jpegload(picture.c_str(), loaded, "shrink", SameShrink(), "access", VIPS_ACCESS_SEQUENTIAL,
-                         nullptr) == 0 &&
+    return vips_jpegload(picture.c_str(), loaded, "shrink", SameShrink(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr) ==
+               0 &&
            vips_resize(*loaded, frame, double(kFrameWidth) / (*loaded)->Xsize, "vscale",
                        double(kFrameHeight) / (*loaded)->Ysize, "kernel", VIPS_KERNEL_LINEAR, nullptr) == 0;
 }
@@ -594,8 +594,9 @@ int main(int argc, char** argv) {
     bench::ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
-    Ratio(t, "page on one core, ours / vips in one process, the same operations (aim 0.85 or less):",
-          "BM_JobPage/1/1/0", "BM_VipsOneProcess/1/0");
+    Ratio(t,
+          "page on one core, ours / vips in one process, the same operations (aim 0.85 or less):", "BM_JobPage/1/1/0",
+          "BM_VipsOneProcess/1/0");
     Ratio(t, "page on one core, ours / vips in one process by vips_thumbnail:", "BM_JobPage/1/1/0",
           "BM_VipsOneProcess/1/1");
     Ratio(t, "page on one core, ours / three vips processes:", "BM_JobPage/1/1/0", "BM_VipsPage/1");

@@ -303,8 +303,8 @@ OSErr DrawImageFile(const std::filesystem::path& file, GWorldPtr destination, Im
     return DrawImageData(data.data(), data.size(), destination, info, limits, file.filename());
 }
 
-OSErr DrawImageFileAtScale(const std::filesystem::path& file, int eighths, GWorldPtr destination,
-                           ImageFileInfo* info, const ImageLimits& limits) {
+OSErr DrawImageFileAtScale(const std::filesystem::path& file, int eighths, GWorldPtr destination, ImageFileInfo* info,
+                           const ImageLimits& limits) {
     std::vector<UInt8> data;
     const OSErr read = ReadWholeFile(file, limits, data);
     if (read != noErr)

@@ -41,8 +41,7 @@ bool sameFile(const FSSpec& a, const FSSpec& b) {
 } // namespace
 
 void SetCurrentImageGWorldPtr(GWorldPtr offscreen, const FSSpec& file, Float32 rotation,
-                              const myImageColorAdjustInfo& colors, SInt16 size, SInt16 eighths,
-                              const Rect& stored) {
+                              const myImageColorAdjustInfo& colors, SInt16 size, SInt16 eighths, const Rect& stored) {
     if (gCurrentGWorld != nullptr && gCurrentGWorld != offscreen)
         myDisposeGWorld(gCurrentGWorld, false);
     gCurrentGWorld = offscreen;
