@@ -430,10 +430,10 @@ bool VipsFrame(const fs::path& picture, VipsImage** frame, bench::VipsImages& im
     if (thumbnail)
         return vips_thumbnail(picture.c_str(), frame, kFrameWidth, "height", kFrameHeight, nullptr) == 0;
     VipsImage** loaded = images.Next();
-    return vips_jpegload(picture.c_str(), loaded, "shrink", SameShrink(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr) ==
-               0 &&
-           vips_resize(*loaded, frame, double(kFrameWidth) / (*loaded)->Xsize, "vscale",
-                       double(kFrameHeight) / (*loaded)->Ysize, "kernel", VIPS_KERNEL_LINEAR, nullptr) == 0;
+    if (vips_jpegload(picture.c_str(), loaded, "shrink", SameShrink(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr) != 0)
+        return false;
+    const double across = double(kFrameWidth) / (*loaded)->Xsize, down = double(kFrameHeight) / (*loaded)->Ysize;
+    return vips_resize(*loaded, frame, across, "vscale", down, "kernel", VIPS_KERNEL_LINEAR, nullptr) == 0;
 }
 
 // The page in this process through libvips's C API: each picture shrunk on load and resized into its frame (by
