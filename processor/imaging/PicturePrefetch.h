@@ -5,7 +5,8 @@
 //
 // Only pictures that getGWorldFromFileSpec reads straight into their offscreen are decoded ahead (no embedded
 // profile to apply, no alpha, not a PICT), and the offscreens are made on the job thread, so a picture decoded ahead
-// holds the very pixels that getGWorldFromFileSpec would answer. Anything else (a file that is not there, a
+// holds the very pixels that getGWorldFromFileSpec would answer (getGWorldFromFileSpecAtScale, for a JPEG decoded at
+// the page's smaller scale for it). Anything else (a file that is not there, a
 // picture of another route, a decode that failed) is not taken: the caller reads it as it always has, and its
 // failure is the same as ever.
 //
