@@ -3,10 +3,13 @@
 // writes them (place constants set, the text in its style), read from its job file by the processor's renderer,
 // drawn one object per step (the background filled, the pictures resized into their frames, the text drawn),
 // finished and written as a printer-data file (kind 21, which takes the portrait page as it is, raw RGB). Beside it,
-// in the same run, libvips doing the same work from the same files: in one process through its C API (thumbnail
-// with shrink-on-load into the four frames, arrayjoin and embed onto the background, the text rendered and blended
-// onto the page, a raw file; its operation cache off so that every page is made anew), and the older comparison of
-// three vips processes writing intermediate .v files, which draws no text and pays for the starts and the files.
+// in the same run, libvips doing the same work from the same files: in one process through its C API (each picture
+// decoded at the renderer's DCT scale by the JPEG loader's shrink-on-load and resized into its frame with the linear
+// kernel, or by vips_thumbnail, which decodes at twice that and reduces with Lanczos 3; arrayjoin and embed onto the
+// background, the text rendered and blended onto the page, a raw file; its operation cache off so that every page
+// is made anew), and the older comparison of three vips processes writing intermediate .v files, which draws no
+// text and pays for the starts and the files. Before the figures it prints how far the page of the smaller decodes
+// lies from the page of whole decodes.
 //
 // Workers: 1 is the one-processor path (every picture read and resized on the job thread); 4 decodes the pictures
 // ahead on the pool, each frame's resize in its picture's job (the resize-jobs argument splits the resizes still
@@ -47,6 +50,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +240,57 @@ bool JobPage(const FSSpec& job) {
     return done;
 }
 
+// The page's pixels (red, green, blue) as the one-worker path draws them, before the printer data is made.
+std::vector<UInt8> PagePixels(const FSSpec& job) {
+    QuietHost host;
+    processor::TSpoolerPrintView view(&host);
+    std::vector<UInt8> pixels;
+    if (view.ReadObjects(job) == 0 && view.CreateOffscreens() == 0) {
+        while (view.DrawNextObject() == processor::kObjectDrawn) {
+        }
+        const LockedGWorldInfo locked(view.Page());
+        for (int y = 0; locked.ok && y < locked.info.height; ++y) {
+            const auto* row = reinterpret_cast<const UInt8*>(GWorldInfoRow(locked.info, y));
+            for (int x = 0; x < locked.info.width; ++x)
+                pixels.insert(pixels.end(), row + x * 4 + 1, row + x * 4 + 4);
+        }
+    }
+    view.ResetJob();
+    processor::DisposeCurrentImageGWorldPtr();
+    return pixels;
+}
+
+// How far the page with the pictures decoded at the smaller DCT scale lies from the page with them decoded whole:
+// the mean and the largest difference of a colour value within the four frames.
+void CompareWithFullDecodes() {
+    const std::vector<UInt8> scaled = PagePixels(Files().job);
+    processor::SetSmallerJPEGDecodes(false);
+    const std::vector<UInt8> full = PagePixels(Files().job);
+    processor::SetSmallerJPEGDecodes(true);
+    if (scaled.size() != full.size() || full.size() != std::size_t(kPageWidth) * kPageHeight * 3) {
+        std::printf("the pages of the smaller and the whole decodes could not be compared\n");
+        return;
+    }
+    double sum = 0;
+    int largest = 0;
+    long long values = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int y = kTop + (i / 2) * (kFrameHeight + kGap); y < kTop + (i / 2) * (kFrameHeight + kGap) + kFrameHeight;
+             ++y)
+            for (int x = kLeft + (i % 2) * (kFrameWidth + kGap);
+                 x < kLeft + (i % 2) * (kFrameWidth + kGap) + kFrameWidth; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    const std::size_t at = (std::size_t(y) * kPageWidth + std::size_t(x)) * 3 + std::size_t(c);
+                    const int difference = std::abs(int(scaled[at]) - int(full[at]));
+                    sum += difference;
+                    largest = std::max(largest, difference);
+                    ++values;
+                }
+    std::printf("frames decoded at the smaller DCT scale against whole decodes: mean difference %.2f, largest %d "
+                "(of 255)\n",
+                sum / double(values), largest);
+}
+
 // Workers 1: the one-processor path. Otherwise the pool's path with the resize in `resizeJobs` jobs and the
 // pictures decoded ahead (limit 0, as many as workers) or not (−1).
 void Configure(int workers, int resizeJobs, int prefetchLimit) {
@@ -356,10 +411,35 @@ void BM_VipsPage(benchmark::State& state) {
 }
 
 #if NELV_BENCH_VIPS
-// The page in this process through libvips's C API: each picture shrunk on load and resized into its frame, the four
-// joined with the gaps on the background, placed on the page, the text rendered at 300 dpi and blended onto the page
-// in its colour, the page written raw.
-bool VipsPage(const BenchFiles& f, const std::string& out) {
+// The JPEG shrink-on-load factor vips is given for the same decode as ours: the largest of 1, 2, 4 and 8 whose
+// picture still has the frame's pixels (4 for these pictures and frames, the 2/8 scale the renderer takes).
+int SameShrink() {
+    int shrink = 1;
+    for (int s = 2; s <= 8; s *= 2)
+        if ((kPictureWidth + s - 1) / s >= kFrameWidth && (kPictureHeight + s - 1) / s >= kFrameHeight)
+            shrink = s;
+    return shrink;
+}
+
+// One picture into its frame. vips_thumbnail picks its own shrink-on-load, leaving at least a factor of 2 for its
+// Lanczos-3 reduce that follows: these pictures are decoded at 1/2 (3000 × 2000) and reduced by 0.3665 with a
+// 17-point mask, more work than the renderer does. The same operations as ours instead: decoded at our scale by
+// the JPEG loader's shrink, read in sequence as the thumbnail reads, then resized to the frame's size exactly with
+// the linear kernel (our resampler's linear, averaging when it reduces).
+bool VipsFrame(const fs::path& picture, VipsImage** frame, bench::VipsImages& images, bool thumbnail) {
+    if (thumbnail)
+        return vips_thumbnail(picture.c_str(), frame, kFrameWidth, "height", kFrameHeight, nullptr) == 0;
+    VipsImage** loaded = images.Next();
+    if (vips_jpegload(picture.c_str(), loaded, "shrink", SameShrink(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr) != 0)
+        return false;
+    const double across = double(kFrameWidth) / (*loaded)->Xsize, down = double(kFrameHeight) / (*loaded)->Ysize;
+    return vips_resize(*loaded, frame, across, "vscale", down, "kernel", VIPS_KERNEL_LINEAR, nullptr) == 0;
+}
+
+// The page in this process through libvips's C API: each picture shrunk on load and resized into its frame (by
+// vips_thumbnail, or by the same operations as ours), the four joined with the gaps on the background, placed on
+// the page, the text rendered at 300 dpi and blended onto the page in its colour, the page written raw.
+bool VipsPage(const BenchFiles& f, const std::string& out, bool thumbnail) {
     double background[3] = {235, 225, 200};
     double ink[3] = {48, 32, 16};
     double one[3] = {1, 1, 1};
@@ -369,7 +449,7 @@ bool VipsPage(const BenchFiles& f, const std::string& out) {
     std::vector<VipsImage*> frames;
     for (const fs::path& picture : f.pictures) {
         VipsImage** frame = images.Next();
-        made = made && vips_thumbnail(picture.c_str(), frame, kFrameWidth, "height", kFrameHeight, nullptr) == 0;
+        made = made && VipsFrame(picture, frame, images, thumbnail);
         frames.push_back(*frame);
     }
     VipsImage** grid = images.Next();
@@ -399,17 +479,36 @@ bool VipsPage(const BenchFiles& f, const std::string& out) {
     return made;
 }
 
-// Argument: vips's worker threads.
+// Arguments: vips's worker threads; the frames by the same operations as ours (0) or by vips_thumbnail (1).
 void BM_VipsOneProcess(benchmark::State& state) {
     const BenchFiles& f = Files();
     vips_concurrency_set(int(state.range(0)));
     const std::string out = (f.root / "vips-page.raw").string();
     for (auto _ : state)
-        if (!VipsPage(f, out)) {
+        if (!VipsPage(f, out, state.range(1) != 0)) {
             state.SkipWithError(vips_error_buffer());
             vips_error_clear();
             break;
         }
+    vips_concurrency_set(0);
+}
+
+// One picture into its frame on one vips thread, made into memory: by the same operations as ours (0) or by
+// vips_thumbnail (1), as the page makes them.
+void BM_VipsFrame(benchmark::State& state) {
+    const BenchFiles& f = Files();
+    vips_concurrency_set(1);
+    for (auto _ : state) {
+        bench::VipsImages images;
+        VipsImage** frame = images.Next();
+        VipsImage** memory = images.Next();
+        if (!VipsFrame(f.pictures[0], frame, images, state.range(0) != 0) ||
+            (*memory = vips_image_copy_memory(*frame)) == nullptr) {
+            state.SkipWithError(vips_error_buffer());
+            vips_error_clear();
+            break;
+        }
+    }
     vips_concurrency_set(0);
 }
 
@@ -456,7 +555,15 @@ BENCHMARK(BM_StationTemplate)
     ->Iterations(1)
     ->Repetitions(3);
 #if NELV_BENCH_VIPS
-BENCHMARK(BM_VipsOneProcess)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_VipsOneProcess)
+    ->Args({1, 0})
+    ->Args({4, 0})
+    ->Args({1, 1})
+    ->Args({4, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK(BM_VipsFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 #endif
 BENCHMARK(BM_VipsPage)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_VipsStarts)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1);
@@ -483,22 +590,26 @@ int main(int argc, char** argv) {
     // The pictures and the job are made before any figure is taken: made inside the first page's timing, they were
     // counted in the one-core figure whenever that first run alone took longer than its minimum time.
     Files();
+    CompareWithFullDecodes();
     bench::ArgTimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times;
-    Ratio(t, "page on one core, ours / vips in one process (aim 0.85 or less):", "BM_JobPage/1/1/0",
-          "BM_VipsOneProcess/1");
+    Ratio(t,
+          "page on one core, ours / vips in one process, the same operations (aim 0.85 or less):", "BM_JobPage/1/1/0",
+          "BM_VipsOneProcess/1/0");
+    Ratio(t, "page on one core, ours / vips in one process by vips_thumbnail:", "BM_JobPage/1/1/0",
+          "BM_VipsOneProcess/1/1");
     Ratio(t, "page on one core, ours / three vips processes:", "BM_JobPage/1/1/0", "BM_VipsPage/1");
     Ratio(t, "page, one core / four workers (aim 2.5+):", "BM_JobPage/1/1/0", "BM_JobPage/4/2/1");
     Ratio(t, "the same with the resize in four jobs:", "BM_JobPage/1/1/0", "BM_JobPage/4/4/1");
     Ratio(t, "one core / four workers, nothing decoded ahead:", "BM_JobPage/1/1/0", "BM_JobPage/4/2/0");
-    Ratio(t, "page on four workers, ours / vips in one process:", "BM_JobPage/4/2/1", "BM_VipsOneProcess/4");
+    Ratio(t, "page on four workers, ours / vips in one process:", "BM_JobPage/4/2/1", "BM_VipsOneProcess/4/0");
     Ratio(t, "page on four workers, ours / three vips processes:", "BM_JobPage/4/2/1", "BM_VipsPage/4");
     Ratio(t, "station's trio, one picture a page, one core / four workers (aim 3.0+):", "BM_StationTemplate/1/1",
           "BM_StationTemplate/4/1");
     Ratio(t, "station's trio, three pictures a page, one core / four workers (aim 3.0+):", "BM_StationTemplate/1/3",
           "BM_StationTemplate/4/3");
-    Ratio(t, "vips in one process, one core / four:", "BM_VipsOneProcess/1", "BM_VipsOneProcess/4");
+    Ratio(t, "vips in one process, one core / four:", "BM_VipsOneProcess/1/0", "BM_VipsOneProcess/4/0");
     Ratio(t, "vips page, one core / four:", "BM_VipsPage/1", "BM_VipsPage/4");
     benchmark::Shutdown();
 #if NELV_BENCH_VIPS

@@ -21,6 +21,9 @@ public:
     int wantedWidth() const { return fTargetWidth; }
     int wantedHeight() const { return fTargetHeight; }
     bool wanted() const { return fTargetWidth > 0 && fTargetHeight > 0; }
+    // A JPEG decoded at this many eighths of each side (1 to 8); 0 lets the reader choose from the wanted size.
+    void SetEighths(int eighths) { fEighths = eighths; }
+    int eighths() const { return fEighths; }
 
     // noErr, codecSizeErr beyond the limits, memFullErr.
     OSErr Allocate(int width, int height);
@@ -36,6 +39,7 @@ private:
     std::ptrdiff_t fTargetRowBytes;
     int fTargetWidth;
     int fTargetHeight;
+    int fEighths = 0;
     std::vector<UInt8> fStorage;
     UInt8* fBase = nullptr;
     std::ptrdiff_t fRowBytes = 0;

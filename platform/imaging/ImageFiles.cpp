@@ -211,8 +211,10 @@ OSErr ReadImageDataInfo(const UInt8* data, std::size_t size, ImageFileInfo* info
     return result;
 }
 
-OSErr DrawImageData(const UInt8* data, std::size_t size, GWorldPtr destination, ImageFileInfo* info,
-                    const ImageLimits& limits, const std::filesystem::path& name) {
+namespace {
+
+OSErr DrawData(const UInt8* data, std::size_t size, GWorldPtr destination, ImageFileInfo* info,
+               const ImageLimits& limits, const std::filesystem::path& name, int eighths) {
     if (destination == nullptr)
         return paramErr;
     PixMapHandle pixMap = GetGWorldPixMap(destination);
@@ -231,6 +233,7 @@ OSErr DrawImageData(const UInt8* data, std::size_t size, GWorldPtr destination, 
     } else {
         const std::ptrdiff_t rowBytes = GetPixRowBytes(pixMap);
         codecs::Raster raster(limits, base, rowBytes, width, height);
+        raster.SetEighths(eighths);
         result = Decode(found.format, data, size, limits, found, &raster);
         if (result == noErr && !raster.InTarget()) {
             try {
@@ -243,6 +246,17 @@ OSErr DrawImageData(const UInt8* data, std::size_t size, GWorldPtr destination, 
     if (result == noErr && info != nullptr)
         *info = std::move(found);
     return result;
+}
+
+} // namespace
+
+OSErr DrawImageData(const UInt8* data, std::size_t size, GWorldPtr destination, ImageFileInfo* info,
+                    const ImageLimits& limits, const std::filesystem::path& name) {
+    return DrawData(data, size, destination, info, limits, name, 0);
+}
+
+int ScaledJPEGSide(int side, int eighths) {
+    return int((long long)side * std::clamp(eighths, 1, 8) + 7) / 8;
 }
 
 OSErr CheckImageData(const UInt8* data, std::size_t size, const ImageLimits& limits,
@@ -287,6 +301,15 @@ OSErr DrawImageFile(const std::filesystem::path& file, GWorldPtr destination, Im
     if (read != noErr)
         return read;
     return DrawImageData(data.data(), data.size(), destination, info, limits, file.filename());
+}
+
+OSErr DrawImageFileAtScale(const std::filesystem::path& file, int eighths, GWorldPtr destination, ImageFileInfo* info,
+                           const ImageLimits& limits) {
+    std::vector<UInt8> data;
+    const OSErr read = ReadWholeFile(file, limits, data);
+    if (read != noErr)
+        return read;
+    return DrawData(data.data(), data.size(), destination, info, limits, file.filename(), std::clamp(eighths, 1, 8));
 }
 
 std::vector<UInt8> EncodeImage(GWorldPtr source, ImageFileFormat format, const ImageWriteOptions& options) {

@@ -57,6 +57,14 @@ OSErr ReadImageFileInfo(const std::filesystem::path& file, ImageFileInfo* info, 
 // the picture has alpha; the orientation is not applied. `info`, when given, receives the description.
 OSErr DrawImageFile(const std::filesystem::path& file, GWorldPtr destination, ImageFileInfo* info = nullptr,
                     const ImageLimits& limits = {});
+// The side of a JPEG picture of `side` pixels decoded at `eighths` / 8 of each side (1 to 8), rounded up as libjpeg
+// rounds it.
+int ScaledJPEGSide(int side, int eighths);
+// The same as DrawImageFile, with a JPEG decoded by libjpeg at `eighths` / 8 of each side (1 to 8) whatever the
+// world's size: a world of ScaledJPEGSide's size receives the decoded pixels themselves, any other is scaled from
+// them. Every other kind of file is drawn as DrawImageFile draws it.
+OSErr DrawImageFileAtScale(const std::filesystem::path& file, int eighths, GWorldPtr destination,
+                           ImageFileInfo* info = nullptr, const ImageLimits& limits = {});
 // The same for data in memory (`name` only for telling Targa data).
 OSErr ReadImageDataInfo(const UInt8* data, std::size_t size, ImageFileInfo* info, const ImageLimits& limits = {},
                         const std::filesystem::path& name = {});

@@ -313,11 +313,17 @@ OSErr DecodeJPEGInto(const UInt8* data, std::size_t size, const ImageLimits& lim
     decoder.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_ARGB;
     if (cmyk)
         cmykTransform = CMYKToRGBTransform(info.iccProfile);
-    decoder.scale_num = 1;
-    decoder.scale_denom = ScaleDenominator(decoder, *raster);
-    if (decoder.scale_denom > 1) {
-        // A reduced picture is averaged down further anyway: the plain chroma upsampling is enough for it.
-        decoder.do_fancy_upsampling = FALSE;
+    if (raster->eighths() >= 1 && raster->eighths() <= 8) {
+        // A size the caller resamples from itself: the chroma is upsampled as at the picture's own size.
+        decoder.scale_num = unsigned(raster->eighths());
+        decoder.scale_denom = 8;
+    } else {
+        decoder.scale_num = 1;
+        decoder.scale_denom = ScaleDenominator(decoder, *raster);
+        if (decoder.scale_denom > 1) {
+            // A reduced picture is averaged down further anyway: the plain chroma upsampling is enough for it.
+            decoder.do_fancy_upsampling = FALSE;
+        }
     }
     jpeg_calc_output_dimensions(&decoder);
     if (raster->Allocate(int(decoder.output_width), int(decoder.output_height)) != noErr) {

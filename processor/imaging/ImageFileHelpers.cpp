@@ -7,6 +7,7 @@
 #include "platform/imaging/ImageFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@ constexpr SInt16 kPICTByExporter = 7;
 constexpr SInt16 kDefaultQuality = 75;
 
 FSSpec gGraphicsFolder{};
+std::atomic<bool> gSmallerJPEGDecodes{true};
 
 std::string_view NameOf(const CStr255_AC& text) {
     return text.View();
@@ -76,6 +78,54 @@ bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen) {
     return imaging::DrawImageFile(picture.path, offscreen) == noErr;
 }
 
+SInt16 OpaquePictureEighths(const tOpaquePicture& picture, SInt16 eighths) {
+    return gSmallerJPEGDecodes && picture.info.format == imaging::ImageFileFormat::jpeg && eighths >= 1 && eighths < 8
+               ? eighths
+               : 8;
+}
+
+void SetSmallerJPEGDecodes(bool on) {
+    gSmallerJPEGDecodes = on;
+}
+
+bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen, SInt16 eighths) {
+    if (OpaquePictureEighths(picture, eighths) == 8)
+        return DrawOpaquePicture(picture, offscreen);
+    return imaging::DrawImageFileAtScale(picture.path, eighths, offscreen) == noErr;
+}
+
+Rect DecodedBounds(const Rect& stored, SInt16 eighths) {
+    return Rect{0, 0, SInt16(imaging::ScaledJPEGSide(stored.bottom - stored.top, eighths)),
+                SInt16(imaging::ScaledJPEGSide(stored.right - stored.left, eighths))};
+}
+
+Rect DecodedPart(const Rect& part, const Rect& stored, const Rect& decoded) {
+    const long long storedWidth = stored.right - stored.left, storedHeight = stored.bottom - stored.top;
+    const long long decodedWidth = decoded.right - decoded.left, decodedHeight = decoded.bottom - decoded.top;
+    if ((storedWidth == decodedWidth && storedHeight == decodedHeight) || storedWidth <= 0 || storedHeight <= 0)
+        return part;
+    // The nearest decoded edge, halves rounded up, negative offsets too (the floor of the halved division).
+    const auto edge = [](long long offset, long long from, long long to) {
+        const long long n = 2 * offset * to + from, d = 2 * from;
+        return n >= 0 ? n / d : -((-n + d - 1) / d);
+    };
+    return Rect{SInt16(decoded.top + edge(part.top - stored.top, storedHeight, decodedHeight)),
+                SInt16(decoded.left + edge(part.left - stored.left, storedWidth, decodedWidth)),
+                SInt16(decoded.top + edge(part.bottom - stored.top, storedHeight, decodedHeight)),
+                SInt16(decoded.left + edge(part.right - stored.left, storedWidth, decodedWidth))};
+}
+
+SInt16 LeastDecodeEighths(const Rect& stored, const Rect& from, const Rect& to) {
+    if (to.right <= to.left || to.bottom <= to.top)
+        return 8;
+    for (SInt16 eighths = 1; eighths < 8; ++eighths) {
+        const Rect part = DecodedPart(from, stored, DecodedBounds(stored, eighths));
+        if (part.right - part.left >= to.right - to.left && part.bottom - part.top >= to.bottom - to.top)
+            return eighths;
+    }
+    return 8;
+}
+
 GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
     if (gApplyEmbedded)
         return getFileOverlayGWorldFromFileSpec(file);
@@ -91,6 +141,39 @@ GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
     }
     CPoint_AC size;
     return getGWorldFromFileSpecWithoutColorsyncProfile(file, 1, size);
+}
+
+SInt16 LeastDecodeEighths(const Rect& stored, const Rect& cropFrom, const Rect& cropTo, const Rect& from,
+                          const Rect& to) {
+    const auto width = [](const Rect& r) { return (long long)(r.right - r.left); };
+    const auto height = [](const Rect& r) { return (long long)(r.bottom - r.top); };
+    if (width(to) <= 0 || height(to) <= 0 || width(cropTo) <= 0 || height(cropTo) <= 0)
+        return 8;
+    for (SInt16 eighths = 1; eighths < 8; ++eighths) {
+        const Rect decoded = DecodedBounds(stored, eighths);
+        const Rect f = DecodedPart(from, stored, decoded), cf = DecodedPart(cropFrom, stored, decoded),
+                   ct = DecodedPart(cropTo, stored, decoded);
+        if (width(ct) <= 0 || height(ct) <= 0)
+            continue;
+        if (width(f) >= width(to) && height(f) >= height(to) && width(f) * width(cf) >= width(to) * width(ct) &&
+            height(f) * height(cf) >= height(to) * height(ct))
+            return eighths;
+    }
+    return 8;
+}
+
+GWorldPtr getGWorldFromFileSpecAtScale(const FSSpec& file, SInt16 eighths, SInt16* decoded) {
+    *decoded = 8;
+    const std::optional<tOpaquePicture> opaque = eighths < 8 ? FindOpaquePicture(file) : std::nullopt;
+    if (!opaque || OpaquePictureEighths(*opaque, eighths) == 8)
+        return processor::getGWorldFromFileSpec(file);
+    const Rect bounds = DecodedBounds(Rect{0, 0, SInt16(opaque->info.height), SInt16(opaque->info.width)}, eighths);
+    GWorldPtr picture = myNewGWorld(&bounds);
+    if (picture != nullptr && !DrawOpaquePicture(*opaque, picture, eighths))
+        picture = myDisposeGWorld(picture, false);
+    if (picture != nullptr)
+        *decoded = eighths;
+    return picture;
 }
 
 void SetProcessorGraphicsFolder(const FSSpec& folder) {

@@ -31,6 +31,38 @@ struct tOpaquePicture {
 };
 std::optional<tOpaquePicture> FindOpaquePicture(const FSSpec& file);
 bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen);
+// The same with a JPEG decoded at `eighths` / 8 of each side (1 to 7) into an offscreen of DecodedBounds' size; 8,
+// or any other kind of file, as DrawOpaquePicture.
+bool DrawOpaquePicture(const tOpaquePicture& picture, GWorldPtr offscreen, SInt16 eighths);
+// The scale the route above decodes the picture at when `eighths` are asked for: fewer than 8 only for a JPEG,
+// and only while smaller decodes are on.
+SInt16 OpaquePictureEighths(const tOpaquePicture& picture, SInt16 eighths);
+// Off, every picture is decoded at its own size (on by default); for the tests and the benchmarks, which compare
+// the pages with the full decode's.
+void SetSmallerJPEGDecodes(bool on);
+
+// A frame needs only as many of a large picture's pixels as it shows, so a JPEG may be decoded at a smaller DCT
+// scale; the frame's parts are still worked out on the picture at its own size (as stored, the sizes its records
+// and the job give), then taken to the decoded picture. `stored`: the bounds of the picture at its own size, turned
+// as it is drawn; the decoded picture at `eighths` / 8 of each side has each side as libjpeg rounds it.
+Rect DecodedBounds(const Rect& stored, SInt16 eighths);
+// The part `part` of the picture at its own size (bounds `stored`) as the same part of the decoded picture (bounds
+// `decoded`): each edge scaled and rounded to the nearest pixel, so a part held within the stored bounds is held
+// within the decoded ones, the whole picture stays whole, and cutting a part to the picture before or after gives
+// the same part. The part itself when both bounds are of one size.
+Rect DecodedPart(const Rect& part, const Rect& stored, const Rect& decoded);
+// The fewest eighths (1 to 8) at which the part `from` of the picture (bounds `stored`), taken to the decoded
+// picture, is still at least as wide and as high as `to`, the part it is resized into: 8 when even a seventh
+// would enlarge it.
+SInt16 LeastDecodeEighths(const Rect& stored, const Rect& from, const Rect& to);
+// The same for a drawing through a crop whose pixels are the picture's (the crop, `cropFrom`, `cropTo` and `from`,
+// the crop's part resized into `to`, are all taken to the decoded picture alike): the decoded crop's part still has
+// at least the pixels of `to`, and so has the part of the picture behind it.
+SInt16 LeastDecodeEighths(const Rect& stored, const Rect& cropFrom, const Rect& cropTo, const Rect& from,
+                          const Rect& to);
+// A picture file as getGWorldFromFileSpec reads it, an opaque JPEG decoded at `eighths` / 8 of each side (1 to 8);
+// `*decoded` receives the scale it was decoded at (8 for any other file, which is read at its own size).
+GWorldPtr getGWorldFromFileSpecAtScale(const FSSpec& file, SInt16 eighths, SInt16* decoded);
 // A graphic file at its own pixel size through the importer. A 24-bit file gets alpha 0 in every pixel (as pictures
 // without alpha are imported), a 32-bit one keeps its alpha. Null when it cannot be read.
 GWorldPtr getFileOverlayGWorldFromFileSpec(const FSSpec& file);

@@ -40,6 +40,7 @@ struct Entry {
     State state = State::waiting;
     bool skip = false; // released before its job began: the job decodes nothing
     std::optional<tOpaquePicture> source;
+    SInt16 eighths = 8; // the scale the picture is decoded at
     GWorldPtr picture = nullptr;
     // The frames' drawings made by the plans when the job begins, all of one rotation: the quarter turn's
     // offscreen (null for no turn or a half turn, done in place) and the print's quarter turn of that (null when
@@ -88,6 +89,13 @@ std::condition_variable gMarked;
 std::deque<std::unique_ptr<Entry>> gAhead;     // the page's files not taken yet, in order
 std::deque<std::unique_ptr<Entry>> gReleasing; // released while their job had not marked them
 std::vector<MadeFrame> gMade;                  // job thread only
+// The page's files with the scales their requests need and, once asked, the scale they are decoded at.
+struct PageFile {
+    FSSpec file{};
+    std::vector<DecodeScale> scales;
+    std::optional<SInt16> eighths;
+};
+std::vector<PageFile> gPage; // job thread only
 int gLimit = 0;
 int gFramesResizedAhead = 0;
 
@@ -117,6 +125,14 @@ GWorldPtr Turned(const Entry& entry) {
     return QuarterTurn(entry.rotation) ? entry.turned : entry.picture;
 }
 
+// The bounds the turned picture (or the one turned for the print) has at the picture's own size: the frames'
+// parts are given on it.
+Rect StoredBounds(const Entry& entry, bool forPrint) {
+    const bool across = QuarterTurn(entry.rotation) != forPrint;
+    const SInt16 width = SInt16(entry.source->info.width), height = SInt16(entry.source->info.height);
+    return across ? Rect{0, 0, width, height} : Rect{0, 0, height, width};
+}
+
 // One frame's drawing from the turned picture, which the entry holds locked: the crop step when there is one, then
 // the resize into the frame's part.
 bool DrawFrame(const Entry& entry, FrameWork& work) {
@@ -124,14 +140,18 @@ bool DrawFrame(const Entry& entry, FrameWork& work) {
     const bool forPrint = resize.printTurn != 0;
     const LockedGWorldInfo& locked = forPrint ? *entry.forPrintLock : *entry.turnedLock;
     const Rect port = myGetPortRect(forPrint ? entry.forPrint : Turned(entry));
+    // The parts of the picture are the stored picture's, taken to the picture as decoded.
+    const Rect stored = StoredBounds(entry, forPrint);
     if (work.cropped == nullptr)
-        return ResizePartOnThisThread(locked.info, port, resize.from, work.frame, myGetPortRect(work.frame),
-                                      resize.filter);
-    const bool copied =
-        sameSize(resize.cropFrom, resize.cropTo)
-            ? CopyPartOnThisThread(locked.info, port, resize.cropFrom, work.cropped, resize.cropTo)
-            : ResizePartOnThisThread(locked.info, port, resize.cropFrom, work.cropped, resize.cropTo, resize.filter);
-    return copied && ResizeOnThisThread(work.cropped, resize.from, work.frame, resize.filter);
+        return ResizePartOnThisThread(locked.info, port, DecodedPart(resize.from, stored, port), work.frame,
+                                      myGetPortRect(work.frame), resize.filter);
+    // The crop is of the picture's pixels too: it was made, and its parts are taken, alike.
+    const Rect cropFrom = DecodedPart(resize.cropFrom, stored, port), cropTo = DecodedPart(resize.cropTo, stored, port);
+    const bool copied = sameSize(cropFrom, cropTo)
+                            ? CopyPartOnThisThread(locked.info, port, cropFrom, work.cropped, cropTo)
+                            : ResizePartOnThisThread(locked.info, port, cropFrom, work.cropped, cropTo, resize.filter);
+    return copied &&
+           ResizeOnThisThread(work.cropped, DecodedPart(resize.from, stored, port), work.frame, resize.filter);
 }
 
 // Caller holds gLock: one of the entry's frame jobs has finished; the last one lets the shared pictures go and
@@ -203,7 +223,7 @@ void TurnBandJob(void* parameter, void* band) {
 // Decodes and turns the picture, then draws its frames.
 void DecodeJob(void* parameter, void*) {
     auto* entry = static_cast<Entry*>(parameter);
-    bool drawn = !Skipped(*entry) && DrawOpaquePicture(*entry->source, entry->picture);
+    bool drawn = !Skipped(*entry) && DrawOpaquePicture(*entry->source, entry->picture, entry->eighths);
     if (drawn && !entry->frames.empty()) {
         drawn = Turn(*entry);
         if (drawn) {
@@ -264,7 +284,10 @@ GWorldPtr Unerased(SInt32 width, SInt32 height) {
 // The offscreens of the frames' drawings, made here on the job thread; a frame without them (no plan, no drawing,
 // another turn, no memory) is drawn on the job thread, and without any the entry only decodes.
 void PlanFrames(Entry& entry) {
+    // The plans are given the picture's own size; the offscreens of its turns are those of the picture decoded.
     const SInt32 width = entry.source->info.width, height = entry.source->info.height;
+    const Rect decoded = myGetPortRect(entry.picture);
+    const SInt32 decodedWidth = decoded.right - decoded.left, decodedHeight = decoded.bottom - decoded.top;
     bool first = true;
     for (const FrameResizePlan& plan : entry.plans) {
         if (!plan)
@@ -277,7 +300,7 @@ void PlanFrames(Entry& entry) {
             // The first drawing fixes how the picture is turned.
             first = false;
             entry.rotation = resize->rotation;
-            if (quarter && (entry.turned = Unerased(height, width)) == nullptr)
+            if (quarter && (entry.turned = Unerased(decodedHeight, decodedWidth)) == nullptr)
                 break;
         } else if (resize->rotation != entry.rotation) {
             continue;
@@ -285,7 +308,7 @@ void PlanFrames(Entry& entry) {
         if (resize->printTurn != 0 && entry.printTurn != 0 && resize->printTurn != entry.printTurn)
             continue;
         if (resize->printTurn != 0 && entry.forPrint == nullptr) {
-            entry.forPrint = quarter ? Unerased(width, height) : Unerased(height, width);
+            entry.forPrint = quarter ? Unerased(decodedWidth, decodedHeight) : Unerased(decodedHeight, decodedWidth);
             if (entry.forPrint == nullptr)
                 continue;
             entry.printTurn = resize->printTurn;
@@ -303,8 +326,11 @@ void PlanFrames(Entry& entry) {
         const bool cropStep =
             resize->crop.right > resize->crop.left && resize->crop.bottom > resize->crop.top &&
             !(sameRect(resize->crop, whole) && sameRect(resize->cropFrom, whole) && sameRect(resize->cropTo, whole));
-        if (cropStep)
-            work.cropped = myNewGWorld(&resize->crop);
+        if (cropStep) {
+            // Of the picture's pixels, so as the picture is decoded.
+            const Rect crop = DecodedPart(resize->crop, whole, DecodedBounds(whole, entry.eighths));
+            work.cropped = myNewGWorld(&crop);
+        }
         if (work.frame == nullptr || (cropStep && work.cropped == nullptr)) {
             std::vector<FrameWork> unmade{work};
             DisposeFrames(unmade);
@@ -327,11 +353,13 @@ void Begin(Entry& entry) {
     entry.source = FindOpaquePicture(entry.file);
     if (!entry.source || entry.source->info.format == imaging::ImageFileFormat::pict)
         return;
+    const SInt32 width = entry.source->info.width, height = entry.source->info.height;
+    entry.eighths = OpaquePictureEighths(*entry.source, PageDecodeEighths(entry.file, width, height).value_or(8));
     // The plain read's offscreen without its erasing: the decode writes every pixel, and the new world's colours
     // are already black on white. Erasing 96 MB here would keep the job thread from starting the next decode; the
     // pages are touched first by the decode on its worker instead. A picture too large for the memory left is not
     // decoded ahead (the plain read then shows why).
-    const Rect bounds{0, 0, SInt16(entry.source->info.height), SInt16(entry.source->info.width)};
+    const Rect bounds = DecodedBounds(Rect{0, 0, SInt16(height), SInt16(width)}, entry.eighths);
     if (NewGWorld(&entry.picture, 32, &bounds, nullptr, nullptr, 0) != noErr || entry.picture == nullptr) {
         entry.picture = nullptr;
         return;
@@ -402,6 +430,12 @@ bool operator==(const tFrameResize& a, const tFrameResize& b) {
 void StartPicturePrefetch(const std::vector<tPictureRequest>& pictures) {
     ReleasePrefetchedPictures();
     gFramesResizedAhead = 0;
+    for (const tPictureRequest& request : pictures) {
+        const auto same = std::find_if(gPage.begin(), gPage.end(),
+                                       [&request](const PageFile& p) { return sameFile(p.file, request.file); });
+        PageFile& page = same != gPage.end() ? *same : gPage.emplace_back(PageFile{request.file, {}, {}});
+        page.scales.push_back(request.scale);
+    }
     if (!gThreaded || MPJobs_WorkerCount() == 0 || Limit() <= 0)
         return;
     for (const tPictureRequest& request : pictures) {
@@ -422,7 +456,7 @@ void StartPicturePrefetch(const std::vector<tPictureRequest>& pictures) {
 void StartPicturePrefetch(const std::vector<FSSpec>& files) {
     std::vector<tPictureRequest> pictures;
     for (const FSSpec& file : files)
-        pictures.push_back(tPictureRequest{file, {}});
+        pictures.push_back(tPictureRequest{file, {}, {}});
     StartPicturePrefetch(pictures);
 }
 
@@ -463,15 +497,18 @@ void ReleaseMadeFrames() {
 
 } // namespace
 
-GWorldPtr TakePrefetchedPicture(const FSSpec& file) {
+GWorldPtr TakePrefetchedPicture(const FSSpec& file, SInt16 least, SInt16* eighths) {
     std::unique_ptr<Entry> entry = Take(file);
     if (entry == nullptr)
         return nullptr;
     GWorldPtr picture = nullptr;
     // A picture turned half round in place for its frame is not the stored one (a quarter turn has its own).
     const bool asStored = entry->rotation == 0.0f || QuarterTurn(entry->rotation);
-    if (entry->state == State::decoded && asStored)
+    if (entry->state == State::decoded && asStored && entry->eighths >= least) {
         std::swap(picture, entry->picture);
+        if (eighths != nullptr)
+            *eighths = entry->eighths;
+    }
     DisposeAll(*entry);
     TopUp();
     return picture;
@@ -487,6 +524,7 @@ std::optional<tPrefetchedFrame> TakePrefetchedFrame(const FSSpec& file) {
     if (entry->state == State::decoded) {
         made.emplace();
         made->rotation = entry->rotation;
+        made->eighths = entry->eighths;
         std::swap(made->picture, QuarterTurn(entry->rotation) ? entry->turned : entry->picture);
     }
     DisposeAll(*entry);
@@ -506,7 +544,22 @@ GWorldPtr TakeFrameMadeAhead(const FSSpec& file, const tFrameResize& resize) {
     return frame;
 }
 
+std::optional<SInt16> PageDecodeEighths(const FSSpec& file, SInt32 width, SInt32 height) {
+    const auto found =
+        std::find_if(gPage.begin(), gPage.end(), [&file](const PageFile& p) { return sameFile(p.file, file); });
+    if (found == gPage.end())
+        return std::nullopt;
+    if (!found->eighths) {
+        SInt16 most = 1;
+        for (const DecodeScale& scale : found->scales)
+            most = std::max<SInt16>(most, scale ? std::clamp<SInt16>(scale(width, height), 1, 8) : SInt16(8));
+        found->eighths = most;
+    }
+    return found->eighths;
+}
+
 void ReleasePrefetchedPictures() {
+    gPage.clear();
     ReleaseMadeFrames();
     while (!gAhead.empty()) {
         Release(std::move(gAhead.front()));

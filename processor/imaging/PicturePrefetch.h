@@ -5,7 +5,8 @@
 //
 // Only pictures that getGWorldFromFileSpec reads straight into their offscreen are decoded ahead (no embedded
 // profile to apply, no alpha, not a PICT), and the offscreens are made on the job thread, so a picture decoded ahead
-// holds the very pixels that getGWorldFromFileSpec would answer. Anything else (a file that is not there, a
+// holds the very pixels that getGWorldFromFileSpec would answer (getGWorldFromFileSpecAtScale, for a JPEG decoded at
+// the page's smaller scale for it). Anything else (a file that is not there, a
 // picture of another route, a decode that failed) is not taken: the caller reads it as it always has, and its
 // failure is the same as ever.
 //
@@ -60,9 +61,14 @@ bool operator==(const tFrameResize& a, const tFrameResize& b);
 // is to be drawn on the job thread.
 using FrameResizePlan = std::function<std::optional<tFrameResize>(SInt32 width, SInt32 height)>;
 
+// The fewest eighths of each side (1 to 8) a frame needs of a JPEG picture of that size as stored (see
+// LeastDecodeEighths); 8 for a frame that needs the picture at its own size.
+using DecodeScale = std::function<SInt16(SInt32 width, SInt32 height)>;
+
 struct tPictureRequest {
     FSSpec file{};
     FrameResizePlan plan; // empty: the picture is only decoded
+    DecodeScale scale;    // empty: the frame needs the picture at its own size
 };
 
 // A picture decoded and turned ahead for its frames (the current-picture cache's once drawn): turned by `rotation`
@@ -70,11 +76,13 @@ struct tPictureRequest {
 struct tPrefetchedFrame {
     GWorldPtr picture = nullptr;
     Float32 rotation = 0;
+    SInt16 eighths = 8; // decoded at this many eighths of each side
 };
 
 // Releases what a previous page held, then starts decoding the distinct files among `files` (in their order, a
 // repeated file once, with the plans of all its requests), as many at once as the limit allows. A request whose
-// plan turns the picture otherwise than the file's first planned request is drawn on the job thread.
+// plan turns the picture otherwise than the file's first planned request is drawn on the job thread. A JPEG is
+// decoded at the page's scale for it (PageDecodeEighths), which the page keeps also when nothing is decoded ahead.
 void StartPicturePrefetch(const std::vector<tPictureRequest>& pictures);
 void StartPicturePrefetch(const std::vector<FSSpec>& files);
 // The picture of `file` decoded and turned ahead for its frames, taken as TakePrefetchedPicture takes it (the
@@ -87,7 +95,12 @@ GWorldPtr TakeFrameMadeAhead(const FSSpec& file, const tFrameResize& resize);
 // The picture of `file` decoded ahead, the caller's from now on; every picture before it in the page's order that
 // was not taken is released. Null when the file was not decoded ahead or its decode failed (read it then), and for
 // a picture turned half round in place for its frame (the caller expects it as stored).
-GWorldPtr TakePrefetchedPicture(const FSSpec& file);
+// Only a picture decoded at `least` eighths of each side or more is answered (`*eighths`, when given, receives its
+// scale); one decoded smaller is released.
+GWorldPtr TakePrefetchedPicture(const FSSpec& file, SInt16 least = 8, SInt16* eighths = nullptr);
+// The scale a JPEG of that size as stored is decoded at for the page begun last: the most eighths any of the page's
+// requests for the file needs (8 when one has no scale). Nothing when the file is none of the page's.
+std::optional<SInt16> PageDecodeEighths(const FSSpec& file, SInt32 width, SInt32 height);
 // Waits for the decodes that run (a decode not started yet is skipped) and releases every picture and frame not
 // taken.
 void ReleasePrefetchedPictures();

@@ -231,6 +231,11 @@ public:
     // mask, another method, equal sizes (a copy), or parts the resize would refuse.
     std::optional<tFrameResize> PlanResizeAhead(SInt32 width, SInt32 height, const Rect& page, SInt16 resolution,
                                                 const tPlacementSettings& job) const;
+    // The fewest eighths of each side (1 to 8) this frame needs of a JPEG of that size as stored: fewer than 8 only
+    // for a frame drawn as PlanResizeAhead plans (by the resampler, whether ahead or not) whose part of the picture,
+    // decoded that small, still has at least the pixels of the part it is resized into.
+    SInt16 DecodeEighths(SInt32 width, SInt32 height, const Rect& page, SInt16 resolution,
+                         const tPlacementSettings& job) const;
 
 private:
     // The frame-first placement: the part of the picture drawn, where it goes and the method.
@@ -268,9 +273,29 @@ private:
     tCropFirstProperties CropFirstProperties(const tPlacementSettings& job) const;
     tCropFirstPlacement PlaceCropFirst(const Rect& picture, const Rect& frame, SInt16 resolution,
                                        const tCropFirstProperties& properties, const tPlacementSettings& job) const;
+    // A frame drawn as PlanResizeAhead plans: its drawing (the parts unheld) and the bounds of the picture, turned
+    // as the drawing's first resize reads it, at its own size. Nothing for a frame drawn otherwise.
+    struct tPlainDrawing {
+        tFrameResize resize;
+        Rect picture;
+    };
+    std::optional<tPlainDrawing> PlainDrawing(SInt32 width, SInt32 height, SInt16 resolution,
+                                              const tPlacementSettings& job) const;
+    // The scale the frame's picture is decoded at for this drawing (the page's for the file, or more when the
+    // frame needs more) and the picture's size as stored; 8 for anything but an opaque JPEG.
+    struct tPictureScale {
+        SInt16 eighths = 8;
+        SInt32 width = 0;
+        SInt32 height = 0;
+    };
+    tPictureScale PictureScale(const TBGPrintView& job, GWorldPtr page, SInt16 resolution) const;
     // The picture from the cache or read, turned, colour-adjusted and masked; the cache owns it. Null when it
     // cannot be read. With `ahead`, a picture decoded and turned ahead for this frame is taken when there is one.
+    // Decoded at the scale's eighths or more; CurrentImageStoredBounds then gives its bounds at its own size.
+    GWorldPtr ObtainPicture(TBGPrintView* job, bool ahead, const tPictureScale& scale);
     GWorldPtr ObtainPicture(TBGPrintView* job, bool ahead = false);
+    // The bounds the picture being drawn has at its own size, turned as it is drawn.
+    Rect StoredBoundsOfPicture() const;
     // The frame's part drawn ahead, copied to `to` of the page, when its picture's job made exactly `resize` (held
     // as the resize into the page holds it). False, with nothing drawn, otherwise; `drawn` is the copy's result.
     bool DrawMadeAhead(tFrameResize resize, const Rect& sourcePort, GWorldPtr page, bool& drawn) const;

@@ -19,6 +19,8 @@ FSSpec gCurrentImageFSSpec{};
 Float32 gCurrentRotation = 0;
 myImageColorAdjustInfo gColorSettings{};
 SInt16 gImageSize = 0;
+SInt16 gCurrentEighths = 8;
+Rect gCurrentStoredBounds{};
 
 namespace {
 
@@ -39,7 +41,7 @@ bool sameFile(const FSSpec& a, const FSSpec& b) {
 } // namespace
 
 void SetCurrentImageGWorldPtr(GWorldPtr offscreen, const FSSpec& file, Float32 rotation,
-                              const myImageColorAdjustInfo& colors, SInt16 size) {
+                              const myImageColorAdjustInfo& colors, SInt16 size, SInt16 eighths, const Rect& stored) {
     if (gCurrentGWorld != nullptr && gCurrentGWorld != offscreen)
         myDisposeGWorld(gCurrentGWorld, false);
     gCurrentGWorld = offscreen;
@@ -47,22 +49,30 @@ void SetCurrentImageGWorldPtr(GWorldPtr offscreen, const FSSpec& file, Float32 r
     gCurrentRotation = rotation;
     gColorSettings = colors;
     gImageSize = size;
+    gCurrentEighths = offscreen != nullptr && eighths >= 1 && eighths < 8 ? eighths : SInt16(8);
+    gCurrentStoredBounds = gCurrentEighths < 8 ? stored : offscreen != nullptr ? boundsOf(offscreen) : Rect{};
 }
 
 GWorldPtr GetCurrentImageGWorldPtr(const FSSpec& file, Float32 rotation, const myImageColorAdjustInfo& colors,
-                                   SInt16 size) {
+                                   SInt16 size, SInt16 least) {
     if (gCurrentGWorld == nullptr)
         return nullptr;
     if (sameFile(file, gCurrentImageFSSpec) && rotation == gCurrentRotation && sameColors(colors, gColorSettings) &&
-        size == gImageSize)
+        size == gImageSize && gCurrentEighths >= least)
         return gCurrentGWorld;
     DisposeCurrentImageGWorldPtr();
     return nullptr;
 }
 
+Rect CurrentImageStoredBounds() {
+    return gCurrentGWorld != nullptr ? gCurrentStoredBounds : Rect{};
+}
+
 void DisposeCurrentImageGWorldPtr() {
     gCurrentGWorld = myDisposeGWorld(gCurrentGWorld, false);
     gCurrentImageFSSpec = FSSpec{};
+    gCurrentEighths = 8;
+    gCurrentStoredBounds = Rect{};
 }
 
 GWorldPtr ReadFile2(TFile* file, SInt16, Float32, bool&) {

@@ -12,20 +12,28 @@ class TFile;
 
 namespace processor {
 
-// The cache's offscreen (owned by the cache) and its key.
+// The cache's offscreen (owned by the cache) and its key. A JPEG may be held decoded at fewer eighths of each side
+// than 8 (its own size); the bounds it has at its own size, turned as it is held, go with it.
 extern GWorldPtr gCurrentGWorld;
 extern FSSpec gCurrentImageFSSpec;
 extern Float32 gCurrentRotation;
 extern myImageColorAdjustInfo gColorSettings;
 extern SInt16 gImageSize;
+extern SInt16 gCurrentEighths;
+extern Rect gCurrentStoredBounds;
 
-// Frees what the cache held and keeps the offscreen under the key.
+// Frees what the cache held and keeps the offscreen under the key, decoded at `eighths` of each side of the
+// picture whose bounds at its own size are `stored` (unused for 8: the offscreen's own).
 void SetCurrentImageGWorldPtr(GWorldPtr offscreen, const FSSpec& file, Float32 rotation,
-                              const myImageColorAdjustInfo& colors, SInt16 size);
+                              const myImageColorAdjustInfo& colors, SInt16 size, SInt16 eighths = 8,
+                              const Rect& stored = {});
 // The cached offscreen when the key matches exactly (name, volume and folder, a rotation that compares equal, the
-// six colour values, the size); the cache keeps it. Any difference frees it and answers null.
+// six colour values, the size) and it was decoded at `least` eighths of each side or more, so a frame is never
+// given fewer pixels than it needs; the cache keeps it. Any difference frees it and answers null.
 GWorldPtr GetCurrentImageGWorldPtr(const FSSpec& file, Float32 rotation, const myImageColorAdjustInfo& colors,
-                                   SInt16 size);
+                                   SInt16 size, SInt16 least = 8);
+// The cached picture's bounds at its own size (its own bounds when decoded at its own size); empty without one.
+Rect CurrentImageStoredBounds();
 void DisposeCurrentImageGWorldPtr();
 
 // The file's picture at full size, or null; the caller owns it. The file object is closed in every case; the last

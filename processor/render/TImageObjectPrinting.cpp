@@ -124,31 +124,60 @@ void TImageObject::ReportUnreadPicture(TBGPrintView* job, const FSSpec& file) co
                                  "; the frame is left empty");
 }
 
-GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, bool ahead) {
+TImageObject::tPictureScale TImageObject::PictureScale(const TBGPrintView& job, GWorldPtr page,
+                                                       SInt16 resolution) const {
+    tPictureScale scale;
+    if (page == nullptr || !PictureIsAPlainFile())
+        return scale;
+    const FSSpec file = PictureInImagesFolder();
+    const std::optional<tOpaquePicture> opaque = FindOpaquePicture(file);
+    if (!opaque || OpaquePictureEighths(*opaque, 1) == 8)
+        return scale;
+    scale.width = opaque->info.width;
+    scale.height = opaque->info.height;
+    // The page's scale for the file, so every frame of it draws from one decode (the one made ahead, or the
+    // cache's); more when this frame needs more (a frame the page's list does not hold, as one in a node).
+    const SInt16 own = DecodeEighths(scale.width, scale.height, boundsOf(page), resolution, PlacementSettingsOf(job));
+    scale.eighths = std::max(own, PageDecodeEighths(file, scale.width, scale.height).value_or(own));
+    return scale;
+}
+
+GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, bool ahead, const tPictureScale& scale) {
     const FSSpec file = PictureInImagesFolder();
     // A link (or anything else that is not a plain file) is never read; it is reported as a missing picture is.
     if (!PictureIsAPlainFile()) {
         ReportUnreadPicture(job, file);
         return nullptr;
     }
-    GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize);
+    GWorldPtr picture = GetCurrentImageGWorldPtr(file, fRotation, fColorAdjust, fImageSize, scale.eighths);
     if (picture == nullptr) {
         TFile object(file);
         job->Host().AddFilesToDelete(file);
         job->Insert(file);
         std::optional<tPrefetchedFrame> made = ahead ? TakePrefetchedFrame(file) : std::nullopt;
-        if (made && (made->rotation != fRotation || anyColor(fColorAdjust))) {
+        if (made && (made->rotation != fRotation || anyColor(fColorAdjust) || made->eighths < scale.eighths)) {
             // Made for another drawing of the picture: read it as always.
             myDisposeGWorld(made->picture, false);
             made.reset();
         }
+        SInt16 decoded = 8;
         if (made) {
             // Turned as turnByRotation turns it; the read's protection as ReadFile2 gives it.
             picture = made->picture;
+            decoded = made->eighths;
             protectTheGworld(picture);
         } else {
-            bool unused = false;
-            picture = ReadFile2(&object, 0, 0, unused);
+            if (scale.eighths < 8) {
+                // A plain frame of an opaque JPEG: no colour record or mask for ReadFile2's handler to apply.
+                picture = TakePrefetchedPicture(file, scale.eighths, &decoded);
+                if (picture == nullptr)
+                    picture = getGWorldFromFileSpecAtScale(file, scale.eighths, &decoded);
+                if (picture != nullptr)
+                    protectTheGworld(picture);
+            } else {
+                bool unused = false;
+                picture = ReadFile2(&object, 0, 0, unused);
+            }
             if (picture == nullptr) {
                 ReportUnreadPicture(job, file);
                 return nullptr;
@@ -162,10 +191,21 @@ GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, bool ahead) {
             ApplyColorSettingsToOffscreen(picture, fColorAdjust, picture);
         }
         copyJunkMaskToAlphaChannelOffscreen(picture, &file, kPrintExclusionMaskScale);
-        SetCurrentImageGWorldPtr(picture, file, fRotation, fColorAdjust, fImageSize);
+        const bool across = quarterTurn(fRotation);
+        const Rect stored{0, 0, SInt16(across ? scale.width : scale.height),
+                          SInt16(across ? scale.height : scale.width)};
+        SetCurrentImageGWorldPtr(picture, file, fRotation, fColorAdjust, fImageSize, decoded, stored);
     }
     job->Host().SetStatus(kDrawingImage);
     return picture;
+}
+
+GWorldPtr TImageObject::ObtainPicture(TBGPrintView* job, bool ahead) {
+    return ObtainPicture(job, ahead, tPictureScale{});
+}
+
+Rect TImageObject::StoredBoundsOfPicture() const {
+    return fPicture != nullptr && fPicture == gCurrentGWorld ? CurrentImageStoredBounds() : boundsOf(fPicture);
 }
 
 bool TImageObject::DrawMadeAhead(tFrameResize resize, const Rect& sourcePort, GWorldPtr page, bool& drawn) const {
@@ -233,10 +273,12 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
         return true;
     }
 
-    fPicture = ObtainPicture(job, true);
+    fPicture = ObtainPicture(job, true, PictureScale(*job, page, resolution));
     if (fPicture == nullptr)
         return false;
-    const Rect picture = boundsOf(fPicture);
+    // The parts are the picture's at its own size; a picture decoded smaller takes them to its own pixels (only a
+    // frame drawn by the resampler has one: the keyed and turned drawings read the picture at its own size).
+    const Rect picture = StoredBoundsOfPicture();
     const auto [source, destination, method] = PlaceInFrame(picture, frame, PlacementSettingsOf(*job));
     fLastSource = source;
     fLastDestination = destination;
@@ -248,7 +290,7 @@ Boolean TImageObject::Draw4Printing(GWorldPtr page, SInt16 resolution, TBGPrintV
     else if (fFreeAngleFlag != 0)
         DrawImageWithAngle(fPicture, page, source, destination);
     else if (!DrawMadeAhead(tFrameResize{fRotation, source, destination, method}, picture, page, drawn))
-        drawn = ScaleByMethod(method, fPicture, source, page, destination);
+        drawn = ScaleByMethod(method, fPicture, DecodedPart(source, picture, boundsOf(fPicture)), page, destination);
     if (drawn) {
         if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {
             DrawGraphics(page, frame, job->MatchRotationForPrint(), job->RotationForPrint());
@@ -290,6 +332,28 @@ TImageObject::tPlacement TImageObject::PlaceInFrame(const Rect& picture, const R
 
 std::optional<tFrameResize> TImageObject::PlanResizeAhead(SInt32 width, SInt32 height, const Rect& page,
                                                           SInt16 resolution, const tPlacementSettings& job) const {
+    const std::optional<tPlainDrawing> plain = PlainDrawing(width, height, resolution, job);
+    return plain ? Held(plain->resize, plain->picture, page) : std::nullopt;
+}
+
+SInt16 TImageObject::DecodeEighths(SInt32 width, SInt32 height, const Rect& page, SInt16 resolution,
+                                   const tPlacementSettings& job) const {
+    const std::optional<tPlainDrawing> plain = PlainDrawing(width, height, resolution, job);
+    if (!plain || (plain->resize.filter != 2 && plain->resize.filter != 3))
+        return 8;
+    // The parts held as the resizes hold them. The crop-first modes' crop is of the picture's pixels: it is
+    // taken to the decoded picture with them.
+    tFrameResize r = plain->resize;
+    if (emptyRect(r.crop))
+        return HoldResizeParts(plain->picture, page, r.from, r.to) ? LeastDecodeEighths(plain->picture, r.from, r.to)
+                                                                   : SInt16(8);
+    if (!HoldResizeParts(plain->picture, r.crop, r.cropFrom, r.cropTo) || !HoldResizeParts(r.crop, page, r.from, r.to))
+        return 8;
+    return LeastDecodeEighths(plain->picture, r.cropFrom, r.cropTo, r.from, r.to);
+}
+
+std::optional<TImageObject::tPlainDrawing> TImageObject::PlainDrawing(SInt32 width, SInt32 height, SInt16 resolution,
+                                                                      const tPlacementSettings& job) const {
     const SInt16 mode = job.printMode;
     const bool cropFirst = mode == 0 || mode == 1 || mode == 2 || mode == 4;
     if (job.subJob || IsNoFile() || IsKeyed() || fFreeAngleFlag != 0)
@@ -306,13 +370,13 @@ std::optional<tFrameResize> TImageObject::PlanResizeAhead(SInt32 width, SInt32 h
     const Rect frame = GetFrameRect(resolution);
     if (!cropFirst) {
         const auto [source, destination, method] = PlaceInFrame(picture, frame, job);
-        return Held(tFrameResize{fRotation, source, destination, method}, picture, page);
+        return tPlainDrawing{tFrameResize{fRotation, source, destination, method}, picture};
     }
     const tCropFirstPlacement p = PlaceCropFirst(picture, frame, resolution, properties, job);
     if (emptyRect(p.crop) || (p.printTurn != 0 && p.printTurn != 1 && p.printTurn != 2))
         return std::nullopt;
-    return Held(tFrameResize{fRotation, p.from, p.to, p.method, p.printTurn, p.crop, p.cropFrom, p.cropTo}, p.turned,
-                page);
+    return tPlainDrawing{tFrameResize{fRotation, p.from, p.to, p.method, p.printTurn, p.crop, p.cropFrom, p.cropTo},
+                         p.turned};
 }
 
 TImageObject::tCropFirstProperties TImageObject::CropFirstProperties(const tPlacementSettings& job) const {
@@ -388,10 +452,10 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
     if (IsNoFile())
         return true;
     job->Host().PollEvent();
-    fPicture = ObtainPicture(job, true);
+    fPicture = ObtainPicture(job, true, PictureScale(*job, page, resolution));
     if (fPicture == nullptr)
         return false;
-    const tCropFirstPlacement p = PlaceCropFirst(boundsOf(fPicture), frame, resolution, properties, settings);
+    const tCropFirstPlacement p = PlaceCropFirst(StoredBoundsOfPicture(), frame, resolution, properties, settings);
     const Rect& e = p.from;
     const Rect& f = p.to;
     fLastSource = e;
@@ -414,23 +478,29 @@ Boolean TImageObject::Draw4PrintingNew(GWorldPtr page, SInt16 resolution, TBGPri
             turned.reset(made);
             source = turned.get();
         }
-        WorkOffscreen cropped(!emptyRect(p.crop) ? myNewGWorld(&p.crop) : nullptr);
+        // The crop is of the picture's pixels: for a picture decoded smaller, it and its parts are taken to the
+        // picture as decoded (the part of the page it goes to stays).
+        const Rect decoded = boundsOf(source);
+        const Rect crop = DecodedPart(p.crop, p.turned, decoded);
+        const Rect part = DecodedPart(p.from, p.turned, decoded);
+        WorkOffscreen cropped(!emptyRect(p.crop) ? myNewGWorld(&crop) : nullptr);
         if (cropped.get() == nullptr) {
             fPicture = nullptr;
             return false;
         }
         // A failing resampler here leaves the crop unfilled and the drawing goes on, as it always has.
-        ScaleByMethod(p.method, source, p.cropFrom, cropped.get(), p.cropTo);
+        ScaleByMethod(p.method, source, DecodedPart(p.cropFrom, p.turned, decoded), cropped.get(),
+                      DecodedPart(p.cropTo, p.turned, decoded));
 
         if (IsKeyed() && fFreeAngleFlag != 0) {
-            drawn = DrawKeyedWithAngle(cropped.get(), page, e, f, job);
+            drawn = DrawKeyedWithAngle(cropped.get(), page, part, f, job);
         } else if (IsKeyed()) {
             const Rect keyed{0, 0, heightOf(f), widthOf(f)};
-            drawn = DrawKeyed(cropped.get(), page, e, f, p.method, job, e, keyed, 0, true);
+            drawn = DrawKeyed(cropped.get(), page, part, f, p.method, job, part, keyed, 0, true);
         } else if (fFreeAngleFlag != 0)
-            DrawImageWithAngle(cropped.get(), page, e, f);
+            DrawImageWithAngle(cropped.get(), page, part, f);
         else
-            drawn = ScaleByMethod(p.method, cropped.get(), e, page, f);
+            drawn = ScaleByMethod(p.method, cropped.get(), part, page, f);
     }
     if (drawn) {
         if (fGraphicName[0] != 0 && fGraphicCategory[0] != 0) {

@@ -47,6 +47,9 @@ std::vector<tPictureRequest> framePictures(const TBGPrintView& view, const Rect&
         pictures.push_back(tPictureRequest{frame->PictureInImagesFolder(),
                                            [copy, page, resolution, settings](SInt32 width, SInt32 height) {
                                                return copy->PlanResizeAhead(width, height, page, resolution, settings);
+                                           },
+                                           [copy, page, resolution, settings](SInt32 width, SInt32 height) {
+                                               return copy->DecodeEighths(width, height, page, resolution, settings);
                                            }});
     }
     return pictures;

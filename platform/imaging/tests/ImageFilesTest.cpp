@@ -199,6 +199,43 @@ TEST(ImageFiles, ReducedDrawingAveragesAndKeepsAConstantPictureConstant) {
     }
 }
 
+// A JPEG decoded at each of libjpeg's M/8 scales has the sides ScaledJPEGSide gives (rounded up), lands in a world
+// of that size without another scaling, and shows the picture: a smooth one within a few levels of the whole
+// decode averaged down to that size. A world of another size is scaled from the decoded picture; other kinds are
+// drawn as ever.
+TEST(ImageFiles, AJPEGIsDecodedAtTheEighthsAskedFor) {
+    World source(403, 301);
+    FillGradient(source, false);
+    imaging::ImageWriteOptions options;
+    options.jpegQuality = 95;
+    const fs::path file = Folder() / "eighths.jpg";
+    ASSERT_EQ(imaging::WriteImageFile(file, source, ImageFileFormat::jpeg, options), noErr);
+    const int sides[8][2] = {{51, 38},   {101, 76},  {152, 113}, {202, 151},
+                             {252, 189}, {303, 226}, {353, 264}, {403, 301}};
+    for (int eighths = 1; eighths <= 8; ++eighths) {
+        SCOPED_TRACE(eighths);
+        const int width = imaging::ScaledJPEGSide(403, eighths), height = imaging::ScaledJPEGSide(301, eighths);
+        EXPECT_EQ(width, sides[eighths - 1][0]);
+        EXPECT_EQ(height, sides[eighths - 1][1]);
+        World scaled(width, height), averaged(width, height);
+        imaging::ImageFileInfo info;
+        ASSERT_EQ(imaging::DrawImageFileAtScale(file, eighths, scaled, &info), noErr);
+        EXPECT_EQ(info.width, 403);
+        EXPECT_EQ(info.height, 301);
+        ASSERT_EQ(imaging::DrawImageFile(file, averaged), noErr);
+        EXPECT_LE(MaxDifference(scaled, averaged, false), 4);
+    }
+    World other(100, 100), expected(100, 100);
+    ASSERT_EQ(imaging::DrawImageFileAtScale(file, 2, other), noErr);
+    ASSERT_EQ(imaging::DrawImageFile(file, expected), noErr);
+    EXPECT_LE(MaxDifference(other, expected, false), 4);
+    const fs::path png = Folder() / "eighths.png";
+    ASSERT_EQ(imaging::WriteImageFile(png, source, ImageFileFormat::png, {}), noErr);
+    World whole(403, 301);
+    ASSERT_EQ(imaging::DrawImageFileAtScale(png, 2, whole), noErr);
+    EXPECT_EQ(MaxDifference(whole, source, false), 0);
+}
+
 TEST(ImageFiles, JPEGExposesOrientationThumbnailAndProfile) {
     World thumbnailSource(16, 12);
     FillGradient(thumbnailSource, false);

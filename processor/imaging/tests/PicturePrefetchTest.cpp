@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,11 +203,13 @@ TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
         processor::tFrameResize resize{c.rotation, c.from, c.to, c.filter};
         const Rect turnedBounds{0, 0, SInt16(quarter ? 96 : 64), SInt16(quarter ? 64 : 96)};
         ASSERT_TRUE(processor::HoldResizeParts(turnedBounds, pageBounds, resize.from, resize.to));
-        processor::StartPicturePrefetch({{file, [resize](SInt32 width, SInt32 height) {
+        processor::StartPicturePrefetch({{file,
+                                          [resize](SInt32 width, SInt32 height) {
                                               EXPECT_EQ(width, 96);
                                               EXPECT_EQ(height, 64);
                                               return std::optional<processor::tFrameResize>(resize);
-                                          }}});
+                                          },
+                                          {}}});
         std::optional<processor::tPrefetchedFrame> made = processor::TakePrefetchedFrame(file);
         ASSERT_TRUE(made.has_value());
         EXPECT_EQ(processor::TakeFrameMadeAhead(file, processor::tFrameResize{c.rotation, {}, {}, c.filter}), nullptr);
@@ -231,11 +234,12 @@ TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
     }
 
     // Without a resize from the plan the picture is taken as ever; with a half turn it is no longer as stored.
-    processor::StartPicturePrefetch({{file, [](SInt32, SInt32) { return std::optional<processor::tFrameResize>(); }}});
+    processor::StartPicturePrefetch(
+        {{file, [](SInt32, SInt32) { return std::optional<processor::tFrameResize>(); }, {}}});
     EXPECT_FALSE(processor::TakePrefetchedFrame(file).has_value());
     expectSameAsRead(processor::TakePrefetchedPicture(file), file);
     const processor::tFrameResize half{180, {0, 0, 64, 96}, {0, 0, 32, 48}, 2};
-    processor::StartPicturePrefetch({{file, [half](SInt32, SInt32) { return std::optional(half); }}});
+    processor::StartPicturePrefetch({{file, [half](SInt32, SInt32) { return std::optional(half); }, {}}});
     EXPECT_EQ(processor::TakePrefetchedPicture(file), nullptr);
     EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
     processor::ResetProcessorImagingHooks();
@@ -244,6 +248,107 @@ TEST_F(PicturePrefetchTest, FramesResizedAheadAreTheResizesIntoThePage) {
 // A release half-way (the job reset) waits for the decodes that run, skips those not begun and frees every picture
 // not taken; a new page releases the last one's the same way. The sanitizer build checks that nothing leaks or is
 // touched after it is freed.
+// A rectangle's edges (top, left, bottom, right), for comparing and printing.
+static std::string edges(const Rect& r) {
+    return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+           std::to_string(r.right);
+}
+
+// The parts of a picture decoded smaller: worked out on the picture as stored, each edge taken to the decoded
+// picture to the nearest pixel (the whole picture stays whole, cutting to the picture before or after gives one
+// part), and the fewest eighths whose part still has the pixels of the part it is resized into.
+TEST(DecodedParts, PartsAreTakenToTheDecodedPictureAndTheScaleKeepsTheFramesPixels) {
+    const Rect stored{0, 0, 4000, 6000};
+    EXPECT_EQ(edges(processor::DecodedBounds(stored, 2)), edges(Rect{0, 0, 1000, 1500}));
+    EXPECT_EQ(edges(processor::DecodedBounds(Rect{0, 0, 301, 403}, 3)), edges(Rect{0, 0, 113, 152}));
+    struct Case {
+        const char* name;
+        Rect from, to;
+        SInt16 eighths;
+        Rect decodedPart; // at that scale
+    } cases[] = {
+        {"the whole picture needing 8/8", stored, {0, 0, 3900, 5900}, 8, stored},
+        {"the whole picture needing 4/8", stored, {0, 0, 2000, 3000}, 4, {0, 0, 2000, 3000}},
+        {"a frame of 1100 x 733 needing 2/8", stored, {100, 66, 833, 1166}, 2, {0, 0, 1000, 1500}},
+        {"a small frame needing 1/8", stored, {0, 0, 400, 600}, 1, {0, 0, 500, 750}},
+        {"a crop of the middle, zoomed", {1001, 1503, 2999, 4497}, {0, 0, 700, 1100}, 3, {375, 564, 1125, 1686}},
+        {"an enlarged part", {10, 10, 110, 160}, {0, 0, 200, 300}, 8, {10, 10, 110, 160}},
+        {"an odd part rounded to the nearest edge", {7, 3, 1003, 1509}, {0, 0, 249, 376}, 2, {2, 1, 251, 377}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(processor::LeastDecodeEighths(stored, c.from, c.to), c.eighths);
+        const Rect decoded = processor::DecodedBounds(stored, c.eighths);
+        const Rect part = processor::DecodedPart(c.from, stored, decoded);
+        EXPECT_EQ(edges(part), edges(c.decodedPart));
+        if (c.eighths < 8) {
+            EXPECT_GE(part.right - part.left, c.to.right - c.to.left);
+            EXPECT_GE(part.bottom - part.top, c.to.bottom - c.to.top);
+        }
+    }
+    // Shifted past the picture's edges: cut before or after the taking, the same part.
+    const Rect decoded = processor::DecodedBounds(stored, 3);
+    for (const Rect& shifted : {Rect{-301, -77, 3000, 5000}, Rect{2000, 3001, 4133, 6411}}) {
+        Rect cutFirst = shifted;
+        SectRect(&cutFirst, &stored, &cutFirst);
+        Rect cutAfter = processor::DecodedPart(shifted, stored, decoded);
+        SectRect(&cutAfter, &decoded, &cutAfter);
+        EXPECT_EQ(edges(processor::DecodedPart(cutFirst, stored, decoded)), edges(cutAfter));
+    }
+    // Decoded at its own size, a part is itself.
+    EXPECT_EQ(edges(processor::DecodedPart(Rect{-5, 3, 70, 80}, stored, stored)), edges(Rect{-5, 3, 70, 80}));
+}
+
+// A picture decoded ahead at the page's scale for it, the most its frames need: answered only to a reader that
+// needs no more, with the scale it has; a reader of the whole picture reads it itself.
+TEST_F(PicturePrefetchTest, APictureDecodedSmallerIsNeverGivenToAReaderNeedingMore) {
+    const FSSpec file = picture("A.JPG", 1, 640, 480), other = picture("B.JPG", 2, 640, 480);
+    const auto scale = [](SInt16 eighths) {
+        return [eighths](SInt32 width, SInt32 height) {
+            EXPECT_EQ(width, 640);
+            EXPECT_EQ(height, 480);
+            return eighths;
+        };
+    };
+    const auto start = [&](std::vector<processor::DecodeScale> scales) {
+        std::vector<processor::tPictureRequest> requests;
+        for (const processor::DecodeScale& s : scales)
+            requests.push_back(processor::tPictureRequest{file, {}, s});
+        processor::StartPicturePrefetch(requests);
+    };
+    start({scale(2), scale(3)});
+    EXPECT_EQ(processor::PageDecodeEighths(file, 640, 480), std::optional<SInt16>(3));
+    EXPECT_EQ(processor::PageDecodeEighths(other, 640, 480), std::nullopt);
+    SInt16 eighths = 0;
+    GWorldPtr taken = processor::TakePrefetchedPicture(file, 3, &eighths);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(eighths, 3);
+    EXPECT_EQ(edges(myGetPortRect(taken)), edges(Rect{0, 0, 180, 240}));
+    SInt16 read = 0;
+    GWorldPtr plain = processor::getGWorldFromFileSpecAtScale(file, 3, &read);
+    EXPECT_EQ(read, 3);
+    EXPECT_EQ(pixelsOf(taken), pixelsOf(plain));
+    myDisposeGWorld(taken, false);
+    myDisposeGWorld(plain, false);
+
+    start({scale(2)});
+    EXPECT_EQ(processor::TakePrefetchedPicture(file), nullptr);
+    EXPECT_EQ(processor::PrefetchedPictureCount(), 0);
+    start({scale(2)});
+    EXPECT_EQ(processor::TakePrefetchedPicture(file, 4), nullptr);
+    // A request without a scale needs the whole picture, and so does the page.
+    start({scale(1), {}});
+    EXPECT_EQ(processor::PageDecodeEighths(file, 640, 480), std::optional<SInt16>(8));
+    expectSameAsRead(processor::TakePrefetchedPicture(file), file);
+    // Without the pool nothing is decoded ahead, but the page keeps its scales.
+    gThreaded = false;
+    start({scale(5)});
+    EXPECT_EQ(processor::PageDecodeEighths(file, 640, 480), std::optional<SInt16>(5));
+    EXPECT_EQ(processor::TakePrefetchedPicture(file, 5), nullptr);
+    processor::ReleasePrefetchedPictures();
+    EXPECT_EQ(processor::PageDecodeEighths(file, 640, 480), std::nullopt);
+}
+
 TEST_F(PicturePrefetchTest, ReleaseHalfWayFreesEverything) {
     std::vector<FSSpec> files;
     for (int i = 0; i < 6; ++i)

@@ -175,6 +175,31 @@ TEST_F(ImageFrameTest, CurrentPictureCacheReadsEachPictureOnce) {
     EXPECT_EQ(processor::gCurrentGWorld, nullptr); // a miss frees what the cache held
 }
 
+// A picture the cache holds decoded at fewer eighths of each side is never given to a frame that needs more: the
+// frame's read frees it and decodes anew. One that needs as many or fewer takes it, with the bounds the picture
+// has at its own size.
+TEST_F(ImageFrameTest, APictureCachedSmallerIsNeverGivenToAFrameNeedingMore) {
+    FSSpec file{};
+    filetest::setName(file, "IMG_0001.JPG");
+    const Rect decoded{0, 0, 100, 150}, stored{0, 0, 400, 600};
+    for (SInt16 least : {1, 2, 3, 8}) {
+        SCOPED_TRACE(least);
+        GWorldPtr picture = myNewGWorld(&decoded);
+        processor::SetCurrentImageGWorldPtr(picture, file, 0, {}, 0, 2, stored);
+        EXPECT_EQ(processor::GetCurrentImageGWorldPtr(file, 0, {}, 0, least), least <= 2 ? picture : nullptr);
+        EXPECT_EQ(processor::gCurrentGWorld, least <= 2 ? picture : nullptr);
+        const Rect held = processor::CurrentImageStoredBounds();
+        EXPECT_EQ(held.right, least <= 2 ? 600 : 0);
+        EXPECT_EQ(held.bottom, least <= 2 ? 400 : 0);
+        processor::DisposeCurrentImageGWorldPtr();
+    }
+    // At its own size, its own bounds.
+    processor::SetCurrentImageGWorldPtr(myNewGWorld(&decoded), file, 0, {}, 0);
+    EXPECT_NE(processor::GetCurrentImageGWorldPtr(file, 0, {}, 0), nullptr);
+    EXPECT_EQ(processor::CurrentImageStoredBounds().right, 150);
+    processor::DisposeCurrentImageGWorldPtr();
+}
+
 // Any rotation but 0, 90 and 270 is a half turn: 45 degrees shows the picture upside down.
 TEST_F(ImageFrameTest, OtherRotationsAreHalfTurns) {
     picture("IMG_0001.PNG", 300, 200);

@@ -3,13 +3,18 @@
 // repeated, missing and damaged pictures; the printer-data files of one and four workers byte for byte; and a job
 // reset half-way that releases every picture decoded ahead.
 #include "foundation/MPJobs.h"
+#include "processor/imaging/ImageFileHelpers.h"
 #include "processor/imaging/PicturePrefetch.h"
 #include "processor/imaging/ResizeHelpers.h"
 #include "processor/render/TSpoolerPrintView.h"
 #include "processor/render/tests/RenderTestSupport.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 using namespace rendertest;
 using processor::TSpoolerPrintView;
@@ -303,6 +308,100 @@ TEST_F(PicturePrefetchPageTest, PrinterDataFilesAreTheSameOnOneAndFourWorkers) {
     }
     processor::SetResizeJobCount(savedResizeJobs);
     processor::SetPrinterDataDestination({});
+}
+
+// Frames whose JPEG pictures are decoded at the smallest DCT scale that still has their pixels, against the same
+// pages with every picture decoded whole: for frames needing 8/8, 4/8, 2/8 and 1/8 of a 2400 x 1600 picture, each
+// crop anchor, zoom in and out, a shift, each turn, both kinds of placement and the turn for the print, and one
+// picture in a small frame and then a large one (the page's decode is the large frame's). The pages lie within a
+// stated tolerance of the whole decodes' in every frame (only the resampler's reduction starts from fewer pixels),
+// and four workers give one worker's page exactly.
+TEST_F(PicturePrefetchPageTest, FramesOfPicturesDecodedSmallerLieCloseToTheWholeDecodes) {
+    for (const auto& [number, width, height] : {std::tuple{6, 2400, 1600}, std::tuple{7, 1000, 700}}) {
+        GWorldPtr offscreen = patternPicture(SInt16(width), SInt16(height), UInt8(30 * number));
+        const FSSpec spec = specIn(tree() / "Spool/Images", pictureName(number));
+        ASSERT_EQ(processor::writeGWorldToImageFile(offscreen, &spec, 3, 72, 90), noErr);
+        myDisposeGWorld(offscreen, false);
+    }
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+        SInt16 eighths; // the page's decode of the first frame's picture
+        UInt16 printMode = 3, where = 1, matchRotation = 0;
+    } cases[] = {
+        // 280 x 187 pixels of a 2400 x 1600 picture: 300 x 200 at 1/8 still has them.
+        {"a small frame, 1/8", {{6, 20, 20, 67, 45, 2}}, 1},
+        {"a frame of a quarter, 2/8", {{6, 20, 20, 134, 90, 2}}, 2},
+        {"a frame of half, 4/8", {{6, 20, 20, 276, 184, 2}}, 4},
+        {"a frame nearly the picture's size, 8/8", {{7, 20, 20, 230, 161, 2}}, 8},
+        {"cropped to a tall frame, centred", {{6, 40, 10, 90, 150}}, 4},
+        {"cropped, kept at the top", {{6, 40, 10, 90, 150}}, 4, 3, 2},
+        {"cropped, kept at the bottom", {{6, 40, 10, 90, 150}}, 4, 3, 3},
+        {"zoomed in", {{6, 30, 30, 134, 90, 1, 0, 200}}, 3},
+        {"zoomed out", {{6, 30, 30, 134, 90, 1, 0, -60}}, 2},
+        {"shifted", {{6, 30, 30, 134, 90, 1, 0, 0, Point{150, -90}}}, 2},
+        {"a quarter turn", {{6, 30, 30, 90, 134, 1, 90}}, 2},
+        {"the other quarter turn, shifted", {{6, 30, 30, 90, 134, 1, 270, 0, Point{-40, 60}}}, 2},
+        {"a half turn", {{6, 30, 30, 134, 90, 1, 180}}, 2},
+        {"a small frame, then a large one", {{6, 10, 10, 67, 45}, {6, 100, 10, 276, 184}}, 4},
+        {"crop first", {{6, 20, 20, 134, 90}}, 2, 1},
+        {"crop first, zoomed and shifted", {{6, 20, 20, 134, 90, 1, 0, 120, Point{80, 40}}}, 3, 1},
+        {"crop first, turned for the print", {{6, 20, 20, 90, 134}, {6, 200, 20, 90, 134, 1, 90}}, 2, 1, 1, 1},
+    };
+    const auto framePixels = [](const Rendering& r, const Frame& f) {
+        std::vector<int> values;
+        const int left = std::max(0, int(f.left * 300 / 72)), top = std::max(0, int(f.top * 300 / 72));
+        const int right = std::min(1800, int((f.left + f.width) * 300 / 72));
+        const int bottom = std::min(1200, int((f.top + f.height) * 300 / 72));
+        for (int v = top; v < bottom; ++v)
+            for (int h = left; h < right; ++h)
+                for (int c = 1; c < 4; ++c)
+                    values.push_back(r.page[(size_t(v) * 1800 + size_t(h)) * 4 + size_t(c)]);
+        return values;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tJobHeader header = settingsHeader(1, 2, 2);
+        header.previewMode = c.printMode;
+        header.cropWhere = c.where;
+        header.finalCropWhere = c.where;
+        header.matchRotation = c.matchRotation;
+        header.rotationForPrint = 1;
+        const Bytes bytes = framesJob(header, c.frames);
+        {
+            TSpoolerPrintView view(&fHost);
+            gThreaded = false;
+            ASSERT_EQ(view.ReadObjectsFromBytes(bytes.data(), bytes.size()), 0);
+            ASSERT_EQ(view.CreateOffscreens(), 0);
+            const int number = c.frames[0].picture;
+            EXPECT_EQ(processor::PageDecodeEighths(specIn(tree() / "Spool/Images", pictureName(number)),
+                                                   number == 6 ? 2400 : 1000, number == 6 ? 1600 : 700),
+                      std::optional<SInt16>(c.eighths));
+            view.ResetJob();
+        }
+        const Rendering scaled = render(bytes, 1);
+        processor::SetSmallerJPEGDecodes(false);
+        const Rendering whole = render(bytes, 1);
+        processor::SetSmallerJPEGDecodes(true);
+        EXPECT_EQ(scaled.steps, whole.steps);
+        ASSERT_EQ(scaled.page.size(), whole.page.size());
+        for (const Frame& f : c.frames) {
+            const std::vector<int> a = framePixels(scaled, f), b = framePixels(whole, f);
+            ASSERT_FALSE(a.empty());
+            double sum = 0;
+            int most = 0;
+            for (size_t i = 0; i < a.size(); ++i) {
+                sum += std::abs(a[i] - b[i]);
+                most = std::max(most, std::abs(a[i] - b[i]));
+            }
+            const double mean = sum / double(a.size());
+            EXPECT_LE(mean, c.eighths == 8 ? 0.0 : 1.5);
+            EXPECT_LE(most, c.eighths == 8 ? 0 : 10);
+            std::printf("%s: mean difference %.3f, largest %d\n", c.name, mean, most);
+        }
+        const Rendering ahead = render(bytes, 4);
+        EXPECT_TRUE(ahead.page == scaled.page) << "four workers' page differs from one worker's";
+    }
 }
 
 // A job reset after two of four frames releases the pictures decoded ahead and not drawn (the sanitizer build
