@@ -616,6 +616,10 @@ void InstallOverlayViewCalls(const OverlayViewCalls& calls) {
     gOverlayViewCalls = calls;
 }
 
+const OverlayViewCalls& GetOverlayViewCalls() {
+    return gOverlayViewCalls;
+}
+
 TView* TOverlayObject::PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
                                        CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone,
                                        const DropPageOptions& options, GWorldPtr (*display)(TOverlayObject&)) {

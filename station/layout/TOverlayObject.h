@@ -30,6 +30,8 @@ struct OverlayViewCalls {
     HookSlot<void(TView* view, GWorldPtr offscreen, SInt16 mode)> setOffscreen;
 };
 void InstallOverlayViewCalls(const OverlayViewCalls& calls);
+// The installed calls, for the other objects that show themselves through overlay views (background colours).
+const OverlayViewCalls& GetOverlayViewCalls();
 
 // The layout editor's view (above this library) draws the objects through DrawContentInto.
 class TOverlayObject : public TLayoutObject {

@@ -1,9 +1,9 @@
 // The overlay browsers and the overlay view: a category gives one column per graphic and becomes the last
-// category; a file overlay on the drop page becomes an overlay view drawn into the page; a browser column applied
-// by drop replaces its graphic (never without a selected column), -99 clears it; an option-click opens the browser
-// of an overlay of its own category only; the pick window answers the chosen overlay; the one-up view's overlay
-// window lists the settings' category and gives the view the graphic chosen; the placeholder strip shows and applies
-// nothing; the overlay windows dock to the top or the bottom of their screen.
+// category; a file overlay or a background colour on the drop page becomes an overlay view drawn into the page; a
+// browser column applied by drop replaces its graphic (never without a selected column), -99 clears it; an
+// option-click opens the browser of an overlay of its own category only; the pick window answers the chosen
+// overlay; the one-up view's overlay window lists the settings' category and gives the view the graphic chosen; the
+// placeholder strip shows and applies nothing; the overlay windows dock to the top or the bottom of their screen.
 #include "station/editor/OverlayBrowsers.h"
 
 #include "cmake/TestPaths.h"
@@ -27,6 +27,7 @@
 #include "station/editor/tests/OverlayViewSupport.h"
 #include "station/editor/tests/RecordingProgress.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -260,6 +261,33 @@ TEST_F(OverlayBrowsers, TheDropPageShowsItsFileOverlayAndADroppedColumnReplacesI
     EXPECT_TRUE(list.GetCurrentFile().IsEmpty());
     EXPECT_EQ(view->GetOffscreen(), nullptr);
     EXPECT_EQ(PixelRed(PagePixel(100, 100)), 255);
+}
+
+TEST_F(OverlayBrowsers, TheDropPageShowsItsBackgroundColourThroughAnOverlayView) {
+    fPage = std::make_unique<TDropView>();
+    fPage->fWidthInches = 4;
+    fPage->fHeightInches = 3;
+    fPage->fPageWidth = 288;
+    fPage->fPageHeight = 216;
+    auto* colour =
+        TBackColorObject::New(CLongRect_AC(LayoutFixed(72), LayoutFixed(36), LayoutFixed(216), LayoutFixed(108)));
+    colour->fColor = RGBColor{0, 0, 65535};
+    colour->SetConstants();
+    fPage->AddObject(colour);
+    fPage->BuildViews(CLongRect_AC(0, 0, 288, 216));
+    ASSERT_EQ(fPage->GetSubViews().size(), 1u);
+    auto* view = dynamic_cast<TOverlayView*>(fPage->GetSubViews()[0]);
+    ASSERT_NE(view, nullptr) << "the background colour becomes an overlay view on the page";
+    CLongRect_AC frame;
+    view->GetFrame(frame);
+    EXPECT_EQ(frame, CLongRect_AC(72, 36, 216, 108));
+    EXPECT_EQ(view->GetMode(), 10);
+    EXPECT_EQ(view->GetOverlayObject(), nullptr);
+    // Blue inside its rectangle only.
+    EXPECT_EQ(PixelBlue(PagePixel(100, 50)), 255);
+    EXPECT_EQ(PixelRed(PagePixel(100, 50)), 0);
+    EXPECT_EQ(PixelRed(PagePixel(30, 30)), 255);
+    EXPECT_EQ(PixelRed(PagePixel(220, 50)), 255);
 }
 
 TEST_F(OverlayBrowsers, AnOptionClickOpensTheBrowserOnlyForAnOverlayOfItsOwnCategory) {

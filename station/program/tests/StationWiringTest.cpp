@@ -40,6 +40,7 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/OverlayCategory.h"
 #include "station/layout/TAttributeObject.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -511,9 +512,9 @@ TEST_F(StationWiring, ThePrintsOverlayCategoryIsAskedInTheCategoryPrompt) {
     }
 }
 
-// The drop page's file overlays are the editor's overlay views: made and handed their graphic by the layout model,
-// found as exchangeable (an overlay of its own category only), refreshed when they follow the current category,
-// and chosen among in the pick window.
+// The drop page's file overlays and background colours are the editor's overlay views: made and handed their
+// graphic by the layout model, found as exchangeable (an overlay of its own category only), refreshed when they follow
+// the current category, and chosen among in the pick window.
 TEST_F(StationWiring, TheDropPagesFileOverlaysAreOverlayViewsThatFollowTheCategoryAndArePicked) {
     StartUp();
     const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
@@ -544,15 +545,26 @@ TEST_F(StationWiring, TheDropPagesFileOverlaysAreOverlayViewsThatFollowTheCatego
         object->SetConstants();
         page.AddObject(object);
     };
+    // Behind them a background colour over the whole page, which no browser exchanges.
+    auto* colour = TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(288), LayoutFixed(216)));
+    colour->fColor = RGBColor{65535, 65535, 0};
+    colour->SetConstants();
+    page.AddObject(colour);
     overlay("Borders", "Gold.jpg", TFileOverlayObject::kOwnCategory, 0);
     overlay("Borders", "Ivy.jpg", TFileOverlayObject::kOwnCategory, 72);
     overlay("", "Leaf.jpg", TFileOverlayObject::kCurrentCategory, 144);
     page.BuildViews(CLongRect_AC(0, 0, 288, 216));
     std::vector<TOverlayView*> views;
+    TOverlayView* background = nullptr;
     for (TView* view : page.GetSubViews())
-        if (auto* shown = dynamic_cast<TOverlayView*>(view))
+        if (auto* shown = dynamic_cast<TOverlayView*>(view); shown != nullptr && shown->GetOverlayObject() != nullptr)
             views.push_back(shown);
+        else if (shown != nullptr)
+            background = shown;
     ASSERT_EQ(views.size(), 3u);
+    ASSERT_NE(background, nullptr) << "the background colour is an overlay view too";
+    ASSERT_NE(background->GetOffscreen(), nullptr);
+    EXPECT_EQ(myGetPortRect(background->GetOffscreen()).right, 288);
     for (TOverlayView* view : views)
         ASSERT_NE(view->GetOffscreen(), nullptr);
     // The display copies are scaled for the screen: a graphic is known by its proportions.
