@@ -58,6 +58,8 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/layoutkeying/ColorTuningWindow.h"
+#include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/StudentOrderFiles.h"
@@ -3284,6 +3286,86 @@ TEST_F(DropPreviewImageTest, TheKeyingToolPicksTheBackdropColourUnderTheClick) {
         frames[1]->SetFrame(CLongRect_AC(50, 0, 122, 72), false);
         frame->SetFrame(CLongRect_AC(0, 0, 72, 72), false);
         EXPECT_TRUE(frame->CheckForIntersection());
+        keying->Close();
+    }
+    InstallDropViewNeighbourCalls({});
+    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
+}
+
+// A single click of the keying tool works on the frame's key through the keying view of the mode's tool window: in
+// the select-background mode an undoable reshape at the click, in the cleaning modes the rectangle tracker (whose
+// release reshapes by rectangle), in the core-colour mode the fine tuning of the keyed pixel under the click;
+// nothing in the other modes, for a double click or without the keying view.
+TEST_F(DropPreviewImageTest, TheKeyingToolsSingleClickWorksOnTheKeyThroughTheToolWindowsKeyingView) {
+    addHalvesPicture(60, 60);
+    struct Row {
+        const char* name;
+        SInt16 operation;
+        short clicks;
+        bool keyingView;
+        CommandNumber done; // the last command once the click's commands ran
+        bool tuned;
+    };
+    const Row rows[] = {{"select background", kModeSelectBackground, 1, true, kReshapeCommandNumber, false},
+                        {"clean background", kModeCleanBackground, 1, true, kReshapeRectCommandNumber, false},
+                        {"clean foreground", kModeCleanForeground, 1, true, kReshapeRectCommandNumber, false},
+                        {"core colour", kModeCoreColour, 1, true, cNoCommand, true},
+                        {"another mode", 4, 1, true, cNoCommand, false},
+                        {"double click", kModeSelectBackground, 2, true, cNoCommand, false},
+                        {"no keying view", kModeSelectBackground, 1, false, cNoCommand, false}};
+    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
+    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
+    DropViewNeighbourCalls calls;
+    calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
+    InstallDropViewNeighbourCalls(calls);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TApplication app;
+        auto* keying = new TWindow;
+        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+        keying->SetFloating(true);
+        auto* tools = new TChromaKeyTools;
+        tools->SetIdentifier(row.keyingView ? FOUR_CHAR_CODE("tool") : FOUR_CHAR_CODE("othr"));
+        keying->AddSubView(tools);
+        keying->Open();
+        // The tuning window, open but hidden, is the one the fine tuning shows.
+        auto* tuning = new TColorTuningWindow;
+        tuning->SetIdentifier(FOUR_CHAR_CODE("cotu"));
+        tuning->Open();
+        tuning->Show(false, false);
+        TDropView page;
+        makePage(page, 1);
+        auto* frame = dynamic_cast<TDropPreviewImage*>(page.GetFirstViewOfType(TDropView::kFrameIdentifier));
+        ASSERT_NE(frame, nullptr);
+        frame->SetDoComposite(true);
+        frame->PreviewImage(1, false);
+        // A double click on a selected picture zooms: the double click here is the first on the picture.
+        frame->SetSelected(row.clicks == 1);
+        ASSERT_NE(frame->GetCompositeOffscreen(), nullptr);
+        // The palette works on the selected frame's keyer and pictures.
+        tools->SetWorkingEnvironMent(frame->GetChromaKeyMgr(), frame->GetViewOffscreen(), frame->GetOverlayOffscreen(),
+                                     frame->GetCompositeOffscreen(), frame);
+        frame->GetChromaKeyMgr()->SetOperationMode(row.operation);
+        EventRecord record{};
+        record.what = mouseDown;
+        TToolboxEvent click(record, row.clicks);
+        CLongPoint_AC where(45, 30);
+        frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+        EXPECT_EQ(app.CountPendingCommands(), row.done != cNoCommand ? 1u : 0u);
+        // The tracker ends at once (the button is up) and posts its rectangle command.
+        for (int pass = 0; pass < 3; ++pass)
+            app.PollEvent(false);
+        TCommand* done = app.GetLastCommand();
+        EXPECT_EQ(done != nullptr ? done->GetCommandNumber() : cNoCommand, row.done);
+        EXPECT_EQ(tuning->IsShown(), row.tuned);
+        if (row.tuned) {
+            pixeli keyed{};
+            ASSERT_EQ(frame->GetChromaKeyMgr()->GetPixelValueFromGWorld(frame->GetCompositeOffscreen(), 45, 30, &keyed),
+                      0);
+            EXPECT_EQ(tuning->GetCoreColour().red, keyed.r * 257);
+            EXPECT_EQ(tuning->GetCoreColour().blue, keyed.b * 257);
+        }
+        tuning->Close();
         keying->Close();
     }
     InstallDropViewNeighbourCalls({});
