@@ -594,6 +594,41 @@ TEST_F(DropViewJobTest, EachPictureIsCopiedOnceAndTheJobReadsBack) {
     }
 }
 
+// An order's job carries the pictures the page's frames show, except while the orders of all the pictures are
+// printed: then every frame carries the picture whose order prints.
+TEST_F(DropViewJobTest, WhileEveryOrderPrintsTheFramesCarryTheOrdersPicture) {
+    addPictures(3);
+    struct Row {
+        const char* name;
+        bool allOrders;
+        std::vector<std::string> names;
+    };
+    const Row rows[] = {{"one order", false, {"p3.tif", "p1.tif", "p3.tif"}},
+                        {"every order", true, {"p2.tif", "p2.tif", "p2.tif"}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const fs::path& p : filesIn(jobs()))
+            fs::remove(p);
+        TDropView view;
+        show(view, {3, 1, 3});
+        TGeneralPrintHandler dispatcher;
+        dispatcher.PrintWhat(cPrint_Order, true, false);
+        dispatcher.SetImageNumberToPrint(2);
+        gPrintAllOrderMode = row.allOrders;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
+        testing::internal::GetCapturedStderr();
+        gPrintAllOrderMode = false;
+        const std::vector<fs::path> written = filesIn(jobs());
+        ASSERT_EQ(written.size(), 1u);
+        std::ifstream in(written[0], std::ios::binary);
+        const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tJobFileSummary summary;
+        ASSERT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
+        EXPECT_EQ(summary.imageNames, row.names);
+    }
+}
+
 // The job's list of copies grows as it needs: 400 distinct pictures give 400 copies and a job that reads back.
 TEST_F(DropViewJobTest, AJobHoldsEveryDistinctPicture) {
     addPictures(400);

@@ -63,6 +63,7 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintQueueWindow.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
@@ -676,6 +677,41 @@ TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
     toolbar.printAllOrders();
     SetInputPrintCall(std::move(real));
     EXPECT_EQ(printed, (std::vector<Printed>{{2, 1, 2}, {2, 3, 4}}));
+}
+
+// Through the wiring every print of the "all orders" batch runs in the dispatcher's print-all-order mode, which ends
+// with each print; an order printed on its own runs outside it.
+TEST_F(StationWithPictures, TheAllOrdersBatchPrintsInThePrintAllOrderMode) {
+    TNELVFileHandler* handler = StartWithPictures(2);
+    ASSERT_NE(handler, nullptr);
+    getMyDatabasePrefs()->useDatabase = 0;
+    getMyPrintingPrefs()->confirmGroupPhotos = 0;
+    PrintToolbarCalls toolbar = SetPrintToolbarCalls({});
+    SetPrintToolbarCalls(toolbar);
+    ASSERT_TRUE(HookHolds(toolbar.printAllOrders) && toolbar.writeStudentOrder);
+    for (SInt16 n : {1, 2}) {
+        FSSpec picture{};
+        handler->ImageAt(n)->GetFile()->GetFileSpec(picture);
+        toolbar.writeStudentOrder(picture, tStudentOrderStruct{});
+    }
+    // An order print saves the edited picture's settings first: the mode is read there.
+    static std::vector<bool> modes;
+    modes.clear();
+    const auto saved = InstalledPrintDispatcherCalls().saveEditedImageSettings;
+    PrintDispatcherCalls recording;
+    recording.saveEditedImageSettings = [] { modes.push_back(gPrintAllOrderMode); };
+    InstallPrintDispatcherCalls(recording);
+    toolbar.printAllOrders();
+    EXPECT_EQ(modes, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(gPrintAllOrderMode) << "the mode ends with the batch";
+    SchoolViewCalls school = SetSchoolViewCalls({});
+    SetSchoolViewCalls(school);
+    ASSERT_TRUE(HookHolds(school.printOrder));
+    modes.clear();
+    school.printOrder(tStudentOrderStruct{}, true);
+    EXPECT_EQ(modes, (std::vector<bool>{false}));
+    recording.saveEditedImageSettings = saved;
+    InstallPrintDispatcherCalls(recording);
 }
 
 // The slide show's marked-pictures option is the slide-show record's; the start window made the monitor server
