@@ -1,5 +1,6 @@
 #include "station/layout/TBackColorObject.h"
 
+#include "foundation/Masks.h"
 #include "foundation/OffscreenImages.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
@@ -125,6 +126,8 @@ TView* TBackColorObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint
     if (offscreen == nullptr)
         return nullptr;
     DrawBackground(whole, offscreen);
+    // An overlay's alpha 0 is opaque: the keyed frames over it copy it whole through its mask.
+    myClearOffscreen(offscreen);
     const OverlayViewCalls& calls = GetOverlayViewCalls();
     TView* view = calls.create != nullptr ? calls.create(dropView, rect, false, nullptr) : nullptr;
     if (view == nullptr || calls.setOffscreen == nullptr) {

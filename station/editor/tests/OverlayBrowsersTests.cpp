@@ -288,6 +288,19 @@ TEST_F(OverlayBrowsers, TheDropPageShowsItsBackgroundColourThroughAnOverlayView)
     EXPECT_EQ(PixelRed(PagePixel(100, 50)), 0);
     EXPECT_EQ(PixelRed(PagePixel(30, 30)), 255);
     EXPECT_EQ(PixelRed(PagePixel(220, 50)), 255);
+    // A keyed frame over it composes the colour behind its picture.
+    const Rect bounds{0, 0, 40, 40};
+    GWorldPtr composed = myNewGWorld(&bounds);
+    ASSERT_NE(composed, nullptr);
+    fillPixelMap(composed, 0xFFFFFFFF);
+    view->DrawWithOffset(composed, Rect{10, 10, 30, 30});
+    {
+        LockedGWorldInfo pixels(composed);
+        EXPECT_EQ(PixelBlue(GWorldInfoRow(pixels.info, 20)[20]), 255);
+        EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 20)[20]), 0);
+        EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 5)[5]), 255);
+    }
+    myDisposeGWorld(composed, false);
 }
 
 TEST_F(OverlayBrowsers, AnOptionClickOpensTheBrowserOnlyForAnOverlayOfItsOwnCategory) {

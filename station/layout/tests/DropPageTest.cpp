@@ -187,8 +187,8 @@ TEST(DropPage, ABackgroundColourHandsAnOffscreenOfItsColourToANewOverlayViewInIt
             LockedGWorldInfo pixels(gOverlay.offscreen);
             for (int v : {0, whole.bottom - 1})
                 for (int h : {0, whole.right - 1})
-                    EXPECT_EQ(GWorldInfoRow(pixels.info, v)[h] & kPixelRGBMask, ARGBPixel(0, 255, 0, 0))
-                        << "painted whole";
+                    EXPECT_EQ(GWorldInfoRow(pixels.info, v)[h], ARGBPixel(0, 255, 0, 0))
+                        << "painted whole, opaque through a mask";
         }
         myDisposeGWorld(gOverlay.offscreen, false);
     }
