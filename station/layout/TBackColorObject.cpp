@@ -1,11 +1,7 @@
 #include "station/layout/TBackColorObject.h"
 
-#include "foundation/Masks.h"
-#include "foundation/OffscreenImages.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
-#include "platform/macapp/TView.h"
-#include "station/layout/TOverlayObject.h"
 
 #include <cmath>
 #include <cstring>
@@ -111,33 +107,6 @@ Boolean TBackColorObject::Draw4Printing(GWorldPtr destination, SInt16 resolution
 
 void TBackColorObject::Draw4Preview(GWorldPtr destination) {
     DrawBackground(GetPreviewRect(), destination);
-}
-
-TView* TBackColorObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
-                                          CPoint_AC nodeSize) {
-    CRect_AC rect = GetPlacementRect(72);
-    if (nodeRotation != 3)
-        rect = getNewRectInNodeWithRotation(rect, nodeSize, nodeRotation);
-    rect = CRect_AC(SInt16(rect.left * scale), SInt16(rect.top * scale), SInt16(rect.right * scale),
-                    SInt16(rect.bottom * scale));
-    rect.Offset(offset.h, offset.v);
-    const Rect whole{0, 0, SInt16(rect.bottom - rect.top), SInt16(rect.right - rect.left)};
-    GWorldPtr offscreen = whole.bottom > 0 && whole.right > 0 ? myNewGWorld(&whole) : nullptr;
-    if (offscreen == nullptr)
-        return nullptr;
-    DrawBackground(whole, offscreen);
-    // An overlay's alpha 0 is opaque: the keyed frames over it copy it whole through its mask.
-    myClearOffscreen(offscreen);
-    const OverlayViewCalls& calls = GetOverlayViewCalls();
-    TView* view = calls.create != nullptr ? calls.create(dropView, rect, false, nullptr) : nullptr;
-    if (view == nullptr || calls.setOffscreen == nullptr) {
-        myDisposeGWorld(offscreen, false);
-        return view;
-    }
-    calls.setOffscreen(view, offscreen, 10); // the view owns it now
-    view->ForceRedraw();
-    view->Update();
-    return view;
 }
 
 MA_DEFINE_CLASS(TBackColorObject)
