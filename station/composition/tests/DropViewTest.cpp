@@ -80,6 +80,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace dropview {
 
@@ -559,26 +560,41 @@ protected:
 
 TEST_F(DropViewJobTest, EachPictureIsCopiedOnceAndTheJobReadsBack) {
     addPictures(5);
+    // An order's job carries the pictures the frames show, except while the orders of all the pictures print:
+    // then every frame carries the picture whose order prints.
     struct Row {
         std::vector<SInt16> frames;
         size_t copies;
         std::vector<std::string> names;
+        SInt16 orderOf = 0; // the picture whose order prints; 0: a canvas
+        bool allOrders = false;
     };
     const Row rows[] = {
         {{5, 3, 5}, 2, {"p5.tif", "p3.tif", "p5.tif"}},
         {{1, 1, 1, 1}, 1, {"p1.tif", "p1.tif", "p1.tif", "p1.tif"}},
         {{2, 0}, 1, {"p2.tif", "No File"}},
+        {{5, 3, 5}, 2, {"p5.tif", "p3.tif", "p5.tif"}, 2, false},
+        {{5, 3, 5}, 1, {"p2.tif", "p2.tif", "p2.tif"}, 2, true},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.names[0] + (row.allOrders ? " every order" : ""));
         for (const fs::path& p : filesIn(images()))
             fs::remove(p);
         for (const fs::path& p : filesIn(jobs()))
             fs::remove(p);
         TDropView view;
         show(view, row.frames);
+        std::optional<TGeneralPrintHandler> dispatcher;
+        if (row.orderOf != 0) {
+            dispatcher.emplace();
+            dispatcher->PrintWhat(cPrint_Order, true, false);
+            dispatcher->SetImageNumberToPrint(row.orderOf);
+        }
+        gPrintAllOrderMode = row.allOrders;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
         testing::internal::GetCapturedStderr();
+        gPrintAllOrderMode = false;
         EXPECT_EQ(filesIn(images()).size(), row.copies);
         const std::vector<fs::path> written = filesIn(jobs());
         ASSERT_EQ(written.size(), 1u);
@@ -591,41 +607,6 @@ TEST_F(DropViewJobTest, EachPictureIsCopiedOnceAndTheJobReadsBack) {
         EXPECT_EQ(summary.pageObjects, row.frames.size());
         EXPECT_EQ(summary.imageNames, row.names);
         EXPECT_EQ(bytes[0] << 8 | bytes[1], kJobFileVersionWord);
-    }
-}
-
-// An order's job carries the pictures the page's frames show, except while the orders of all the pictures are
-// printed: then every frame carries the picture whose order prints.
-TEST_F(DropViewJobTest, WhileEveryOrderPrintsTheFramesCarryTheOrdersPicture) {
-    addPictures(3);
-    struct Row {
-        const char* name;
-        bool allOrders;
-        std::vector<std::string> names;
-    };
-    const Row rows[] = {{"one order", false, {"p3.tif", "p1.tif", "p3.tif"}},
-                        {"every order", true, {"p2.tif", "p2.tif", "p2.tif"}}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        for (const fs::path& p : filesIn(jobs()))
-            fs::remove(p);
-        TDropView view;
-        show(view, {3, 1, 3});
-        TGeneralPrintHandler dispatcher;
-        dispatcher.PrintWhat(cPrint_Order, true, false);
-        dispatcher.SetImageNumberToPrint(2);
-        gPrintAllOrderMode = row.allOrders;
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
-        testing::internal::GetCapturedStderr();
-        gPrintAllOrderMode = false;
-        const std::vector<fs::path> written = filesIn(jobs());
-        ASSERT_EQ(written.size(), 1u);
-        std::ifstream in(written[0], std::ios::binary);
-        const std::vector<UInt8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        tJobFileSummary summary;
-        ASSERT_EQ(ReadJobFileLayout(bytes.data(), bytes.size(), &summary), kJobFileRead);
-        EXPECT_EQ(summary.imageNames, row.names);
     }
 }
 
@@ -2339,6 +2320,28 @@ protected:
         myDisposeGWorld(world, false);
         ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(folder("sitting"), file.filename().string()))));
     }
+
+    // The one-up template mode with the palettes answering the keying tool, as long as it lives.
+    struct KeyingToolMode {
+        KeyingToolMode() : saved(getMyPreviewPrefs()->defaultPreviewMode) {
+            getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
+            DropViewNeighbourCalls calls;
+            calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
+            InstallDropViewNeighbourCalls(calls);
+        }
+        ~KeyingToolMode() {
+            InstallDropViewNeighbourCalls({});
+            getMyPreviewPrefs()->defaultPreviewMode = saved;
+        }
+        SInt16 saved;
+    };
+    // That mode's chroma-key tool window, not yet open.
+    static TWindow* newKeyingTools() {
+        auto* keying = new TWindow;
+        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+        keying->SetFloating(true);
+        return keying;
+    }
 };
 
 std::string Describe(const Rect& r) {
@@ -3277,17 +3280,11 @@ TEST_F(DropPreviewImageTest, TheKeyingToolPicksTheBackdropColourUnderTheClick) {
     const Row rows[] = {{"selecting the background", 0, true, true},
                         {"another operation", 1, true, false},
                         {"no keying tools shown", 0, false, false}};
-    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
-    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
-    DropViewNeighbourCalls calls;
-    calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
-    InstallDropViewNeighbourCalls(calls);
+    const KeyingToolMode keyingTool;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TApplication app;
-        auto* keying = new TWindow;
-        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
-        keying->SetFloating(true);
+        TWindow* keying = newKeyingTools();
         keying->Open();
         TDropView page;
         makePage(page, 2);
@@ -3323,8 +3320,6 @@ TEST_F(DropPreviewImageTest, TheKeyingToolPicksTheBackdropColourUnderTheClick) {
         EXPECT_TRUE(frame->CheckForIntersection());
         keying->Close();
     }
-    InstallDropViewNeighbourCalls({});
-    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
 }
 
 // A single click of the keying tool works on the frame's key through the keying view of the mode's tool window: in
@@ -3348,17 +3343,11 @@ TEST_F(DropPreviewImageTest, TheKeyingToolsSingleClickWorksOnTheKeyThroughTheToo
                         {"another mode", 4, 1, true, cNoCommand, false},
                         {"double click", kModeSelectBackground, 2, true, cNoCommand, false},
                         {"no keying view", kModeSelectBackground, 1, false, cNoCommand, false}};
-    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
-    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
-    DropViewNeighbourCalls calls;
-    calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
-    InstallDropViewNeighbourCalls(calls);
+    const KeyingToolMode keyingTool;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TApplication app;
-        auto* keying = new TWindow;
-        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
-        keying->SetFloating(true);
+        TWindow* keying = newKeyingTools();
         auto* tools = new TChromaKeyTools;
         tools->SetIdentifier(row.keyingView ? FOUR_CHAR_CODE("tool") : FOUR_CHAR_CODE("othr"));
         keying->AddSubView(tools);
@@ -3403,8 +3392,6 @@ TEST_F(DropPreviewImageTest, TheKeyingToolsSingleClickWorksOnTheKeyThroughTheToo
         tuning->Close();
         keying->Close();
     }
-    InstallDropViewNeighbourCalls({});
-    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
 }
 
 // Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.

@@ -646,6 +646,7 @@ TEST_F(StationWithPictures, TheSchoolOrderCallsAreThePicturesStudentOrderFile) {
 
 // The toolbar's "all orders" prints, through the input handler, the order of each picture that has an order
 // file, with the quantities that file holds and the picture's place in the list; a picture without one is left out.
+// Each of those prints puts its own picture into the drop page's frames.
 TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
     TNELVFileHandler* handler = StartWithPictures(3);
     ASSERT_NE(handler, nullptr);
@@ -677,24 +678,10 @@ TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
     toolbar.printAllOrders();
     SetInputPrintCall(std::move(real));
     EXPECT_EQ(printed, (std::vector<Printed>{{2, 1, 2}, {2, 3, 4}}));
-}
 
-// Through the wiring every print of the "all orders" batch runs in the dispatcher's print-all-order mode, which ends
-// with each print; an order printed on its own runs outside it.
-TEST_F(StationWithPictures, TheAllOrdersBatchPrintsInThePrintAllOrderMode) {
-    TNELVFileHandler* handler = StartWithPictures(2);
-    ASSERT_NE(handler, nullptr);
-    getMyDatabasePrefs()->useDatabase = 0;
-    getMyPrintingPrefs()->confirmGroupPhotos = 0;
-    PrintToolbarCalls toolbar = SetPrintToolbarCalls({});
-    SetPrintToolbarCalls(toolbar);
-    ASSERT_TRUE(HookHolds(toolbar.printAllOrders) && toolbar.writeStudentOrder);
-    for (SInt16 n : {1, 2}) {
-        FSSpec picture{};
-        handler->ImageAt(n)->GetFile()->GetFileSpec(picture);
-        toolbar.writeStudentOrder(picture, tStudentOrderStruct{});
-    }
-    // An order print saves the edited picture's settings first: the mode is read there.
+    // Through the dispatcher each print of the batch runs in its print-all-order mode, which ends with the print;
+    // an order printed on its own runs outside it. An order print first saves the edited picture's settings: the
+    // mode is read there.
     static std::vector<bool> modes;
     modes.clear();
     const auto saved = InstalledPrintDispatcherCalls().saveEditedImageSettings;
