@@ -409,8 +409,8 @@ SInt16 TDropView::WriteObjects(CStream_AC* stream, SInt16 index, bool settleInde
             } else if (matchOrientation && templateMode(mode) && printMode == 1) {
                 index = ownPicture();
             }
-            // FIXME: the print dispatcher's print-all-order mode (gPrintAllOrderMode) is not built; while it is on,
-            // the index becomes the dispatcher's image number to print (GetImageNumberToPrint2).
+            if (gPrintAllOrderMode && gCurrentPrintHandler != nullptr)
+                index = gCurrentPrintHandler->GetImageNumberToPrint2();
         }
         FSSpec reference = fLastReference;
         FSSpec source{};

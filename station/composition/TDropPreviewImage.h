@@ -392,8 +392,9 @@ private:
     bool KeyingToolsShown() const;
     // Both ways into the keying window; `fromKeyingTools` for the chroma-key tool window's.
     void OpenKeyingWindow(bool fromKeyingTools);
-    // The keying tool's click on a chroma-key frame, in the frame's coordinates.
-    void KeyingToolClick(const CLongPoint_AC& where);
+    // The keying tool's click on a chroma-key frame, in the frame's coordinates: it picks the backdrop and, on a
+    // single click, posts the keying view's command of the keyer's operation mode (or opens its fine tuning).
+    void KeyingToolClick(const CLongPoint_AC& where, bool singleClick);
 
     FrameDropImage fDrop;
     GWorldPtr fViewOffscreen = nullptr;      // owned: the prepared picture at the frame's size

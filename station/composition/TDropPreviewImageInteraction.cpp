@@ -409,7 +409,7 @@ void TDropPreviewImage::DoMouseCommand(CLongPoint_AC& theMouse, TToolboxEvent* e
     }
     const OSType tool = canvas != nullptr ? canvas->GetCurrentTool() : kToolPointer;
     if (fComposite && tool == kToolKeying && KeyingToolsShown())
-        KeyingToolClick(theMouse);
+        KeyingToolClick(theMouse, event->GetClickCount() <= 1);
     // A command-drag of a selected picture carries it to another frame once the button is held a moment.
     if (fSelected && event->IsCommandKeyPressed() && event->GetClickCount() <= 1 && StillDownAfter(*event, 15)) {
         if (TImageFileObject* file = dropimage::FileOfImage(fImageNumber); file != nullptr && fOffscreen != nullptr) {

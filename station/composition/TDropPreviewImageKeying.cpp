@@ -6,11 +6,13 @@
 #include "foundation/ImageImportExport.h"
 #include "foundation/Masks.h"
 #include "foundation/ShellDialogs.h"
+#include "platform/macapp/TApplication.h"
 #include "platform/macapp/TViewServer.h"
 #include "station/chromakey/ChromaKeyDefaults.h"
 #include "station/composition/DropPreviewImageInternals.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/composition/TDropView.h"
+#include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
 #include "station/picturefiles/ImageFileOutput.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -339,15 +341,23 @@ void TDropPreviewImage::OpenKeyingWindow(bool fromKeyingTools) {
         TestChromaKey2(fullSize, fOverlayOffscreen, fKeyer.get(), this, startMode);
 }
 
-bool TDropPreviewImage::KeyingToolsShown() const {
+namespace {
+
+// The keying tool window of the preview window's mode.
+IDType KeyingToolsWindow() {
     const SInt16 appMode = getAppMode();
-    const IDType tools = appMode == kPreviewModeTemplateOneUp       ? FOUR_CHAR_CODE("ckto")
-                         : appMode == kPreviewModeChromaKeyTemplate ? FOUR_CHAR_CODE("natw")
-                                                                    : FOUR_CHAR_CODE("ddtw");
-    return dropimage::IsShownWindow(tools);
+    return appMode == kPreviewModeTemplateOneUp       ? FOUR_CHAR_CODE("ckto")
+           : appMode == kPreviewModeChromaKeyTemplate ? FOUR_CHAR_CODE("natw")
+                                                      : FOUR_CHAR_CODE("ddtw");
 }
 
-void TDropPreviewImage::KeyingToolClick(const CLongPoint_AC& where) {
+} // namespace
+
+bool TDropPreviewImage::KeyingToolsShown() const {
+    return dropimage::IsShownWindow(KeyingToolsWindow());
+}
+
+void TDropPreviewImage::KeyingToolClick(const CLongPoint_AC& where, bool singleClick) {
     // Selecting the background: the picked colour is the prepared picture's under the click.
     if (fKeyer->GetOperationMode() == 0 && fViewOffscreen != nullptr) {
         const Rect bounds = myGetPortRect(fViewOffscreen);
@@ -372,6 +382,29 @@ void TDropPreviewImage::KeyingToolClick(const CLongPoint_AC& where) {
         const FSSpec* file = fHasFile ? &fFileSpec : nullptr;
         fKeyer->SetDoExclusionMask(file, fOffscreen, DestRect{fDestination}, SourceRect{fSource}, fAngle, true, 1.0f);
     }
-    // FIXME: the keying commands of the click (reshaping the key, its tracker, fine tuning at the keyed pixel) wait
-    // for the chroma-key tools and their commands.
+    // The click works on the key through the tool window's keying view, which refreshes the frame and saves its key;
+    // the keyer keys this frame's prepared picture, so the click's point is the keyer's image point.
+    TWindow* tools = singleClick ? FindWindowWithIdentifier(KeyingToolsWindow()) : nullptr;
+    auto* keying =
+        tools != nullptr ? dynamic_cast<TChromaKeyView*>(tools->FindSubView(FOUR_CHAR_CODE("tool"))) : nullptr;
+    if (keying == nullptr || gApplication == nullptr)
+        return;
+    switch (fKeyer->GetOperationMode()) {
+    case kModeSelectBackground:
+        gApplication->PostCommand(new TReshapeCommand(kReshapeCommandNumber, fKeyer.get(), this, where, keying));
+        break;
+    case kModeCleanBackground:
+    case kModeCleanForeground:
+        gApplication->PostCommand(
+            new TReshapeTracker(kReshapeRectCommandNumber, fKeyer.get(), this, where, keying, 1.0f));
+        break;
+    case kModeCoreColour: {
+        pixeli pixel{};
+        if (fKeyer->GetPixelValueFromGWorld(fCompositeOffscreen, SInt16(where.h), SInt16(where.v), &pixel) == 0)
+            keying->GotoFineTuneMode(&pixel, where);
+        break;
+    }
+    default:
+        break;
+    }
 }

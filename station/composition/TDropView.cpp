@@ -12,6 +12,7 @@
 #include "station/composition/TDropTextView.h"
 #include "station/layout/LayoutFile.h"
 #include "station/layout/LayoutObjectLists.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
@@ -183,10 +184,12 @@ void TDropView::BuildViews(const CLongRect_AC& area) {
             dropview::PlaceFileOverlay(this, *static_cast<TFileOverlayObject*>(object), fFactor, CPoint_AC(0, 0), 3,
                                        CPoint_AC(0, 0), true, false, 0);
             break;
-        // FIXME: background colours make no view on the page until the layout model hands them to overlay views;
-        // they still print.
-        case kOverlayObjectType:
         case kBackColorObjectType:
+            static_cast<TBackColorObject*>(object)->Draw4DragAndDrop(this, fFactor, CPoint_AC(0, 0), 3,
+                                                                     CPoint_AC(0, 0));
+            break;
+        // The overlay base is never stored in a template, and attributes draw nothing.
+        case kOverlayObjectType:
         case kAttributeObjectType:
             break;
         default:

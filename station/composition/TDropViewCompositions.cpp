@@ -6,6 +6,7 @@
 #include "foundation/Rotation.h"
 #include "station/composition/DropViewInternals.h"
 #include "station/composition/TDropTextView.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layoutkeying/ComposedPageRendering.h"
@@ -225,8 +226,8 @@ SInt16 TDropView::Draw4DragAndDrop(TView* target, CPoint_AC offset, SInt16 rotat
         } else if (object->fType == kFileOverlayObjectType)
             dropview::PlaceFileOverlay(target, *static_cast<TFileOverlayObject*>(object), factor, offset, rotation,
                                        nodeSize, colour, mirror, tone);
-        // FIXME: overlays and background colours make no view on a drop page until the layout model hands them to
-        // overlay views.
+        else if (object->fType == kBackColorObjectType)
+            static_cast<TBackColorObject*>(object)->Draw4DragAndDrop(target, factor, offset, rotation, nodeSize);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "station/composition/DropViewInternals.h"
 #include "station/composition/TDropPreviewImage.h"
 #include "station/input/ImageListChanges.h"
+#include "station/preview/PreviewImageActions.h"
 #include "station/preview/TOneUpPreviewImage.h"
 #include "station/preview/TPreviewImageWindow.h"
 #include "widgets/TMyProgressIndicator.h"
@@ -200,9 +201,11 @@ void TDropView::DoUpdate(long change, MDependable_AC* changed, void* object, CDe
         if (window == nullptr || window->GetIdentifier() != FOUR_CHAR_CODE("prev") ||
             getMyPreviewPrefs()->dropViewFollowsList == 0 || handler == nullptr)
             return;
-        // FIXME: the preview window's swap to the partner template of the other orientation
-        // (loadNewTemplateIfNecessary) is not built; the page is always the one shown.
         auto* image = static_cast<TImageFileObject*>(object);
+        // A picture of the other orientation opens the partner template, whose page shows it: the switch rebuilds
+        // the window's page, this view with it, so it waits for the next pass of the event loop.
+        if (TakePictureIntoTemplate(image))
+            return;
         const std::vector<TView*>& views = GetSubViews();
         const bool emptyOnly = getMyPreviewPrefs()->fillEmptyFramesFirst != 0;
         size_t at = 0;

@@ -65,6 +65,8 @@ struct InputPrintRequest {
     char* order = nullptr;
     const tNewCanvasSizesVersion14* canvas = nullptr;
     tPrinterType printerType = 0;
+    // One of the batch that prints the order of every picture: the order's picture fills the page's frames.
+    bool everyOrder = false;
 };
 
 using InputPrintCall = std::function<SInt16(const InputPrintRequest& request)>;

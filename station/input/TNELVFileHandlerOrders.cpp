@@ -239,6 +239,7 @@ void TNELVFileHandler::PrintAllOrders() {
             request.what = 2;
             request.order = order.data();
             request.imageNumber = n;
+            request.everyOrder = true;
             if (InputPrint(request) != 0 && Alert(kPrintErrorAlert, nullptr) == kStopBatchItem)
                 break;
         }

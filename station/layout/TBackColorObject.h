@@ -5,8 +5,8 @@
 #include "records/LayoutRecords.h"
 #include "station/layout/TLayoutObject.h"
 
-// FIXME: the page-composition drawing (Draw4DragAndDrop, which hands an offscreen to the page composition's overlay
-// view 1312) waits for the overlay views, which are not built.
+class TView;
+
 class TBackColorObject : public TLayoutObject {
 public:
     TBackColorObject() = default;
@@ -36,6 +36,10 @@ public:
     Boolean Draw4Printing(GWorldPtr destination, SInt16 resolution, TPrintView* printView) override;
     // Preview: every edge at 72 pixels per inch truncated towards zero.
     void Draw4Preview(GWorldPtr destination) override;
+    // The drag-and-drop page: the rectangle at 72 (rounded), mapped into a node turned by any code but 3, scaled
+    // (truncated) and moved by the offset, becomes a new overlay view in the drop view that owns an offscreen of the
+    // rectangle's size painted in the colour (mode 10). Null when the offscreen or the view cannot be made.
+    TView* Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation, CPoint_AC nodeSize);
     Rect GetPrintRect(SInt16 resolution) const;
     Rect GetPreviewRect() const;
 

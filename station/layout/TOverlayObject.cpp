@@ -10,8 +10,10 @@
 #include "foundation/PlacementGeometry.h"
 #include "platform/macapp/CClassRegistration_AC.h"
 #include "platform/macapp/CStream_AC.h"
+#include "platform/macapp/TView.h"
 #include "platform/quickdraw/QuickDraw.h"
 #include "station/layout/OverlayCategory.h"
+#include "station/layout/TBackColorObject.h"
 #include "widgets/TMyProgressIndicator.h"
 #include "widgets/WindowLookup.h"
 
@@ -616,19 +618,31 @@ void InstallOverlayViewCalls(const OverlayViewCalls& calls) {
     gOverlayViewCalls = calls;
 }
 
-TView* TOverlayObject::PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
-                                       CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone,
-                                       const DropPageOptions& options, GWorldPtr (*display)(TOverlayObject&)) {
-    CRect_AC rect = GetPlacementRect(72);
-    fOverlayRotation = nodeRotation;
-    fOverlayMirror = mirror;
-    fOverlayColour = colour;
-    fOverlayTone = tone;
+namespace {
+
+// An object's rectangle on the drag-and-drop page: at 72 (rounded), mapped into a node turned by any code but 3,
+// scaled (truncated) and moved by the offset.
+CRect_AC DropPageRect(const TLayoutObject& object, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
+                      CPoint_AC nodeSize) {
+    CRect_AC rect = object.GetPlacementRect(72);
     if (nodeRotation != 3)
         rect = getNewRectInNodeWithRotation(rect, nodeSize, nodeRotation);
     rect = CRect_AC(SInt16(rect.left * scale), SInt16(rect.top * scale), SInt16(rect.right * scale),
                     SInt16(rect.bottom * scale));
     rect.Offset(offset.h, offset.v);
+    return rect;
+}
+
+} // namespace
+
+TView* TOverlayObject::PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
+                                       CPoint_AC nodeSize, bool colour, bool mirror, SInt16 tone,
+                                       const DropPageOptions& options, GWorldPtr (*display)(TOverlayObject&)) {
+    const CRect_AC rect = DropPageRect(*this, scale, offset, nodeRotation, nodeSize);
+    fOverlayRotation = nodeRotation;
+    fOverlayMirror = mirror;
+    fOverlayColour = colour;
+    fOverlayTone = tone;
     if (fOverlayOffscreen == nullptr && display != nullptr)
         fOverlayOffscreen = display(*this);
     TView* view = gOverlayViewCalls.create != nullptr
@@ -650,6 +664,30 @@ TView* TOverlayObject::PlaceOnDropPage(TView* dropView, Float32 scale, CPoint_AC
     }
     gOverlayViewCalls.setOffscreen(view, fOverlayOffscreen, mode);
     fOverlayOffscreen = nullptr; // the view owns it
+    return view;
+}
+
+// The background colour shows through an overlay view too; it is drawn here, beside the overlay views' calls, so
+// that the programs which only print background colours take none of this.
+TView* TBackColorObject::Draw4DragAndDrop(TView* dropView, Float32 scale, CPoint_AC offset, SInt16 nodeRotation,
+                                          CPoint_AC nodeSize) {
+    const CRect_AC rect = DropPageRect(*this, scale, offset, nodeRotation, nodeSize);
+    const Rect whole{0, 0, SInt16(rect.bottom - rect.top), SInt16(rect.right - rect.left)};
+    GWorldPtr offscreen = whole.bottom > 0 && whole.right > 0 ? myNewGWorld(&whole) : nullptr;
+    if (offscreen == nullptr)
+        return nullptr;
+    DrawBackground(whole, offscreen);
+    // An overlay's alpha 0 is opaque: the keyed frames over it copy it whole through its mask.
+    myClearOffscreen(offscreen);
+    TView* view =
+        gOverlayViewCalls.create != nullptr ? gOverlayViewCalls.create(dropView, rect, false, nullptr) : nullptr;
+    if (view == nullptr || gOverlayViewCalls.setOffscreen == nullptr) {
+        myDisposeGWorld(offscreen, false);
+        return view;
+    }
+    gOverlayViewCalls.setOffscreen(view, offscreen, 10); // the view owns it now
+    view->ForceRedraw();
+    view->Update();
     return view;
 }
 

@@ -23,8 +23,8 @@ class TView;
 class TOverlayObject;
 
 // The overlay views of the page composition (view resource 1306), which sit above the layout model: the station
-// installs their maker and the call that hands a view its offscreen (the view owns it then; mode 10 as it is, 4
-// scaled into the view's frame).
+// installs their maker (no object for a background colour) and the call that hands a view its offscreen (the view
+// owns it then; mode 10 as it is, 4 scaled into the view's frame).
 struct OverlayViewCalls {
     HookSlot<TView*(TView* dropView, const Rect& frame, bool maskedCopy, TOverlayObject* object)> create;
     HookSlot<void(TView* view, GWorldPtr offscreen, SInt16 mode)> setOffscreen;

@@ -29,6 +29,7 @@
 #include <string>
 
 TGeneralPrintHandler* gCurrentPrintHandler = nullptr;
+bool gPrintAllOrderMode = false;
 SInt16 gCurNum = 1;
 SInt16 gCurTotal = 0;
 // A printer was chosen through the system print dialog in this run (single-canvas prints then skip the dialog

@@ -164,6 +164,9 @@ private:
 
 // The request in existence, or null.
 extern TGeneralPrintHandler* gCurrentPrintHandler;
+// True while the orders of all the list's pictures are printed: each order's pages show the order's own picture
+// (the image number to print), whatever the drop page's frames show.
+extern bool gPrintAllOrderMode;
 // The job page counter shared with the job writer: page number and total pages (0 = not yet counted).
 extern SInt16 gCurNum;
 extern SInt16 gCurTotal;

@@ -493,6 +493,12 @@ void InstallPrintingHooks() {
     // The input handler's customer batches (every customer's canvas, every order) print through the dispatcher in
     // the background.
     SetInputPrintCall([](const InputPrintRequest& request) {
+        // A print of the every-order batch puts each order's own picture into the drop page's frames.
+        struct AllOrderMode {
+            explicit AllOrderMode(bool on) : before(gPrintAllOrderMode) { gPrintAllOrderMode = on; }
+            ~AllOrderMode() { gPrintAllOrderMode = before; }
+            bool before;
+        } allOrders(request.everyOrder);
         TGeneralPrintHandler handler;
         handler.PrintWhat(request.what, true, false);
         if (request.imageNumber != 0)

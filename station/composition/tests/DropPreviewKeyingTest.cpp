@@ -1247,6 +1247,23 @@ TEST_F(DropPreviewKeyingTest, APictureShownFromTheListSwitchesToThePartnerTempla
     EXPECT_EQ(templateName(window), "CLASS_PORTRAIT");
 }
 
+// A picture that has just arrived from acquisition, while the page follows the list, asks for the partner template
+// of its orientation as one shown from the list does, and the new page's frame shows it after the pass; the page
+// the arrival is handled by is not rebuilt under it.
+TEST_F(DropPreviewKeyingTest, AnAcquiredPictureSwitchesToThePartnerTemplateAfterTheArrival) {
+    writePartnerTemplates();
+    const tPreviewPrefStruct savedPreview = *getMyPreviewPrefs();
+    getMyPreviewPrefs()->dropViewFollowsList = 1;
+    fHandler.SetStartSitting(true); // a sitting takes the arriving pictures
+    for (const PartnerRow& row : kPartnerRows)
+        checkPartnerSwitch(row, "the arrival", [this](TDropPreviewImage*, TImageFileObject* picture) {
+            fHandler.GetFileList()->Changed(kAcquiringImage, nullptr);
+            fHandler.GetFileList()->Changed(kImageAdded, picture);
+        });
+    fHandler.SetStartSitting(false);
+    *getMyPreviewPrefs() = savedPreview;
+}
+
 // In the preview window's template modes every page view starts with the picture of the window's own page: its
 // first frame's (0 while that frame is empty); outside them the page's own counters decide.
 TEST_F(DropPreviewKeyingTest, APageInTheTemplateModesStartsWithThePictureOfThePreviewPagesFirstFrame) {

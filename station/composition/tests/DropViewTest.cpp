@@ -58,6 +58,8 @@
 #include "station/layout/TOverlayObject.h"
 #include "station/layout/TStampObject.h"
 #include "station/layout/TTextObject.h"
+#include "station/layoutkeying/ColorTuningWindow.h"
+#include "station/layoutkeying/KeyCommands.h"
 #include "station/layoutkeying/KeyingWindow.h"
 #include "station/orders/DatabaseCalls.h"
 #include "station/orders/StudentOrderFiles.h"
@@ -78,6 +80,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace dropview {
 
@@ -557,26 +560,41 @@ protected:
 
 TEST_F(DropViewJobTest, EachPictureIsCopiedOnceAndTheJobReadsBack) {
     addPictures(5);
+    // An order's job carries the pictures the frames show, except while the orders of all the pictures print:
+    // then every frame carries the picture whose order prints.
     struct Row {
         std::vector<SInt16> frames;
         size_t copies;
         std::vector<std::string> names;
+        SInt16 orderOf = 0; // the picture whose order prints; 0: a canvas
+        bool allOrders = false;
     };
     const Row rows[] = {
         {{5, 3, 5}, 2, {"p5.tif", "p3.tif", "p5.tif"}},
         {{1, 1, 1, 1}, 1, {"p1.tif", "p1.tif", "p1.tif", "p1.tif"}},
         {{2, 0}, 1, {"p2.tif", "No File"}},
+        {{5, 3, 5}, 2, {"p5.tif", "p3.tif", "p5.tif"}, 2, false},
+        {{5, 3, 5}, 1, {"p2.tif", "p2.tif", "p2.tif"}, 2, true},
     };
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.names[0] + (row.allOrders ? " every order" : ""));
         for (const fs::path& p : filesIn(images()))
             fs::remove(p);
         for (const fs::path& p : filesIn(jobs()))
             fs::remove(p);
         TDropView view;
         show(view, row.frames);
+        std::optional<TGeneralPrintHandler> dispatcher;
+        if (row.orderOf != 0) {
+            dispatcher.emplace();
+            dispatcher->PrintWhat(cPrint_Order, true, false);
+            dispatcher->SetImageNumberToPrint(row.orderOf);
+        }
+        gPrintAllOrderMode = row.allOrders;
         testing::internal::CaptureStderr();
         EXPECT_TRUE(view.CreateJobFile4BackgroundPrinting(false));
         testing::internal::GetCapturedStderr();
+        gPrintAllOrderMode = false;
         EXPECT_EQ(filesIn(images()).size(), row.copies);
         const std::vector<fs::path> written = filesIn(jobs());
         ASSERT_EQ(written.size(), 1u);
@@ -2302,6 +2320,28 @@ protected:
         myDisposeGWorld(world, false);
         ASSERT_TRUE(pictures.AddFileToList(new TFile(specIn(folder("sitting"), file.filename().string()))));
     }
+
+    // The one-up template mode with the palettes answering the keying tool, as long as it lives.
+    struct KeyingToolMode {
+        KeyingToolMode() : saved(getMyPreviewPrefs()->defaultPreviewMode) {
+            getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
+            DropViewNeighbourCalls calls;
+            calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
+            InstallDropViewNeighbourCalls(calls);
+        }
+        ~KeyingToolMode() {
+            InstallDropViewNeighbourCalls({});
+            getMyPreviewPrefs()->defaultPreviewMode = saved;
+        }
+        SInt16 saved;
+    };
+    // That mode's chroma-key tool window, not yet open.
+    static TWindow* newKeyingTools() {
+        auto* keying = new TWindow;
+        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
+        keying->SetFloating(true);
+        return keying;
+    }
 };
 
 std::string Describe(const Rect& r) {
@@ -3240,17 +3280,11 @@ TEST_F(DropPreviewImageTest, TheKeyingToolPicksTheBackdropColourUnderTheClick) {
     const Row rows[] = {{"selecting the background", 0, true, true},
                         {"another operation", 1, true, false},
                         {"no keying tools shown", 0, false, false}};
-    const SInt16 savedMode = getMyPreviewPrefs()->defaultPreviewMode;
-    getMyPreviewPrefs()->defaultPreviewMode = kPreviewModeTemplateOneUp;
-    DropViewNeighbourCalls calls;
-    calls.paletteTool = [](TWindow*) { return OSType(kToolKeying); };
-    InstallDropViewNeighbourCalls(calls);
+    const KeyingToolMode keyingTool;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TApplication app;
-        auto* keying = new TWindow;
-        keying->SetIdentifier(FOUR_CHAR_CODE("ckto"));
-        keying->SetFloating(true);
+        TWindow* keying = newKeyingTools();
         keying->Open();
         TDropView page;
         makePage(page, 2);
@@ -3286,8 +3320,78 @@ TEST_F(DropPreviewImageTest, TheKeyingToolPicksTheBackdropColourUnderTheClick) {
         EXPECT_TRUE(frame->CheckForIntersection());
         keying->Close();
     }
-    InstallDropViewNeighbourCalls({});
-    getMyPreviewPrefs()->defaultPreviewMode = savedMode;
+}
+
+// A single click of the keying tool works on the frame's key through the keying view of the mode's tool window: in
+// the select-background mode an undoable reshape at the click, in the cleaning modes the rectangle tracker (whose
+// release reshapes by rectangle), in the core-colour mode the fine tuning of the keyed pixel under the click;
+// nothing in the other modes, for a double click or without the keying view.
+TEST_F(DropPreviewImageTest, TheKeyingToolsSingleClickWorksOnTheKeyThroughTheToolWindowsKeyingView) {
+    addHalvesPicture(60, 60);
+    struct Row {
+        const char* name;
+        SInt16 operation;
+        short clicks;
+        bool keyingView;
+        CommandNumber done; // the last command once the click's commands ran
+        bool tuned;
+    };
+    const Row rows[] = {{"select background", kModeSelectBackground, 1, true, kReshapeCommandNumber, false},
+                        {"clean background", kModeCleanBackground, 1, true, kReshapeRectCommandNumber, false},
+                        {"clean foreground", kModeCleanForeground, 1, true, kReshapeRectCommandNumber, false},
+                        {"core colour", kModeCoreColour, 1, true, cNoCommand, true},
+                        {"another mode", 4, 1, true, cNoCommand, false},
+                        {"double click", kModeSelectBackground, 2, true, cNoCommand, false},
+                        {"no keying view", kModeSelectBackground, 1, false, cNoCommand, false}};
+    const KeyingToolMode keyingTool;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TApplication app;
+        TWindow* keying = newKeyingTools();
+        auto* tools = new TChromaKeyTools;
+        tools->SetIdentifier(row.keyingView ? FOUR_CHAR_CODE("tool") : FOUR_CHAR_CODE("othr"));
+        keying->AddSubView(tools);
+        keying->Open();
+        // The tuning window, open but hidden, is the one the fine tuning shows.
+        auto* tuning = new TColorTuningWindow;
+        tuning->SetIdentifier(FOUR_CHAR_CODE("cotu"));
+        tuning->Open();
+        tuning->Show(false, false);
+        TDropView page;
+        makePage(page, 1);
+        auto* frame = dynamic_cast<TDropPreviewImage*>(page.GetFirstViewOfType(TDropView::kFrameIdentifier));
+        ASSERT_NE(frame, nullptr);
+        frame->SetDoComposite(true);
+        frame->PreviewImage(1, false);
+        // A double click on a selected picture zooms: the double click here is the first on the picture.
+        frame->SetSelected(row.clicks == 1);
+        ASSERT_NE(frame->GetCompositeOffscreen(), nullptr);
+        // The palette works on the selected frame's keyer and pictures.
+        tools->SetWorkingEnvironMent(frame->GetChromaKeyMgr(), frame->GetViewOffscreen(), frame->GetOverlayOffscreen(),
+                                     frame->GetCompositeOffscreen(), frame);
+        frame->GetChromaKeyMgr()->SetOperationMode(row.operation);
+        EventRecord record{};
+        record.what = mouseDown;
+        TToolboxEvent click(record, row.clicks);
+        CLongPoint_AC where(45, 30);
+        frame->DoMouseCommand(where, &click, CPoint_AC(0, 0));
+        EXPECT_EQ(app.CountPendingCommands(), row.done != cNoCommand ? 1u : 0u);
+        // The tracker ends at once (the button is up) and posts its rectangle command.
+        for (int pass = 0; pass < 3; ++pass)
+            app.PollEvent(false);
+        TCommand* done = app.GetLastCommand();
+        EXPECT_EQ(done != nullptr ? done->GetCommandNumber() : cNoCommand, row.done);
+        EXPECT_EQ(tuning->IsShown(), row.tuned);
+        if (row.tuned) {
+            pixeli keyed{};
+            ASSERT_EQ(frame->GetChromaKeyMgr()->GetPixelValueFromGWorld(frame->GetCompositeOffscreen(), 45, 30, &keyed),
+                      0);
+            EXPECT_EQ(tuning->GetCoreColour().red, keyed.r * 257);
+            EXPECT_EQ(tuning->GetCoreColour().blue, keyed.b * 257);
+        }
+        tuning->Close();
+        keying->Close();
+    }
 }
 
 // Arrow keys shift a selected picture by 3 and '+' and '-' zoom it; the key's release ends the cheap preparation.

@@ -1,9 +1,9 @@
 // The overlay browsers and the overlay view: a category gives one column per graphic and becomes the last
-// category; a file overlay on the drop page becomes an overlay view drawn into the page; a browser column applied
-// by drop replaces its graphic (never without a selected column), -99 clears it; an option-click opens the browser
-// of an overlay of its own category only; the pick window answers the chosen overlay; the one-up view's overlay
-// window lists the settings' category and gives the view the graphic chosen; the placeholder strip shows and applies
-// nothing; the overlay windows dock to the top or the bottom of their screen.
+// category; a file overlay or a background colour on the drop page becomes an overlay view drawn into the page; a
+// browser column applied by drop replaces its graphic (never without a selected column), -99 clears it; an
+// option-click opens the browser of an overlay of its own category only; the pick window answers the chosen
+// overlay; the one-up view's overlay window lists the settings' category and gives the view the graphic chosen; the
+// placeholder strip shows and applies nothing; the overlay windows dock to the top or the bottom of their screen.
 #include "station/editor/OverlayBrowsers.h"
 
 #include "cmake/TestPaths.h"
@@ -27,6 +27,7 @@
 #include "station/editor/tests/OverlayViewSupport.h"
 #include "station/editor/tests/RecordingProgress.h"
 #include "station/editor/tests/SetupWindowsSupport.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TLayoutObject.h"
 #include "station/layout/TOverlayObject.h"
 #include "station/preview/TOneUpPreviewImage.h"
@@ -38,6 +39,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -76,13 +78,17 @@ protected:
         SetOverlayGraphicsFolder(FSSpec{});
     }
 
-    // A page of 4 by 3 inches shown at its own size, with a file overlay of an inch square one inch in.
-    TOverlayView* PageWithOverlay(const char* file, SInt16 kind = TFileOverlayObject::kOwnCategory) {
+    // An empty page of 4 by 3 inches.
+    void NewPage() {
         fPage = std::make_unique<TDropView>();
         fPage->fWidthInches = 4;
         fPage->fHeightInches = 3;
         fPage->fPageWidth = 288;
         fPage->fPageHeight = 216;
+    }
+    // That page shown at its own size, with a file overlay of an inch square one inch in.
+    TOverlayView* PageWithOverlay(const char* file, SInt16 kind = TFileOverlayObject::kOwnCategory) {
+        NewPage();
         auto* overlay =
             TFileOverlayObject::New(CLongRect_AC(LayoutFixed(72), LayoutFixed(72), LayoutFixed(144), LayoutFixed(144)));
         FSSpec graphic = FolderOf(fGraphics / "Borders");
@@ -105,6 +111,23 @@ protected:
             return 0;
         LockedGWorldInfo pixels(drawn);
         return GWorldInfoRow(pixels.info, v)[h];
+    }
+    // The view composed as a keyed frame composes it: into a white offscreen of 60 by 60 at (10, 10, 50, 50); the
+    // pixels at (30, 30), inside, and at (5, 5), outside.
+    static std::pair<UInt32, UInt32> ComposedInsideAndOutside(TOverlayView* view) {
+        const Rect bounds{0, 0, 60, 60};
+        GWorldPtr composed = myNewGWorld(&bounds);
+        if (composed == nullptr)
+            return {0, 0};
+        fillPixelMap(composed, 0xFFFFFFFF);
+        view->DrawWithOffset(composed, Rect{10, 10, 50, 50});
+        std::pair<UInt32, UInt32> pixels;
+        {
+            LockedGWorldInfo locked(composed);
+            pixels = {GWorldInfoRow(locked.info, 30)[30], GWorldInfoRow(locked.info, 5)[5]};
+        }
+        myDisposeGWorld(composed, false);
+        return pixels;
     }
     static TFileOverlayObject* FileOf(TOverlayView* view) {
         return static_cast<TFileOverlayObject*>(view->GetOverlayObject());
@@ -209,17 +232,9 @@ TEST_F(OverlayBrowsers, TheDropPageShowsItsFileOverlayAndADroppedColumnReplacesI
     EXPECT_EQ(PixelRed(PagePixel(30, 30)), 255);
 
     // A keyed frame composes the overlay into its own offscreen at the rectangle it gives.
-    const Rect bounds{0, 0, 60, 60};
-    GWorldPtr composed = myNewGWorld(&bounds);
-    ASSERT_NE(composed, nullptr);
-    fillPixelMap(composed, 0xFFFFFFFF);
-    view->DrawWithOffset(composed, Rect{10, 10, 50, 50});
-    {
-        LockedGWorldInfo pixels(composed);
-        EXPECT_LT(PixelRed(GWorldInfoRow(pixels.info, 30)[30]), 160);
-        EXPECT_EQ(PixelRed(GWorldInfoRow(pixels.info, 5)[5]), 255);
-    }
-    myDisposeGWorld(composed, false);
+    const auto [inside, outside] = ComposedInsideAndOutside(view);
+    EXPECT_LT(PixelRed(inside), 160);
+    EXPECT_EQ(PixelRed(outside), 255);
 
     TFolderOverlayList list;
     list.SetOverlayView(view);
@@ -260,6 +275,34 @@ TEST_F(OverlayBrowsers, TheDropPageShowsItsFileOverlayAndADroppedColumnReplacesI
     EXPECT_TRUE(list.GetCurrentFile().IsEmpty());
     EXPECT_EQ(view->GetOffscreen(), nullptr);
     EXPECT_EQ(PixelRed(PagePixel(100, 100)), 255);
+}
+
+TEST_F(OverlayBrowsers, TheDropPageShowsItsBackgroundColourThroughAnOverlayView) {
+    NewPage();
+    auto* colour =
+        TBackColorObject::New(CLongRect_AC(LayoutFixed(72), LayoutFixed(36), LayoutFixed(216), LayoutFixed(108)));
+    colour->fColor = RGBColor{0, 0, 65535};
+    colour->SetConstants();
+    fPage->AddObject(colour);
+    fPage->BuildViews(CLongRect_AC(0, 0, 288, 216));
+    ASSERT_EQ(fPage->GetSubViews().size(), 1u);
+    auto* view = dynamic_cast<TOverlayView*>(fPage->GetSubViews()[0]);
+    ASSERT_NE(view, nullptr) << "the background colour becomes an overlay view on the page";
+    CLongRect_AC frame;
+    view->GetFrame(frame);
+    EXPECT_EQ(frame, CLongRect_AC(72, 36, 216, 108));
+    EXPECT_EQ(view->GetMode(), 10);
+    EXPECT_EQ(view->GetOverlayObject(), nullptr);
+    // Blue inside its rectangle only.
+    EXPECT_EQ(PixelBlue(PagePixel(100, 50)), 255);
+    EXPECT_EQ(PixelRed(PagePixel(100, 50)), 0);
+    EXPECT_EQ(PixelRed(PagePixel(30, 30)), 255);
+    EXPECT_EQ(PixelRed(PagePixel(220, 50)), 255);
+    // A keyed frame over it composes the colour behind its picture.
+    const auto [inside, outside] = ComposedInsideAndOutside(view);
+    EXPECT_EQ(PixelBlue(inside), 255);
+    EXPECT_EQ(PixelRed(inside), 0);
+    EXPECT_EQ(PixelRed(outside), 255);
 }
 
 TEST_F(OverlayBrowsers, AnOptionClickOpensTheBrowserOnlyForAnOverlayOfItsOwnCategory) {

@@ -207,6 +207,7 @@ struct RecordedPrints {
         SInt16 what;
         std::string picture;
         SInt16 firstQuantity;
+        bool everyOrder;
     };
     std::vector<Print> prints;
     std::vector<SInt16> results;
@@ -216,7 +217,8 @@ struct RecordedPrints {
             SInt16 quantity = 0;
             if (request.order != nullptr)
                 std::memcpy(&quantity, request.order + 2, 2);
-            prints.push_back({request.what, image != nullptr ? image->GetFileName().ToString() : "", quantity});
+            prints.push_back(
+                {request.what, image != nullptr ? image->GetFileName().ToString() : "", quantity, request.everyOrder});
             if (results.empty())
                 return SInt16(0);
             const SInt16 result = results.front();
@@ -253,6 +255,8 @@ TEST_F(PrintFollowUp, EveryPictureWithAnOrderIsPrintedWithItsOrder) {
     EXPECT_EQ(recorded.prints[1].picture, "c_1.jpg");
     EXPECT_EQ(recorded.prints[1].firstQuantity, 5);
     EXPECT_EQ(recorded.prints[1].what, 2);
+    for (const auto& print : recorded.prints)
+        EXPECT_TRUE(print.everyOrder) << "each order's picture fills the pages";
 
     // A failed print asks; answer 2 stops the batch.
     recorded.prints.clear();
@@ -337,8 +341,10 @@ TEST_F(PrintFollowUp, TheCanvasIsPrintedForEveryPictureOfEveryCustomer) {
 
     EXPECT_TRUE(customers.PrintCanvasForCustomer());
     std::vector<std::string> printed;
-    for (const auto& print : recorded.prints)
+    for (const auto& print : recorded.prints) {
         printed.push_back(print.picture);
+        EXPECT_FALSE(print.everyOrder);
+    }
     EXPECT_EQ(printed, (std::vector<std::string>{"ADAMS_1.jpg", "ADAMS_2.jpg", "BAKER_1.jpg", "CLARK_1.jpg"}));
     ASSERT_FALSE(windows.asked.empty());
     EXPECT_EQ(windows.asked[0].first, kCanvasForCustomerWindow);

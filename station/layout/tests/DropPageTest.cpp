@@ -1,7 +1,10 @@
 // Layout objects on the drag-and-drop page: an image frame becomes an image view (its rectangle, node mapping and
 // rotations by table), and a group photo becomes an overlay view that owns its display offscreen (the placeholder
-// when no photo is found; the hand-over mode by size).
+// when no photo is found; the hand-over mode by size), and so does a background colour, with an offscreen of its
+// colour.
 #include "foundation/OffscreenImages.h"
+#include "platform/macapp/TView.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TOverlayObject.h"
 
@@ -135,6 +138,71 @@ TEST(DropPage, AGroupPhotoWithoutItsFileHandsThePlaceholderToANewOverlayView) {
     InstallOverlayViewCalls(OverlayViewCalls{});
     EXPECT_EQ(photo.Draw4DragAndDrop(nullptr, 1, CPoint_AC(), 3, CPoint_AC(), true, false, 0), nullptr);
     EXPECT_NE(photo.fOverlayOffscreen, nullptr);
+}
+
+TEST(DropPage, ABackgroundColourHandsAnOffscreenOfItsColourToANewOverlayViewInItsNode) {
+    static TView view; // stands for the overlay view the station makes
+    static bool makeView = true;
+    OverlayViewCalls calls;
+    calls.create = [](TView*, const Rect& frame, bool masked, TOverlayObject* object) -> TView* {
+        ++gOverlay.views;
+        gOverlay.frame = frame;
+        gOverlay.masked = masked;
+        EXPECT_EQ(object, nullptr) << "a background colour is no overlay object";
+        return makeView ? &view : nullptr;
+    };
+    calls.setOffscreen = [](TView*, GWorldPtr offscreen, SInt16 mode) {
+        gOverlay.offscreen = offscreen;
+        gOverlay.mode = mode;
+    };
+    InstallOverlayViewCalls(calls);
+    TBackColorObject colour;
+    colour.IBackColorObject(CLongRect_AC());
+    colour.fColor = RGBColor{65535, 0, 0};
+    colour.fLeft = 1;
+    colour.fTop = 0.5f;
+    colour.fWidth = 2;
+    colour.fHeight = 1;
+    const CPoint_AC nodeSize(400, 300);
+    for (SInt16 nodeRotation : {3, 1, 2, 4}) {
+        gOverlay = OverlayMade{};
+        EXPECT_EQ(colour.Draw4DragAndDrop(nullptr, 0.5f, CPoint_AC(3, 4), nodeRotation, nodeSize), &view);
+        CRect_AC expected(72, 36, 216, 108); // rounded at 72 per inch
+        if (nodeRotation != 3)
+            expected = getNewRectInNodeWithRotation(expected, nodeSize, nodeRotation);
+        expected = CRect_AC(SInt16(expected.left * 0.5f) + 3, SInt16(expected.top * 0.5f) + 4,
+                            SInt16(expected.right * 0.5f) + 3, SInt16(expected.bottom * 0.5f) + 4);
+        EXPECT_EQ(gOverlay.views, 1) << nodeRotation;
+        EXPECT_EQ(gOverlay.frame.left, expected.left) << nodeRotation;
+        EXPECT_EQ(gOverlay.frame.top, expected.top) << nodeRotation;
+        EXPECT_EQ(gOverlay.frame.right, expected.right) << nodeRotation;
+        EXPECT_EQ(gOverlay.frame.bottom, expected.bottom) << nodeRotation;
+        EXPECT_FALSE(gOverlay.masked);
+        EXPECT_EQ(gOverlay.mode, 10);
+        ASSERT_NE(gOverlay.offscreen, nullptr);
+        const Rect whole = myGetPortRect(gOverlay.offscreen);
+        EXPECT_EQ(whole.right - whole.left, expected.right - expected.left) << "the offscreen has the frame's size";
+        EXPECT_EQ(whole.bottom - whole.top, expected.bottom - expected.top);
+        {
+            LockedGWorldInfo pixels(gOverlay.offscreen);
+            for (int v : {0, whole.bottom - 1})
+                for (int h : {0, whole.right - 1})
+                    EXPECT_EQ(GWorldInfoRow(pixels.info, v)[h], ARGBPixel(0, 255, 0, 0))
+                        << "painted whole, opaque through a mask";
+        }
+        myDisposeGWorld(gOverlay.offscreen, false);
+    }
+    // Without a view nothing is handed over; an empty rectangle makes neither offscreen nor view.
+    makeView = false;
+    gOverlay = OverlayMade{};
+    EXPECT_EQ(colour.Draw4DragAndDrop(nullptr, 1, CPoint_AC(), 3, nodeSize), nullptr);
+    EXPECT_EQ(gOverlay.offscreen, nullptr);
+    makeView = true;
+    colour.fWidth = 0;
+    gOverlay = OverlayMade{};
+    EXPECT_EQ(colour.Draw4DragAndDrop(nullptr, 1, CPoint_AC(), 3, nodeSize), nullptr);
+    EXPECT_EQ(gOverlay.views, 0);
+    InstallOverlayViewCalls(OverlayViewCalls{});
 }
 
 } // namespace droppage

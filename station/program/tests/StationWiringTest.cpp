@@ -42,6 +42,7 @@
 #include "station/layout/LayoutObjectLists.h"
 #include "station/layout/OverlayCategory.h"
 #include "station/layout/TAttributeObject.h"
+#include "station/layout/TBackColorObject.h"
 #include "station/layout/TEditTextObject.h"
 #include "station/layout/TImageObject.h"
 #include "station/layout/TNodeViewObject.h"
@@ -65,6 +66,7 @@
 #include "station/preview/TPreviewImageWindow.h"
 #include "station/preview/TPrintToolbarWindow.h"
 #include "station/printing/PrintDispatcherCalls.h"
+#include "station/printing/TGeneralPrintHandler.h"
 #include "station/printing/TPrintQueueWindow.h"
 #include "station/program/tests/StationTestFixture.h"
 #include "widgets/PopupCommandReaders.h"
@@ -514,9 +516,9 @@ TEST_F(StationWiring, ThePrintsOverlayCategoryIsAskedInTheCategoryPrompt) {
     }
 }
 
-// The drop page's file overlays are the editor's overlay views: made and handed their graphic by the layout model,
-// found as exchangeable (an overlay of its own category only), refreshed when they follow the current category,
-// and chosen among in the pick window.
+// The drop page's file overlays and background colours are the editor's overlay views: made and handed their
+// graphic by the layout model, found as exchangeable (an overlay of its own category only), refreshed when they follow
+// the current category, and chosen among in the pick window.
 TEST_F(StationWiring, TheDropPagesFileOverlaysAreOverlayViewsThatFollowTheCategoryAndArePicked) {
     StartUp();
     const fs::path graphics = fApplicationFolder / ("NELV GRAPHICS FOLDER " + kF);
@@ -547,15 +549,26 @@ TEST_F(StationWiring, TheDropPagesFileOverlaysAreOverlayViewsThatFollowTheCatego
         object->SetConstants();
         page.AddObject(object);
     };
+    // Behind them a background colour over the whole page, which no browser exchanges.
+    auto* colour = TBackColorObject::New(CLongRect_AC(0, 0, LayoutFixed(288), LayoutFixed(216)));
+    colour->fColor = RGBColor{65535, 65535, 0};
+    colour->SetConstants();
+    page.AddObject(colour);
     overlay("Borders", "Gold.jpg", TFileOverlayObject::kOwnCategory, 0);
     overlay("Borders", "Ivy.jpg", TFileOverlayObject::kOwnCategory, 72);
     overlay("", "Leaf.jpg", TFileOverlayObject::kCurrentCategory, 144);
     page.BuildViews(CLongRect_AC(0, 0, 288, 216));
     std::vector<TOverlayView*> views;
+    TOverlayView* background = nullptr;
     for (TView* view : page.GetSubViews())
-        if (auto* shown = dynamic_cast<TOverlayView*>(view))
+        if (auto* shown = dynamic_cast<TOverlayView*>(view); shown != nullptr && shown->GetOverlayObject() != nullptr)
             views.push_back(shown);
+        else if (shown != nullptr)
+            background = shown;
     ASSERT_EQ(views.size(), 3u);
+    ASSERT_NE(background, nullptr) << "the background colour is an overlay view too";
+    ASSERT_NE(background->GetOffscreen(), nullptr);
+    EXPECT_EQ(myGetPortRect(background->GetOffscreen()).right, 288);
     for (TOverlayView* view : views)
         ASSERT_NE(view->GetOffscreen(), nullptr);
     // The display copies are scaled for the screen: a graphic is known by its proportions.
@@ -636,6 +649,7 @@ TEST_F(StationWithPictures, TheSchoolOrderCallsAreThePicturesStudentOrderFile) {
 
 // The toolbar's "all orders" prints, through the input handler, the order of each picture that has an order
 // file, with the quantities that file holds and the picture's place in the list; a picture without one is left out.
+// Each of those prints puts its own picture into the drop page's frames.
 TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
     TNELVFileHandler* handler = StartWithPictures(3);
     ASSERT_NE(handler, nullptr);
@@ -667,6 +681,27 @@ TEST_F(StationWithPictures, TheToolbarPrintsTheOrderOfEachPictureThatHasOne) {
     toolbar.printAllOrders();
     SetInputPrintCall(std::move(real));
     EXPECT_EQ(printed, (std::vector<Printed>{{2, 1, 2}, {2, 3, 4}}));
+
+    // Through the dispatcher each print of the batch runs in its print-all-order mode, which ends with the print;
+    // an order printed on its own runs outside it. An order print first saves the edited picture's settings: the
+    // mode is read there.
+    static std::vector<bool> modes;
+    modes.clear();
+    const auto saved = InstalledPrintDispatcherCalls().saveEditedImageSettings;
+    PrintDispatcherCalls recording;
+    recording.saveEditedImageSettings = [] { modes.push_back(gPrintAllOrderMode); };
+    InstallPrintDispatcherCalls(recording);
+    toolbar.printAllOrders();
+    EXPECT_EQ(modes, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(gPrintAllOrderMode) << "the mode ends with the batch";
+    SchoolViewCalls school = SetSchoolViewCalls({});
+    SetSchoolViewCalls(school);
+    ASSERT_TRUE(HookHolds(school.printOrder));
+    modes.clear();
+    school.printOrder(tStudentOrderStruct{}, true);
+    EXPECT_EQ(modes, (std::vector<bool>{false}));
+    recording.saveEditedImageSettings = saved;
+    InstallPrintDispatcherCalls(recording);
 }
 
 // The slide show's marked-pictures option is the slide-show record's; the start window made the monitor server
