@@ -123,8 +123,78 @@ void BM_RedrawAfterSliderStep(benchmark::State& state) {
     countPixels(state);
 }
 
+// The parts of a redraw after a sample, one band: the reshaping at the click alone, the keyer's pipeline into the
+// output picture alone (after a sample, so that the whole key is redone) and the result picture's draw into the
+// window alone.
+void BM_PartSampleReshape(benchmark::State& state) {
+    Scene& s = scene();
+    TPrimatteMgr2* keyer = s.view->GetKeyer();
+    keyer->SetOperationMode(kModeSelectBackground);
+    int click = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        keyer->SetParameters(s.block);
+        const SInt16 h = SInt16(40 + (click % 8) * 20), v = SInt16(60 + (click % 5) * 30);
+        ++click;
+        state.ResumeTiming();
+        keyer->Reshape(h, v, true);
+    }
+    countPixels(state);
+}
+
+void BM_PartPipelineAfterSample(benchmark::State& state) {
+    Scene& s = scene();
+    TPrimatteMgr2* keyer = s.view->GetKeyer();
+    keyer->SetOperationMode(kModeSelectBackground);
+    int click = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        keyer->SetParameters(s.block);
+        keyer->Reshape(SInt16(40 + (click % 8) * 20), SInt16(60 + (click % 5) * 30), true);
+        ++click;
+        state.ResumeTiming();
+        keyer->DisplayImage();
+    }
+    countPixels(state);
+}
+
+void BM_PartPipelineAfterSliderStep(benchmark::State& state) {
+    Scene& s = scene();
+    TPrimatteMgr2* keyer = s.view->GetKeyer();
+    keyer->SetParameters(s.block);
+    keyer->SetSamplePixel(s.picture.subjectSamples.front());
+    keyer->SetOperationMode(kModeCoreColour);
+    keyer->Reshape(0, 0, false);
+    bool up = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (up)
+            keyer->SpillPlus();
+        else
+            keyer->SpillMinus();
+        up = !up;
+        state.ResumeTiming();
+        keyer->DisplayImage();
+    }
+    countPixels(state);
+}
+
+void BM_PartWindowDraw(benchmark::State& state) {
+    Scene& s = scene();
+    TOffscreenPicture* result = dynamic_cast<TOffscreenPicture*>(s.view->FindSubView(ID("comp")));
+    for (auto _ : state) {
+        result->ForceRedraw();
+        result->Update();
+    }
+    countPixels(state);
+}
+
 BENCHMARK(BM_RedrawAfterSample)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RedrawAfterSliderStep)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartSampleReshape)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartPipelineAfterSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartPipelineAfterSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartWindowDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

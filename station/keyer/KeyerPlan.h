@@ -71,6 +71,10 @@ void makeKeyerPlan(const fixcoef* block, KeyerPlan* plan);
 // (and without flag 0x10) a result whose alpha is 0 takes the red, green and blue of its blend pixel. With
 // fixedBlend every pixel's blend colour is blend[0] as it is when the pass starts. The blend map may be the output
 // map: each blend pixel is read before its result is written. Four pixels at a time where the vectorised passes are
-// on (setKeyerVectorPath), with the same bits as one at a time.
+// on (setKeyerVectorPath), eight where the processor allows, with the same bits as one at a time.
 void runKeyerPlan(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask, pixeli* out,
                   long count, bool fillTransparent, bool fixedBlend);
+// Eight pixels at a time where the processor has AVX2, unless switched off (to compare the two lane widths); the
+// same bits either way.
+void setKeyerWideLanes(bool on);
+bool keyerWideLanes();
