@@ -53,6 +53,16 @@ void makeKeyerPlan(const fixcoef* block, KeyerPlan* plan) {
         planePlan(block->pl_in[t], block->a_in[t], block->b_in[t], &plan->tri[t].in);
         planePlan(block->pl_out[t], block->a_out[t], block->b_out[t], &plan->tri[t].out);
         planePlan(block->pl_mid[t], block->a_mid[t], block->b_mid[t], &plan->tri[t].mid);
+        const KeyerPlanePlan* planes[3] = {&plan->tri[t].in, &plan->tri[t].out, &plan->tri[t].mid};
+        float(*rows)[4] = plan->lanes[t].rows;
+        for (int k = 0; k < 3; ++k) {
+            rows[k][0] = planes[k]->nx;
+            rows[k][1] = planes[k]->ny;
+            rows[k][2] = planes[k]->nz;
+            rows[k][3] = planes[k]->b;
+            rows[3][k] = planes[k]->a;
+        }
+        rows[3][3] = 0.0f;
     }
 }
 
@@ -122,21 +132,6 @@ void runKeyerPlanScalar(const KeyerPlan& plan, const pixeli* pixels, const pixel
 
 } // namespace
 
-void makeKeyerLaneTable(const KeyerPlan& plan, KeyerLaneTable* table) {
-    for (int t = 0; t < kKeyerTriangleCount; ++t) {
-        const KeyerPlanePlan* planes[3] = {&plan.tri[t].in, &plan.tri[t].out, &plan.tri[t].mid};
-        float(*rows)[4] = table->tri[t].rows;
-        for (int k = 0; k < 3; ++k) {
-            rows[k][0] = planes[k]->nx;
-            rows[k][1] = planes[k]->ny;
-            rows[k][2] = planes[k]->nz;
-            rows[k][3] = planes[k]->b;
-            rows[3][k] = planes[k]->a;
-        }
-        rows[3][3] = 0.0f;
-    }
-}
-
 namespace {
 
 // Four pixels at a time in 16-byte vectors.
@@ -168,23 +163,51 @@ struct FourLanes {
 #endif
     }
 
-    static void store(const v4i channels[4], pixeli* p) {
 #if defined(__SSE2__)
+    // Four pixels from lanes of channels 0 to 65535, as pixels 0, 1 and 2, 3.
+    static void pack(const v4i channels[4], __m128i& first, __m128i& second) {
         // Moved into the signed 16-bit range for the saturating pack, which then keeps every value, and back.
         const __m128i bias = _mm_set1_epi32(32768), flip = _mm_set1_epi16(-32768);
-        const auto pack = [&](v4i a, v4i b) {
+        const auto packTwo = [&](v4i a, v4i b) {
             return _mm_xor_si128(_mm_packs_epi32(__m128i(a - v4i(bias)), __m128i(b - v4i(bias))), flip);
         };
-        const __m128i redGreen = pack(channels[0], channels[1]);            // r0 r1 r2 r3 g0 g1 g2 g3
-        const __m128i blueAlpha = pack(channels[2], channels[3]);           // b0 b1 b2 b3 a0 a1 a2 a3
+        const __m128i redGreen = packTwo(channels[0], channels[1]);         // r0 r1 r2 r3 g0 g1 g2 g3
+        const __m128i blueAlpha = packTwo(channels[2], channels[3]);        // b0 b1 b2 b3 a0 a1 a2 a3
         const __m128i redBlue = _mm_unpacklo_epi16(redGreen, blueAlpha);    // r0 b0 r1 b1 r2 b2 r3 b3
         const __m128i greenAlpha = _mm_unpackhi_epi16(redGreen, blueAlpha); // g0 a0 g1 a1 g2 a2 g3 a3
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(redBlue, greenAlpha));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2), _mm_unpackhi_epi16(redBlue, greenAlpha));
+        first = _mm_unpacklo_epi16(redBlue, greenAlpha);
+        second = _mm_unpackhi_epi16(redBlue, greenAlpha);
+    }
+#endif
+
+    static void store(const v4i channels[4], pixeli* p) {
+#if defined(__SSE2__)
+        __m128i first, second;
+        pack(channels, first, second);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), first);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2), second);
 #else
         for (int j = 0; j < 4; ++j)
-            p[j] =
-                pixeli{UInt16(channels[0][j]), UInt16(channels[1][j]), UInt16(channels[2][j]), UInt16(channels[3][j])};
+            p[j] = pixeli{UInt16(channels[0][j]), UInt16(channels[1][j]), UInt16(channels[2][j]),
+                          UInt16(channels[3][j])};
+#endif
+    }
+
+    static void storeColour(const v4i channels[3], pixeli* p) {
+#if defined(__SSE2__)
+        const v4i withoutAlpha[4] = {channels[0], channels[1], channels[2], v4i{}};
+        __m128i first, second;
+        pack(withoutAlpha, first, second);
+        const __m128i alphas = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+        auto* at = reinterpret_cast<__m128i*>(p);
+        _mm_storeu_si128(at, _mm_or_si128(first, _mm_and_si128(_mm_loadu_si128(at), alphas)));
+        _mm_storeu_si128(at + 1, _mm_or_si128(second, _mm_and_si128(_mm_loadu_si128(at + 1), alphas)));
+#else
+        for (int j = 0; j < 4; ++j) {
+            p[j].r = UInt16(channels[0][j]);
+            p[j].g = UInt16(channels[1][j]);
+            p[j].b = UInt16(channels[2][j]);
+        }
 #endif
     }
 
@@ -223,6 +246,10 @@ std::atomic<bool> gWideLanes{true};
 
 } // namespace
 
+long compositeLanesFour(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count) {
+    return compositeLanes<FourLanes>(keyed, background, composite, matte, count);
+}
+
 void setKeyerWideLanes(bool on) {
     gWideLanes.store(on);
 }
@@ -243,17 +270,15 @@ void runKeyerPlan(const KeyerPlan& plan, const pixeli* pixels, const pixeli* ble
         runKeyerPlanScalar(plan, pixels, blend, mask, out, count, fillTransparent, fixedBlend);
         return;
     }
-    KeyerLaneTable table;
-    makeKeyerLaneTable(plan, &table);
     const pixeli noBlend{0, 0, 0, 0};
     const long blendStep = blend == nullptr || fixedBlend ? 0 : 1;
     const KeyerLaneInputs in{blend == nullptr ? &noBlend : blend, blendStep, mask, plan.useMask && mask != nullptr,
                              fillTransparent && !plan.noBlend && blend != nullptr};
-    long i = keyerWideLanes() ? runKeyerLanesWide(plan, table, pixels, in, out, count) : 0;
+    long i = keyerWideLanes() ? runKeyerLanesWide(plan, pixels, in, out, count) : 0;
     if (i < count) {
         const KeyerLaneInputs rest{in.blend + i * in.blendStep, in.blendStep, in.applyMask ? mask + i : mask,
                                    in.applyMask, in.fill};
-        i += KeyerLanes<FourLanes>::run(plan, table, pixels + i, rest, out + i, count - i);
+        i += KeyerLanes<FourLanes>::run(plan, pixels + i, rest, out + i, count - i);
     }
     if (i < count)
         runKeyerPlanScalar(plan, pixels + i, blend == nullptr ? nullptr : blend + i * blendStep,

@@ -57,12 +57,19 @@ struct KeyerTrianglePlan {
     KeyerPlanePlan in, out, mid;
 };
 
+// One triangle's planes as the vectorised passes read them: four rows of four, the inner, outer and middle normals
+// with their b, then the three a.
+struct alignas(16) KeyerLaneTriangle {
+    float rows[4][4];
+};
+
 struct KeyerPlan {
     SInt64 ci[3];    // key colour truncated toward zero
     float centre[3]; // key colour as float
     bool noBlend;    // flag 0x10
     bool useMask;    // flag 0x4
     KeyerTrianglePlan tri[kKeyerTriangleCount];
+    KeyerLaneTriangle lanes[kKeyerTriangleCount];
 };
 
 void makeKeyerPlan(const fixcoef* block, KeyerPlan* plan);

@@ -6,23 +6,13 @@
 // Traits L give: F and I, vectors of N floats and N ints; kLanes (N) and kAllLanes (the bits of a full mask); and
 //   static void load(const pixeli* p, I out[4])  the channels of N pixels as lanes (red, green, blue, alpha);
 //   static void store(const I in[4], pixeli* p)  N pixels from lanes of channels 0 to 65535;
+//   static void storeColour(const I in[3], pixeli* p)  their red, green and blue alone, each alpha kept;
 //   static int bits(I mask)                       one bit per lane whose mask is set;
 //   static void columns(const KeyerLaneTriangle* const tri[], int row, F out[4])
 //                                                  row `row` of each lane's triangle, as four columns.
 #pragma once
 
 #include "station/keyer/KeyerPlan.h"
-
-// One triangle's planes as four rows of four: the inner, outer and middle normals with their b, then the three a.
-struct alignas(16) KeyerLaneTriangle {
-    float rows[4][4];
-};
-
-struct KeyerLaneTable {
-    KeyerLaneTriangle tri[kKeyerTriangleCount];
-};
-
-void makeKeyerLaneTable(const KeyerPlan& plan, KeyerLaneTable* table);
 
 // The triangle lookup runs on 32-bit lanes, which holds the differences and their triples for key colours within
 // ±kKeyerLaneKeyColourLimit; other (damaged) blocks key one pixel at a time.
@@ -120,7 +110,7 @@ template <class L> struct KeyerLanes {
     }
 
     // N pixels from `pixels` with their lookup; blend pixels in.blendStep apart from `blend`.
-    static void key(const KeyerPlan& plan, const KeyerLaneTable& table, const Lookup& lookup, const pixeli* pixels,
+    static void key(const KeyerPlan& plan, const Lookup& lookup, const pixeli* pixels,
                     const pixeli* blend, const pixeli* mask, const KeyerLaneInputs& in, pixeli* out) {
         I source[4];
         L::load(pixels, source);
@@ -129,7 +119,7 @@ template <class L> struct KeyerLanes {
 
         const KeyerLaneTriangle* tri[N];
         for (int j = 0; j < N; ++j)
-            tri[j] = &table.tri[lookup.triangle[j]];
+            tri[j] = &plan.lanes[lookup.triangle[j]];
         F a[4], inner[4];
         L::columns(tri, 3, a);
         L::columns(tri, 0, inner);
@@ -221,7 +211,7 @@ template <class L> struct KeyerLanes {
     // Keys the whole groups of N pixels of [0, count) and answers how many pixels that is. The lookups of a run of
     // pixels come first, so that the keying of each group need not wait for its own; every group reads its pixels
     // and blend pixels before it writes them, so the output may be either input map.
-    static long run(const KeyerPlan& plan, const KeyerLaneTable& table, const pixeli* pixels, const KeyerLaneInputs& in,
+    static long run(const KeyerPlan& plan, const pixeli* pixels, const KeyerLaneInputs& in,
                     pixeli* out, long count) {
         constexpr long kRunGroups = 256 / N;
         Lookup lookups[kRunGroups];
@@ -232,15 +222,46 @@ template <class L> struct KeyerLanes {
             for (long k = 0; k < groups; ++k)
                 lookups[k] = lookUp(plan, pixels + i + N * k);
             for (long k = 0; k < groups; ++k, i += N)
-                key(plan, table, lookups[k], pixels + i, in.blend + i * in.blendStep, in.mask + (in.applyMask ? i : 0),
+                key(plan, lookups[k], pixels + i, in.blend + i * in.blendStep, in.mask + (in.applyMask ? i : 0),
                     in, out + i);
         }
         return i;
     }
 };
 
+// The composite of N pixels at a time: composite = keyed over background by the keyed alpha, the matte view's red,
+// green and blue the keyed alpha, the alpha of both kept; doComposite's arithmetic on lanes (the alpha's fraction
+// alpha / 65535, each channel truncated from keyed × fraction + background × (1 − fraction)), so the same bits.
+// Answers how many pixels of [0, count) it did, a whole number of groups.
+template <class L> long compositeLanes(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte,
+                                       long count) {
+    using F = typename L::F;
+    using I = typename L::I;
+    constexpr int N = L::kLanes;
+    const F one = KeyerLanes<L>::splat(1.0f), full = KeyerLanes<L>::splat(65535.0f);
+    long i = 0;
+    for (; i + N <= count; i += N) {
+        I k[4], b[4];
+        L::load(keyed + i, k);
+        L::load(background + i, b);
+        const F fraction = __builtin_convertvector(k[3], F) / full;
+        const F rest = one - fraction;
+        I mixed[3];
+        for (int c = 0; c < 3; ++c)
+            mixed[c] = __builtin_convertvector(
+                __builtin_convertvector(k[c], F) * fraction + __builtin_convertvector(b[c], F) * rest, I);
+        L::storeColour(mixed, composite + i);
+        const I grey[3] = {k[3], k[3], k[3]};
+        L::storeColour(grey, matte + i);
+    }
+    return i;
+}
+
 // The eight-lane pass where the processor has AVX2 (KeyerPlanWide.cpp): keys the whole groups of eight of
 // [0, count) and answers how many pixels that is; 0 without AVX2.
-long runKeyerLanesWide(const KeyerPlan& plan, const KeyerLaneTable& table, const pixeli* pixels,
+long runKeyerLanesWide(const KeyerPlan& plan, const pixeli* pixels,
                        const KeyerLaneInputs& in, pixeli* out, long count);
+long compositeLanesWide(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count);
+// The four-lane composite (KeyerPlan.cpp).
+long compositeLanesFour(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count);
 bool keyerWideLanesAvailable();

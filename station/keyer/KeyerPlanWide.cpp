@@ -45,17 +45,36 @@ struct EightLanes {
         out[3] = v8i(_mm256_cvtepu16_epi32(_mm_unpackhi_epi64(blueAlpha0, blueAlpha1)));
     }
 
-    static void store(const v8i channels[4], pixeli* p) {
+    // Eight pixels from lanes of channels 0 to 65535, as pixels 0 to 3 and 4 to 7.
+    static void pack(const v8i channels[4], __m256i& first, __m256i& second) {
         // The unsigned saturating pack keeps every value from 0 to 65535; it packs within each 128-bit half.
-        const __m256i redGreen =
-            _mm256_packus_epi32(__m256i(channels[0]), __m256i(channels[1])); // r0-3 g0-3 | r4-7 g4-7
+        const __m256i redGreen = _mm256_packus_epi32(__m256i(channels[0]), __m256i(channels[1])); // r0-3 g0-3 | r4-7 g4-7
         const __m256i blueAlpha = _mm256_packus_epi32(__m256i(channels[2]), __m256i(channels[3]));
         const __m256i redBlue = _mm256_unpacklo_epi16(redGreen, blueAlpha);    // r0 b0 … r3 b3 | r4 b4 … r7 b7
         const __m256i greenAlpha = _mm256_unpackhi_epi16(redGreen, blueAlpha); // g0 a0 … g3 a3 | g4 a4 … g7 a7
         const __m256i pixels01 = _mm256_unpacklo_epi16(redBlue, greenAlpha);   // pixels 0, 1 | 4, 5
         const __m256i pixels23 = _mm256_unpackhi_epi16(redBlue, greenAlpha);   // pixels 2, 3 | 6, 7
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_permute2x128_si256(pixels01, pixels23, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4), _mm256_permute2x128_si256(pixels01, pixels23, 0x31));
+        first = _mm256_permute2x128_si256(pixels01, pixels23, 0x20);
+        second = _mm256_permute2x128_si256(pixels01, pixels23, 0x31);
+    }
+
+    static void store(const v8i channels[4], pixeli* p) {
+        __m256i first, second;
+        pack(channels, first, second);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), first);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + 4), second);
+    }
+
+    static void storeColour(const v8i channels[3], pixeli* p) {
+        const v8i withoutAlpha[4] = {channels[0], channels[1], channels[2], v8i{}};
+        __m256i first, second;
+        pack(withoutAlpha, first, second);
+        const __m256i alphas = _mm256_set1_epi64x(SInt64(0xFFFF000000000000ull));
+        auto* at = reinterpret_cast<__m256i*>(p);
+        first = _mm256_or_si256(first, _mm256_and_si256(_mm256_loadu_si256(at), alphas));
+        second = _mm256_or_si256(second, _mm256_and_si256(_mm256_loadu_si256(at + 1), alphas));
+        _mm256_storeu_si256(at, first);
+        _mm256_storeu_si256(at + 1, second);
     }
 
     static int bits(v8i mask) { return _mm256_movemask_ps(__m256(mask)); }
@@ -80,9 +99,13 @@ struct EightLanes {
 
 } // namespace
 
-long runKeyerLanesWide(const KeyerPlan& plan, const KeyerLaneTable& table, const pixeli* pixels,
+long runKeyerLanesWide(const KeyerPlan& plan, const pixeli* pixels,
                        const KeyerLaneInputs& in, pixeli* out, long count) {
-    return KeyerLanes<EightLanes>::run(plan, table, pixels, in, out, count);
+    return KeyerLanes<EightLanes>::run(plan, pixels, in, out, count);
+}
+
+long compositeLanesWide(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count) {
+    return compositeLanes<EightLanes>(keyed, background, composite, matte, count);
 }
 
 #pragma GCC pop_options
@@ -95,7 +118,11 @@ bool keyerWideLanesAvailable() {
 #else
 #include "station/keyer/KeyerPlanLanes.h"
 
-long runKeyerLanesWide(const KeyerPlan&, const KeyerLaneTable&, const pixeli*, const KeyerLaneInputs&, pixeli*, long) {
+long runKeyerLanesWide(const KeyerPlan&, const pixeli*, const KeyerLaneInputs&, pixeli*, long) {
+    return 0;
+}
+
+long compositeLanesWide(const pixeli*, const pixeli*, pixeli*, pixeli*, long) {
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "station/keyer/KeyerDefocus.h"
 #include "station/keyer/KeyerMemory.h"
 #include "station/keyer/KeyerPlan.h"
+#include "station/keyer/KeyerPlanLanes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,9 +14,6 @@
 #include <functional>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 float gUInt8ToFloatTable[256];
 
@@ -245,40 +243,16 @@ const float* alphaFractions() {
 
 namespace {
 
-// The composite of pixels [begin, end): two at a time in vectors (the same float operations on the channels in lanes,
-// so the same bits), the last one alone.
+// The composite of pixels [begin, end): eight or four at a time in lanes where the vectorised passes are on (the same
+// float operations, so the same bits), the rest one at a time.
 void compositePixels(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long begin,
                      long end, const float* fractions) {
     long i = begin;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    // Moved into the signed 16-bit range for the saturating pack, which then keeps every value, and back.
-    const __m128i bias = _mm_set1_epi32(32768), flip = _mm_set1_epi16(-32768);
-    // The alpha channels of two pixels, which the composite and the matte view keep.
-    const __m128i alphas = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128 one = _mm_set1_ps(1.0f);
-    for (; i + 2 <= end; i += 2) {
-        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyed + i));
-        const __m128i bg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(background + i));
-        const __m128 a0 = _mm_set1_ps(fractions[keyed[i].a]), a1 = _mm_set1_ps(fractions[keyed[i + 1].a]);
-        const __m128 mixed0 =
-            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(k, zero)), a0),
-                       _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bg, zero)), _mm_sub_ps(one, a0)));
-        const __m128 mixed1 =
-            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(k, zero)), a1),
-                       _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(bg, zero)), _mm_sub_ps(one, a1)));
-        const __m128i whole = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(_mm_cvttps_epi32(mixed0), bias),
-                                                            _mm_sub_epi32(_mm_cvttps_epi32(mixed1), bias)),
-                                            flip);
-        auto* compositeAt = reinterpret_cast<__m128i*>(composite + i);
-        auto* matteAt = reinterpret_cast<__m128i*>(matte + i);
-        const __m128i keptComposite = _mm_and_si128(_mm_loadu_si128(compositeAt), alphas);
-        _mm_storeu_si128(compositeAt, _mm_or_si128(_mm_andnot_si128(alphas, whole), keptComposite));
-        const __m128i keyedAlphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(k, 0xFF), 0xFF);
-        const __m128i keptMatte = _mm_and_si128(_mm_loadu_si128(matteAt), alphas);
-        _mm_storeu_si128(matteAt, _mm_or_si128(_mm_andnot_si128(alphas, keyedAlphas), keptMatte));
+    if (keyerVectorPath()) {
+        if (keyerWideLanes())
+            i += compositeLanesWide(keyed + i, background + i, composite + i, matte + i, end - i);
+        i += compositeLanesFour(keyed + i, background + i, composite + i, matte + i, end - i);
     }
-#endif
     for (; i < end; ++i) {
         const pixeli k = keyed[i];
         const pixeli bg = background[i];

@@ -7,6 +7,7 @@
 #include "station/keyer/KeyerMemory.h"
 #include "station/keyer/KeyerPixelView.h"
 #include "station/keyer/KeyerPostProcessing.h"
+#include "station/keyer/KeyerPlan.h"
 #include "station/keyer/testsupport/PixelChecks.h"
 
 #include <gtest/gtest.h>
@@ -373,8 +374,9 @@ TEST_F(KeyerPostProcessing, AKeptSoftenedBackgroundGivesWhatSofteningAgainGives)
     EXPECT_TRUE(sameMaps(unkept(background.data(), width, height), keyed));
 }
 
-// The composite divides by 65535 through a table and truncates without range checks; every alpha and the extreme
-// channels give what the division and keyerTruncate give.
+// The composite divides by 65535 through a table (one pixel at a time) or in lanes (four or eight at a time) and
+// truncates without range checks; every alpha and the extreme channels give what the division and keyerTruncate
+// give, on every path, with the alphas of the composite and the matte kept.
 TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
     const long count = 65536 * 3;
     std::vector<pixeli> keyed = randomMap(count, 51), background = randomMap(count, 52);
@@ -388,16 +390,33 @@ TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
             background[i].g = 65535;
         }
     }
-    std::vector<pixeli> composite(count, pixeli{1, 2, 3, 4}), matte(count, pixeli{5, 6, 7, 8});
-    doComposite(keyed.data(), background.data(), composite.data(), matte.data(), int(count / 3), 3);
-    for (long i = 0; i < count; ++i) {
-        const float a = float(keyed[i].a) / 65535.0f;
-        const float rest = 1.0f - a;
-        const auto mixed = [&](UInt16 k, UInt16 b) { return UInt16(keyerTruncate(float(k) * a + float(b) * rest)); };
-        const pixeli expected{mixed(keyed[i].r, background[i].r), mixed(keyed[i].g, background[i].g),
-                              mixed(keyed[i].b, background[i].b), 4};
-        ASSERT_TRUE(samePixel(expected, composite[i])) << i << ": " << describe(composite[i]);
-        ASSERT_TRUE(samePixel(pixeli{keyed[i].a, keyed[i].a, keyed[i].a, 8}, matte[i])) << i;
+    struct Path {
+        const char* what;
+        bool vector, wide;
+    };
+    for (const Path path : {Path{"one at a time", false, false}, Path{"four lanes", true, false},
+                            Path{"eight lanes", true, true}}) {
+        setKeyerVectorPath(path.vector);
+        setKeyerWideLanes(path.wide);
+        std::vector<pixeli> composite(count, pixeli{1, 2, 3, 4}), matte(count, pixeli{5, 6, 7, 8});
+        // An odd width, so that rows end within a group of lanes.
+        doComposite(keyed.data(), background.data(), composite.data(), matte.data(), int(count / 3) - 3, 3);
+        setKeyerVectorPath(true);
+        setKeyerWideLanes(true);
+        for (long i = 0; i < count - 9; ++i) {
+            const float a = float(keyed[i].a) / 65535.0f;
+            const float rest = 1.0f - a;
+            const auto mixed = [&](UInt16 k, UInt16 b) {
+                return UInt16(keyerTruncate(float(k) * a + float(b) * rest));
+            };
+            const pixeli expected{mixed(keyed[i].r, background[i].r), mixed(keyed[i].g, background[i].g),
+                                  mixed(keyed[i].b, background[i].b), 4};
+            ASSERT_TRUE(samePixel(expected, composite[i])) << path.what << ", " << i << ": " << describe(composite[i]);
+            ASSERT_TRUE(samePixel(pixeli{keyed[i].a, keyed[i].a, keyed[i].a, 8}, matte[i])) << path.what << ", " << i;
+        }
+        for (long i = count - 9; i < count; ++i)
+            ASSERT_TRUE(samePixel(pixeli{1, 2, 3, 4}, composite[i]) && samePixel(pixeli{5, 6, 7, 8}, matte[i]))
+                << path.what << ": pixel " << i << " lies past the maps' size";
     }
 }
 
