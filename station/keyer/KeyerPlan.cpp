@@ -188,8 +188,8 @@ struct FourLanes {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 2), second);
 #else
         for (int j = 0; j < 4; ++j)
-            p[j] = pixeli{UInt16(channels[0][j]), UInt16(channels[1][j]), UInt16(channels[2][j]),
-                          UInt16(channels[3][j])};
+            p[j] =
+                pixeli{UInt16(channels[0][j]), UInt16(channels[1][j]), UInt16(channels[2][j]), UInt16(channels[3][j])};
 #endif
     }
 
@@ -248,6 +248,10 @@ std::atomic<bool> gWideLanes{true};
 
 long compositeLanesFour(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count) {
     return compositeLanes<FourLanes>(keyed, background, composite, matte, count);
+}
+
+long compositeLanesIntoViewFour(const pixeli* keyed, const pixeli* background, UInt8* view, long count) {
+    return compositeLanesIntoView<FourLanes>(keyed, background, view, count);
 }
 
 void setKeyerWideLanes(bool on) {

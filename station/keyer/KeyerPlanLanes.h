@@ -14,6 +14,8 @@
 
 #include "station/keyer/KeyerPlan.h"
 
+#include <cstring>
+
 // The triangle lookup runs on 32-bit lanes, which holds the differences and their triples for key colours within
 // ±kKeyerLaneKeyColourLimit; other (damaged) blocks key one pixel at a time.
 constexpr SInt64 kKeyerLaneKeyColourLimit = 1 << 20;
@@ -110,8 +112,8 @@ template <class L> struct KeyerLanes {
     }
 
     // N pixels from `pixels` with their lookup; blend pixels in.blendStep apart from `blend`.
-    static void key(const KeyerPlan& plan, const Lookup& lookup, const pixeli* pixels,
-                    const pixeli* blend, const pixeli* mask, const KeyerLaneInputs& in, pixeli* out) {
+    static void key(const KeyerPlan& plan, const Lookup& lookup, const pixeli* pixels, const pixeli* blend,
+                    const pixeli* mask, const KeyerLaneInputs& in, pixeli* out) {
         I source[4];
         L::load(pixels, source);
         const I pr = source[0], pg = source[1], pb = source[2];
@@ -211,8 +213,7 @@ template <class L> struct KeyerLanes {
     // Keys the whole groups of N pixels of [0, count) and answers how many pixels that is. The lookups of a run of
     // pixels come first, so that the keying of each group need not wait for its own; every group reads its pixels
     // and blend pixels before it writes them, so the output may be either input map.
-    static long run(const KeyerPlan& plan, const pixeli* pixels, const KeyerLaneInputs& in,
-                    pixeli* out, long count) {
+    static long run(const KeyerPlan& plan, const pixeli* pixels, const KeyerLaneInputs& in, pixeli* out, long count) {
         constexpr long kRunGroups = 256 / N;
         Lookup lookups[kRunGroups];
         long i = 0;
@@ -222,8 +223,8 @@ template <class L> struct KeyerLanes {
             for (long k = 0; k < groups; ++k)
                 lookups[k] = lookUp(plan, pixels + i + N * k);
             for (long k = 0; k < groups; ++k, i += N)
-                key(plan, lookups[k], pixels + i, in.blend + i * in.blendStep, in.mask + (in.applyMask ? i : 0),
-                    in, out + i);
+                key(plan, lookups[k], pixels + i, in.blend + i * in.blendStep, in.mask + (in.applyMask ? i : 0), in,
+                    out + i);
         }
         return i;
     }
@@ -233,8 +234,8 @@ template <class L> struct KeyerLanes {
 // green and blue the keyed alpha, the alpha of both kept; doComposite's arithmetic on lanes (the alpha's fraction
 // alpha / 65535, each channel truncated from keyed × fraction + background × (1 − fraction)), so the same bits.
 // Answers how many pixels of [0, count) it did, a whole number of groups.
-template <class L> long compositeLanes(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte,
-                                       long count) {
+template <class L>
+long compositeLanes(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count) {
     using F = typename L::F;
     using I = typename L::I;
     constexpr int N = L::kLanes;
@@ -257,11 +258,37 @@ template <class L> long compositeLanes(const pixeli* keyed, const pixeli* backgr
     return i;
 }
 
+// The composite of N pixels at a time as compositeLanes makes it, written straight into 32-bit view pixels as
+// copyMapToPixelView writes a composite map: bytes 0, then the high bytes of red, green and blue. Answers how many
+// pixels of [0, count) it did, a whole number of groups.
+template <class L> long compositeLanesIntoView(const pixeli* keyed, const pixeli* background, UInt8* view, long count) {
+    using F = typename L::F;
+    using I = typename L::I;
+    constexpr int N = L::kLanes;
+    const F one = KeyerLanes<L>::splat(1.0f), full = KeyerLanes<L>::splat(65535.0f);
+    long i = 0;
+    for (; i + N <= count; i += N) {
+        I k[4], b[4];
+        L::load(keyed + i, k);
+        L::load(background + i, b);
+        const F fraction = __builtin_convertvector(k[3], F) / full;
+        const F rest = one - fraction;
+        I mixed[3];
+        for (int c = 0; c < 3; ++c)
+            mixed[c] = __builtin_convertvector(
+                __builtin_convertvector(k[c], F) * fraction + __builtin_convertvector(b[c], F) * rest, I);
+        const I bytes = (mixed[0] & 0xFF00) | ((mixed[1] & 0xFF00) << 8) | ((mixed[2] & 0xFF00) << 16);
+        std::memcpy(view + 4 * i, &bytes, sizeof bytes);
+    }
+    return i;
+}
+
 // The eight-lane pass where the processor has AVX2 (KeyerPlanWide.cpp): keys the whole groups of eight of
 // [0, count) and answers how many pixels that is; 0 without AVX2.
-long runKeyerLanesWide(const KeyerPlan& plan, const pixeli* pixels,
-                       const KeyerLaneInputs& in, pixeli* out, long count);
+long runKeyerLanesWide(const KeyerPlan& plan, const pixeli* pixels, const KeyerLaneInputs& in, pixeli* out, long count);
 long compositeLanesWide(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count);
-// The four-lane composite (KeyerPlan.cpp).
+long compositeLanesIntoViewWide(const pixeli* keyed, const pixeli* background, UInt8* view, long count);
+// The four-lane composites (KeyerPlan.cpp).
 long compositeLanesFour(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count);
+long compositeLanesIntoViewFour(const pixeli* keyed, const pixeli* background, UInt8* view, long count);
 bool keyerWideLanesAvailable();

@@ -48,7 +48,8 @@ struct EightLanes {
     // Eight pixels from lanes of channels 0 to 65535, as pixels 0 to 3 and 4 to 7.
     static void pack(const v8i channels[4], __m256i& first, __m256i& second) {
         // The unsigned saturating pack keeps every value from 0 to 65535; it packs within each 128-bit half.
-        const __m256i redGreen = _mm256_packus_epi32(__m256i(channels[0]), __m256i(channels[1])); // r0-3 g0-3 | r4-7 g4-7
+        const __m256i redGreen =
+            _mm256_packus_epi32(__m256i(channels[0]), __m256i(channels[1])); // r0-3 g0-3 | r4-7 g4-7
         const __m256i blueAlpha = _mm256_packus_epi32(__m256i(channels[2]), __m256i(channels[3]));
         const __m256i redBlue = _mm256_unpacklo_epi16(redGreen, blueAlpha);    // r0 b0 … r3 b3 | r4 b4 … r7 b7
         const __m256i greenAlpha = _mm256_unpackhi_epi16(redGreen, blueAlpha); // g0 a0 … g3 a3 | g4 a4 … g7 a7
@@ -99,13 +100,17 @@ struct EightLanes {
 
 } // namespace
 
-long runKeyerLanesWide(const KeyerPlan& plan, const pixeli* pixels,
-                       const KeyerLaneInputs& in, pixeli* out, long count) {
+long runKeyerLanesWide(const KeyerPlan& plan, const pixeli* pixels, const KeyerLaneInputs& in, pixeli* out,
+                       long count) {
     return KeyerLanes<EightLanes>::run(plan, pixels, in, out, count);
 }
 
 long compositeLanesWide(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count) {
     return compositeLanes<EightLanes>(keyed, background, composite, matte, count);
+}
+
+long compositeLanesIntoViewWide(const pixeli* keyed, const pixeli* background, UInt8* view, long count) {
+    return compositeLanesIntoView<EightLanes>(keyed, background, view, count);
 }
 
 #pragma GCC pop_options
@@ -123,6 +128,10 @@ long runKeyerLanesWide(const KeyerPlan&, const pixeli*, const KeyerLaneInputs&, 
 }
 
 long compositeLanesWide(const pixeli*, const pixeli*, pixeli*, pixeli*, long) {
+    return 0;
+}
+
+long compositeLanesIntoViewWide(const pixeli*, const pixeli*, UInt8*, long) {
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "station/keyer/KeyerBands.h"
 #include "station/keyer/KeyerDefocus.h"
 #include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPixelView.h"
 #include "station/keyer/KeyerPlan.h"
 #include "station/keyer/KeyerPlanLanes.h"
 
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-
 
 float gUInt8ToFloatTable[256];
 
@@ -269,6 +269,46 @@ void compositePixels(const pixeli* keyed, const pixeli* background, pixeli* comp
     }
 }
 
+// The composite of `count` pixels written into view pixels as copyMapToPixelView writes a composite map: in lanes
+// where the vectorised passes are on, the rest one at a time with compositePixels' arithmetic.
+void compositePixelsIntoView(const pixeli* keyed, const pixeli* background, UInt8* view, long count,
+                             const float* fractions) {
+    long i = 0;
+    if (keyerVectorPath()) {
+        if (keyerWideLanes())
+            i += compositeLanesIntoViewWide(keyed, background, view, count);
+        i += compositeLanesIntoViewFour(keyed + i, background + i, view + 4 * i, count - i);
+    }
+    for (; i < count; ++i) {
+        const pixeli k = keyed[i];
+        const pixeli bg = background[i];
+        const float a = fractions[k.a];
+        const float rest = 1.0f - a;
+        UInt8* target = view + 4 * i;
+        target[0] = 0;
+        target[1] = UInt8(int(float(k.r) * a + float(bg.r) * rest) >> 8);
+        target[2] = UInt8(int(float(k.g) * a + float(bg.g) * rest) >> 8);
+        target[3] = UInt8(int(float(k.b) * a + float(bg.b) * rest) >> 8);
+    }
+}
+
+// The composite of map pixels [begin, end) of rows `width` long into the view, row piece by row piece, within the
+// rows and columns that both the view and the map cover.
+void compositeSpanIntoView(const pixeli* keyed, const pixeli* background, const KeyerPixelView& view, long width,
+                           long begin, long end, const float* fractions) {
+    for (long at = begin; at < end;) {
+        const long y = at / width, x = at % width;
+        const long rowEnd = std::min(end, (y + 1) * width);
+        if (y >= view.height)
+            return;
+        const long last = std::min(rowEnd, y * width + long(view.width));
+        if (at < last)
+            compositePixelsIntoView(keyed + at, background + at, view.baseAddr + y * view.rowBytes + 4 * x, last - at,
+                                    fractions);
+        at = rowEnd;
+    }
+}
+
 bool sharesMemory(const void* a, const void* b, long count) {
     const auto start = reinterpret_cast<std::uintptr_t>(a), other = reinterpret_cast<std::uintptr_t>(b);
     const std::uintptr_t bytes = std::uintptr_t(count) * sizeof(pixeli);
@@ -317,6 +357,36 @@ int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli
     // A keying that could not run leaves the keyed map as it was, which is composited as it stands.
     if (keyedResult != 0)
         doComposite(keyed, background, composite, matte, width, height);
+    return keyedResult;
+}
+
+int doPrimProcIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                       const KeyerPixelView& view, int width, int height, const fixcoef* block,
+                       KeyerSoftenedBackground* softened) {
+    long count = 0;
+    if (!keyerPixelCount(width, height, &count) || background == nullptr || view.baseAddr == nullptr ||
+        view.width < 0 || view.height < 0 || view.rowBytes < 4L * view.width)
+        return doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
+    const float* fractions = alphaFractions();
+    const auto intoView = [&](long begin, long end) {
+        compositeSpanIntoView(keyed, background, view, width, begin, end, fractions);
+    };
+    const bool apart = [&] {
+        for (const pixeli* other : {foreground, background, mask})
+            if (sharesMemory(keyed, other, count))
+                return false;
+        return true;
+    }();
+    if (!apart) {
+        const int keyedResult = doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
+        runKeyerBands(count, [&](long begin, long end, int) { intoView(begin, end); });
+        return keyedResult;
+    }
+    const std::function<void(long, long)> piece = intoView;
+    const int keyedResult = keyingPass(foreground, keyed, background, mask, width, height, block, softened, &piece);
+    // A keying that could not run leaves the keyed map as it was, which is composited as it stands.
+    if (keyedResult != 0)
+        runKeyerBands(count, [&](long begin, long end, int) { intoView(begin, end); });
     return keyedResult;
 }
 

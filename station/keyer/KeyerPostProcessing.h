@@ -5,6 +5,7 @@
 #pragma once
 
 #include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerPixelView.h"
 
 constexpr int kBackgroundBlurRadius = 30;
 
@@ -54,6 +55,15 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
 int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
                            pixeli* composite, pixeli* matte, int width, int height, const fixcoef* block,
                            KeyerSoftenedBackground* softened = nullptr);
+
+// doPrimProc, then the composite of the keyed map over the background written straight into a view of 32-bit pixels,
+// as copyMapToPixelView writes doComposite's composite map (over the rows and columns both cover), in one pass; no
+// composite or matte map is written, so a caller that keeps those maps makes them later with doComposite from the
+// same keyed map and background. The same answer as doPrimProc; a keyed map that shares memory with an input is
+// keyed first and composited after.
+int doPrimProcIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                       const KeyerPixelView& view, int width, int height, const fixcoef* block,
+                       KeyerSoftenedBackground* softened = nullptr);
 
 // Softens red, green and blue in place; alpha is kept. Nothing for a null map or a radius of 0 or less.
 int doDefocus(pixeli* map, int width, int height, int radius);

@@ -146,6 +146,11 @@ int PBSetup::pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, cons
     return doPrimProcAndComposite(foreground, keyed, background, mask, out, matte, width, height, &fCoef, softened);
 }
 
+int PBSetup::pixelprocIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                               const KeyerPixelView& view, int width, int height, KeyerSoftenedBackground* softened) {
+    return doPrimProcIntoView(foreground, keyed, background, mask, view, width, height, &fCoef, softened);
+}
+
 int PBSetup::composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width,
                        int height) {
     return doComposite(keyed, background, out, matte, width, height);

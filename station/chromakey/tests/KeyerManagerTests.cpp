@@ -13,6 +13,8 @@
 #include "station/chromakey/tests/KeyerTestWorlds.h"
 #include "station/keyer/KeyerBands.h"
 #include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPixelView.h"
+#include "station/keyer/KeyerPostProcessing.h"
 #include "station/keyer/PBSetup.h"
 #include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
@@ -511,6 +513,53 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
     manager.SetOutGWorldPtr(nullptr);
     for (GWorldPtr w : {evening, smallBack, smallFront, smallOut})
         DisposeGWorld(w);
+}
+
+// A keying whose composite is what is shown writes it straight into the output and makes the composite and matte
+// maps only when they are read: the output, the keyed map and the two maps are those of keying and compositing into
+// the maps, even when the background changes before they are read; maps made again hold nothing of the keying.
+TEST_F(KeyerManager, AKeyingShownStraightInTheOutputLeavesTheMapsOfTheTwoPasses) {
+    for (const SInt32 flag : {SInt32(0), SInt32(kKeyFlagNoBlend), SInt32(kKeyFlagTransColour)}) {
+        const std::unique_ptr<Worlds> worlds = makeWorlds();
+        TPrimatteMgr2 manager;
+        fixcoef block = makeSyntheticKey(fPicture, flag);
+        prepare(manager, worlds->foreground, worlds->background, worlds->output, block);
+        const long count = manager.GetPixelCount();
+        const std::vector<pixeli> foreground(manager.GetForegroundMap(), manager.GetForegroundMap() + count),
+            background(manager.GetBackgroundMap(), manager.GetBackgroundMap() + count);
+        ASSERT_EQ(manager.DisplayImage(), 1);
+
+        // The two passes into maps as new as the manager's, and the composite converted into the output.
+        const fixcoef keyedWith = manager.GetParameterBlock().coefficients();
+        std::vector<pixeli> keyed(count), composite(count), matte(count);
+        doPrimProcAndComposite(foreground.data(), keyed.data(), background.data(), nullptr, composite.data(),
+                               matte.data(), kWidth, kHeight, &keyedWith);
+        std::vector<UInt32> shown(count);
+        copyMapToPixelView(composite.data(),
+                           KeyerPixelView{reinterpret_cast<UInt8*>(shown.data()), 4L * kWidth, kWidth, kHeight});
+        const auto same = [count](const pixeli* map, const std::vector<pixeli>& expected) {
+            return std::memcmp(map, expected.data(), std::size_t(count) * sizeof(pixeli)) == 0;
+        };
+        EXPECT_EQ(worldPixels(worlds->output), shown) << "flag " << flag;
+        EXPECT_TRUE(same(manager.GetKeyedMap(), keyed)) << "flag " << flag;
+
+        // A new background converted in before the maps are read: they are still those of the keying.
+        GWorldPtr evening = filledWorld(kWidth, kHeight, ARGBPixel(0, 200, 90, 20));
+        manager.SetBGGWorldPtr(evening);
+        EXPECT_EQ(manager.ConvertBGGWorldToPIXELMap(), 0);
+        EXPECT_TRUE(same(manager.GetCompositeMap(), composite)) << "flag " << flag;
+        EXPECT_TRUE(same(manager.GetMatteViewMap(), matte)) << "flag " << flag;
+
+        // Keyed again over the new background, then its maps made again before they are read: nothing is left.
+        manager.SetReshaped(1);
+        ASSERT_EQ(manager.DisplayImage(), 1);
+        EXPECT_EQ(manager.Initialize(), 0);
+        const std::vector<pixeli> cleared(count, pixeli{0, 0, 0, 0});
+        EXPECT_TRUE(same(manager.GetCompositeMap(), cleared)) << "flag " << flag;
+        EXPECT_TRUE(same(manager.GetMatteViewMap(), cleared)) << "flag " << flag;
+        manager.SetBGGWorldPtr(nullptr);
+        DisposeGWorld(evening);
+    }
 }
 
 class KeyerManagerExclusionMask : public KeyerManager, protected filetest::TempFileTree {

@@ -6,8 +6,8 @@
 #include "station/keyer/KeyerDefocus.h"
 #include "station/keyer/KeyerMemory.h"
 #include "station/keyer/KeyerPixelView.h"
-#include "station/keyer/KeyerPostProcessing.h"
 #include "station/keyer/KeyerPlan.h"
+#include "station/keyer/KeyerPostProcessing.h"
 #include "station/keyer/testsupport/PixelChecks.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,7 @@ class KeyerPostProcessing : public ::testing::Test {
 protected:
     void TearDown() override {
         setKeyerVectorPath(true);
+        setKeyerWideLanes(true);
         setKeyerAllocationFailure(-1);
         setKeyerBandCount(0);
     }
@@ -394,8 +395,8 @@ TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
         const char* what;
         bool vector, wide;
     };
-    for (const Path path : {Path{"one at a time", false, false}, Path{"four lanes", true, false},
-                            Path{"eight lanes", true, true}}) {
+    for (const Path path :
+         {Path{"one at a time", false, false}, Path{"four lanes", true, false}, Path{"eight lanes", true, true}}) {
         setKeyerVectorPath(path.vector);
         setKeyerWideLanes(path.wide);
         std::vector<pixeli> composite(count, pixeli{1, 2, 3, 4}), matte(count, pixeli{5, 6, 7, 8});
@@ -422,7 +423,8 @@ TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
 
 // Keying and compositing in one pass gives the maps and the answer of the two passes one after the other, for every
 // kind of blend colour, with and without a mask and a kept softened background, over maps that share memory, and
-// when the keying cannot get its memory.
+// when the keying cannot get its memory; keying with the composite straight into a view gives the same keyed map
+// and the view the composite's pixels.
 TEST_F(KeyerPostProcessing, KeyingAndCompositingInOnePassEqualsTheTwoPasses) {
     const int width = 67, height = 53;
     const long count = long(width) * height;
@@ -477,6 +479,43 @@ TEST_F(KeyerPostProcessing, KeyingAndCompositingInOnePassEqualsTheTwoPasses) {
         EXPECT_TRUE(sameMaps(expectedKeyed, keyed)) << c.what;
         EXPECT_TRUE(sameMaps(expectedComposite, composite)) << c.what;
         EXPECT_TRUE(sameMaps(expectedMatte, matte)) << c.what;
+
+        // Straight into a view of padded rows, as wide as the maps, narrower and shorter, or wider and taller: the
+        // keyed map of the two passes and, in the rows and columns both cover, the composite's pixels as the
+        // conversion into a view gives them; the view's other bytes untouched. On every path of the lanes.
+        if (c.shared)
+            continue;
+        struct Size {
+            int width, height;
+        };
+        for (const Size size : {Size{width, height}, Size{width - 5, height - 2}, Size{width + 4, height + 3}})
+            for (const int path : {0, 1, 2}) {
+                setKeyerVectorPath(path != 0);
+                setKeyerWideLanes(path == 2);
+                const long rowBytes = 4L * size.width + 12;
+                std::vector<UInt8> bytes(std::size_t(rowBytes) * std::size_t(size.height), 0xA5), expectedBytes = bytes;
+                std::vector<pixeli> keyedIntoView(count, pixeli{1, 2, 3, 4});
+                KeyerSoftenedBackground kept;
+                if (c.kept)
+                    for (int again = 0; again < 2; ++again)
+                        kept.Softened(background.data(), width, height, kBackgroundBlurRadius);
+                setKeyerAllocationFailure(c.failAfter);
+                const KeyerPixelView view{bytes.data(), rowBytes, size.width, size.height};
+                const int intoView = doPrimProcIntoView(foreground.data(), keyedIntoView.data(), background.data(),
+                                                        maskMap, view, width, height, &block, c.kept ? &kept : nullptr);
+                setKeyerAllocationFailure(-1);
+                setKeyerVectorPath(true);
+                setKeyerWideLanes(true);
+                for (int y = 0; y < std::min(height, size.height); ++y)
+                    copyMapToPixelView(
+                        expectedComposite.data() + long(y) * width,
+                        KeyerPixelView{expectedBytes.data() + y * rowBytes, rowBytes, std::min(width, size.width), 1});
+                const std::string what = std::string(c.what) + ", into a view of " + std::to_string(size.width) +
+                                         " x " + std::to_string(size.height) + ", path " + std::to_string(path);
+                EXPECT_EQ(expectedAnswer, intoView) << what;
+                EXPECT_TRUE(sameMaps(expectedKeyed, keyedIntoView)) << what;
+                EXPECT_EQ(expectedBytes, bytes) << what;
+            }
     }
 }
 
