@@ -98,25 +98,27 @@ template <class L> struct KeyerLanes {
         return v >= splat(16777216.0f) ? v : truncated;
     }
 
-    // The triangle of each of N pixels and whether it is the key colour.
+    // N pixels' red, green and blue, the triangle of each and whether it is the key colour.
     struct Lookup {
+        I channels[3];
         I triangle;
         I centre;
     };
 
-    static Lookup lookUp(const KeyerPlan& plan, const pixeli* pixels) {
+    static void lookUp(const KeyerPlan& plan, const pixeli* pixels, Lookup& lookup) {
         I source[4];
         L::load(pixels, source);
         const I dr = source[0] - int(plan.ci[0]), dg = source[1] - int(plan.ci[1]), db = source[2] - int(plan.ci[2]);
-        return Lookup{segments(dr, dg, db), (dr == 0) & (dg == 0) & (db == 0)};
+        for (int c = 0; c < 3; ++c)
+            lookup.channels[c] = source[c];
+        lookup.triangle = segments(dr, dg, db);
+        lookup.centre = (dr == 0) & (dg == 0) & (db == 0);
     }
 
-    // N pixels from `pixels` with their lookup; blend pixels in.blendStep apart from `blend`.
-    static void key(const KeyerPlan& plan, const Lookup& lookup, const pixeli* pixels, const pixeli* blend,
-                    const pixeli* mask, const KeyerLaneInputs& in, pixeli* out) {
-        I source[4];
-        L::load(pixels, source);
-        const I pr = source[0], pg = source[1], pb = source[2];
+    // N pixels from their lookup; blend pixels in.blendStep apart from `blend`.
+    static void key(const KeyerPlan& plan, const Lookup& lookup, const pixeli* blend, const pixeli* mask,
+                    const KeyerLaneInputs& in, pixeli* out) {
+        const I pr = lookup.channels[0], pg = lookup.channels[1], pb = lookup.channels[2];
         const I centre = lookup.centre;
 
         const KeyerLaneTriangle* tri[N];
@@ -221,9 +223,9 @@ template <class L> struct KeyerLanes {
             const long left = (count - i) / N;
             const long groups = left < kRunGroups ? left : kRunGroups;
             for (long k = 0; k < groups; ++k)
-                lookups[k] = lookUp(plan, pixels + i + N * k);
+                lookUp(plan, pixels + i + N * k, lookups[k]);
             for (long k = 0; k < groups; ++k, i += N)
-                key(plan, lookups[k], pixels + i, in.blend + i * in.blendStep, in.mask + (in.applyMask ? i : 0), in,
+                key(plan, lookups[k], in.blend + i * in.blendStep, in.mask + (in.applyMask ? i : 0), in,
                     out + i);
         }
         return i;
