@@ -199,6 +199,8 @@ int TPrimatteMgr::ConvertGWorldToPIXELMap(GWorldPtr offscreen, pixeli* map) {
         BackgroundMapChanged();
     else if (map == fKeyedMap || map == fMatteViewMap)
         MakeShownMaps();
+    // New pixels in any map the keying reads or writes: the next keying keys every pixel.
+    fKeptKey.Forget();
     OffscreenPixels pixels(offscreen);
     if (!pixels.ok())
         return -1;
@@ -510,6 +512,7 @@ void TPrimatteMgr2::SetScalingFactor(float factor) {
 void TPrimatteMgr2::SetDoExclusionMask(const FSSpec* file, GWorldPtr source, DestRect destination,
                                        SourceRect sourceRect, SInt16 angle, bool keepPosition, float scale) {
     fExclusionMask = hasExclusionMask(file) ? 1 : 0;
+    ForegroundMapChanged();
     if (fExclusionMask == 0) {
         if (fMaskMap != nullptr)
             std::memset(fMaskMap, 0, std::size_t(fPixelCount) * sizeof(pixeli));
@@ -573,7 +576,7 @@ bool TPrimatteMgr2::KeyStraightIntoOutput() {
     if (!pixels.ok())
         return false;
     fParameters.pixelprocIntoView(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, pixels.view, fWidth, fHeight,
-                                  &fSoftenedBackground);
+                                  &fSoftenedBackground, &fKeptKey);
     fShownMapsPending = true;
     return true;
 }
@@ -607,12 +610,16 @@ int TPrimatteMgr2::DisplayImage() {
         fParameters.translate();
         // The maps of the last keying are all made again now.
         ForgetShownMaps();
+        const bool straight = fParameters.maskppChangesNothing() && fDisplayMode == 0 && fExternalMask == 0;
+        if (!straight)
+            fKeptKey.Forget();
         if (!fParameters.maskppChangesNothing()) {
             fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight,
                                   &fSoftenedBackground);
             fParameters.maskpp(fKeyedMap, fWidth, fHeight);
             fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
-        } else if (!(fDisplayMode == 0 && fExternalMask == 0 && KeyStraightIntoOutput())) {
+        } else if (!(straight && KeyStraightIntoOutput())) {
+            fKeptKey.Forget();
             // Without a matte pass between them, each piece of the picture is composited as soon as it is keyed.
             fParameters.pixelprocAndComposite(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fCompositeMap,
                                               fMatteViewMap, fWidth, fHeight, &fSoftenedBackground);

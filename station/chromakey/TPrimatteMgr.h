@@ -104,9 +104,14 @@ public:
     void BackgroundMapChanged() {
         MakeShownMaps();
         fSoftenedBackground.BackgroundChanged();
+        fKeptKey.Forget();
     }
-    // Whether the background is kept softened between keyings (for tests).
+    // Whoever writes into the foreground or mask map other than through the conversions says so with this, so that
+    // the next keying keys every pixel again.
+    void ForegroundMapChanged() { fKeptKey.Forget(); }
+    // Whether the background is kept softened, and the last keying kept, between keyings (for tests).
     bool HoldsSoftenedBackground() const { return fSoftenedBackground.Holds(); }
+    bool HoldsKeptKeying() const { return fKeptKey.Holds(); }
 
 protected:
     // A keying that drew its composite straight into the output offscreen leaves the composite and matte maps to be
@@ -118,6 +123,7 @@ protected:
     void MapsReplaced() {
         ForgetShownMaps();
         fSoftenedBackground.BackgroundChanged();
+        fKeptKey.Forget();
     }
     // The manager's size from the offscreen's bounds (negative sizes as 0).
     void TakeSizeFrom(GWorldPtr offscreen);
@@ -137,6 +143,9 @@ protected:
     pixeli* fKeyedMap = nullptr;
     // The background map softened for the blend colours, kept while its pixels stay the same.
     KeyerSoftenedBackground fSoftenedBackground;
+    // The last keying straight into the output, kept while its maps stay the same, so that the next one redoes only
+    // the pixels the changed coefficients can change.
+    KeyerKeptKey fKeptKey;
     GWorldPtr fForegroundWorld = nullptr;
     GWorldPtr fBackgroundWorld = nullptr;
     GWorldPtr fOutputWorld = nullptr;

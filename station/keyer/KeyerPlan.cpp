@@ -262,8 +262,25 @@ bool keyerWideLanes() {
     return gWideLanes.load() && keyerWideLanesAvailable();
 }
 
-void runKeyerPlan(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask, pixeli* out,
-                  long count, bool fillTransparent, bool fixedBlend) {
+namespace {
+
+// Records the scalar loop's pixels as the lanes record theirs: the triangle, and whether the pixel is the key colour
+// or its inner ray parameter is 1 or more (the same operations as the reference loop's).
+void recordScalar(const KeyerPlan& plan, const pixeli* pixels, long count, UInt8* triangles) {
+    for (long i = 0; i < count; ++i) {
+        const pixeli p = pixels[i];
+        const SInt64 dr = SInt64(p.r) - plan.ci[0], dg = SInt64(p.g) - plan.ci[1], db = SInt64(p.b) - plan.ci[2];
+        const int t = keyerSegment(dr, dg, db);
+        bool zero;
+        const bool transparent = (dr == 0 && dg == 0 && db == 0) ||
+                                 rayParameter(plan.tri[t].in, float(p.r), float(p.g), float(p.b), zero) >= 1.0f;
+        triangles[i] = UInt8(t | (transparent ? kKeyerRecordedTransparent : 0));
+    }
+}
+
+// runKeyerPlan, recording into `triangles` and keying only what `needs` marks when they are given (the lanes only).
+void runKeyerPlanWith(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask, pixeli* out,
+                      long count, bool fillTransparent, bool fixedBlend, UInt8* triangles, const UInt8* needs) {
     // A shared blend colour is the one there when the pass starts, even when it lies in the output map.
     pixeli shared{};
     if (fixedBlend && blend != nullptr) {
@@ -276,15 +293,69 @@ void runKeyerPlan(const KeyerPlan& plan, const pixeli* pixels, const pixeli* ble
     }
     const pixeli noBlend{0, 0, 0, 0};
     const long blendStep = blend == nullptr || fixedBlend ? 0 : 1;
-    const KeyerLaneInputs in{blend == nullptr ? &noBlend : blend, blendStep, mask, plan.useMask && mask != nullptr,
-                             fillTransparent && !plan.noBlend && blend != nullptr};
+    const KeyerLaneInputs in{blend == nullptr ? &noBlend : blend,
+                             blendStep,
+                             mask,
+                             plan.useMask && mask != nullptr,
+                             fillTransparent && !plan.noBlend && blend != nullptr,
+                             triangles,
+                             needs};
     long i = keyerWideLanes() ? runKeyerLanesWide(plan, pixels, in, out, count) : 0;
     if (i < count) {
-        const KeyerLaneInputs rest{in.blend + i * in.blendStep, in.blendStep, in.applyMask ? mask + i : mask,
-                                   in.applyMask, in.fill};
+        const KeyerLaneInputs rest{in.blend + i * in.blendStep,
+                                   in.blendStep,
+                                   in.applyMask ? mask + i : mask,
+                                   in.applyMask,
+                                   in.fill,
+                                   triangles == nullptr ? nullptr : triangles + i,
+                                   needs};
         i += KeyerLanes<FourLanes>::run(plan, pixels + i, rest, out + i, count - i);
     }
-    if (i < count)
+    if (i < count) {
+        // The last few pixels are keyed whatever is marked.
         runKeyerPlanScalar(plan, pixels + i, blend == nullptr ? nullptr : blend + i * blendStep,
                            mask == nullptr ? nullptr : mask + i, out + i, count - i, fillTransparent, fixedBlend);
+        if (triangles != nullptr)
+            recordScalar(plan, pixels + i, count - i, triangles + i);
+    }
+}
+
+} // namespace
+
+void runKeyerPlan(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask, pixeli* out,
+                  long count, bool fillTransparent, bool fixedBlend) {
+    runKeyerPlanWith(plan, pixels, blend, mask, out, count, fillTransparent, fixedBlend, nullptr, nullptr);
+}
+
+bool keyerPlanRecords(const KeyerPlan& plan) {
+    return keyerVectorPath() && laneKeyColour(plan);
+}
+
+bool runKeyerPlanRecorded(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask,
+                          pixeli* out, long count, bool fillTransparent, bool fixedBlend, UInt8* triangles,
+                          const UInt8* needs) {
+    if (!keyerPlanRecords(plan) || triangles == nullptr)
+        return false;
+    if (count < 4) {
+        runKeyerPlan(plan, pixels, blend, mask, out, count, fillTransparent, fixedBlend);
+        recordScalar(plan, pixels, count, triangles);
+        return true;
+    }
+    runKeyerPlanWith(plan, pixels, blend, mask, out, count, fillTransparent, fixedBlend, triangles, needs);
+    return true;
+}
+
+void keyerRecordedNeeds(const KeyerPlan& before, const KeyerPlan& after, UInt8 needs[256]) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const int t = byte & 0x7F;
+        const bool innerChanged = std::memcmp(&before.tri[t].in, &after.tri[t].in, sizeof(KeyerPlanePlan)) != 0;
+        const bool anyChanged = std::memcmp(&before.tri[t], &after.tri[t], sizeof(KeyerTrianglePlan)) != 0;
+        needs[byte] = (byte & kKeyerRecordedTransparent) != 0 ? innerChanged : anyChanged;
+    }
+}
+
+bool keyerPlansKeyAlike(const KeyerPlan& before, const KeyerPlan& after) {
+    return std::memcmp(before.ci, after.ci, sizeof before.ci) == 0 &&
+           std::memcmp(before.centre, after.centre, sizeof before.centre) == 0 && before.noBlend == after.noBlend &&
+           before.useMask == after.useMask;
 }

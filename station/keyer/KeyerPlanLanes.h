@@ -27,6 +27,10 @@ struct KeyerLaneInputs {
     const pixeli* mask;  // read only when applyMask
     bool applyMask;
     bool fill;
+    // With `triangles`, each pixel's triangle and whether it came out transparent are written there (see
+    // runKeyerPlanRecorded); with `needs` too, only the groups one of whose recorded bytes it marks are keyed.
+    UInt8* triangles = nullptr;
+    const UInt8* needs = nullptr;
 };
 
 template <class L> struct KeyerLanes {
@@ -117,7 +121,7 @@ template <class L> struct KeyerLanes {
 
     // N pixels from their lookup; blend pixels in.blendStep apart from `blend`.
     static void key(const KeyerPlan& plan, const Lookup& lookup, const pixeli* blend, const pixeli* mask,
-                    const KeyerLaneInputs& in, pixeli* out) {
+                    const KeyerLaneInputs& in, pixeli* out, UInt8* triangles) {
         const I pr = lookup.channels[0], pg = lookup.channels[1], pb = lookup.channels[2];
         const I centre = lookup.centre;
 
@@ -156,6 +160,9 @@ template <class L> struct KeyerLanes {
         I innerZero, outerZero, middleZero;
         const F tauIn = ray(inner, a[0], innerZero);
         const I transparent = centre | (tauIn >= one);
+        if (triangles != nullptr)
+            for (int j = 0; j < N; ++j)
+                triangles[j] = UInt8(lookup.triangle[j] | (transparent[j] & kKeyerRecordedTransparent));
         I result[3] = {splat(0), splat(0), splat(0)};
         I alpha = splat(0);
         if (!allLanes(transparent)) {
@@ -218,15 +225,30 @@ template <class L> struct KeyerLanes {
     static long run(const KeyerPlan& plan, const pixeli* pixels, const KeyerLaneInputs& in, pixeli* out, long count) {
         constexpr long kRunGroups = 256 / N;
         Lookup lookups[kRunGroups];
+        long starts[kRunGroups];
         long i = 0;
         while (i + N <= count) {
             const long left = (count - i) / N;
             const long groups = left < kRunGroups ? left : kRunGroups;
-            for (long k = 0; k < groups; ++k)
-                lookUp(plan, pixels + i + N * k, lookups[k]);
-            for (long k = 0; k < groups; ++k, i += N)
-                key(plan, lookups[k], in.blend + i * in.blendStep, in.mask + (in.applyMask ? i : 0), in,
-                    out + i);
+            long taken = 0;
+            for (long k = 0; k < groups; ++k) {
+                const long at = i + N * k;
+                if (in.needs != nullptr) {
+                    UInt8 needed = 0;
+                    for (int j = 0; j < N; ++j)
+                        needed |= in.needs[in.triangles[at + j]];
+                    if (needed == 0)
+                        continue;
+                }
+                starts[taken] = at;
+                lookUp(plan, pixels + at, lookups[taken++]);
+            }
+            for (long k = 0; k < taken; ++k) {
+                const long at = starts[k];
+                key(plan, lookups[k], in.blend + at * in.blendStep, in.mask + (in.applyMask ? at : 0), in, out + at,
+                    in.triangles == nullptr ? nullptr : in.triangles + at);
+            }
+            i += groups * N;
         }
         return i;
     }

@@ -93,6 +93,51 @@ const pixeli* KeyerSoftenedBackground::Softened(const pixeli* background, int wi
     return fMap;
 }
 
+// The kept keying
+
+KeyerKeptKey::~KeyerKeptKey() {
+    keyerFree(fTriangles);
+    delete fPlan;
+}
+
+void KeyerKeptKey::Forget() {
+    fHeld = false;
+}
+
+bool KeyerKeptKey::Matches(const Keying& keying) const {
+    return fHeld && keying.foreground == fKeying.foreground && keying.keyed == fKeying.keyed &&
+           keying.mask == fKeying.mask && keying.blend == fKeying.blend && keying.fixed == fKeying.fixed &&
+           keying.fill == fKeying.fill && keying.count == fKeying.count &&
+           (!keying.fixed || std::memcmp(&keying.fixedBlend, &fKeying.fixedBlend, sizeof(pixeli)) == 0);
+}
+
+UInt8* KeyerKeptKey::Prepare(const Keying& keying, const KeyerPlan& plan, UInt8 needsTable[256], const UInt8** needs) {
+    *needs = nullptr;
+    if (Matches(keying) && keyerPlansKeyAlike(*fPlan, plan)) {
+        keyerRecordedNeeds(*fPlan, plan, needsTable);
+        *needs = needsTable;
+        return fTriangles;
+    }
+    fHeld = false;
+    if (fCapacity < keying.count) {
+        keyerFree(fTriangles);
+        fCapacity = 0;
+        fTriangles = static_cast<UInt8*>(keyerAllocate(std::size_t(keying.count), false));
+        if (fTriangles == nullptr)
+            return nullptr;
+        fCapacity = keying.count;
+    }
+    if (fPlan == nullptr)
+        fPlan = new KeyerPlan;
+    return fTriangles;
+}
+
+void KeyerKeptKey::Kept(const Keying& keying, const KeyerPlan& plan) {
+    *fPlan = plan;
+    fKeying = keying;
+    fHeld = true;
+}
+
 // Keying pass
 
 namespace {
@@ -104,7 +149,7 @@ constexpr long kKeyedPiece = 2048;
 // band that keyed it).
 int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
                int height, const fixcoef* block, KeyerSoftenedBackground* softened,
-               const std::function<void(long begin, long end)>* keyedPiece) {
+               const std::function<void(long begin, long end)>* keyedPiece, KeyerKeptKey* kept = nullptr) {
     if (foreground == nullptr || keyed == nullptr || block == nullptr)
         return -1;
     long count = 0;
@@ -117,31 +162,59 @@ int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background
     makeKeyerPlan(block, &plan);
     if (mask == nullptr)
         plan.useMask = false;
-    const auto key = [&](const pixeli* blend, bool fillTransparent, bool fixedBlend) {
+    // A keying is kept (and a kept one used) only over blend colours that stay as they are between keyings.
+    if (kept != nullptr && !keyerPlanRecords(plan))
+        kept->Forget();
+    const auto key = [&](const pixeli* blend, bool fillTransparent, bool fixedBlend, bool blendStays) {
+        UInt8 needsTable[256];
+        const UInt8* needs = nullptr;
+        UInt8* triangles = nullptr;
+        const KeyerKeptKey::Keying keying{foreground,
+                                          keyed,
+                                          mask,
+                                          fixedBlend ? nullptr : blend,
+                                          fixedBlend && blend != nullptr ? blend[0] : pixeli{},
+                                          fixedBlend,
+                                          fillTransparent,
+                                          count};
+        if (kept != nullptr && blendStays && keyerPlanRecords(plan))
+            triangles = kept->Prepare(keying, plan, needsTable, &needs);
+        else if (kept != nullptr)
+            kept->Forget();
+        const auto run = [&](long begin, long end) {
+            const pixeli* at = blend == nullptr || fixedBlend ? blend : blend + begin;
+            if (triangles == nullptr ||
+                !runKeyerPlanRecorded(plan, foreground + begin, at, mask == nullptr ? nullptr : mask + begin,
+                                      keyed + begin, end - begin, fillTransparent, fixedBlend, triangles + begin,
+                                      needs))
+                runKeyerPlan(plan, foreground + begin, at, mask == nullptr ? nullptr : mask + begin, keyed + begin,
+                             end - begin, fillTransparent, fixedBlend);
+        };
         if (keyedPiece == nullptr) {
-            runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, fillTransparent, fixedBlend);
-            return;
+            runKeyerBands(count, [&](long begin, long end, int) { run(begin, end); });
+        } else {
+            runKeyerBands(count, [&](long begin, long end, int) {
+                for (long at = begin; at < end; at += kKeyedPiece) {
+                    const long last = std::min(end, at + kKeyedPiece);
+                    run(at, last);
+                    (*keyedPiece)(at, last);
+                }
+            });
         }
-        runKeyerBands(count, [&](long begin, long end, int) {
-            for (long at = begin; at < end; at += kKeyedPiece) {
-                const long last = std::min(end, at + kKeyedPiece);
-                runKeyerPlan(plan, foreground + at, blend == nullptr || fixedBlend ? blend : blend + at,
-                             mask == nullptr ? nullptr : mask + at, keyed + at, last - at, fillTransparent, fixedBlend);
-                (*keyedPiece)(at, last);
-            }
-        });
+        if (triangles != nullptr)
+            kept->Kept(keying, plan);
     };
 
     // The key does not read blend colours with flag 0x10; a fixed blend colour needs no map.
     if (block->flag & kKeyFlagNoBlend) {
-        key(nullptr, false, true);
+        key(nullptr, false, true, true);
         return 0;
     }
     if ((block->flag & kKeyFlagTransColour) || background == nullptr) {
         const pixeli fixed = (block->flag & kKeyFlagTransColour)
                                  ? pixeli{block->trans.r, block->trans.g, block->trans.b, 0}
                                  : pixeli{0, 0, 0, 0};
-        key(&fixed, true, true);
+        key(&fixed, true, true, true);
         return 0;
     }
 
@@ -155,9 +228,9 @@ int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background
     // A keying that writes over its own background changes it, so nothing softened from it can be kept.
     if (softened != nullptr && overlaps(keyed, background))
         softened->BackgroundChanged();
-    else if (const pixeli* kept =
+    else if (const pixeli* keptMap =
                  softened != nullptr ? softened->Softened(background, width, height, kBackgroundBlurRadius) : nullptr) {
-        key(kept, true, false);
+        key(keptMap, true, false, true);
         return 0;
     }
     const bool separate =
@@ -172,7 +245,7 @@ int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background
             keyerFree(blend);
         return -1;
     }
-    key(blend, true, false);
+    key(blend, true, false, false);
     if (separate)
         keyerFree(blend);
     return 0;
@@ -362,11 +435,15 @@ int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli
 
 int doPrimProcIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
                        const KeyerPixelView& view, int width, int height, const fixcoef* block,
-                       KeyerSoftenedBackground* softened) {
+                       KeyerSoftenedBackground* softened, KeyerKeptKey* kept) {
     long count = 0;
+    // The keyings that do not keep their keying leave nothing kept.
     if (!keyerPixelCount(width, height, &count) || background == nullptr || view.baseAddr == nullptr ||
-        view.width < 0 || view.height < 0 || view.rowBytes < 4L * view.width)
+        view.width < 0 || view.height < 0 || view.rowBytes < 4L * view.width) {
+        if (kept != nullptr)
+            kept->Forget();
         return doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
+    }
     const float* fractions = alphaFractions();
     const auto intoView = [&](long begin, long end) {
         compositeSpanIntoView(keyed, background, view, width, begin, end, fractions);
@@ -378,12 +455,15 @@ int doPrimProcIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* ba
         return true;
     }();
     if (!apart) {
+        if (kept != nullptr)
+            kept->Forget();
         const int keyedResult = doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
         runKeyerBands(count, [&](long begin, long end, int) { intoView(begin, end); });
         return keyedResult;
     }
     const std::function<void(long, long)> piece = intoView;
-    const int keyedResult = keyingPass(foreground, keyed, background, mask, width, height, block, softened, &piece);
+    const int keyedResult =
+        keyingPass(foreground, keyed, background, mask, width, height, block, softened, &piece, kept);
     // A keying that could not run leaves the keyed map as it was, which is composited as it stands.
     if (keyedResult != 0)
         runKeyerBands(count, [&](long begin, long end, int) { intoView(begin, end); });

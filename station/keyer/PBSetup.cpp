@@ -147,8 +147,9 @@ int PBSetup::pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, cons
 }
 
 int PBSetup::pixelprocIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
-                               const KeyerPixelView& view, int width, int height, KeyerSoftenedBackground* softened) {
-    return doPrimProcIntoView(foreground, keyed, background, mask, view, width, height, &fCoef, softened);
+                               const KeyerPixelView& view, int width, int height, KeyerSoftenedBackground* softened,
+                               KeyerKeptKey* kept) {
+    return doPrimProcIntoView(foreground, keyed, background, mask, view, width, height, &fCoef, softened, kept);
 }
 
 int PBSetup::composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width,

@@ -423,8 +423,9 @@ TEST_F(KeyerManager, ThePipelineGivesTheSameBitsInAnyNumberOfBands) {
     }
 }
 
-// A manager that keys again and again keeps the softened background; every change of the background, of its size
-// or of the maps it lives in makes it soften the new one, so each keying gives what a fresh manager gives keying once.
+// A manager that keys again and again keeps the softened background and its last keying; every change of the
+// background, of its size or of the maps it lives in makes it soften the new one, every change of the foreground or
+// a matte pass between makes it key every pixel again, so each keying gives what a fresh manager gives keying once.
 TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeFrom) {
     const std::unique_ptr<Worlds> worlds = makeWorlds();
     TPrimatteMgr2 manager;
@@ -444,6 +445,10 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
         GWorldPtr output = filledWorld(bounds.right - bounds.left, bounds.bottom - bounds.top, 0);
         TPrimatteMgr2 fresh;
         prepare(fresh, foreground, background, output, block);
+        SInt16 defocus = 0, inward = 0;
+        float shrink = 0.0f;
+        manager.GetDefocusValues(&defocus, &inward, &shrink);
+        fresh.SetDefocusValues(defocus, inward, shrink);
         fresh.DisplayImage();
         EXPECT_FALSE(fresh.HoldsSoftenedBackground());
         const Keyed keyed = keyedBy(fresh);
@@ -468,6 +473,10 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
     GWorldPtr smallFront =
         worldFromMap(makeSyntheticKeyPicture(kWidth / 2, kHeight / 2).foreground, kWidth / 2, kHeight / 2);
     GWorldPtr smallOut = filledWorld(kWidth / 2, kHeight / 2, 0);
+    SyntheticKeyPicture other = makeSyntheticKeyPicture(kWidth, kHeight);
+    for (pixeli& p : other.foreground)
+        p.g = UInt16(std::min(65280, p.g + 0x0A00));
+    GWorldPtr otherFront = worldFromMap(other.foreground, kWidth, kHeight);
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -499,6 +508,24 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
              manager.BackgroundMapChanged();
          },
          worlds->foreground, evening, false},
+        {"foreground pixels converted again",
+         [&] {
+             manager.SetFGGWorldPtr(otherFront);
+             EXPECT_EQ(manager.ConvertFGGWorldToPIXELMap(), 0);
+         },
+         otherFront, evening, true},
+        {"foreground map written by hand",
+         [&] {
+             for (int y = 0; y < kHeight; ++y)
+                 for (int x = y % 5; x < kWidth; x += 5) {
+                     worldRow(otherFront, y)[x] = ARGBPixel(0, 0x24, 0xAA, 0x3C);
+                     manager.GetForegroundMap()[y * kWidth + x] = pixeli{0x2400, 0xAA00, 0x3C00, 0};
+                 }
+             manager.ForegroundMapChanged();
+         },
+         otherFront, evening, true},
+        {"a matte pass between", [&] { manager.SetDefocusValues(3, 0, 0.0f); }, otherFront, evening, true},
+        {"no matte pass again", [&] { manager.SetDefocusValues(0, 0, 0.0f); }, otherFront, evening, true},
         {"maps made again at another size", [&] { prepare(manager, smallFront, smallBack, smallOut, stepped); },
          smallFront, smallBack, false},
     };
@@ -509,9 +536,14 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
         EXPECT_EQ(keyAgain(), expected) << change.what << ", first keying after it";
         EXPECT_EQ(keyAgain(), expected) << change.what << ", second keying after it";
         EXPECT_TRUE(manager.HoldsSoftenedBackground()) << change.what;
+        // Keyed straight into the output, the keying is kept for the next; after a matte pass nothing is.
+        SInt16 defocus = 0, inward = 0;
+        float shrink = 0.0f;
+        manager.GetDefocusValues(&defocus, &inward, &shrink);
+        EXPECT_EQ(manager.HoldsKeptKeying(), defocus == 0) << change.what;
     }
     manager.SetOutGWorldPtr(nullptr);
-    for (GWorldPtr w : {evening, smallBack, smallFront, smallOut})
+    for (GWorldPtr w : {evening, smallBack, smallFront, smallOut, otherFront})
         DisposeGWorld(w);
 }
 

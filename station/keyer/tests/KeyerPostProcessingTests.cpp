@@ -8,7 +8,9 @@
 #include "station/keyer/KeyerPixelView.h"
 #include "station/keyer/KeyerPlan.h"
 #include "station/keyer/KeyerPostProcessing.h"
+#include "station/keyer/KeyerShaping.h"
 #include "station/keyer/testsupport/PixelChecks.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -517,6 +519,97 @@ TEST_F(KeyerPostProcessing, KeyingAndCompositingInOnePassEqualsTheTwoPasses) {
                 EXPECT_EQ(expectedBytes, bytes) << what;
             }
     }
+}
+
+// A keying that keeps what it did redoes only the pixels the changed coefficients can change: through a sequence of
+// the operator's steps (spill, matte and detail steps at a subject colour, a new key colour, other blend options, the
+// mask switched on and off) each keying gives, into the keyed map and the view, what a keying of every pixel gives;
+// on every path of the lanes, in one band and in several. The same coefficients again redo nothing.
+TEST_F(KeyerPostProcessing, AKeptKeyingGivesWhatKeyingEveryPixelGives) {
+    const SyntheticKeyPicture picture = makeSyntheticKeyPicture(131, 77);
+    const int width = picture.width, height = picture.height;
+    const long count = long(width) * height;
+    std::vector<pixeli> mask = randomMap(count, 71);
+    for (long i = 0; i < count; ++i)
+        mask[i].g = i % 7 == 0 ? UInt16(mask[i].g) : 0;
+    const fixcoef start = makeSyntheticKey(picture, 0);
+    const pixeli subject = picture.subjectSamples.front();
+    struct Step {
+        const char* what;
+        std::function<void(fixcoef&)> change;
+    };
+    const Step steps[] = {
+        {"first keying", [](fixcoef&) {}},
+        {"the same coefficients", [](fixcoef&) {}},
+        {"spill plus", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
+        {"spill minus", [&](fixcoef& b) { ljut_out(&subject, &b); }},
+        {"matte plus", [&](fixcoef& b) { ldnt_mid(&subject, &b); }},
+        {"detail minus", [&](fixcoef& b) { ljut_in(&subject, &b); }},
+        {"the inner surface pulled halfway in",
+         [](fixcoef& b) {
+             for (float& r : b.l_in)
+                 r *= 0.5f;
+         }},
+        {"the inner surface pushed out again",
+         [](fixcoef& b) {
+             for (float& r : b.l_in)
+                 r *= 2.0f;
+         }},
+        {"the mask on", [](fixcoef& b) { b.flag |= kKeyFlagMaskMap; }},
+        {"spill plus under the mask", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
+        {"the mask off", [](fixcoef& b) { b.flag &= ~kKeyFlagMaskMap; }},
+        {"a new key colour", [&](fixcoef& b) { setcentercolor(&picture.backdropSamples.back(), &b); }},
+        {"spill plus after it", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
+        {"a fixed blend colour", [](fixcoef& b) { b.flag |= kKeyFlagTransColour; }},
+        {"detail plus over it", [&](fixcoef& b) { ldnt_in(&subject, &b); }},
+        {"spill only", [](fixcoef& b) { b.flag |= kKeyFlagNoBlend; }},
+        {"matte minus with spill only", [&](fixcoef& b) { ljut_mid(&subject, &b); }},
+    };
+    for (const int bands : {1, 3})
+        for (const int path : {0, 1, 2}) {
+            setKeyerBandCount(bands);
+            setKeyerVectorPath(path != 0);
+            setKeyerWideLanes(path == 2);
+            // The softened background held from the start, as from a view's second keying on.
+            KeyerSoftenedBackground softened;
+            for (int again = 0; again < 2; ++again)
+                softened.Softened(picture.background.data(), width, height, kBackgroundBlurRadius);
+            KeyerKeptKey kept;
+            std::vector<pixeli> keyed(count, pixeli{1, 2, 3, 4});
+            std::vector<UInt8> bytes(std::size_t(count) * 4, 0);
+            const KeyerPixelView view{bytes.data(), 4L * width, width, height};
+            fixcoef block = start;
+            for (const Step& step : steps) {
+                const std::string what =
+                    std::string(step.what) + ", path " + std::to_string(path) + ", " + std::to_string(bands) + " bands";
+                step.change(block);
+                primcoef(&block);
+                const bool again = std::strcmp(step.what, "the same coefficients") == 0;
+                // A pixel in the middle of the backdrop, which no step here changes unless all are redone.
+                const long marked = long(height / 2) * width + 2;
+                if (again)
+                    keyed[marked] = pixeli{7, 7, 7, 7};
+                ASSERT_EQ(0, doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(),
+                                                mask.data(), view, width, height, &block, &softened, &kept))
+                    << what;
+                EXPECT_EQ(kept.Holds(), path != 0) << what;
+                if (again) {
+                    EXPECT_TRUE(samePixel(keyed[marked], pixeli{7, 7, 7, 7}) || path == 0) << what;
+                    keyed[marked] = pixeli{1, 2, 3, 4};
+                    ASSERT_EQ(0, doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(),
+                                                    mask.data(), view, width, height, &block, &softened, nullptr));
+                    kept.Forget();
+                }
+                // Every pixel keyed, with the softened background the kept keyings blend with.
+                std::vector<pixeli> expected(count, pixeli{9, 9, 9, 9});
+                std::vector<UInt8> expectedBytes(bytes.size(), 0);
+                doPrimProcIntoView(picture.foreground.data(), expected.data(), picture.background.data(), mask.data(),
+                                   KeyerPixelView{expectedBytes.data(), 4L * width, width, height}, width, height,
+                                   &block, &softened, nullptr);
+                ASSERT_TRUE(sameMaps(expected, keyed)) << what;
+                ASSERT_EQ(expectedBytes, bytes) << what;
+            }
+        }
 }
 
 TEST_F(KeyerPostProcessing, MaskFlagNeedsAMaskMap) {
