@@ -221,9 +221,12 @@ struct FourLanes {
 
     // Rows of the four triangles into columns: out[k] = {row[k] of lane 0, …, row[k] of lane 3}.
     static void columns(const KeyerLaneTriangle* const tri[4], int row, v4f out[4]) {
-        v4f r[4];
-        for (int j = 0; j < 4; ++j)
-            std::memcpy(&r[j], tri[j]->rows[row], sizeof r[j]);
+        const auto rowOf = [&](int j) {
+            v4f value;
+            std::memcpy(&value, tri[j]->rows[row], sizeof value);
+            return value;
+        };
+        const v4f r[4] = {rowOf(0), rowOf(1), rowOf(2), rowOf(3)};
         const v4f ab0 = __builtin_shuffle(r[0], r[1], v4i{0, 4, 1, 5});
         const v4f ab1 = __builtin_shuffle(r[0], r[1], v4i{2, 6, 3, 7});
         const v4f cd0 = __builtin_shuffle(r[2], r[3], v4i{0, 4, 1, 5});

@@ -3,6 +3,8 @@
 // four-lane pass (KeyerPlan.cpp, SSE2) and the eight-lane pass (KeyerPlanWide.cpp, AVX2) instantiate it with traits
 // of their own that load, store and gather; each instantiation is distinct, so neither sees the other's code.
 //
+// The short loops over channels and lanes are unrolled, so that their vectors stay in registers.
+//
 // Traits L give: F and I, vectors of N floats and N ints; kLanes (N) and kAllLanes (the bits of a full mask); and
 //   static void load(const pixeli* p, I out[4])  the channels of N pixels as lanes (red, green, blue, alpha);
 //   static void store(const I in[4], pixeli* p)  N pixels from lanes of channels 0 to 65535;
@@ -40,6 +42,7 @@ template <class L> struct KeyerLanes {
 
     static F splat(float value) {
         F v;
+#pragma GCC unroll 8
         for (int j = 0; j < N; ++j)
             v[j] = value;
         return v;
@@ -47,13 +50,18 @@ template <class L> struct KeyerLanes {
 
     static I splat(int value) {
         I v;
+#pragma GCC unroll 8
         for (int j = 0; j < N; ++j)
             v[j] = value;
         return v;
     }
 
-    static bool allLanes(I mask) { return L::bits(mask) == L::kAllLanes; }
-    static bool anyLane(I mask) { return L::bits(mask) != 0; }
+    static bool allLanes(I mask) {
+        return L::bits(mask) == L::kAllLanes;
+    }
+    static bool anyLane(I mask) {
+        return L::bits(mask) != 0;
+    }
 
     // The triangle of each lane's difference, keyerSegment's comparisons on lanes. Of the first three comparisons
     // at most one holds (two would need a negative magnitude), and each chain of tests takes the first that holds,
@@ -113,6 +121,7 @@ template <class L> struct KeyerLanes {
         I source[4];
         L::load(pixels, source);
         const I dr = source[0] - int(plan.ci[0]), dg = source[1] - int(plan.ci[1]), db = source[2] - int(plan.ci[2]);
+#pragma GCC unroll 8
         for (int c = 0; c < 3; ++c)
             lookup.channels[c] = source[c];
         lookup.triangle = segments(dr, dg, db);
@@ -126,6 +135,7 @@ template <class L> struct KeyerLanes {
         const I centre = lookup.centre;
 
         const KeyerLaneTriangle* tri[N];
+#pragma GCC unroll 8
         for (int j = 0; j < N; ++j)
             tri[j] = &plan.lanes[lookup.triangle[j]];
         F a[4], inner[4];
@@ -150,6 +160,7 @@ template <class L> struct KeyerLanes {
                 return;
             if (in.blendStep != 0)
                 L::load(blend, blendPixels);
+#pragma GCC unroll 8
             for (int c = 0; c < 3; ++c)
                 blendChannels[c] =
                     in.blendStep == 0 ? splat(float((&blend->r)[c])) : __builtin_convertvector(blendPixels[c], F);
@@ -161,6 +172,7 @@ template <class L> struct KeyerLanes {
         const F tauIn = ray(inner, a[0], innerZero);
         const I transparent = centre | (tauIn >= one);
         if (triangles != nullptr)
+#pragma GCC unroll 8
             for (int j = 0; j < N; ++j)
                 triangles[j] = UInt8(lookup.triangle[j] | (transparent[j] & kKeyerRecordedTransparent));
         I result[3] = {splat(0), splat(0), splat(0)};
@@ -181,6 +193,7 @@ template <class L> struct KeyerLanes {
                 const F channels[3] = {fr, fg, fb};
                 if (!plan.noBlend)
                     readBlend();
+#pragma GCC unroll 8
                 for (int c = 0; c < 3; ++c) {
                     const F centreChannel = splat(plan.centre[c]);
                     const F v = centreChannel + tauOut * (channels[c] - centreChannel);
@@ -193,6 +206,7 @@ template <class L> struct KeyerLanes {
             // A group of partly transparent pixels alone keeps what it computed.
             if (anyLane(transparent | opaque)) {
                 const I pixelChannels[3] = {pr, pg, pb};
+#pragma GCC unroll 8
                 for (int c = 0; c < 3; ++c) {
                     result[c] = opaque ? pixelChannels[c] : result[c];
                     result[c] = transparent ? splat(0) : result[c];
@@ -211,6 +225,7 @@ template <class L> struct KeyerLanes {
             const I clear = alpha == 0;
             if (anyLane(clear)) {
                 readBlend();
+#pragma GCC unroll 8
                 for (int c = 0; c < 3; ++c)
                     result[c] = clear ? __builtin_convertvector(blendChannels[c], I) : result[c];
             }
@@ -235,6 +250,7 @@ template <class L> struct KeyerLanes {
                 const long at = i + N * k;
                 if (in.needs != nullptr) {
                     UInt8 needed = 0;
+#pragma GCC unroll 8
                     for (int j = 0; j < N; ++j)
                         needed |= in.needs[in.triangles[at + j]];
                     if (needed == 0)
@@ -272,6 +288,7 @@ long compositeLanes(const pixeli* keyed, const pixeli* background, pixeli* compo
         const F fraction = __builtin_convertvector(k[3], F) / full;
         const F rest = one - fraction;
         I mixed[3];
+#pragma GCC unroll 8
         for (int c = 0; c < 3; ++c)
             mixed[c] = __builtin_convertvector(
                 __builtin_convertvector(k[c], F) * fraction + __builtin_convertvector(b[c], F) * rest, I);
@@ -298,6 +315,7 @@ template <class L> long compositeLanesIntoView(const pixeli* keyed, const pixeli
         const F fraction = __builtin_convertvector(k[3], F) / full;
         const F rest = one - fraction;
         I mixed[3];
+#pragma GCC unroll 8
         for (int c = 0; c < 3; ++c)
             mixed[c] = __builtin_convertvector(
                 __builtin_convertvector(k[c], F) * fraction + __builtin_convertvector(b[c], F) * rest, I);

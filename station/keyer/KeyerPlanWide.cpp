@@ -83,14 +83,15 @@ struct EightLanes {
     // Row `row` of lanes j and j + 4 side by side in one vector, then four-by-four transposes within each half:
     // out[k] = {row[k] of lane 0, …, row[k] of lane 7}.
     static void columns(const KeyerLaneTriangle* const tri[8], int row, v8f out[4]) {
-        __m256 r[4];
-        for (int j = 0; j < 4; ++j)
-            r[j] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(tri[j]->rows[row])),
+        const auto pair = [&](int j) {
+            return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(tri[j]->rows[row])),
                                         _mm_load_ps(tri[j + 4]->rows[row]), 1);
-        const __m256 ab0 = _mm256_unpacklo_ps(r[0], r[1]); // a0 b0 a1 b1
-        const __m256 ab1 = _mm256_unpackhi_ps(r[0], r[1]); // a2 b2 a3 b3
-        const __m256 cd0 = _mm256_unpacklo_ps(r[2], r[3]);
-        const __m256 cd1 = _mm256_unpackhi_ps(r[2], r[3]);
+        };
+        const __m256 r0 = pair(0), r1 = pair(1), r2 = pair(2), r3 = pair(3);
+        const __m256 ab0 = _mm256_unpacklo_ps(r0, r1); // a0 b0 a1 b1
+        const __m256 ab1 = _mm256_unpackhi_ps(r0, r1); // a2 b2 a3 b3
+        const __m256 cd0 = _mm256_unpacklo_ps(r2, r3);
+        const __m256 cd1 = _mm256_unpackhi_ps(r2, r3);
         out[0] = v8f(_mm256_shuffle_ps(ab0, cd0, 0x44));
         out[1] = v8f(_mm256_shuffle_ps(ab0, cd0, 0xEE));
         out[2] = v8f(_mm256_shuffle_ps(ab1, cd1, 0x44));
