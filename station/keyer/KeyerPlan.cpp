@@ -146,12 +146,8 @@ struct FourLanes {
 
     static void load(const pixeli* p, v4i out[4]) {
 #if defined(__SSE2__)
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
-        const __m128i low = _mm_unpacklo_epi16(first, second);  // r0 r2 g0 g2 b0 b2 a0 a2
-        const __m128i high = _mm_unpackhi_epi16(first, second); // r1 r3 g1 g3 b1 b3 a1 a3
-        const __m128i redGreen = _mm_unpacklo_epi16(low, high); // r0 r1 r2 r3 g0 g1 g2 g3
-        const __m128i blueAlpha = _mm_unpackhi_epi16(low, high);
+        __m128i redGreen, blueAlpha;
+        keyerChannelsOfFour(p, redGreen, blueAlpha);
         const __m128i zero = _mm_setzero_si128();
         out[0] = v4i(_mm_unpacklo_epi16(redGreen, zero));
         out[1] = v4i(_mm_unpackhi_epi16(redGreen, zero));

@@ -18,6 +18,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The triangle lookup runs on 32-bit lanes, which holds the differences and their triples for key colours within
 // ±kKeyerLaneKeyColourLimit; other (damaged) blocks key one pixel at a time.
 constexpr SInt64 kKeyerLaneKeyColourLimit = 1 << 20;
@@ -35,25 +39,37 @@ struct KeyerLaneInputs {
     const UInt8* needs = nullptr;
 };
 
+#if defined(__SSE2__)
+// Four pixels' channels as 16-bit lanes: red then green of pixels 0 to 3, and blue then alpha. Internal to each file
+// that includes it, since the eight-lane file compiles it for another processor.
+static inline void keyerChannelsOfFour(const pixeli* four, __m128i& redGreen, __m128i& blueAlpha) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four + 2));
+    const __m128i low = _mm_unpacklo_epi16(first, second);  // r0 r2 g0 g2 b0 b2 a0 a2
+    const __m128i high = _mm_unpackhi_epi16(first, second); // r1 r3 g1 g3 b1 b3 a1 a3
+    redGreen = _mm_unpacklo_epi16(low, high);               // r0 r1 r2 r3 g0 g1 g2 g3
+    blueAlpha = _mm_unpackhi_epi16(low, high);
+}
+#endif
+
 template <class L> struct KeyerLanes {
     using F = typename L::F;
     using I = typename L::I;
     static constexpr int N = L::kLanes;
 
-    static F splat(float value) {
-        F v;
+    // The value in every lane.
+    template <class V, class S> static V every(S value) {
+        V v;
 #pragma GCC unroll 8
         for (int j = 0; j < N; ++j)
             v[j] = value;
         return v;
     }
-
+    static F splat(float value) {
+        return every<F>(value);
+    }
     static I splat(int value) {
-        I v;
-#pragma GCC unroll 8
-        for (int j = 0; j < N; ++j)
-            v[j] = value;
-        return v;
+        return every<I>(value);
     }
 
     static bool allLanes(I mask) {
@@ -270,12 +286,12 @@ template <class L> struct KeyerLanes {
     }
 };
 
-// The composite of N pixels at a time: composite = keyed over background by the keyed alpha, the matte view's red,
-// green and blue the keyed alpha, the alpha of both kept; doComposite's arithmetic on lanes (the alpha's fraction
-// alpha / 65535, each channel truncated from keyed × fraction + background × (1 − fraction)), so the same bits.
-// Answers how many pixels of [0, count) it did, a whole number of groups.
-template <class L>
-long compositeLanes(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count) {
+// The composite of N pixels at a time: keyed over background by the keyed alpha, doComposite's arithmetic on lanes
+// (the alpha's fraction alpha / 65535, each channel truncated from keyed × fraction + background × (1 − fraction)),
+// so the same bits. Each group's keyed alpha and mixed red, green and blue go to put(at, alpha, mixed); answers how
+// many pixels of [0, count) it did, a whole number of groups.
+template <class L, class Put>
+long compositeGroups(const pixeli* keyed, const pixeli* background, long count, const Put& put) {
     using F = typename L::F;
     using I = typename L::I;
     constexpr int N = L::kLanes;
@@ -292,37 +308,30 @@ long compositeLanes(const pixeli* keyed, const pixeli* background, pixeli* compo
         for (int c = 0; c < 3; ++c)
             mixed[c] = __builtin_convertvector(
                 __builtin_convertvector(k[c], F) * fraction + __builtin_convertvector(b[c], F) * rest, I);
-        L::storeColour(mixed, composite + i);
-        const I grey[3] = {k[3], k[3], k[3]};
-        L::storeColour(grey, matte + i);
+        put(i, k[3], mixed);
     }
     return i;
 }
 
-// The composite of N pixels at a time as compositeLanes makes it, written straight into 32-bit view pixels as
-// copyMapToPixelView writes a composite map: bytes 0, then the high bytes of red, green and blue. Answers how many
-// pixels of [0, count) it did, a whole number of groups.
-template <class L> long compositeLanesIntoView(const pixeli* keyed, const pixeli* background, UInt8* view, long count) {
-    using F = typename L::F;
+// Into the composite map, and the keyed alpha into the matte view's red, green and blue, the alpha of both kept.
+template <class L>
+long compositeLanes(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long count) {
     using I = typename L::I;
-    constexpr int N = L::kLanes;
-    const F one = KeyerLanes<L>::splat(1.0f), full = KeyerLanes<L>::splat(65535.0f);
-    long i = 0;
-    for (; i + N <= count; i += N) {
-        I k[4], b[4];
-        L::load(keyed + i, k);
-        L::load(background + i, b);
-        const F fraction = __builtin_convertvector(k[3], F) / full;
-        const F rest = one - fraction;
-        I mixed[3];
-#pragma GCC unroll 8
-        for (int c = 0; c < 3; ++c)
-            mixed[c] = __builtin_convertvector(
-                __builtin_convertvector(k[c], F) * fraction + __builtin_convertvector(b[c], F) * rest, I);
+    return compositeGroups<L>(keyed, background, count, [&](long at, I alpha, const I mixed[3]) {
+        L::storeColour(mixed, composite + at);
+        const I grey[3] = {alpha, alpha, alpha};
+        L::storeColour(grey, matte + at);
+    });
+}
+
+// Straight into 32-bit view pixels as copyMapToPixelView writes a composite map: bytes 0, then the high bytes of red,
+// green and blue.
+template <class L> long compositeLanesIntoView(const pixeli* keyed, const pixeli* background, UInt8* view, long count) {
+    using I = typename L::I;
+    return compositeGroups<L>(keyed, background, count, [&](long at, I, const I mixed[3]) {
         const I bytes = (mixed[0] & 0xFF00) | ((mixed[1] & 0xFF00) << 8) | ((mixed[2] & 0xFF00) << 16);
-        std::memcpy(view + 4 * i, &bytes, sizeof bytes);
-    }
-    return i;
+        std::memcpy(view + 4 * at, &bytes, sizeof bytes);
+    });
 }
 
 // The eight-lane pass where the processor has AVX2 (KeyerPlanWide.cpp): keys the whole groups of eight of

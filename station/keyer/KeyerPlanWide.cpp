@@ -28,17 +28,9 @@ struct EightLanes {
     static constexpr int kAllLanes = 0xFF;
 
     static void load(const pixeli* p, v8i out[4]) {
-        const auto channelsOfFour = [](const pixeli* four, __m128i& redGreen, __m128i& blueAlpha) {
-            const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four));
-            const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(four + 2));
-            const __m128i low = _mm_unpacklo_epi16(first, second);  // r0 r2 g0 g2 b0 b2 a0 a2
-            const __m128i high = _mm_unpackhi_epi16(first, second); // r1 r3 g1 g3 b1 b3 a1 a3
-            redGreen = _mm_unpacklo_epi16(low, high);               // r0 r1 r2 r3 g0 g1 g2 g3
-            blueAlpha = _mm_unpackhi_epi16(low, high);
-        };
         __m128i redGreen0, blueAlpha0, redGreen1, blueAlpha1;
-        channelsOfFour(p, redGreen0, blueAlpha0);
-        channelsOfFour(p + 4, redGreen1, blueAlpha1);
+        keyerChannelsOfFour(p, redGreen0, blueAlpha0);
+        keyerChannelsOfFour(p + 4, redGreen1, blueAlpha1);
         out[0] = v8i(_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(redGreen0, redGreen1)));
         out[1] = v8i(_mm256_cvtepu16_epi32(_mm_unpackhi_epi64(redGreen0, redGreen1)));
         out[2] = v8i(_mm256_cvtepu16_epi32(_mm_unpacklo_epi64(blueAlpha0, blueAlpha1)));
