@@ -102,23 +102,30 @@ KeyerKeptKey::~KeyerKeptKey() {
 
 void KeyerKeptKey::Forget() {
     fHeld = false;
+    fSeen = false;
 }
 
-bool KeyerKeptKey::Matches(const Keying& keying) const {
-    return fHeld && keying.foreground == fKeying.foreground && keying.keyed == fKeying.keyed &&
-           keying.mask == fKeying.mask && keying.blend == fKeying.blend && keying.fixed == fKeying.fixed &&
-           keying.fill == fKeying.fill && keying.count == fKeying.count &&
+bool KeyerKeptKey::Describes(const Keying& keying) const {
+    return keying.foreground == fKeying.foreground && keying.keyed == fKeying.keyed && keying.mask == fKeying.mask &&
+           keying.blend == fKeying.blend && keying.fixed == fKeying.fixed && keying.fill == fKeying.fill &&
+           keying.count == fKeying.count &&
            (!keying.fixed || std::memcmp(&keying.fixedBlend, &fKeying.fixedBlend, sizeof(pixeli)) == 0);
 }
 
 UInt8* KeyerKeptKey::Prepare(const Keying& keying, const KeyerPlan& plan, UInt8 needsTable[256], const UInt8** needs) {
     *needs = nullptr;
-    if (Matches(keying) && keyerPlansKeyAlike(*fPlan, plan)) {
+    if (fHeld && Describes(keying) && keyerPlansKeyAlike(*fPlan, plan)) {
         keyerRecordedNeeds(*fPlan, plan, needsTable);
         *needs = needsTable;
         return fTriangles;
     }
     fHeld = false;
+    // The first keying of these maps keeps nothing: a picture keyed once (a print) needs no map more than before.
+    if (!fSeen || !Describes(keying)) {
+        fSeen = true;
+        fKeying = keying;
+        return nullptr;
+    }
     if (fCapacity < keying.count) {
         keyerFree(fTriangles);
         fCapacity = 0;

@@ -70,20 +70,22 @@ public:
         bool fill;
         long count;
     };
-    // The recorded bytes for a keying of `count` pixels, made when needed (null without memory), and in *needs the
-    // bytes to redo when the kept keying keys like this one, or null when every pixel must be keyed.
+    // The recorded bytes for a keying of `count` pixels, made when needed, and in *needs the bytes to redo when the
+    // kept keying keys like this one, or null when every pixel must be keyed. Null (nothing to record) for the first
+    // keying of these maps, as from the second keying on a keying is kept, and without memory.
     UInt8* Prepare(const Keying& keying, const KeyerPlan& plan, UInt8 needsTable[256], const UInt8** needs);
     // The keying was recorded whole (or redone where needed) with this plan.
     void Kept(const Keying& keying, const KeyerPlan& plan);
 
 private:
-    bool Matches(const Keying& keying) const;
+    bool Describes(const Keying& keying) const;
 
     UInt8* fTriangles = nullptr;
     long fCapacity = 0;
     KeyerPlan* fPlan = nullptr;
     Keying fKeying{};
-    bool fHeld = false;
+    bool fSeen = false; // fKeying was keyed once
+    bool fHeld = false; // and recorded since
 };
 
 // Keys the foreground into the keyed map. The blend colour of a pixel is, unless flag 0x10 is set: with flag 0x2

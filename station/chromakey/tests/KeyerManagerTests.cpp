@@ -536,7 +536,9 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
         EXPECT_EQ(keyAgain(), expected) << change.what << ", first keying after it";
         EXPECT_EQ(keyAgain(), expected) << change.what << ", second keying after it";
         EXPECT_TRUE(manager.HoldsSoftenedBackground()) << change.what;
-        // Keyed straight into the output, the keying is kept for the next; after a matte pass nothing is.
+        // Keyed straight into the output, the keying is kept from the second over the same maps and blend colours
+        // on (the softened background is kept from the second keying on); after a matte pass nothing is.
+        EXPECT_EQ(keyAgain(), expected) << change.what << ", third keying after it";
         SInt16 defocus = 0, inward = 0;
         float shrink = 0.0f;
         manager.GetDefocusValues(&defocus, &inward, &shrink);

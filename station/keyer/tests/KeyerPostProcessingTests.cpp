@@ -537,6 +537,7 @@ TEST_F(KeyerPostProcessing, AKeptKeyingGivesWhatKeyingEveryPixelGives) {
     struct Step {
         const char* what;
         std::function<void(fixcoef&)> change;
+        bool newBlend = false; // the first keying with other blend colours, which keeps nothing yet
     };
     const Step steps[] = {
         {"first keying", [](fixcoef&) {}},
@@ -560,9 +561,11 @@ TEST_F(KeyerPostProcessing, AKeptKeyingGivesWhatKeyingEveryPixelGives) {
         {"the mask off", [](fixcoef& b) { b.flag &= ~kKeyFlagMaskMap; }},
         {"a new key colour", [&](fixcoef& b) { setcentercolor(&picture.backdropSamples.back(), &b); }},
         {"spill plus after it", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
-        {"a fixed blend colour", [](fixcoef& b) { b.flag |= kKeyFlagTransColour; }},
+        {"a fixed blend colour", [](fixcoef& b) { b.flag |= kKeyFlagTransColour; }, true},
+        {"spill plus over it", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
         {"detail plus over it", [&](fixcoef& b) { ldnt_in(&subject, &b); }},
-        {"spill only", [](fixcoef& b) { b.flag |= kKeyFlagNoBlend; }},
+        {"spill only", [](fixcoef& b) { b.flag |= kKeyFlagNoBlend; }, true},
+        {"spill minus with spill only", [&](fixcoef& b) { ljut_out(&subject, &b); }},
         {"matte minus with spill only", [&](fixcoef& b) { ljut_mid(&subject, &b); }},
     };
     for (const int bands : {1, 3})
@@ -579,6 +582,11 @@ TEST_F(KeyerPostProcessing, AKeptKeyingGivesWhatKeyingEveryPixelGives) {
             std::vector<UInt8> bytes(std::size_t(count) * 4, 0);
             const KeyerPixelView view{bytes.data(), 4L * width, width, height};
             fixcoef block = start;
+            primcoef(&block);
+            // A keying kept from the second of the same maps on: the first keeps nothing.
+            doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(), mask.data(), view,
+                               width, height, &block, &softened, &kept);
+            EXPECT_FALSE(kept.Holds());
             for (const Step& step : steps) {
                 const std::string what =
                     std::string(step.what) + ", path " + std::to_string(path) + ", " + std::to_string(bands) + " bands";
@@ -592,13 +600,13 @@ TEST_F(KeyerPostProcessing, AKeptKeyingGivesWhatKeyingEveryPixelGives) {
                 ASSERT_EQ(0, doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(),
                                                 mask.data(), view, width, height, &block, &softened, &kept))
                     << what;
-                EXPECT_EQ(kept.Holds(), path != 0) << what;
+                EXPECT_EQ(kept.Holds(), path != 0 && !step.newBlend) << what;
                 if (again) {
                     EXPECT_TRUE(samePixel(keyed[marked], pixeli{7, 7, 7, 7}) || path == 0) << what;
                     keyed[marked] = pixeli{1, 2, 3, 4};
+                    // Keyed whole again without it, into the same maps: what is kept still holds.
                     ASSERT_EQ(0, doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(),
                                                     mask.data(), view, width, height, &block, &softened, nullptr));
-                    kept.Forget();
                 }
                 // Every pixel keyed, with the softened background the kept keyings blend with.
                 std::vector<pixeli> expected(count, pixeli{9, 9, 9, 9});
