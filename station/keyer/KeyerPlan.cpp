@@ -207,6 +207,17 @@ struct FourLanes {
 #endif
     }
 
+    static void storeBytes(v4i values, UInt8* p) {
+#if defined(__SSE2__)
+        const __m128i words = _mm_packs_epi32(__m128i(values), __m128i(values));
+        const int four = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
+        std::memcpy(p, &four, sizeof four);
+#else
+        for (int j = 0; j < 4; ++j)
+            p[j] = UInt8(values[j]);
+#endif
+    }
+
     static int bits(v4i mask) {
 #if defined(__SSE2__)
         return _mm_movemask_ps(__m128(mask));

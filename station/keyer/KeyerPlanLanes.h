@@ -9,6 +9,7 @@
 //   static void load(const pixeli* p, I out[4])  the channels of N pixels as lanes (red, green, blue, alpha);
 //   static void store(const I in[4], pixeli* p)  N pixels from lanes of channels 0 to 65535;
 //   static void storeColour(const I in[3], pixeli* p)  their red, green and blue alone, each alpha kept;
+//   static void storeBytes(I in, UInt8* p)         N bytes from lanes of 0 to 255;
 //   static int bits(I mask)                       one bit per lane whose mask is set;
 //   static void columns(const KeyerLaneTriangle* const tri[], int row, F out[4])
 //                                                  row `row` of each lane's triangle, as four columns.
@@ -57,27 +58,13 @@ template <class L> struct KeyerLanes {
     using I = typename L::I;
     static constexpr int N = L::kLanes;
 
-    // The value in every lane.
-    template <class V, class S> static V every(S value) {
-        V v;
-#pragma GCC unroll 8
-        for (int j = 0; j < N; ++j)
-            v[j] = value;
-        return v;
-    }
-    static F splat(float value) {
-        return every<F>(value);
-    }
-    static I splat(int value) {
-        return every<I>(value);
-    }
+    // The value in every lane (less zero, which leaves every value as it is, signed zeros and NaN included).
+    template <class V, class S> static V every(S value) { return value - V{}; }
+    static F splat(float value) { return every<F>(value); }
+    static I splat(int value) { return every<I>(value); }
 
-    static bool allLanes(I mask) {
-        return L::bits(mask) == L::kAllLanes;
-    }
-    static bool anyLane(I mask) {
-        return L::bits(mask) != 0;
-    }
+    static bool allLanes(I mask) { return L::bits(mask) == L::kAllLanes; }
+    static bool anyLane(I mask) { return L::bits(mask) != 0; }
 
     // The triangle of each lane's difference, keyerSegment's comparisons on lanes. Of the first three comparisons
     // at most one holds (two would need a negative magnitude), and each chain of tests takes the first that holds,
@@ -188,9 +175,7 @@ template <class L> struct KeyerLanes {
         const F tauIn = ray(inner, a[0], innerZero);
         const I transparent = centre | (tauIn >= one);
         if (triangles != nullptr)
-#pragma GCC unroll 8
-            for (int j = 0; j < N; ++j)
-                triangles[j] = UInt8(lookup.triangle[j] | (transparent[j] & kKeyerRecordedTransparent));
+            L::storeBytes(lookup.triangle | (transparent & kKeyerRecordedTransparent), triangles);
         I result[3] = {splat(0), splat(0), splat(0)};
         I alpha = splat(0);
         if (!allLanes(transparent)) {

@@ -70,6 +70,12 @@ struct EightLanes {
         _mm256_storeu_si256(at + 1, second);
     }
 
+    static void storeBytes(v8i values, UInt8* p) {
+        const __m128i words =
+            _mm_packus_epi32(_mm256_castsi256_si128(__m256i(values)), _mm256_extracti128_si256(__m256i(values), 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+    }
+
     static int bits(v8i mask) { return _mm256_movemask_ps(__m256(mask)); }
 
     // Row `row` of lanes j and j + 4 side by side in one vector, then four-by-four transposes within each half:
