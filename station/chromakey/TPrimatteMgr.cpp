@@ -195,9 +195,11 @@ int TPrimatteMgr::ConvertGWorldToPIXELMap(GWorldPtr offscreen, pixeli* map) {
         DisplayNormalMessage(kOffscreenErrorStrings, kNullOffscreenItem);
         return -1;
     }
+    // The composite and matte maps still to be made are made from the maps as the keying left them, before any of
+    // those maps (or the two themselves) take new pixels; the foreground plays no part in them.
     if (map == fBackgroundMap)
         BackgroundMapChanged();
-    else if (map == fKeyedMap || map == fMatteViewMap)
+    else if (map != fForegroundMap)
         MakeShownMaps();
     // New pixels in any map the keying reads or writes: the next keying keys every pixel.
     fKeptKey.Forget();
@@ -596,6 +598,7 @@ int TPrimatteMgr2::DisplayImage() {
     }
     if (fOutputWorld == nullptr || fKeyedMap == nullptr)
         return 0;
+    bool shown = false; // the keying wrote the output itself
     if (fReshaped) {
         fParameters.extmsk(fExclusionMask);
         if (gUseDefocus) {
@@ -608,24 +611,26 @@ int TPrimatteMgr2::DisplayImage() {
             fParameters.shrink_val(0.0f);
         }
         fParameters.translate();
-        // The maps of the last keying are all made again now.
+        // The maps of the last keying are all made again now. Only a keying straight into the output keeps what it
+        // did for the next.
         ForgetShownMaps();
         const bool straight = fParameters.maskppChangesNothing() && fDisplayMode == 0 && fExternalMask == 0;
-        if (!straight)
-            fKeptKey.Forget();
         if (!fParameters.maskppChangesNothing()) {
+            fKeptKey.Forget();
             fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight,
                                   &fSoftenedBackground);
             fParameters.maskpp(fKeyedMap, fWidth, fHeight);
             fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
-        } else if (!(straight && KeyStraightIntoOutput())) {
+        } else if (straight && KeyStraightIntoOutput()) {
+            shown = true;
+        } else {
             fKeptKey.Forget();
             // Without a matte pass between them, each piece of the picture is composited as soon as it is keyed.
             fParameters.pixelprocAndComposite(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fCompositeMap,
                                               fMatteViewMap, fWidth, fHeight, &fSoftenedBackground);
         }
     }
-    if (fShownMapsPending && fReshaped && fDisplayMode == 0 && fExternalMask == 0) {
+    if (shown) {
         // The output holds the composite already.
     } else if (fDisplayMode != 0) {
         MakeShownMaps();
