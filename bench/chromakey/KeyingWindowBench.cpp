@@ -79,6 +79,30 @@ void countPixels(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(kWidth) * kHeight);
 }
 
+// Different points of the backdrop, as the operator clicks about.
+CLongPoint_AC clickPoint(int click) {
+    return CLongPoint_AC(40 + (click % 8) * 20, 60 + (click % 5) * 30);
+}
+
+// The keyer in the core-colour mode after a click on the subject, as the tuning window's sliders find it.
+TPrimatteMgr2* keyerAtSubject(Scene& s) {
+    TPrimatteMgr2* keyer = s.view->GetKeyer();
+    keyer->SetParameters(s.block);
+    keyer->SetSamplePixel(s.picture.subjectSamples.front());
+    keyer->SetOperationMode(kModeCoreColour);
+    keyer->Reshape(0, 0, false);
+    return keyer;
+}
+
+// One step of the spill slider, up and down by turns.
+void stepSpill(TPrimatteMgr2* keyer, bool& up) {
+    if (up)
+        keyer->SpillPlus();
+    else
+        keyer->SpillMinus();
+    up = !up;
+}
+
 // A click on the backdrop in the background-selection mode: the command samples there, reshapes and redraws.
 void BM_RedrawAfterSample(benchmark::State& state) {
     Scene& s = scene();
@@ -89,10 +113,7 @@ void BM_RedrawAfterSample(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         keyer->SetParameters(s.block);
-        // Different points of the backdrop, as the operator clicks about.
-        const CLongPoint_AC at(40 + (click % 8) * 20, 60 + (click % 5) * 30);
-        ++click;
-        TReshapeCommand command(kReshapeCommandNumber, keyer, s.view, at, s.view);
+        TReshapeCommand command(kReshapeCommandNumber, keyer, s.view, clickPoint(click++), s.view);
         state.ResumeTiming();
         command.DoIt();
     }
@@ -104,18 +125,10 @@ void BM_RedrawAfterSample(benchmark::State& state) {
 void BM_RedrawAfterSliderStep(benchmark::State& state) {
     Scene& s = scene();
     setKeyerBandCount(int(state.range(0)));
-    TPrimatteMgr2* keyer = s.view->GetKeyer();
-    keyer->SetParameters(s.block);
-    keyer->SetSamplePixel(s.picture.subjectSamples.front());
-    keyer->SetOperationMode(kModeCoreColour);
-    keyer->Reshape(0, 0, false);
+    TPrimatteMgr2* keyer = keyerAtSubject(s);
     bool up = true;
     for (auto _ : state) {
-        if (up)
-            keyer->SpillPlus();
-        else
-            keyer->SpillMinus();
-        up = !up;
+        stepSpill(keyer, up);
         keyer->SetReshaped(1);
         s.view->Refresh(false);
     }
@@ -123,8 +136,68 @@ void BM_RedrawAfterSliderStep(benchmark::State& state) {
     countPixels(state);
 }
 
+// The parts of a redraw, one band: the reshaping at a click alone, the keyer's pipeline into the output picture
+// alone after a sample (the whole key redone) and after a slider step, and the result picture's draw into the
+// window alone.
+// A click at each iteration, from the key the scene started with; the reshaping alone is timed, or the pipeline
+// alone after it.
+void partAfterSample(benchmark::State& state, bool pipeline) {
+    Scene& s = scene();
+    TPrimatteMgr2* keyer = s.view->GetKeyer();
+    keyer->SetOperationMode(kModeSelectBackground);
+    int click = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        keyer->SetParameters(s.block);
+        const CLongPoint_AC at = clickPoint(click++);
+        if (pipeline)
+            keyer->Reshape(SInt16(at.h), SInt16(at.v), true);
+        state.ResumeTiming();
+        if (pipeline)
+            keyer->DisplayImage();
+        else
+            keyer->Reshape(SInt16(at.h), SInt16(at.v), true);
+    }
+    countPixels(state);
+}
+
+void BM_PartSampleReshape(benchmark::State& state) {
+    partAfterSample(state, false);
+}
+
+void BM_PartPipelineAfterSample(benchmark::State& state) {
+    partAfterSample(state, true);
+}
+
+void BM_PartPipelineAfterSliderStep(benchmark::State& state) {
+    Scene& s = scene();
+    TPrimatteMgr2* keyer = keyerAtSubject(s);
+    bool up = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stepSpill(keyer, up);
+        state.ResumeTiming();
+        keyer->DisplayImage();
+    }
+    countPixels(state);
+}
+
+void BM_PartWindowDraw(benchmark::State& state) {
+    Scene& s = scene();
+    TOffscreenPicture* result = dynamic_cast<TOffscreenPicture*>(s.view->FindSubView(ID("comp")));
+    for (auto _ : state) {
+        result->ForceRedraw();
+        result->Update();
+    }
+    countPixels(state);
+}
+
 BENCHMARK(BM_RedrawAfterSample)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RedrawAfterSliderStep)->ArgName("bands")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartSampleReshape)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartPipelineAfterSample)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartPipelineAfterSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PartWindowDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

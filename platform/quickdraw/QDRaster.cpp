@@ -8,6 +8,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qd {
 namespace {
 
@@ -25,8 +29,16 @@ inline UInt32 PatternModeIndex(SInt16 mode) {
     return UInt32(mode & 7);
 }
 
+// Sixteen bytes at a time where the processor has the vectors: erasing a window the size of a print-resolution
+// picture before its picture is drawn over it is a fill of megabytes.
 void FillPixels(UInt32* p, int n, UInt32 value) {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(value));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+#endif
+    for (; i < n; ++i)
         p[i] = value;
 }
 

@@ -108,7 +108,7 @@ void eraseWhite(GWorldPtr offscreen) {
 TPrimatteMgr::TPrimatteMgr() : fParameterCopy{} {}
 
 TPrimatteMgr::~TPrimatteMgr() {
-    BackgroundMapChanged();
+    MapsReplaced();
     FreeMap(fForegroundMap);
     FreeMap(fBackgroundMap);
     FreeMap(fMatteViewMap);
@@ -164,7 +164,7 @@ pixeli* TPrimatteMgr::NewConvertedMap(GWorldPtr offscreen, int* converted) {
 }
 
 bool TPrimatteMgr::AllocateMemory() {
-    BackgroundMapChanged();
+    MapsReplaced();
     fForegroundMap = NewMap();
     fBackgroundMap = NewMap();
     fMatteViewMap = NewMap();
@@ -173,7 +173,7 @@ bool TPrimatteMgr::AllocateMemory() {
 }
 
 void TPrimatteMgr::CleanMemory() {
-    BackgroundMapChanged();
+    MapsReplaced();
     FreeMap(fForegroundMap);
     FreeMap(fBackgroundMap);
     FreeMap(fMatteViewMap);
@@ -195,8 +195,14 @@ int TPrimatteMgr::ConvertGWorldToPIXELMap(GWorldPtr offscreen, pixeli* map) {
         DisplayNormalMessage(kOffscreenErrorStrings, kNullOffscreenItem);
         return -1;
     }
+    // The composite and matte maps still to be made are made from the maps as the keying left them, before any of
+    // those maps (or the two themselves) take new pixels; the foreground plays no part in them.
     if (map == fBackgroundMap)
         BackgroundMapChanged();
+    else if (map != fForegroundMap)
+        MakeShownMaps();
+    // New pixels in any map the keying reads or writes: the next keying keys every pixel.
+    fKeptKey.Forget();
     OffscreenPixels pixels(offscreen);
     if (!pixels.ok())
         return -1;
@@ -223,6 +229,7 @@ int TPrimatteMgr::ConvertPIXELMapToGWorld(GWorldPtr offscreen, const pixeli* map
 }
 
 bool TPrimatteMgr2::MixIntoGWorld(GWorldPtr offscreen) {
+    MakeShownMaps();
     if (fForegroundMap == nullptr || fCompositeMap == nullptr || offscreen == nullptr)
         return fPixelCount == 0;
     OffscreenPixels pixels(offscreen);
@@ -276,6 +283,13 @@ bool TPrimatteMgr2::AllocateMemory() {
     return base && (fPixelCount == 0 || (fMaskMap && fCompositeMap));
 }
 
+void TPrimatteMgr2::MakeShownMaps() {
+    if (!fShownMapsPending)
+        return;
+    fShownMapsPending = false;
+    fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
+}
+
 void TPrimatteMgr2::CleanMemory() {
     TPrimatteMgr::CleanMemory();
     FreeMap(fMaskMap);
@@ -324,7 +338,7 @@ int TPrimatteMgr2::InitializeNew() {
     fForegroundWorld = nullptr;
 
     int background = 0;
-    BackgroundMapChanged();
+    MapsReplaced();
     fBackgroundMap = NewConvertedMap(fBackgroundWorld, &background);
     if (fBackgroundMap == nullptr && fPixelCount > 0)
         return -1;
@@ -500,6 +514,7 @@ void TPrimatteMgr2::SetScalingFactor(float factor) {
 void TPrimatteMgr2::SetDoExclusionMask(const FSSpec* file, GWorldPtr source, DestRect destination,
                                        SourceRect sourceRect, SInt16 angle, bool keepPosition, float scale) {
     fExclusionMask = hasExclusionMask(file) ? 1 : 0;
+    ForegroundMapChanged();
     if (fExclusionMask == 0) {
         if (fMaskMap != nullptr)
             std::memset(fMaskMap, 0, std::size_t(fPixelCount) * sizeof(pixeli));
@@ -555,6 +570,19 @@ void TPrimatteMgr2::SetDoExclusionMask(const FSSpec* file, GWorldPtr source, Des
     DisposeGWorld(placed);
 }
 
+bool TPrimatteMgr2::KeyStraightIntoOutput() {
+    // The maps are made later from the keyed map and the background, so they must be there to be made.
+    if (fCompositeMap == nullptr || fMatteViewMap == nullptr)
+        return false;
+    OffscreenPixels pixels(fOutputWorld);
+    if (!pixels.ok())
+        return false;
+    fParameters.pixelprocIntoView(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, pixels.view, fWidth, fHeight,
+                                  &fSoftenedBackground, &fKeptKey);
+    fShownMapsPending = true;
+    return true;
+}
+
 int TPrimatteMgr2::DisplayImage() {
     if (fDefocusValue < 0 || fDefocusValue > 50) {
         char text[64];
@@ -570,6 +598,7 @@ int TPrimatteMgr2::DisplayImage() {
     }
     if (fOutputWorld == nullptr || fKeyedMap == nullptr)
         return 0;
+    bool shown = false; // the keying wrote the output itself
     if (fReshaped) {
         fParameters.extmsk(fExclusionMask);
         if (gUseDefocus) {
@@ -582,23 +611,35 @@ int TPrimatteMgr2::DisplayImage() {
             fParameters.shrink_val(0.0f);
         }
         fParameters.translate();
-        // Without a matte pass between them, each piece of the picture is composited as soon as it is keyed.
-        if (fParameters.maskppChangesNothing()) {
-            fParameters.pixelprocAndComposite(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fCompositeMap,
-                                              fMatteViewMap, fWidth, fHeight, &fSoftenedBackground);
-        } else {
+        // The maps of the last keying are all made again now. Only a keying straight into the output keeps what it
+        // did for the next.
+        ForgetShownMaps();
+        const bool straight = fParameters.maskppChangesNothing() && fDisplayMode == 0 && fExternalMask == 0;
+        if (!fParameters.maskppChangesNothing()) {
+            fKeptKey.Forget();
             fParameters.pixelproc(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fWidth, fHeight,
                                   &fSoftenedBackground);
             fParameters.maskpp(fKeyedMap, fWidth, fHeight);
             fParameters.composite(fKeyedMap, fBackgroundMap, fCompositeMap, fMatteViewMap, fWidth, fHeight);
+        } else if (straight && KeyStraightIntoOutput()) {
+            shown = true;
+        } else {
+            fKeptKey.Forget();
+            // Without a matte pass between them, each piece of the picture is composited as soon as it is keyed.
+            fParameters.pixelprocAndComposite(fForegroundMap, fKeyedMap, fBackgroundMap, fMaskMap, fCompositeMap,
+                                              fMatteViewMap, fWidth, fHeight, &fSoftenedBackground);
         }
     }
-    if (fDisplayMode != 0) {
+    if (shown) {
+        // The output holds the composite already.
+    } else if (fDisplayMode != 0) {
+        MakeShownMaps();
         ConvertPIXELMapToGWorld(fOutputWorld, fMatteViewMap);
     } else if (fExternalMask != 0) {
         if (!MixIntoGWorld(fOutputWorld))
             return 0;
     } else {
+        MakeShownMaps();
         ConvertPIXELMapToGWorld(fOutputWorld, fCompositeMap);
     }
     fReshaped = 0;

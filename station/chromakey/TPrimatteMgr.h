@@ -92,16 +92,39 @@ public:
     int GetPixelValueFromGWorld(GWorldPtr offscreen, SInt16 h, SInt16 v, pixeli* pixel);
 
     // The maps, for the passes and for tests. Whoever writes into the background map other than through the
-    // conversions above says so with BackgroundMapChanged, so that no keying blends with a stale softened copy.
+    // conversions above says so with BackgroundMapChanged, before it writes, so that no keying blends with a stale
+    // softened copy and the composite and matte maps of the last keying are made from the background it keyed over.
     pixeli* GetForegroundMap() const { return fForegroundMap; }
     pixeli* GetBackgroundMap() const { return fBackgroundMap; }
-    pixeli* GetMatteViewMap() const { return fMatteViewMap; }
+    pixeli* GetMatteViewMap() {
+        MakeShownMaps();
+        return fMatteViewMap;
+    }
     pixeli* GetKeyedMap() const { return fKeyedMap; }
-    void BackgroundMapChanged() { fSoftenedBackground.BackgroundChanged(); }
-    // Whether the background is kept softened between keyings (for tests).
+    void BackgroundMapChanged() {
+        MakeShownMaps();
+        fSoftenedBackground.BackgroundChanged();
+        fKeptKey.Forget();
+    }
+    // Whoever writes into the foreground or mask map other than through the conversions says so with this, so that
+    // the next keying keys every pixel again.
+    void ForegroundMapChanged() { fKeptKey.Forget(); }
+    // Whether the background is kept softened, and the last keying kept, between keyings (for tests).
     bool HoldsSoftenedBackground() const { return fSoftenedBackground.Holds(); }
+    bool HoldsKeptKeying() const { return fKeptKey.Holds(); }
 
 protected:
+    // A keying that drew its composite straight into the output offscreen leaves the composite and matte maps to be
+    // made from the keyed map and the background when they are first read (or before either changes); the manager
+    // of a keying job makes them here. Maps freed or made again have nothing left to make.
+    virtual void MakeShownMaps() {}
+    virtual void ForgetShownMaps() {}
+    // The maps are freed or made again: nothing softened or still to be made belongs to them.
+    void MapsReplaced() {
+        ForgetShownMaps();
+        fSoftenedBackground.BackgroundChanged();
+        fKeptKey.Forget();
+    }
     // The manager's size from the offscreen's bounds (negative sizes as 0).
     void TakeSizeFrom(GWorldPtr offscreen);
     void FreeMap(pixeli*& map);
@@ -120,6 +143,9 @@ protected:
     pixeli* fKeyedMap = nullptr;
     // The background map softened for the blend colours, kept while its pixels stay the same.
     KeyerSoftenedBackground fSoftenedBackground;
+    // The last keying straight into the output, kept while its maps stay the same, so that the next one redoes only
+    // the pixels the changed coefficients can change.
+    KeyerKeptKey fKeptKey;
     GWorldPtr fForegroundWorld = nullptr;
     GWorldPtr fBackgroundWorld = nullptr;
     GWorldPtr fOutputWorld = nullptr;
@@ -189,16 +215,26 @@ public:
     tKeyerMaskRecord GetExclusionMask() const { return fExclusionMaskRecord; }
     int RedoExternalMask(const Rect&, SInt16) { return 1; }
     pixeli* GetMaskMap() const { return fMaskMap; }
-    pixeli* GetCompositeMap() const { return fCompositeMap; }
+    pixeli* GetCompositeMap() {
+        MakeShownMaps();
+        return fCompositeMap;
+    }
 
     // The pipeline: non-zero when the output offscreen received a picture.
     int DisplayImage();
+
+protected:
+    void MakeShownMaps() override;
+    void ForgetShownMaps() override { fShownMapsPending = false; }
 
 private:
     bool RegistTuneaxis(const pixeli& sample);
     void SliderReshape(float* radii, const float* core, float x, int mode);
     // The final mix of the foreground and composite maps written into the offscreen; false without memory for it.
     bool MixIntoGWorld(GWorldPtr offscreen);
+    // The keying with its composite written straight into the output offscreen, the composite and matte maps left to
+    // be made; false (nothing done) without those maps or without the output's pixels.
+    bool KeyStraightIntoOutput();
 
     PBSetup fParameters;
     pixeli fSample{};
@@ -211,4 +247,6 @@ private:
     SInt16 fInwardFlag = 0;
     float fShrinkValue = 0.0f;
     tKeyerMaskRecord fExclusionMaskRecord{};
+    // The last keying went straight into the output: the composite and matte maps are still to be made.
+    bool fShownMapsPending = false;
 };

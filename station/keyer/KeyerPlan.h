@@ -57,12 +57,19 @@ struct KeyerTrianglePlan {
     KeyerPlanePlan in, out, mid;
 };
 
+// One triangle's planes as the vectorised passes read them: four rows of four, the inner, outer and middle normals
+// with their b, then the three a.
+struct alignas(16) KeyerLaneTriangle {
+    float rows[4][4];
+};
+
 struct KeyerPlan {
     SInt64 ci[3];    // key colour truncated toward zero
     float centre[3]; // key colour as float
     bool noBlend;    // flag 0x10
     bool useMask;    // flag 0x4
     KeyerTrianglePlan tri[kKeyerTriangleCount];
+    KeyerLaneTriangle lanes[kKeyerTriangleCount];
 };
 
 void makeKeyerPlan(const fixcoef* block, KeyerPlan* plan);
@@ -71,6 +78,34 @@ void makeKeyerPlan(const fixcoef* block, KeyerPlan* plan);
 // (and without flag 0x10) a result whose alpha is 0 takes the red, green and blue of its blend pixel. With
 // fixedBlend every pixel's blend colour is blend[0] as it is when the pass starts. The blend map may be the output
 // map: each blend pixel is read before its result is written. Four pixels at a time where the vectorised passes are
-// on (setKeyerVectorPath), with the same bits as one at a time.
+// on (setKeyerVectorPath), eight where the processor allows, with the same bits as one at a time.
 void runKeyerPlan(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask, pixeli* out,
                   long count, bool fillTransparent, bool fixedBlend);
+// Kept keyings. A keying view keys the same picture again after every slider step, and a step changes the planes of
+// a few triangles only: a pixel whose triangle kept its planes keys to the same bits. So a keying can record each
+// pixel's triangle and whether it came out transparent (before the mask; that depends on the key colour and the
+// triangle's inner plane alone), and the next keying with a plan that keys alike (keyerPlansKeyAlike) over the same
+// pixels, blend colours and mask redo only the groups of pixels that contain one whose result can change.
+//
+// The recorded byte of a pixel: its triangle, with this bit when it came out transparent (the key colour or inside
+// the inner polyhedron).
+constexpr UInt8 kKeyerRecordedTransparent = 0x80;
+
+// Whether the pass can record with this plan (the vectorised passes on and a key colour the lanes hold).
+bool keyerPlanRecords(const KeyerPlan& plan);
+// runKeyerPlan, writing each pixel's recorded byte into `triangles` (count bytes); with `needs` (indexed by a recorded
+// byte, see keyerRecordedNeeds), the groups of pixels none of whose bytes is marked are neither keyed nor recorded
+// again, and keep what `out` and `triangles` hold. False, with nothing done, where the pass cannot record.
+bool runKeyerPlanRecorded(const KeyerPlan& plan, const pixeli* pixels, const pixeli* blend, const pixeli* mask,
+                          pixeli* out, long count, bool fillTransparent, bool fixedBlend, UInt8* triangles,
+                          const UInt8* needs);
+// Whether pixels keyed with `before` key with `after` as their recorded bytes say: the same key colour and options.
+bool keyerPlansKeyAlike(const KeyerPlan& before, const KeyerPlan& after);
+// The recorded bytes whose pixel can key otherwise with `after` than with `before` (plans that key alike): a
+// transparent one when its triangle's inner plane changed, any other when any of its triangle's planes did.
+void keyerRecordedNeeds(const KeyerPlan& before, const KeyerPlan& after, UInt8 needs[256]);
+
+// Eight pixels at a time where the processor has AVX2, unless switched off (to compare the two lane widths); the
+// same bits either way.
+void setKeyerWideLanes(bool on);
+bool keyerWideLanes();

@@ -5,17 +5,15 @@
 #include "station/keyer/KeyerBands.h"
 #include "station/keyer/KeyerDefocus.h"
 #include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPixelView.h"
 #include "station/keyer/KeyerPlan.h"
+#include "station/keyer/KeyerPlanLanes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 float gUInt8ToFloatTable[256];
 
@@ -95,6 +93,58 @@ const pixeli* KeyerSoftenedBackground::Softened(const pixeli* background, int wi
     return fMap;
 }
 
+// The kept keying
+
+KeyerKeptKey::~KeyerKeptKey() {
+    keyerFree(fTriangles);
+    delete fPlan;
+}
+
+void KeyerKeptKey::Forget() {
+    fHeld = false;
+    fSeen = false;
+}
+
+bool KeyerKeptKey::Describes(const Keying& keying) const {
+    return keying.foreground == fKeying.foreground && keying.keyed == fKeying.keyed && keying.mask == fKeying.mask &&
+           keying.blend == fKeying.blend && keying.fixed == fKeying.fixed && keying.fill == fKeying.fill &&
+           keying.count == fKeying.count &&
+           (!keying.fixed || std::memcmp(&keying.fixedBlend, &fKeying.fixedBlend, sizeof(pixeli)) == 0);
+}
+
+UInt8* KeyerKeptKey::Prepare(const Keying& keying, const KeyerPlan& plan, UInt8 needsTable[256], const UInt8** needs) {
+    *needs = nullptr;
+    if (fHeld && Describes(keying) && keyerPlansKeyAlike(*fPlan, plan)) {
+        keyerRecordedNeeds(*fPlan, plan, needsTable);
+        *needs = needsTable;
+        return fTriangles;
+    }
+    fHeld = false;
+    // The first keying of these maps keeps nothing: a picture keyed once (a print) needs no map more than before.
+    if (!fSeen || !Describes(keying)) {
+        fSeen = true;
+        fKeying = keying;
+        return nullptr;
+    }
+    if (fCapacity < keying.count) {
+        keyerFree(fTriangles);
+        fCapacity = 0;
+        fTriangles = static_cast<UInt8*>(keyerAllocate(std::size_t(keying.count), false));
+        if (fTriangles == nullptr)
+            return nullptr;
+        fCapacity = keying.count;
+    }
+    if (fPlan == nullptr)
+        fPlan = new KeyerPlan;
+    return fTriangles;
+}
+
+void KeyerKeptKey::Kept(const Keying& keying, const KeyerPlan& plan) {
+    *fPlan = plan;
+    fKeying = keying;
+    fHeld = true;
+}
+
 // Keying pass
 
 namespace {
@@ -106,7 +156,7 @@ constexpr long kKeyedPiece = 2048;
 // band that keyed it).
 int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask, int width,
                int height, const fixcoef* block, KeyerSoftenedBackground* softened,
-               const std::function<void(long begin, long end)>* keyedPiece) {
+               const std::function<void(long begin, long end)>* keyedPiece, KeyerKeptKey* kept = nullptr) {
     if (foreground == nullptr || keyed == nullptr || block == nullptr)
         return -1;
     long count = 0;
@@ -119,31 +169,59 @@ int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background
     makeKeyerPlan(block, &plan);
     if (mask == nullptr)
         plan.useMask = false;
-    const auto key = [&](const pixeli* blend, bool fillTransparent, bool fixedBlend) {
+    // A keying is kept (and a kept one used) only over blend colours that stay as they are between keyings.
+    if (kept != nullptr && !keyerPlanRecords(plan))
+        kept->Forget();
+    const auto key = [&](const pixeli* blend, bool fillTransparent, bool fixedBlend, bool blendStays) {
+        UInt8 needsTable[256];
+        const UInt8* needs = nullptr;
+        UInt8* triangles = nullptr;
+        const KeyerKeptKey::Keying keying{foreground,
+                                          keyed,
+                                          mask,
+                                          fixedBlend ? nullptr : blend,
+                                          fixedBlend && blend != nullptr ? blend[0] : pixeli{},
+                                          fixedBlend,
+                                          fillTransparent,
+                                          count};
+        if (kept != nullptr && blendStays && keyerPlanRecords(plan))
+            triangles = kept->Prepare(keying, plan, needsTable, &needs);
+        else if (kept != nullptr)
+            kept->Forget();
+        const auto run = [&](long begin, long end) {
+            const pixeli* at = blend == nullptr || fixedBlend ? blend : blend + begin;
+            if (triangles == nullptr ||
+                !runKeyerPlanRecorded(plan, foreground + begin, at, mask == nullptr ? nullptr : mask + begin,
+                                      keyed + begin, end - begin, fillTransparent, fixedBlend, triangles + begin,
+                                      needs))
+                runKeyerPlan(plan, foreground + begin, at, mask == nullptr ? nullptr : mask + begin, keyed + begin,
+                             end - begin, fillTransparent, fixedBlend);
+        };
         if (keyedPiece == nullptr) {
-            runKeyerPlanInBands(plan, foreground, blend, mask, keyed, count, fillTransparent, fixedBlend);
-            return;
+            runKeyerBands(count, [&](long begin, long end, int) { run(begin, end); });
+        } else {
+            runKeyerBands(count, [&](long begin, long end, int) {
+                for (long at = begin; at < end; at += kKeyedPiece) {
+                    const long last = std::min(end, at + kKeyedPiece);
+                    run(at, last);
+                    (*keyedPiece)(at, last);
+                }
+            });
         }
-        runKeyerBands(count, [&](long begin, long end, int) {
-            for (long at = begin; at < end; at += kKeyedPiece) {
-                const long last = std::min(end, at + kKeyedPiece);
-                runKeyerPlan(plan, foreground + at, blend == nullptr || fixedBlend ? blend : blend + at,
-                             mask == nullptr ? nullptr : mask + at, keyed + at, last - at, fillTransparent, fixedBlend);
-                (*keyedPiece)(at, last);
-            }
-        });
+        if (triangles != nullptr)
+            kept->Kept(keying, plan);
     };
 
     // The key does not read blend colours with flag 0x10; a fixed blend colour needs no map.
     if (block->flag & kKeyFlagNoBlend) {
-        key(nullptr, false, true);
+        key(nullptr, false, true, true);
         return 0;
     }
     if ((block->flag & kKeyFlagTransColour) || background == nullptr) {
         const pixeli fixed = (block->flag & kKeyFlagTransColour)
                                  ? pixeli{block->trans.r, block->trans.g, block->trans.b, 0}
                                  : pixeli{0, 0, 0, 0};
-        key(&fixed, true, true);
+        key(&fixed, true, true, true);
         return 0;
     }
 
@@ -157,9 +235,9 @@ int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background
     // A keying that writes over its own background changes it, so nothing softened from it can be kept.
     if (softened != nullptr && overlaps(keyed, background))
         softened->BackgroundChanged();
-    else if (const pixeli* kept =
+    else if (const pixeli* keptMap =
                  softened != nullptr ? softened->Softened(background, width, height, kBackgroundBlurRadius) : nullptr) {
-        key(kept, true, false);
+        key(keptMap, true, false, true);
         return 0;
     }
     const bool separate =
@@ -174,7 +252,7 @@ int keyingPass(const pixeli* foreground, pixeli* keyed, const pixeli* background
             keyerFree(blend);
         return -1;
     }
-    key(blend, true, false);
+    key(blend, true, false, false);
     if (separate)
         keyerFree(blend);
     return 0;
@@ -245,40 +323,16 @@ const float* alphaFractions() {
 
 namespace {
 
-// The composite of pixels [begin, end): two at a time in vectors (the same float operations on the channels in lanes,
-// so the same bits), the last one alone.
+// The composite of pixels [begin, end): eight or four at a time in lanes where the vectorised passes are on (the same
+// float operations, so the same bits), the rest one at a time.
 void compositePixels(const pixeli* keyed, const pixeli* background, pixeli* composite, pixeli* matte, long begin,
                      long end, const float* fractions) {
     long i = begin;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    // Moved into the signed 16-bit range for the saturating pack, which then keeps every value, and back.
-    const __m128i bias = _mm_set1_epi32(32768), flip = _mm_set1_epi16(-32768);
-    // The alpha channels of two pixels, which the composite and the matte view keep.
-    const __m128i alphas = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128 one = _mm_set1_ps(1.0f);
-    for (; i + 2 <= end; i += 2) {
-        const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyed + i));
-        const __m128i bg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(background + i));
-        const __m128 a0 = _mm_set1_ps(fractions[keyed[i].a]), a1 = _mm_set1_ps(fractions[keyed[i + 1].a]);
-        const __m128 mixed0 =
-            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(k, zero)), a0),
-                       _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(bg, zero)), _mm_sub_ps(one, a0)));
-        const __m128 mixed1 =
-            _mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(k, zero)), a1),
-                       _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(bg, zero)), _mm_sub_ps(one, a1)));
-        const __m128i whole = _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(_mm_cvttps_epi32(mixed0), bias),
-                                                            _mm_sub_epi32(_mm_cvttps_epi32(mixed1), bias)),
-                                            flip);
-        auto* compositeAt = reinterpret_cast<__m128i*>(composite + i);
-        auto* matteAt = reinterpret_cast<__m128i*>(matte + i);
-        const __m128i keptComposite = _mm_and_si128(_mm_loadu_si128(compositeAt), alphas);
-        _mm_storeu_si128(compositeAt, _mm_or_si128(_mm_andnot_si128(alphas, whole), keptComposite));
-        const __m128i keyedAlphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(k, 0xFF), 0xFF);
-        const __m128i keptMatte = _mm_and_si128(_mm_loadu_si128(matteAt), alphas);
-        _mm_storeu_si128(matteAt, _mm_or_si128(_mm_andnot_si128(alphas, keyedAlphas), keptMatte));
+    if (keyerVectorPath()) {
+        if (keyerWideLanes())
+            i += compositeLanesWide(keyed + i, background + i, composite + i, matte + i, end - i);
+        i += compositeLanesFour(keyed + i, background + i, composite + i, matte + i, end - i);
     }
-#endif
     for (; i < end; ++i) {
         const pixeli k = keyed[i];
         const pixeli bg = background[i];
@@ -292,6 +346,46 @@ void compositePixels(const pixeli* keyed, const pixeli* background, pixeli* comp
         matte[i].r = k.a;
         matte[i].g = k.a;
         matte[i].b = k.a;
+    }
+}
+
+// The composite of `count` pixels written into view pixels as copyMapToPixelView writes a composite map: in lanes
+// where the vectorised passes are on, the rest one at a time with compositePixels' arithmetic.
+void compositePixelsIntoView(const pixeli* keyed, const pixeli* background, UInt8* view, long count,
+                             const float* fractions) {
+    long i = 0;
+    if (keyerVectorPath()) {
+        if (keyerWideLanes())
+            i += compositeLanesIntoViewWide(keyed, background, view, count);
+        i += compositeLanesIntoViewFour(keyed + i, background + i, view + 4 * i, count - i);
+    }
+    for (; i < count; ++i) {
+        const pixeli k = keyed[i];
+        const pixeli bg = background[i];
+        const float a = fractions[k.a];
+        const float rest = 1.0f - a;
+        UInt8* target = view + 4 * i;
+        target[0] = 0;
+        target[1] = UInt8(int(float(k.r) * a + float(bg.r) * rest) >> 8);
+        target[2] = UInt8(int(float(k.g) * a + float(bg.g) * rest) >> 8);
+        target[3] = UInt8(int(float(k.b) * a + float(bg.b) * rest) >> 8);
+    }
+}
+
+// The composite of map pixels [begin, end) of rows `width` long into the view, row piece by row piece, within the
+// rows and columns that both the view and the map cover.
+void compositeSpanIntoView(const pixeli* keyed, const pixeli* background, const KeyerPixelView& view, long width,
+                           long begin, long end, const float* fractions) {
+    for (long at = begin; at < end;) {
+        const long y = at / width, x = at % width;
+        const long rowEnd = std::min(end, (y + 1) * width);
+        if (y >= view.height)
+            return;
+        const long last = std::min(rowEnd, y * width + long(view.width));
+        if (at < last)
+            compositePixelsIntoView(keyed + at, background + at, view.baseAddr + y * view.rowBytes + 4 * x, last - at,
+                                    fractions);
+        at = rowEnd;
     }
 }
 
@@ -343,6 +437,43 @@ int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli
     // A keying that could not run leaves the keyed map as it was, which is composited as it stands.
     if (keyedResult != 0)
         doComposite(keyed, background, composite, matte, width, height);
+    return keyedResult;
+}
+
+int doPrimProcIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                       const KeyerPixelView& view, int width, int height, const fixcoef* block,
+                       KeyerSoftenedBackground* softened, KeyerKeptKey* kept) {
+    long count = 0;
+    // The keyings that do not keep their keying leave nothing kept.
+    if (!keyerPixelCount(width, height, &count) || background == nullptr || view.baseAddr == nullptr ||
+        view.width < 0 || view.height < 0 || view.rowBytes < 4L * view.width) {
+        if (kept != nullptr)
+            kept->Forget();
+        return doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
+    }
+    const float* fractions = alphaFractions();
+    const auto intoView = [&](long begin, long end) {
+        compositeSpanIntoView(keyed, background, view, width, begin, end, fractions);
+    };
+    const bool apart = [&] {
+        for (const pixeli* other : {foreground, background, mask})
+            if (sharesMemory(keyed, other, count))
+                return false;
+        return true;
+    }();
+    if (!apart) {
+        if (kept != nullptr)
+            kept->Forget();
+        const int keyedResult = doPrimProc(foreground, keyed, background, mask, width, height, block, softened);
+        runKeyerBands(count, [&](long begin, long end, int) { intoView(begin, end); });
+        return keyedResult;
+    }
+    const std::function<void(long, long)> piece = intoView;
+    const int keyedResult =
+        keyingPass(foreground, keyed, background, mask, width, height, block, softened, &piece, kept);
+    // A keying that could not run leaves the keyed map as it was, which is composited as it stands.
+    if (keyedResult != 0)
+        runKeyerBands(count, [&](long begin, long end, int) { intoView(begin, end); });
     return keyedResult;
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "station/keyer/KeyerCore.h"
+#include "station/keyer/KeyerPixelView.h"
+
+struct KeyerPlan;
 
 constexpr int kBackgroundBlurRadius = 30;
 
@@ -40,6 +43,51 @@ private:
     bool fSeen = false;
 };
 
+// The last keying of a picture that is keyed again and again, kept so that the next keying redoes only the pixels
+// the changed coefficients can change (see runKeyerPlanRecorded): each pixel's recorded byte and the plan the keyed
+// map holds. It belongs to one keyed map keyed from one foreground and one mask map of one size with one blend
+// source (none, a fixed colour, or a kept softened background); the owner calls Forget whenever any of these maps is
+// written other than by a keying that keeps it, and the keying forgets when anything else differs.
+class KeyerKeptKey {
+public:
+    KeyerKeptKey() = default;
+    ~KeyerKeptKey();
+    KeyerKeptKey(const KeyerKeptKey&) = delete;
+    KeyerKeptKey& operator=(const KeyerKeptKey&) = delete;
+
+    void Forget();
+    // Whether a keying is kept (for tests).
+    bool Holds() const { return fHeld; }
+
+    // What a keying keyed from and into.
+    struct Keying {
+        const pixeli* foreground;
+        const pixeli* keyed;
+        const pixeli* mask;
+        const pixeli* blend; // the blend map, or null
+        pixeli fixedBlend;   // the shared blend colour when fixed
+        bool fixed;
+        bool fill;
+        long count;
+    };
+    // The recorded bytes for a keying of `count` pixels, made when needed, and in *needs the bytes to redo when the
+    // kept keying keys like this one, or null when every pixel must be keyed. Null (nothing to record) for the first
+    // keying of these maps, as from the second keying on a keying is kept, and without memory.
+    UInt8* Prepare(const Keying& keying, const KeyerPlan& plan, UInt8 needsTable[256], const UInt8** needs);
+    // The keying was recorded whole (or redone where needed) with this plan.
+    void Kept(const Keying& keying, const KeyerPlan& plan);
+
+private:
+    bool Describes(const Keying& keying) const;
+
+    UInt8* fTriangles = nullptr;
+    long fCapacity = 0;
+    KeyerPlan* fPlan = nullptr;
+    Keying fKeying{};
+    bool fSeen = false; // fKeying was keyed once
+    bool fHeld = false; // and recorded since
+};
+
 // Keys the foreground into the keyed map. The blend colour of a pixel is, unless flag 0x10 is set: with flag 0x2
 // the "PIXEL trans" colour; else the background softened with radius 30 (taken from `softened` when given and it
 // holds it); without a background map, black (every caller passes one). Without a mask map flag 0x4 is ignored.
@@ -54,6 +102,16 @@ int doPrimProc(const pixeli* foreground, pixeli* keyed, const pixeli* background
 int doPrimProcAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
                            pixeli* composite, pixeli* matte, int width, int height, const fixcoef* block,
                            KeyerSoftenedBackground* softened = nullptr);
+
+// doPrimProc, then the composite of the keyed map over the background written straight into a view of 32-bit pixels,
+// as copyMapToPixelView writes doComposite's composite map (over the rows and columns both cover), in one pass; no
+// composite or matte map is written, so a caller that keeps those maps makes them later with doComposite from the
+// same keyed map and background. The same answer as doPrimProc; a keyed map that shares memory with an input is
+// keyed first and composited after.
+// With `kept`, the keying keeps what it did there and redoes only what the kept keying cannot give.
+int doPrimProcIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                       const KeyerPixelView& view, int width, int height, const fixcoef* block,
+                       KeyerSoftenedBackground* softened = nullptr, KeyerKeptKey* kept = nullptr);
 
 // Softens red, green and blue in place; alpha is kept. Nothing for a null map or a radius of 0 or less.
 int doDefocus(pixeli* map, int width, int height, int radius);

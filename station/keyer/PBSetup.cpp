@@ -146,6 +146,12 @@ int PBSetup::pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, cons
     return doPrimProcAndComposite(foreground, keyed, background, mask, out, matte, width, height, &fCoef, softened);
 }
 
+int PBSetup::pixelprocIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                               const KeyerPixelView& view, int width, int height, KeyerSoftenedBackground* softened,
+                               KeyerKeptKey* kept) {
+    return doPrimProcIntoView(foreground, keyed, background, mask, view, width, height, &fCoef, softened, kept);
+}
+
 int PBSetup::composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width,
                        int height) {
     return doComposite(keyed, background, out, matte, width, height);

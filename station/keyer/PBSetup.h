@@ -6,6 +6,8 @@
 #include "station/keyer/KeyerCore.h"
 
 class KeyerSoftenedBackground;
+class KeyerKeptKey;
+struct KeyerPixelView;
 
 class PBSetup {
 public:
@@ -56,6 +58,10 @@ public:
     int pixelprocAndComposite(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
                               pixeli* out, pixeli* matte, int width, int height,
                               KeyerSoftenedBackground* softened = nullptr);
+    // pixelproc, then the composite straight into a view (doPrimProcIntoView); for when maskpp changes nothing.
+    int pixelprocIntoView(const pixeli* foreground, pixeli* keyed, const pixeli* background, const pixeli* mask,
+                          const KeyerPixelView& view, int width, int height,
+                          KeyerSoftenedBackground* softened = nullptr, KeyerKeptKey* kept = nullptr);
     int composite(const pixeli* keyed, const pixeli* background, pixeli* out, pixeli* matte, int width, int height);
 
     const fixcoef& coefficients() const { return fCoef; }

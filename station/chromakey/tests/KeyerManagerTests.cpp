@@ -13,6 +13,8 @@
 #include "station/chromakey/tests/KeyerTestWorlds.h"
 #include "station/keyer/KeyerBands.h"
 #include "station/keyer/KeyerMemory.h"
+#include "station/keyer/KeyerPixelView.h"
+#include "station/keyer/KeyerPostProcessing.h"
 #include "station/keyer/PBSetup.h"
 #include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
@@ -421,8 +423,9 @@ TEST_F(KeyerManager, ThePipelineGivesTheSameBitsInAnyNumberOfBands) {
     }
 }
 
-// A manager that keys again and again keeps the softened background; every change of the background, of its size
-// or of the maps it lives in makes it soften the new one, so each keying gives what a fresh manager gives keying once.
+// A manager that keys again and again keeps the softened background and its last keying; every change of the
+// background, of its size or of the maps it lives in makes it soften the new one, every change of the foreground or
+// a matte pass between makes it key every pixel again, so each keying gives what a fresh manager gives keying once.
 TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeFrom) {
     const std::unique_ptr<Worlds> worlds = makeWorlds();
     TPrimatteMgr2 manager;
@@ -442,6 +445,10 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
         GWorldPtr output = filledWorld(bounds.right - bounds.left, bounds.bottom - bounds.top, 0);
         TPrimatteMgr2 fresh;
         prepare(fresh, foreground, background, output, block);
+        SInt16 defocus = 0, inward = 0;
+        float shrink = 0.0f;
+        manager.GetDefocusValues(&defocus, &inward, &shrink);
+        fresh.SetDefocusValues(defocus, inward, shrink);
         fresh.DisplayImage();
         EXPECT_FALSE(fresh.HoldsSoftenedBackground());
         const Keyed keyed = keyedBy(fresh);
@@ -466,6 +473,10 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
     GWorldPtr smallFront =
         worldFromMap(makeSyntheticKeyPicture(kWidth / 2, kHeight / 2).foreground, kWidth / 2, kHeight / 2);
     GWorldPtr smallOut = filledWorld(kWidth / 2, kHeight / 2, 0);
+    SyntheticKeyPicture other = makeSyntheticKeyPicture(kWidth, kHeight);
+    for (pixeli& p : other.foreground)
+        p.g = UInt16(std::min(65280, p.g + 0x0A00));
+    GWorldPtr otherFront = worldFromMap(other.foreground, kWidth, kHeight);
     struct Change {
         const char* what;
         std::function<void()> make;
@@ -497,6 +508,24 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
              manager.BackgroundMapChanged();
          },
          worlds->foreground, evening, false},
+        {"foreground pixels converted again",
+         [&] {
+             manager.SetFGGWorldPtr(otherFront);
+             EXPECT_EQ(manager.ConvertFGGWorldToPIXELMap(), 0);
+         },
+         otherFront, evening, true},
+        {"foreground map written by hand",
+         [&] {
+             for (int y = 0; y < kHeight; ++y)
+                 for (int x = y % 5; x < kWidth; x += 5) {
+                     worldRow(otherFront, y)[x] = ARGBPixel(0, 0x24, 0xAA, 0x3C);
+                     manager.GetForegroundMap()[y * kWidth + x] = pixeli{0x2400, 0xAA00, 0x3C00, 0};
+                 }
+             manager.ForegroundMapChanged();
+         },
+         otherFront, evening, true},
+        {"a matte pass between", [&] { manager.SetDefocusValues(3, 0, 0.0f); }, otherFront, evening, true},
+        {"no matte pass again", [&] { manager.SetDefocusValues(0, 0, 0.0f); }, otherFront, evening, true},
         {"maps made again at another size", [&] { prepare(manager, smallFront, smallBack, smallOut, stepped); },
          smallFront, smallBack, false},
     };
@@ -507,10 +536,64 @@ TEST_F(KeyerManager, AKeptSoftenedBackgroundNeverOutlivesTheBackgroundItWasMadeF
         EXPECT_EQ(keyAgain(), expected) << change.what << ", first keying after it";
         EXPECT_EQ(keyAgain(), expected) << change.what << ", second keying after it";
         EXPECT_TRUE(manager.HoldsSoftenedBackground()) << change.what;
+        // Keyed straight into the output, the keying is kept from the second over the same maps and blend colours
+        // on (the softened background is kept from the second keying on); after a matte pass nothing is.
+        EXPECT_EQ(keyAgain(), expected) << change.what << ", third keying after it";
+        SInt16 defocus = 0, inward = 0;
+        float shrink = 0.0f;
+        manager.GetDefocusValues(&defocus, &inward, &shrink);
+        EXPECT_EQ(manager.HoldsKeptKeying(), defocus == 0) << change.what;
     }
     manager.SetOutGWorldPtr(nullptr);
-    for (GWorldPtr w : {evening, smallBack, smallFront, smallOut})
+    for (GWorldPtr w : {evening, smallBack, smallFront, smallOut, otherFront})
         DisposeGWorld(w);
+}
+
+// A keying whose composite is what is shown writes it straight into the output and makes the composite and matte
+// maps only when they are read: the output, the keyed map and the two maps are those of keying and compositing into
+// the maps, even when the background changes before they are read; maps made again hold nothing of the keying.
+TEST_F(KeyerManager, AKeyingShownStraightInTheOutputLeavesTheMapsOfTheTwoPasses) {
+    for (const SInt32 flag : {SInt32(0), SInt32(kKeyFlagNoBlend), SInt32(kKeyFlagTransColour)}) {
+        const std::unique_ptr<Worlds> worlds = makeWorlds();
+        TPrimatteMgr2 manager;
+        fixcoef block = makeSyntheticKey(fPicture, flag);
+        prepare(manager, worlds->foreground, worlds->background, worlds->output, block);
+        const long count = manager.GetPixelCount();
+        const std::vector<pixeli> foreground(manager.GetForegroundMap(), manager.GetForegroundMap() + count),
+            background(manager.GetBackgroundMap(), manager.GetBackgroundMap() + count);
+        ASSERT_EQ(manager.DisplayImage(), 1);
+
+        // The two passes into maps as new as the manager's, and the composite converted into the output.
+        const fixcoef keyedWith = manager.GetParameterBlock().coefficients();
+        std::vector<pixeli> keyed(count), composite(count), matte(count);
+        doPrimProcAndComposite(foreground.data(), keyed.data(), background.data(), nullptr, composite.data(),
+                               matte.data(), kWidth, kHeight, &keyedWith);
+        std::vector<UInt32> shown(count);
+        copyMapToPixelView(composite.data(),
+                           KeyerPixelView{reinterpret_cast<UInt8*>(shown.data()), 4L * kWidth, kWidth, kHeight});
+        const auto same = [count](const pixeli* map, const std::vector<pixeli>& expected) {
+            return std::memcmp(map, expected.data(), std::size_t(count) * sizeof(pixeli)) == 0;
+        };
+        EXPECT_EQ(worldPixels(worlds->output), shown) << "flag " << flag;
+        EXPECT_TRUE(same(manager.GetKeyedMap(), keyed)) << "flag " << flag;
+
+        // A new background converted in before the maps are read: they are still those of the keying.
+        GWorldPtr evening = filledWorld(kWidth, kHeight, ARGBPixel(0, 200, 90, 20));
+        manager.SetBGGWorldPtr(evening);
+        EXPECT_EQ(manager.ConvertBGGWorldToPIXELMap(), 0);
+        EXPECT_TRUE(same(manager.GetCompositeMap(), composite)) << "flag " << flag;
+        EXPECT_TRUE(same(manager.GetMatteViewMap(), matte)) << "flag " << flag;
+
+        // Keyed again over the new background, then its maps made again before they are read: nothing is left.
+        manager.SetReshaped(1);
+        ASSERT_EQ(manager.DisplayImage(), 1);
+        EXPECT_EQ(manager.Initialize(), 0);
+        const std::vector<pixeli> cleared(count, pixeli{0, 0, 0, 0});
+        EXPECT_TRUE(same(manager.GetCompositeMap(), cleared)) << "flag " << flag;
+        EXPECT_TRUE(same(manager.GetMatteViewMap(), cleared)) << "flag " << flag;
+        manager.SetBGGWorldPtr(nullptr);
+        DisposeGWorld(evening);
+    }
 }
 
 class KeyerManagerExclusionMask : public KeyerManager, protected filetest::TempFileTree {

@@ -430,11 +430,11 @@ TEST(KeyerKey, MapPassEqualsThePixelKeyBitForBit) {
     }
 }
 
-// The map pass keys four pixels at a time; it must agree with the pixel-at-a-time loop on every kind of block,
-// damaged ones included (radii that make infinite or undefined ray parameters, a key colour far outside the channel
-// range), with a shared blend colour, with the output over the blend map, and on runs that are not a multiple of
-// four long.
-TEST(KeyerKey, FourAtATimeEqualsOneAtATimeOnEveryBlock) {
+// The map pass keys four pixels at a time, or eight where the processor has AVX2; each must agree with the
+// pixel-at-a-time loop on every kind of block, damaged ones included (radii that make infinite or undefined ray
+// parameters, a key colour far outside the channel range), with a shared blend colour, with the output over the
+// blend map, and on runs that are not a multiple of four or eight long.
+TEST(KeyerKey, FourAndEightAtATimeEqualOneAtATimeOnEveryBlock) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> channel(0, 65535);
     std::uniform_real_distribution<float> radius(1.0f, 40000.0f);
@@ -488,22 +488,27 @@ TEST(KeyerKey, FourAtATimeEqualsOneAtATimeOnEveryBlock) {
         }
         for (const bool fixedBlend : {false, true})
             for (const bool overBlend : {false, true})
-                for (const long run : {count, 3L, 4L, 9L}) {
-                    const auto keyed = [&](bool lanes) {
-                        setKeyerVectorPath(lanes);
-                        std::vector<pixeli> out = overBlend ? blend : std::vector<pixeli>(count, pixeli{1, 2, 3, 4});
-                        runKeyerPlan(plan, pixels.data(), overBlend ? out.data() : blend.data(), mask.data(),
-                                     out.data(), run, true, fixedBlend);
-                        setKeyerVectorPath(true);
-                        return out;
-                    };
-                    const std::vector<pixeli> lanes = keyed(true), single = keyed(false);
-                    for (long i = 0; i < count; ++i)
-                        ASSERT_TRUE(samePixel(single[i], lanes[i]))
-                            << b.what << (fixedBlend ? ", shared blend" : "") << (overBlend ? ", over the blend" : "")
-                            << ", run " << run << ", pixel " << i << " " << describe(pixels[i]) << ": "
-                            << describe(lanes[i]) << " vs " << describe(single[i]);
-                }
+                for (const long run : {count, 3L, 4L, 9L, 8L, 15L, 21L})
+                    for (const bool wide : {false, true}) {
+                        const auto keyed = [&](bool lanes) {
+                            setKeyerVectorPath(lanes);
+                            setKeyerWideLanes(wide);
+                            std::vector<pixeli> out =
+                                overBlend ? blend : std::vector<pixeli>(count, pixeli{1, 2, 3, 4});
+                            runKeyerPlan(plan, pixels.data(), overBlend ? out.data() : blend.data(), mask.data(),
+                                         out.data(), run, true, fixedBlend);
+                            setKeyerVectorPath(true);
+                            setKeyerWideLanes(true);
+                            return out;
+                        };
+                        const std::vector<pixeli> lanes = keyed(true), single = keyed(false);
+                        for (long i = 0; i < count; ++i)
+                            ASSERT_TRUE(samePixel(single[i], lanes[i]))
+                                << b.what << (wide ? ", eight lanes" : ", four lanes")
+                                << (fixedBlend ? ", shared blend" : "") << (overBlend ? ", over the blend" : "")
+                                << ", run " << run << ", pixel " << i << " " << describe(pixels[i]) << ": "
+                                << describe(lanes[i]) << " vs " << describe(single[i]);
+                    }
     }
 }
 

@@ -6,8 +6,11 @@
 #include "station/keyer/KeyerDefocus.h"
 #include "station/keyer/KeyerMemory.h"
 #include "station/keyer/KeyerPixelView.h"
+#include "station/keyer/KeyerPlan.h"
 #include "station/keyer/KeyerPostProcessing.h"
+#include "station/keyer/KeyerShaping.h"
 #include "station/keyer/testsupport/PixelChecks.h"
+#include "station/keyer/testsupport/SyntheticKeyPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,7 @@ class KeyerPostProcessing : public ::testing::Test {
 protected:
     void TearDown() override {
         setKeyerVectorPath(true);
+        setKeyerWideLanes(true);
         setKeyerAllocationFailure(-1);
         setKeyerBandCount(0);
     }
@@ -373,8 +377,9 @@ TEST_F(KeyerPostProcessing, AKeptSoftenedBackgroundGivesWhatSofteningAgainGives)
     EXPECT_TRUE(sameMaps(unkept(background.data(), width, height), keyed));
 }
 
-// The composite divides by 65535 through a table and truncates without range checks; every alpha and the extreme
-// channels give what the division and keyerTruncate give.
+// The composite divides by 65535 through a table (one pixel at a time) or in lanes (four or eight at a time) and
+// truncates without range checks; every alpha and the extreme channels give what the division and keyerTruncate
+// give, on every path, with the alphas of the composite and the matte kept.
 TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
     const long count = 65536 * 3;
     std::vector<pixeli> keyed = randomMap(count, 51), background = randomMap(count, 52);
@@ -388,22 +393,40 @@ TEST_F(KeyerPostProcessing, CompositeEqualsTheFormulaForEveryAlpha) {
             background[i].g = 65535;
         }
     }
-    std::vector<pixeli> composite(count, pixeli{1, 2, 3, 4}), matte(count, pixeli{5, 6, 7, 8});
-    doComposite(keyed.data(), background.data(), composite.data(), matte.data(), int(count / 3), 3);
-    for (long i = 0; i < count; ++i) {
-        const float a = float(keyed[i].a) / 65535.0f;
-        const float rest = 1.0f - a;
-        const auto mixed = [&](UInt16 k, UInt16 b) { return UInt16(keyerTruncate(float(k) * a + float(b) * rest)); };
-        const pixeli expected{mixed(keyed[i].r, background[i].r), mixed(keyed[i].g, background[i].g),
-                              mixed(keyed[i].b, background[i].b), 4};
-        ASSERT_TRUE(samePixel(expected, composite[i])) << i << ": " << describe(composite[i]);
-        ASSERT_TRUE(samePixel(pixeli{keyed[i].a, keyed[i].a, keyed[i].a, 8}, matte[i])) << i;
+    struct Path {
+        const char* what;
+        bool vector, wide;
+    };
+    for (const Path path :
+         {Path{"one at a time", false, false}, Path{"four lanes", true, false}, Path{"eight lanes", true, true}}) {
+        setKeyerVectorPath(path.vector);
+        setKeyerWideLanes(path.wide);
+        std::vector<pixeli> composite(count, pixeli{1, 2, 3, 4}), matte(count, pixeli{5, 6, 7, 8});
+        // An odd width, so that rows end within a group of lanes.
+        doComposite(keyed.data(), background.data(), composite.data(), matte.data(), int(count / 3) - 3, 3);
+        setKeyerVectorPath(true);
+        setKeyerWideLanes(true);
+        for (long i = 0; i < count - 9; ++i) {
+            const float a = float(keyed[i].a) / 65535.0f;
+            const float rest = 1.0f - a;
+            const auto mixed = [&](UInt16 k, UInt16 b) {
+                return UInt16(keyerTruncate(float(k) * a + float(b) * rest));
+            };
+            const pixeli expected{mixed(keyed[i].r, background[i].r), mixed(keyed[i].g, background[i].g),
+                                  mixed(keyed[i].b, background[i].b), 4};
+            ASSERT_TRUE(samePixel(expected, composite[i])) << path.what << ", " << i << ": " << describe(composite[i]);
+            ASSERT_TRUE(samePixel(pixeli{keyed[i].a, keyed[i].a, keyed[i].a, 8}, matte[i])) << path.what << ", " << i;
+        }
+        for (long i = count - 9; i < count; ++i)
+            ASSERT_TRUE(samePixel(pixeli{1, 2, 3, 4}, composite[i]) && samePixel(pixeli{5, 6, 7, 8}, matte[i]))
+                << path.what << ": pixel " << i << " lies past the maps' size";
     }
 }
 
 // Keying and compositing in one pass gives the maps and the answer of the two passes one after the other, for every
 // kind of blend colour, with and without a mask and a kept softened background, over maps that share memory, and
-// when the keying cannot get its memory.
+// when the keying cannot get its memory; keying with the composite straight into a view gives the same keyed map
+// and the view the composite's pixels.
 TEST_F(KeyerPostProcessing, KeyingAndCompositingInOnePassEqualsTheTwoPasses) {
     const int width = 67, height = 53;
     const long count = long(width) * height;
@@ -458,7 +481,143 @@ TEST_F(KeyerPostProcessing, KeyingAndCompositingInOnePassEqualsTheTwoPasses) {
         EXPECT_TRUE(sameMaps(expectedKeyed, keyed)) << c.what;
         EXPECT_TRUE(sameMaps(expectedComposite, composite)) << c.what;
         EXPECT_TRUE(sameMaps(expectedMatte, matte)) << c.what;
+
+        // Straight into a view of padded rows, as wide as the maps, narrower and shorter, or wider and taller: the
+        // keyed map of the two passes and, in the rows and columns both cover, the composite's pixels as the
+        // conversion into a view gives them; the view's other bytes untouched. On every path of the lanes.
+        if (c.shared)
+            continue;
+        struct Size {
+            int width, height;
+        };
+        for (const Size size : {Size{width, height}, Size{width - 5, height - 2}, Size{width + 4, height + 3}})
+            for (const int path : {0, 1, 2}) {
+                setKeyerVectorPath(path != 0);
+                setKeyerWideLanes(path == 2);
+                const long rowBytes = 4L * size.width + 12;
+                std::vector<UInt8> bytes(std::size_t(rowBytes) * std::size_t(size.height), 0xA5), expectedBytes = bytes;
+                std::vector<pixeli> keyedIntoView(count, pixeli{1, 2, 3, 4});
+                KeyerSoftenedBackground kept;
+                if (c.kept)
+                    for (int again = 0; again < 2; ++again)
+                        kept.Softened(background.data(), width, height, kBackgroundBlurRadius);
+                setKeyerAllocationFailure(c.failAfter);
+                const KeyerPixelView view{bytes.data(), rowBytes, size.width, size.height};
+                const int intoView = doPrimProcIntoView(foreground.data(), keyedIntoView.data(), background.data(),
+                                                        maskMap, view, width, height, &block, c.kept ? &kept : nullptr);
+                setKeyerAllocationFailure(-1);
+                setKeyerVectorPath(true);
+                setKeyerWideLanes(true);
+                for (int y = 0; y < std::min(height, size.height); ++y)
+                    copyMapToPixelView(
+                        expectedComposite.data() + long(y) * width,
+                        KeyerPixelView{expectedBytes.data() + y * rowBytes, rowBytes, std::min(width, size.width), 1});
+                const std::string what = std::string(c.what) + ", into a view of " + std::to_string(size.width) +
+                                         " x " + std::to_string(size.height) + ", path " + std::to_string(path);
+                EXPECT_EQ(expectedAnswer, intoView) << what;
+                EXPECT_TRUE(sameMaps(expectedKeyed, keyedIntoView)) << what;
+                EXPECT_EQ(expectedBytes, bytes) << what;
+            }
     }
+}
+
+// A keying that keeps what it did redoes only the pixels the changed coefficients can change: through a sequence of
+// the operator's steps (spill, matte and detail steps at a subject colour, a new key colour, other blend options, the
+// mask switched on and off) each keying gives, into the keyed map and the view, what a keying of every pixel gives;
+// on every path of the lanes, in one band and in several. The same coefficients again redo nothing.
+TEST_F(KeyerPostProcessing, AKeptKeyingGivesWhatKeyingEveryPixelGives) {
+    const SyntheticKeyPicture picture = makeSyntheticKeyPicture(131, 77);
+    const int width = picture.width, height = picture.height;
+    const long count = long(width) * height;
+    std::vector<pixeli> mask = randomMap(count, 71);
+    for (long i = 0; i < count; ++i)
+        mask[i].g = i % 7 == 0 ? UInt16(mask[i].g) : 0;
+    const fixcoef start = makeSyntheticKey(picture, 0);
+    const pixeli subject = picture.subjectSamples.front();
+    struct Step {
+        const char* what;
+        std::function<void(fixcoef&)> change;
+        bool newBlend = false; // the first keying with other blend colours, which keeps nothing yet
+    };
+    const Step steps[] = {
+        {"first keying", [](fixcoef&) {}},
+        {"the same coefficients", [](fixcoef&) {}},
+        {"spill plus", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
+        {"spill minus", [&](fixcoef& b) { ljut_out(&subject, &b); }},
+        {"matte plus", [&](fixcoef& b) { ldnt_mid(&subject, &b); }},
+        {"detail minus", [&](fixcoef& b) { ljut_in(&subject, &b); }},
+        {"the inner surface pulled halfway in",
+         [](fixcoef& b) {
+             for (float& r : b.l_in)
+                 r *= 0.5f;
+         }},
+        {"the inner surface pushed out again",
+         [](fixcoef& b) {
+             for (float& r : b.l_in)
+                 r *= 2.0f;
+         }},
+        {"the mask on", [](fixcoef& b) { b.flag |= kKeyFlagMaskMap; }},
+        {"spill plus under the mask", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
+        {"the mask off", [](fixcoef& b) { b.flag &= ~kKeyFlagMaskMap; }},
+        {"a new key colour", [&](fixcoef& b) { setcentercolor(&picture.backdropSamples.back(), &b); }},
+        {"spill plus after it", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
+        {"a fixed blend colour", [](fixcoef& b) { b.flag |= kKeyFlagTransColour; }, true},
+        {"spill plus over it", [&](fixcoef& b) { ldnt_out(&subject, &b); }},
+        {"detail plus over it", [&](fixcoef& b) { ldnt_in(&subject, &b); }},
+        {"spill only", [](fixcoef& b) { b.flag |= kKeyFlagNoBlend; }, true},
+        {"spill minus with spill only", [&](fixcoef& b) { ljut_out(&subject, &b); }},
+        {"matte minus with spill only", [&](fixcoef& b) { ljut_mid(&subject, &b); }},
+    };
+    for (const int bands : {1, 3})
+        for (const int path : {0, 1, 2}) {
+            setKeyerBandCount(bands);
+            setKeyerVectorPath(path != 0);
+            setKeyerWideLanes(path == 2);
+            // The softened background held from the start, as from a view's second keying on.
+            KeyerSoftenedBackground softened;
+            for (int again = 0; again < 2; ++again)
+                softened.Softened(picture.background.data(), width, height, kBackgroundBlurRadius);
+            KeyerKeptKey kept;
+            std::vector<pixeli> keyed(count, pixeli{1, 2, 3, 4});
+            std::vector<UInt8> bytes(std::size_t(count) * 4, 0);
+            const KeyerPixelView view{bytes.data(), 4L * width, width, height};
+            fixcoef block = start;
+            primcoef(&block);
+            // A keying kept from the second of the same maps on: the first keeps nothing.
+            doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(), mask.data(), view,
+                               width, height, &block, &softened, &kept);
+            EXPECT_FALSE(kept.Holds());
+            for (const Step& step : steps) {
+                const std::string what =
+                    std::string(step.what) + ", path " + std::to_string(path) + ", " + std::to_string(bands) + " bands";
+                step.change(block);
+                primcoef(&block);
+                const bool again = std::strcmp(step.what, "the same coefficients") == 0;
+                // A pixel in the middle of the backdrop, which no step here changes unless all are redone.
+                const long marked = long(height / 2) * width + 2;
+                if (again)
+                    keyed[marked] = pixeli{7, 7, 7, 7};
+                ASSERT_EQ(0, doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(),
+                                                mask.data(), view, width, height, &block, &softened, &kept))
+                    << what;
+                EXPECT_EQ(kept.Holds(), path != 0 && !step.newBlend) << what;
+                if (again) {
+                    EXPECT_TRUE(samePixel(keyed[marked], pixeli{7, 7, 7, 7}) || path == 0) << what;
+                    keyed[marked] = pixeli{1, 2, 3, 4};
+                    // Keyed whole again without it, into the same maps: what is kept still holds.
+                    ASSERT_EQ(0, doPrimProcIntoView(picture.foreground.data(), keyed.data(), picture.background.data(),
+                                                    mask.data(), view, width, height, &block, &softened, nullptr));
+                }
+                // Every pixel keyed, with the softened background the kept keyings blend with.
+                std::vector<pixeli> expected(count, pixeli{9, 9, 9, 9});
+                std::vector<UInt8> expectedBytes(bytes.size(), 0);
+                doPrimProcIntoView(picture.foreground.data(), expected.data(), picture.background.data(), mask.data(),
+                                   KeyerPixelView{expectedBytes.data(), 4L * width, width, height}, width, height,
+                                   &block, &softened, nullptr);
+                ASSERT_TRUE(sameMaps(expected, keyed)) << what;
+                ASSERT_EQ(expectedBytes, bytes) << what;
+            }
+        }
 }
 
 TEST_F(KeyerPostProcessing, MaskFlagNeedsAMaskMap) {
