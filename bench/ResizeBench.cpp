@@ -118,7 +118,9 @@ double ProcessCPUSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, bool vector) {
+// `newPlans`: every resize makes its plan anew, as the first picture of its size does; otherwise the plan made for
+// the first run serves the rest, as for a series of pictures of one size.
+void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, bool vector, bool newPlans) {
     std::vector<UInt32>& in = source();
     std::vector<UInt32> out(std::size_t(target.width) * target.height);
     const tResampleImage src{reinterpret_cast<UInt8*>(in.data()), kWidth * 4, kWidth, kHeight};
@@ -129,6 +131,8 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
     for (auto _ : state) {
         const long long before = gHeldBytes.load();
         gPeakBytes = before;
+        if (newPlans)
+            forgetResamplePlans();
         if (!resampleInBands(src, dst, kind, bands)) {
             state.SkipWithError("the resize failed");
             break;
@@ -150,7 +154,7 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
 // (b + 1) × H / count and nothing else, so the picture waits for its slowest band (the same run shows the gain).
 bool resampleInFixedBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bands) {
     std::shared_ptr<const tResamplePlan> plan =
-        makeResamplePlan(kind, kind, 4, source.width, destination.width, source.height, destination.height);
+        resamplePlanFor(kind, kind, 4, source.width, destination.width, source.height, destination.height);
     if (!plan)
         return false;
     const auto bandStart = [&](int band) { return SInt32(SInt64(band) * destination.height / bands); };
@@ -233,7 +237,7 @@ void registerAll() {
                                          BM_Plan, target, kind)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-            benchmark::RegisterBenchmark((base + "scalar/bands:1").c_str(), BM_Resize, target, kind, 1, false)
+            benchmark::RegisterBenchmark((base + "scalar/bands:1").c_str(), BM_Resize, target, kind, 1, false, false)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
             std::vector<int> bandCounts = {1, 2, 4};
@@ -244,7 +248,12 @@ void registerAll() {
                 ->UseRealTime();
             for (int bands : bandCounts)
                 benchmark::RegisterBenchmark((base + "vector/bands:" + std::to_string(bands)).c_str(), BM_Resize,
-                                             target, kind, bands, true)
+                                             target, kind, bands, true, false)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            for (int bands : {1, 4})
+                benchmark::RegisterBenchmark((base + "vector/new-plan/bands:" + std::to_string(bands)).c_str(),
+                                             BM_Resize, target, kind, bands, true, true)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
         }

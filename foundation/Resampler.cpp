@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -404,6 +405,84 @@ std::shared_ptr<const tResamplePlan> makeResamplePlan(SInt32 horizontalKind, SIn
     }
 }
 
+namespace {
+
+// The plans of the last few geometries, the most recent first. The station resizes series of pictures of one size to
+// one size, and the plan of a large reduction costs milliseconds that no band shares. A plan is never changed once
+// made, so any number of resizes may read one at once; plans beyond a few megabytes (strong reductions, whose
+// horizontal table grows with the reduction) are made each time rather than held.
+constexpr std::size_t kKeptPlans = 4;
+constexpr std::size_t kLargestKeptPlanBytes = std::size_t(4) << 20;
+
+struct PlanKey {
+    SInt32 horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth, sourceHeight, destinationHeight;
+    bool operator==(const PlanKey&) const = default;
+};
+
+struct KeptPlan {
+    PlanKey key{};
+    std::shared_ptr<const tResamplePlan> plan;
+};
+
+std::mutex gKeptPlansLock;
+KeptPlan gKeptPlans[kKeptPlans];
+
+std::size_t axisBytes(const tResampleAxis& axis) {
+    const std::size_t perOutput =
+        sizeof(SInt32) * (axis.vectorTaps != 0 ? 2 : 1) + sizeof(SInt16) * std::size_t(axis.taps + axis.vectorTaps);
+    return std::size_t(axis.to) * perOutput;
+}
+
+std::size_t planBytes(const tResamplePlan& plan) {
+    const std::size_t table =
+        plan.weightTable ? std::size_t(plan.horizontalSupport) * kLanczosTableResolution + 1 : std::size_t(0);
+    return axisBytes(plan.horizontal) + axisBytes(plan.vertical) + table * sizeof(SInt16);
+}
+
+} // namespace
+
+std::shared_ptr<const tResamplePlan> resamplePlanFor(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel,
+                                                     SInt32 sourceWidth, SInt32 destinationWidth, SInt32 sourceHeight,
+                                                     SInt32 destinationHeight, std::string* error) {
+    const PlanKey key{horizontalKind,   verticalKind, bytesPerPixel,    sourceWidth,
+                      destinationWidth, sourceHeight, destinationHeight};
+    const auto moveToFront = [](std::size_t i) {
+        std::rotate(std::begin(gKeptPlans), std::begin(gKeptPlans) + std::ptrdiff_t(i),
+                    std::begin(gKeptPlans) + std::ptrdiff_t(i) + 1);
+    };
+    {
+        std::lock_guard guard(gKeptPlansLock);
+        for (std::size_t i = 0; i < kKeptPlans; ++i) {
+            if (gKeptPlans[i].plan && gKeptPlans[i].key == key) {
+                moveToFront(i);
+                if (error)
+                    error->clear();
+                return gKeptPlans[0].plan;
+            }
+        }
+    }
+    std::shared_ptr<const tResamplePlan> plan =
+        makeResamplePlan(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth, sourceHeight,
+                         destinationHeight, error);
+    if (plan && planBytes(*plan) <= kLargestKeptPlanBytes) {
+        std::lock_guard guard(gKeptPlansLock);
+        // Another resize of the same geometry may have kept its plan meanwhile: that one stays.
+        const bool kept = std::any_of(std::begin(gKeptPlans), std::end(gKeptPlans),
+                                      [&](const KeptPlan& k) { return k.plan && k.key == key; });
+        if (!kept) {
+            moveToFront(kKeptPlans - 1); // the least recent one goes
+            gKeptPlans[0] = KeptPlan{key, plan};
+        }
+    }
+    return plan;
+}
+
+void forgetResamplePlans() {
+    std::lock_guard guard(gKeptPlansLock);
+    for (KeptPlan& k : gKeptPlans)
+        k = KeptPlan{};
+}
+
 // Streaming
 
 scale* initScaleAt(std::shared_ptr<const tResamplePlan> plan, SInt32 firstRow) {
@@ -437,8 +516,8 @@ scale* initScaleAt(std::shared_ptr<const tResamplePlan> plan, SInt32 firstRow) {
 
 scale* initScale(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel, SInt32 sourceWidth,
                  SInt32 destinationWidth, SInt32 sourceHeight, SInt32 destinationHeight) {
-    return initScaleAt(makeResamplePlan(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth,
-                                        sourceHeight, destinationHeight),
+    return initScaleAt(resamplePlanFor(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth,
+                                       sourceHeight, destinationHeight),
                        0);
 }
 
@@ -548,7 +627,7 @@ void restartAt(scale* record, SInt32 row) {
 Boolean resampleInBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bandCount,
                         std::atomic<bool>* stop, const std::function<void()>& whileWaiting) {
     std::shared_ptr<const tResamplePlan> plan =
-        makeResamplePlan(kind, kind, 4, source.width, destination.width, source.height, destination.height);
+        resamplePlanFor(kind, kind, 4, source.width, destination.width, source.height, destination.height);
     if (!plan)
         return false;
     const int bands = std::clamp(bandCount, 1, int(destination.height));

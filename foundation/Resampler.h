@@ -4,7 +4,7 @@
 // when reducing, 3 and 4 Lanczos with 2 and 3 lobes. All arithmetic is in integers (weights in 1/4096 for Lanczos);
 // the results are part of what stored pictures and prints look like, so the arithmetic below must not change.
 //
-// A plan is built once per resize: for every destination pixel (and every destination row) the first source pixel
+// A plan is built once per geometry: for every destination pixel (and every destination row) the first source pixel
 // (row) it reads and one weight per tap, with taps beyond the picture's edges folded onto the edge pixel. Each
 // destination row depends on the plan and the source alone, so the picture can be made in any number of bands, in
 // any order, with the same result.
@@ -67,6 +67,14 @@ double lanczosKernel(double t, int lobes);
 std::shared_ptr<const tResamplePlan> makeResamplePlan(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel,
                                                       SInt32 sourceWidth, SInt32 destinationWidth, SInt32 sourceHeight,
                                                       SInt32 destinationHeight, std::string* error = nullptr);
+
+// The plan of that geometry made before, when it is one of the last few made (and not too large to hold), or a new
+// one, then held in place of the least recent. Resizes of a series of pictures of one size share one plan.
+std::shared_ptr<const tResamplePlan> resamplePlanFor(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel,
+                                                     SInt32 sourceWidth, SInt32 destinationWidth, SInt32 sourceHeight,
+                                                     SInt32 destinationHeight, std::string* error = nullptr);
+// Tests and benchmarks: the plans held are let go, so that the next resize of every geometry makes its plan anew.
+void forgetResamplePlans();
 
 // The resampler record of one resize or one band: the plan, the window of horizontally resized rows (a circular list
 // indexed by source row) and where the streaming stands.

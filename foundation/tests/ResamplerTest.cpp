@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -373,6 +374,50 @@ TEST_F(Resampler, TheLanczosTableFollowsItsDefinition) {
     }
 }
 
+// A series of pictures of one geometry shares one plan; a geometry that differs in any kind, byte count or side has
+// a plan of its own, and the last few geometries are held, the least recently used let go first.
+TEST_F(Resampler, ARepeatedGeometryReusesItsPlan) {
+    struct Geometry {
+        SInt32 hKind, vKind, bpp, sw, dw, sh, dh;
+    };
+    const auto planFor = [](const Geometry& g) {
+        return resamplePlanFor(g.hKind, g.vKind, g.bpp, g.sw, g.dw, g.sh, g.dh);
+    };
+    forgetResamplePlans();
+    const Geometry base{kScaleLanczos3, kScaleLanczos3, 4, 30, 11, 20, 7};
+    const std::shared_ptr<const tResamplePlan> first = planFor(base);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(planFor(base), first);
+    const Geometry others[] = {
+        {kScaleLanczos2, kScaleLanczos3, 4, 30, 11, 20, 7}, {kScaleLanczos3, kScaleLinear, 4, 30, 11, 20, 7},
+        {kScaleLanczos3, kScaleLanczos3, 3, 30, 11, 20, 7}, {kScaleLanczos3, kScaleLanczos3, 4, 31, 11, 20, 7},
+        {kScaleLanczos3, kScaleLanczos3, 4, 30, 12, 20, 7}, {kScaleLanczos3, kScaleLanczos3, 4, 30, 11, 21, 7},
+        {kScaleLanczos3, kScaleLanczos3, 4, 30, 11, 20, 8}};
+    for (const Geometry& g : others) {
+        const std::shared_ptr<const tResamplePlan> plan = planFor(g);
+        ASSERT_TRUE(plan);
+        EXPECT_NE(plan, first);
+        EXPECT_EQ(planFor(g), plan) << "the plan just made is held";
+        EXPECT_EQ(planFor(base), first) << "a plan used again is held longest";
+        EXPECT_EQ(plan->bytesPerPixel, g.bpp);
+        EXPECT_EQ(plan->horizontal.kind, g.hKind);
+        EXPECT_EQ(plan->vertical.kind, g.vKind);
+        EXPECT_EQ(std::tuple(plan->horizontal.from, plan->horizontal.to, plan->vertical.from, plan->vertical.to),
+                  std::tuple(g.sw, g.dw, g.sh, g.dh));
+    }
+    for (const Geometry& g : others) // four newer geometries push out the oldest
+        planFor(g);
+    EXPECT_NE(planFor(base), first);
+    const std::shared_ptr<const tResamplePlan> held = planFor(others[0]);
+    forgetResamplePlans();
+    EXPECT_NE(planFor(others[0]), held);
+    // The kinds one after the other at one size, each twice (the second time through its held plan).
+    Picture src = RandomPicture(30, 20, 5);
+    for (SInt32 kind = kScaleNone; kind <= kScaleLanczos3; ++kind)
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(Describe(Resample(src, 11, 7, kind), Reference(src, 11, 7, kind)), "same") << "kind " << kind;
+}
+
 TEST_F(Resampler, StreamingTakesEachSourceRowOnceInOrder) {
     // The row protocol: offer row `rowsTaken`; 0 took it without output, 2 took it with an output, 1 made an
     // output without taking it (offer it again). Every destination row comes out once, and the source is read once.
@@ -439,6 +484,7 @@ TEST_F(Resampler, EveryAllocationFailingInTurnFailsTheResize) {
     long n = 0;
     for (;; ++n) {
         ASSERT_LT(n, 100);
+        forgetResamplePlans(); // the plan's allocations fail in turn too, not only the bands'
         setResamplerAllocationFailure(n);
         const bool made = resampleInBands(src.view(), out.view(), kScaleLanczos3, 3);
         setResamplerAllocationFailure(-1);
