@@ -64,7 +64,7 @@ UInt8 Held(SInt64 sum) {
 
 // The Lanczos weights of one output by source index (those read beyond an edge on the edge's sample), the rounding
 // remainder put on the largest weight (the lowest index among equals) so that they sum to exactly 4096, applied.
-template <class In> UInt8 WholeWeights(const std::map<SInt32, SInt64>& weights, In in) {
+std::map<SInt32, SInt64> MadeWhole(std::map<SInt32, SInt64> weights) {
     SInt64 total = 0;
     auto largest = weights.begin();
     for (auto it = weights.begin(); it != weights.end(); ++it) {
@@ -72,14 +72,57 @@ template <class In> UInt8 WholeWeights(const std::map<SInt32, SInt64>& weights, 
         if (it->second > largest->second)
             largest = it;
     }
+    if (largest != weights.end())
+        largest->second += 4096 - total;
+    return weights;
+}
+
+template <class In> UInt8 WholeWeights(const std::map<SInt32, SInt64>& weights, In in) {
     SInt64 sum = 2048;
-    for (const auto& [index, weight] : weights)
-        sum += in(index) * (weight + (index == largest->first ? 4096 - total : 0));
+    for (const auto& [index, weight] : MadeWhole(weights))
+        sum += in(index)*weight;
     return Held(sum);
 }
 
 int Lobes(SInt32 kind) {
     return kind == kScaleLanczos2 ? 2 : 3;
+}
+
+// The Lanczos weights of output o of `to` along a line of `from` samples, by source index, before they are made whole.
+std::map<SInt32, SInt64> LanczosHorizontalWeights(SInt32 kind, SInt32 from, SInt32 to, SInt32 o) {
+    const int a = Lobes(kind);
+    const bool reducing = to < from;
+    const SInt64 n = reducing ? (SInt64(a) * from + to - 1) / to : a; // ceil(a × from / to)
+    const double e = reducing ? double(to) / double(from) : 1.0;
+    const double s = reducing ? double(to) / (512.0 * double(from)) : 1.0 / 512.0;
+    const auto entry = [&](SInt64 i) { return SInt64(std::floor(0.5 + Kernel(double(i) * s, a) * e * 4096.0)); };
+    const SInt64 d = to - 1;
+    const SInt64 position = (512 * SInt64(o) * (from - 1) + d / 2) / d; // in 1/512 of a source pixel
+    const SInt64 x = position / 512, p = position % 512;
+    std::map<SInt32, SInt64> weights;
+    for (SInt64 k = 0; k < n; ++k) {
+        weights[Clamp(x - k, from)] += SInt64(SInt16(entry(p + 512 * k)));
+        weights[Clamp(x + 1 + k, from)] += SInt64(SInt16(entry(512 - p + 512 * k)));
+    }
+    return weights;
+}
+
+// The same for output row o of `to` down a column of `from` rows.
+std::map<SInt32, SInt64> LanczosVerticalWeights(SInt32 kind, SInt32 from, SInt32 to, SInt32 o) {
+    const int a = Lobes(kind);
+    const bool reducing = to < from;
+    const SInt64 width = 2 * a + 1;
+    const SInt64 n = reducing ? (width * from + to - 1) / to : width;
+    const SInt64 half = n / 2;
+    const double scale = reducing ? 4096.0 * (double(to) / double(from)) : 4096.0;
+    const SInt64 d = to - 1, base = SInt64(o) * (from - 1) / d, f = SInt64(o) * (from - 1) % d;
+    std::map<SInt32, SInt64> weights;
+    for (SInt64 j = 0; j < n; ++j) {
+        const double t = double(j - half) - double(f) / double(d);
+        const double at = reducing ? t * double(to) / double(from) : t;
+        weights[Clamp(base - half + j, from)] += SInt64(std::floor(0.5 + scale * Kernel(at, a)));
+    }
+    return weights;
 }
 
 // One output sample along a line of `from` samples read through `in`, for output o of `to`.
@@ -105,23 +148,8 @@ template <class In> UInt8 ReferenceHorizontal(SInt32 kind, SInt32 from, SInt32 t
             }
             return UInt8((sum + from / 2) / from);
         }
-    default: {
-        const int a = Lobes(kind);
-        const bool reducing = to < from;
-        const SInt64 n = reducing ? (SInt64(a) * from + to - 1) / to : a; // ceil(a × from / to)
-        const double e = reducing ? double(to) / double(from) : 1.0;
-        const double s = reducing ? double(to) / (512.0 * double(from)) : 1.0 / 512.0;
-        const auto entry = [&](SInt64 i) { return SInt64(std::floor(0.5 + Kernel(double(i) * s, a) * e * 4096.0)); };
-        const SInt64 d = to - 1;
-        const SInt64 position = (512 * SInt64(o) * (from - 1) + d / 2) / d; // in 1/512 of a source pixel
-        const SInt64 x = position / 512, p = position % 512;
-        std::map<SInt32, SInt64> weights;
-        for (SInt64 k = 0; k < n; ++k) {
-            weights[Clamp(x - k, from)] += SInt64(SInt16(entry(p + 512 * k)));
-            weights[Clamp(x + 1 + k, from)] += SInt64(SInt16(entry(512 - p + 512 * k)));
-        }
-        return WholeWeights(weights, in);
-    }
+    default:
+        return WholeWeights(LanczosHorizontalWeights(kind, from, to, o), in);
     }
 }
 
@@ -130,20 +158,7 @@ template <class In> UInt8 ReferenceVertical(SInt32 kind, SInt32 from, SInt32 to,
         return ReferenceHorizontal(kind, from, to, o, in); // the same definitions along a column
     if (to == 1)
         return ReferenceHorizontal(kScaleNearest, from, to, o, in);
-    const int a = Lobes(kind);
-    const bool reducing = to < from;
-    const SInt64 width = 2 * a + 1;
-    const SInt64 n = reducing ? (width * from + to - 1) / to : width;
-    const SInt64 half = n / 2;
-    const double scale = reducing ? 4096.0 * (double(to) / double(from)) : 4096.0;
-    const SInt64 d = to - 1, base = SInt64(o) * (from - 1) / d, f = SInt64(o) * (from - 1) % d;
-    std::map<SInt32, SInt64> weights;
-    for (SInt64 j = 0; j < n; ++j) {
-        const double t = double(j - half) - double(f) / double(d);
-        const double at = reducing ? t * double(to) / double(from) : t;
-        weights[Clamp(base - half + j, from)] += SInt64(std::floor(0.5 + scale * Kernel(at, a)));
-    }
-    return WholeWeights(weights, in);
+    return WholeWeights(LanczosVerticalWeights(kind, from, to, o), in);
 }
 
 Picture Reference(const Picture& src, SInt32 dw, SInt32 dh, SInt32 kind) {
@@ -362,7 +377,9 @@ TEST_F(Resampler, NearestReductionReadsTheNearestRowEvenWhenItLiesBeyondTheWindo
 
 TEST_F(Resampler, TheLanczosTableFollowsItsDefinition) {
     // Enlarging: n = 3 lobes, 512 entries per pixel; reducing 10 to 4: n = ceil(3 × 10 / 4) = 8, scaled by 0.4.
-    for (const auto& [from, to, n] : {std::tuple{4, 10, 3}, std::tuple{10, 4, 8}}) {
+    // Camera-sized reductions too: 6000 to 1800 and to 300 (n = 10 and 60).
+    for (const auto& [from, to, n] :
+         {std::tuple{4, 10, 3}, std::tuple{10, 4, 8}, std::tuple{6000, 1800, 10}, std::tuple{6000, 300, 60}}) {
         auto plan = makeResamplePlan(kScaleLanczos3, kScaleLanczos3, 4, from, to, 3, 3);
         ASSERT_TRUE(plan);
         ASSERT_EQ(plan->horizontalSupport, n);
@@ -416,6 +433,34 @@ TEST_F(Resampler, ARepeatedGeometryReusesItsPlan) {
     for (SInt32 kind = kScaleNone; kind <= kScaleLanczos3; ++kind)
         for (int time = 0; time < 2; ++time)
             EXPECT_EQ(Describe(Resample(src, 11, 7, kind), Reference(src, 11, 7, kind)), "same") << "kind " << kind;
+}
+
+// The plan steps the kernel's sines from tap to tap rather than asking the library for each; every weight must still
+// be the kernel's own, also over camera-sized reductions and enlargements with thousands of taps and table entries.
+TEST_F(Resampler, PlanWeightsAreTheKernelsAtEveryTap) {
+    const std::pair<SInt32, SInt32> sides[] = {{6000, 1800}, {4000, 1200}, {6000, 300}, {4000, 200}, {6000, 9000},
+                                               {4000, 6000}, {1001, 999},  {997, 1003}, {3000, 7},   {2, 4999}};
+    for (SInt32 kind : {kScaleLanczos2, kScaleLanczos3}) {
+        for (const auto& [from, to] : sides) {
+            const auto plan = makeResamplePlan(kind, kind, 4, from, to, from, to);
+            ASSERT_TRUE(plan);
+            for (const bool horizontal : {true, false}) {
+                const tResampleAxis& axis = horizontal ? plan->horizontal : plan->vertical;
+                for (SInt32 o = 0; o < to; ++o) {
+                    std::map<SInt32, SInt64> expected =
+                        MadeWhole(horizontal ? LanczosHorizontalWeights(kind, from, to, o)
+                                             : LanczosVerticalWeights(kind, from, to, o));
+                    std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
+                    std::map<SInt32, SInt64> made;
+                    for (SInt32 k = 0; k < axis.taps; ++k)
+                        if (const SInt16 w = axis.weights[std::size_t(o) * axis.taps + k]; w != 0)
+                            made[axis.first[o] + k] = w;
+                    ASSERT_EQ(made, expected) << "kind " << kind << (horizontal ? " across " : " down ") << from
+                                              << " to " << to << ", output " << o;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Resampler, StreamingTakesEachSourceRowOnceInOrder) {
