@@ -5,6 +5,7 @@
 
 #include "foundation/AllocationFailureSeam.h"
 #include "foundation/MPJobs.h"
+#include "platform/carbon/DateTime.h"
 
 #include <algorithm>
 #include <climits>
@@ -725,12 +726,19 @@ Boolean resampleInBands(const tResampleImage& source, const tResampleImage& dest
                                                                std::max<SInt32>(1, plan->vertical.from)));
     std::atomic<SInt32> rowsMade{0};
     if (ready) {
-        MPJobs_RunBands(
+        // Band 0 is made on this thread, which would otherwise only wait, and polls as the wait would.
+        MPJobs_RunBandsWithCaller(
             bands,
-            [&](int b) {
+            [&](int b, bool callerPolls) {
                 scale* record = records[std::size_t(b)];
                 BandRows& own = remaining[std::size_t(b)];
+                const bool polls = callerPolls && whileWaiting;
+                UInt32 polledAt = polls ? TickCount() : 0;
                 const auto claim = [&](SInt32 row) {
+                    if (polls && TickCount() != polledAt) {
+                        polledAt = TickCount();
+                        whileWaiting();
+                    }
                     if (!own.Claim(row))
                         return false;
                     rowsMade.fetch_add(1, std::memory_order_relaxed);

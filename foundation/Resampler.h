@@ -124,9 +124,10 @@ Boolean runScaleRows(scale* record, const tResampleImage& source, const tResampl
 // Resizes the whole source into the whole destination with `kind` in both directions, in `bandCount` bands of
 // destination rows run on the worker pool: band b starts with rows b × H / count up to (b + 1) × H / count, and a
 // band done with its rows takes over the second half of the rows left in the band with the most left, so that a
-// band slowed by a busy core does not hold up the picture. Every band
-// stops at its next row once `stop` is set; `whileWaiting` is called on this thread while the bands run. False
-// when stopped, when the plan cannot be made or memory runs out.
+// band slowed by a busy core does not hold up the picture. Band 0 is made on this thread while the workers make
+// the others. Every band stops at its next row once `stop` is set; `whileWaiting` is called on this thread at once
+// and about every tick while the bands run (also while this thread makes its band). False when stopped, when the
+// plan cannot be made or memory runs out.
 Boolean resampleInBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bandCount,
                         std::atomic<bool>* stop = nullptr, const std::function<void()>& whileWaiting = nullptr);
 

@@ -564,6 +564,34 @@ TEST_F(Resampler, BandsDoneTakeOverTheRowsOfASlowBand) {
     }
 }
 
+// This thread makes band 0 itself and still polls about every tick while it does, so a stop asked for in the middle
+// of a long resize ends it then, not once this thread's band is done.
+TEST_F(Resampler, TheCallersBandPollsWhileItMakesRows) {
+    if (MPJobs_WorkerCount() < 1)
+        GTEST_SKIP() << "no workers: the bands run one after the other without polling";
+    Picture src = RandomPicture(40, 40, 3);
+    Picture out(30, 400);
+    const std::thread::id self = std::this_thread::get_id();
+    std::atomic<int> rows{0};
+    setResamplerBandRowHook([&](int, SInt32) {
+        ++rows;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::atomic<bool> stop{false};
+    int polls = 0;
+    bool elsewhere = false;
+    const bool made = resampleInBands(src.view(), out.view(), kScaleLinear, 4, &stop, [&] {
+        elsewhere = elsewhere || std::this_thread::get_id() != self;
+        if (++polls == 3)
+            stop = true;
+    });
+    setResamplerBandRowHook(nullptr);
+    EXPECT_FALSE(made);
+    EXPECT_GE(polls, 3);
+    EXPECT_LT(rows.load(), 300) << "the stop came while the bands ran, three ticks in";
+    EXPECT_FALSE(elsewhere) << "every poll is on this thread";
+}
+
 TEST_F(Resampler, AStopEndsEveryBand) {
     Picture src = RandomPicture(40, 40, 2);
     Picture out(30, 300);
