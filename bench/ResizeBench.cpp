@@ -1,11 +1,13 @@
 // Resizing speed of a 24-megapixel camera picture (6000 × 4000, 32-bit) for every filter kind: reduced to a print
 // frame (1800 × 1200) and to a thumbnail (300 × 200), and enlarged to 9000 × 6000; on this thread and on the worker
 // pool with 2, 4 and all cores' bands. "Mpx/s" counts source pixels; "work_MB" is the most memory the resize held
-// beyond the two pictures (plan, windows of rows). Single-threaded runs of the scalar rows show what the vectorised
-// rows gain; "fixed-bands" splits the rows as the bands did before they balanced themselves, "BM_Plan" is the plan
-// made before any band starts (the serial part). The compare-resize script beside bench/ runs the same reductions
-// with libvips from the command line; BM_Vips is vips_resize in this process (Lanczos 3 to 1800 x 1200 from the
-// same pixels in memory, into memory, its operation cache off) on 1 and 4 threads. Four bands against one, pinned:
+// beyond the two pictures (windows of rows, and the plan where the resize made one). The resizes of a run share the
+// plan of their geometry, as a series of pictures of one size does; "new-plan" rows make it anew every time, as the
+// first picture of a size does. Single-threaded runs of the scalar rows show what the vectorised rows gain;
+// "fixed-bands" splits the rows as the bands did before they balanced themselves, "BM_Plan" is the making of a plan
+// (the serial part of a first picture, before any band starts). The compare-resize script beside bench/ runs the same
+// reductions with libvips from the command line; BM_Vips is vips_resize in this process (Lanczos 3 to 1800 x 1200 from
+// the same pixels in memory, into memory, its operation cache off) on 1 and 4 threads. Four bands against one, pinned:
 //   taskset -c 10-13 build/bench/nelv_resize_bench --benchmark_filter='1800x1200/lanczos3/vector|Vips'
 //   (with --benchmark_repetitions=5)
 //
