@@ -43,13 +43,18 @@ struct Tap {
 // axis rather than one per output: the plan is made before any band starts, so its cost is the serial part of the
 // first resize of every geometry.
 struct Taps {
-    std::vector<Tap> taps;
+    std::vector<Tap> taps; // its first `count` are in use
     std::vector<SInt32> start;
+    SInt32 count = 0;
 
     explicit Taps(SInt32 outputs) : start{0} { start.reserve(std::size_t(outputs) + 1); }
-    void reserve(SInt32 outputs, SInt64 each) { taps.reserve(std::size_t(outputs) * std::size_t(each)); }
-    void add(SInt32 index, SInt64 weight) { taps.push_back({index, weight}); }
-    void endOutput() { start.push_back(SInt32(taps.size())); }
+    void reserve(SInt32 outputs, SInt64 each) { taps.resize(std::size_t(outputs) * std::size_t(each)); }
+    void add(SInt32 index, SInt64 weight) {
+        if (std::size_t(count) == taps.size())
+            taps.resize(taps.size() * 2 + 16);
+        taps[std::size_t(count++)] = Tap{index, weight};
+    }
+    void endOutput() { start.push_back(count); }
 };
 
 // Nearest: an error term starting at the source size; the source advances while the term is at least twice the
@@ -113,48 +118,60 @@ void areaTaps(SInt32 from, SInt32 to, Taps& taps) {
     }
 }
 
-// Rounded Lanczos weights at `count` points in even steps, the same as evaluating the kernel at each: weight k is
-// exact(k), floor(0.5 + K(at(k)) × scale) as the caller writes it, at(k) being about at(0) + k × step. Two sine calls
-// a weight were most of a plan's cost; here the sines of a point come from the previous point's by one rotation
-// through the step (its sine and cosine taken once), started afresh from the library's every 32 points, which keeps
+// Rounded Lanczos weights at points in even steps, the same as evaluating the kernel at each: weight k is exact(k),
+// floor(0.5 + K(at(k)) × scale) as the caller writes it, at(k) being about at(0) + k × step. Two sine calls a weight
+// were most of a plan's cost; here the sines of a point come from the previous point's by one rotation through the
+// step (its sine and cosine taken once per axis), started afresh from the library's every 32 points, which keeps
 // them within about 1e-14 of the library's. Near t = 0, where the kernel's denominator would magnify that, and
 // wherever the rounded value lies within 1e-6 of a rounding boundary (far beyond what 1e-14 can move it), the weight
 // is exact(k) itself, so every weight is the one the direct evaluation gives.
-template <class At, class Exact, class Out>
-void steppedLanczosWeights(SInt32 count, double step, int lobes, double scale, const At& at, const Exact& exact,
-                           const Out& out) {
-    constexpr SInt32 kRestartEvery = 32;
-    constexpr double kNearZero = 1.0 / 16;
-    constexpr double kMargin = 1e-6;
-    const double rotateSine = std::sin(kPi * step), rotateCosine = std::cos(kPi * step);
-    const double rotateLobeSine = std::sin(kPi * step / lobes), rotateLobeCosine = std::cos(kPi * step / lobes);
-    double sine = 0, cosine = 1, lobeSine = 0, lobeCosine = 1;
-    for (SInt32 k = 0; k < count; ++k) {
-        const double t = at(k);
-        if (k % kRestartEvery == 0) {
-            sine = std::sin(kPi * t);
-            cosine = std::cos(kPi * t);
-            lobeSine = std::sin(kPi * t / lobes);
-            lobeCosine = std::cos(kPi * t / lobes);
+class LanczosSteps {
+public:
+    LanczosSteps(double step, int lobes)
+        : fLobes(lobes), fSine(std::sin(kPi * step)), fCosine(std::cos(kPi * step)),
+          fLobeSine(std::sin(kPi * step / lobes)), fLobeCosine(std::cos(kPi * step / lobes)) {}
+
+    template <class At, class Exact, class Out>
+    void weights(SInt32 count, double scale, const At& at, const Exact& exact, const Out& out) const {
+        constexpr SInt32 kRestartEvery = 32;
+        constexpr double kNearZero = 1.0 / 16;
+        constexpr double kMargin = 1e-6;
+        double sine = 0, cosine = 1, lobeSine = 0, lobeCosine = 1;
+        for (SInt32 k = 0; k < count; ++k) {
+            const double t = at(k);
+            if (k % kRestartEvery == 0) {
+                sine = std::sin(kPi * t);
+                cosine = std::cos(kPi * t);
+                lobeSine = std::sin(kPi * t / fLobes);
+                lobeCosine = std::cos(kPi * t / fLobes);
+            }
+            SInt64 weight;
+            if (std::fabs(t) < kNearZero) {
+                weight = exact(k);
+            } else {
+                // One division, and the floor by truncation (the weights are far within 64 bits).
+                const double value = std::fabs(t) > fLobes ? 0.0 : sine * lobeSine * fLobes / (kPi * kPi * t * t);
+                const double rounded = 0.5 + scale * value;
+                const SInt64 truncated = SInt64(rounded);
+                const SInt64 below = truncated - (double(truncated) > rounded ? 1 : 0);
+                const double above = rounded - double(below);
+                weight = above > kMargin && above < 1 - kMargin ? below : exact(k);
+            }
+            out(k, weight);
+            const double nextSine = sine * fCosine + cosine * fSine;
+            cosine = cosine * fCosine - sine * fSine;
+            sine = nextSine;
+            const double nextLobeSine = lobeSine * fLobeCosine + lobeCosine * fLobeSine;
+            lobeCosine = lobeCosine * fLobeCosine - lobeSine * fLobeSine;
+            lobeSine = nextLobeSine;
         }
-        SInt64 weight;
-        if (std::fabs(t) < kNearZero) {
-            weight = exact(k);
-        } else {
-            const double value = std::fabs(t) > lobes ? 0.0 : sine * lobeSine / (kPi * (kPi * t) * t / lobes);
-            const double rounded = 0.5 + scale * value;
-            const double below = std::floor(rounded);
-            weight = rounded - below > kMargin && below + 1 - rounded > kMargin ? SInt64(below) : exact(k);
-        }
-        out(k, weight);
-        const double nextSine = sine * rotateCosine + cosine * rotateSine;
-        cosine = cosine * rotateCosine - sine * rotateSine;
-        sine = nextSine;
-        const double nextLobeSine = lobeSine * rotateLobeCosine + lobeCosine * rotateLobeSine;
-        lobeCosine = lobeCosine * rotateLobeCosine - lobeSine * rotateLobeSine;
-        lobeSine = nextLobeSine;
     }
-}
+
+private:
+    int fLobes;
+    double fSine, fCosine;         // of the step
+    double fLobeSine, fLobeCosine; // of the step over the lobes
+};
 
 // The horizontal Lanczos table: 512 entries per source pixel over n pixels, scaled by to / from when reducing.
 void lanczosTable(SInt32 from, SInt32 to, int lobes, SInt32* support, std::vector<SInt16>& table) {
@@ -164,8 +181,8 @@ void lanczosTable(SInt32 from, SInt32 to, int lobes, SInt32* support, std::vecto
     const double s = reducing ? double(to) / (512.0 * double(from)) : 1.0 / 512.0;
     table.resize(std::size_t(n) * kLanczosTableResolution + 1);
     const auto at = [&](SInt32 i) { return double(i) * s; };
-    steppedLanczosWeights(
-        SInt32(table.size()), s, lobes, e * 4096.0, at,
+    LanczosSteps(s, lobes).weights(
+        SInt32(table.size()), e * 4096.0, at,
         [&](SInt32 i) { return SInt64(std::floor(0.5 + lanczosKernel(at(i), lobes) * e * 4096.0)); },
         [&](SInt32 i, SInt64 weight) { table[std::size_t(i)] = SInt16(weight); });
     *support = n;
@@ -211,14 +228,15 @@ void lanczosVerticalTaps(SInt32 from, SInt32 to, int lobes, Taps& taps) {
     const SInt64 d = to - 1;
     SInt64 fraction = 0, base = 0;
     taps.reserve(to, n);
-    const double step = reducing ? double(to) / double(from) : 1.0;
+    const LanczosSteps steps(reducing ? double(to) / double(from) : 1.0, lobes);
     for (SInt32 o = 0; o < to; ++o) {
+        const double offset = double(fraction) / double(d);
         const auto at = [&](SInt32 j) {
-            const double t = double(j - half) - double(fraction) / double(d);
+            const double t = double(j - half) - offset;
             return reducing ? t * double(to) / double(from) : t;
         };
-        steppedLanczosWeights(
-            n, step, lobes, verticalScale, at,
+        steps.weights(
+            n, verticalScale, at,
             [&](SInt32 j) { return SInt64(std::floor(0.5 + verticalScale * lanczosKernel(at(j), lobes))); },
             [&](SInt32 j, SInt64 weight) { taps.add(SInt32(base - half + j), weight); });
         taps.endOutput();
