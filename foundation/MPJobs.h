@@ -1,6 +1,7 @@
 // The worker job pool: one per program, made by main at start-up with one worker task per processor. A job is a
 // function and two pointer-sized parameters taken from one queue by whichever worker is free. Long image work
-// (the high-quality resize, the keyer's passes) is cut into bands that run as jobs while the calling thread waits.
+// (the high-quality resize, the keyer's passes) is cut into bands that run as jobs while the calling thread waits,
+// or makes the first band itself.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
