@@ -1,11 +1,13 @@
 // Resizing speed of a 24-megapixel camera picture (6000 × 4000, 32-bit) for every filter kind: reduced to a print
 // frame (1800 × 1200) and to a thumbnail (300 × 200), and enlarged to 9000 × 6000; on this thread and on the worker
 // pool with 2, 4 and all cores' bands. "Mpx/s" counts source pixels; "work_MB" is the most memory the resize held
-// beyond the two pictures (plan, windows of rows). Single-threaded runs of the scalar rows show what the vectorised
-// rows gain; "fixed-bands" splits the rows as the bands did before they balanced themselves, "BM_Plan" is the plan
-// made before any band starts (the serial part). The compare-resize script beside bench/ runs the same reductions
-// with libvips from the command line; BM_Vips is vips_resize in this process (Lanczos 3 to 1800 x 1200 from the
-// same pixels in memory, into memory, its operation cache off) on 1 and 4 threads. Four bands against one, pinned:
+// beyond the two pictures (windows of rows, and the plan where the resize made one). The resizes of a run share the
+// plan of their geometry, as a series of pictures of one size does; "new-plan" rows make it anew every time, as the
+// first picture of a size does. Single-threaded runs of the scalar rows show what the vectorised rows gain;
+// "fixed-bands" splits the rows as the bands did before they balanced themselves, "BM_Plan" is the making of a plan
+// (the serial part of a first picture, before any band starts). The compare-resize script beside bench/ runs the same
+// reductions with libvips from the command line; BM_Vips is vips_resize in this process (Lanczos 3 to 1800 x 1200 from
+// the same pixels in memory, into memory, its operation cache off) on 1 and 4 threads. Four bands against one, pinned:
 //   taskset -c 10-13 build/bench/nelv_resize_bench --benchmark_filter='1800x1200/lanczos3/vector|Vips'
 //   (with --benchmark_repetitions=5)
 //
@@ -118,7 +120,9 @@ double ProcessCPUSeconds() {
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, bool vector) {
+// `newPlans`: every resize makes its plan anew, as the first picture of its size does; otherwise the plan made for
+// the first run serves the rest, as for a series of pictures of one size.
+void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, bool vector, bool newPlans) {
     std::vector<UInt32>& in = source();
     std::vector<UInt32> out(std::size_t(target.width) * target.height);
     const tResampleImage src{reinterpret_cast<UInt8*>(in.data()), kWidth * 4, kWidth, kHeight};
@@ -129,6 +133,8 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
     for (auto _ : state) {
         const long long before = gHeldBytes.load();
         gPeakBytes = before;
+        if (newPlans)
+            forgetResamplePlans();
         if (!resampleInBands(src, dst, kind, bands)) {
             state.SkipWithError("the resize failed");
             break;
@@ -150,7 +156,7 @@ void BM_Resize(benchmark::State& state, Target target, SInt32 kind, int bands, b
 // (b + 1) × H / count and nothing else, so the picture waits for its slowest band (the same run shows the gain).
 bool resampleInFixedBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bands) {
     std::shared_ptr<const tResamplePlan> plan =
-        makeResamplePlan(kind, kind, 4, source.width, destination.width, source.height, destination.height);
+        resamplePlanFor(kind, kind, 4, source.width, destination.width, source.height, destination.height);
     if (!plan)
         return false;
     const auto bandStart = [&](int band) { return SInt32(SInt64(band) * destination.height / bands); };
@@ -233,7 +239,7 @@ void registerAll() {
                                          BM_Plan, target, kind)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
-            benchmark::RegisterBenchmark((base + "scalar/bands:1").c_str(), BM_Resize, target, kind, 1, false)
+            benchmark::RegisterBenchmark((base + "scalar/bands:1").c_str(), BM_Resize, target, kind, 1, false, false)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
             std::vector<int> bandCounts = {1, 2, 4};
@@ -244,7 +250,12 @@ void registerAll() {
                 ->UseRealTime();
             for (int bands : bandCounts)
                 benchmark::RegisterBenchmark((base + "vector/bands:" + std::to_string(bands)).c_str(), BM_Resize,
-                                             target, kind, bands, true)
+                                             target, kind, bands, true, false)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            for (int bands : {1, 4})
+                benchmark::RegisterBenchmark((base + "vector/new-plan/bands:" + std::to_string(bands)).c_str(),
+                                             BM_Resize, target, kind, bands, true, true)
                     ->Unit(benchmark::kMillisecond)
                     ->UseRealTime();
         }

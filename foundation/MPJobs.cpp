@@ -87,8 +87,11 @@ int MPJobs_WorkerCount() {
     return gWorkerCount.load();
 }
 
-void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
-                     const std::function<void()>& whileWaiting) {
+namespace {
+
+// The bands as jobs; with `callerBand`, band 0 is that, run here while the workers take the others.
+void RunBandsOnPool(int bandCount, const std::function<void(int band)>& body, const std::function<void()>* callerBand,
+                    const std::function<void()>& whileWaiting) {
     if (bandCount <= 0)
         return;
     MPSemaphoreID done = nullptr;
@@ -102,7 +105,7 @@ void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
     BandRun run{&body, done};
     gMPSemaphoreID = done;
     int submitted = 0;
-    for (int band = 0; band < bandCount; ++band) {
+    for (int band = callerBand != nullptr ? 1 : 0; band < bandCount; ++band) {
         if (MPJobs_Submit(RunOneBand, &run, reinterpret_cast<void*>(intptr_t(band))) == noErr)
             ++submitted;
         else
@@ -110,6 +113,8 @@ void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
     }
     if (whileWaiting)
         whileWaiting(); // once at once, so that a stop already asked for is seen even by short runs
+    if (callerBand != nullptr)
+        (*callerBand)();
     for (int finished = 0; finished < submitted;) {
         const OSStatus status = MPWaitOnSemaphore(done, whileWaiting ? kPollInterval : kDurationForever);
         // The bands use `run` on this stack, so nothing but their signals ends this wait.
@@ -120,4 +125,18 @@ void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
     }
     gMPSemaphoreID = nullptr;
     MPDeleteSemaphore(done);
+}
+
+} // namespace
+
+void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
+                     const std::function<void()>& whileWaiting) {
+    RunBandsOnPool(bandCount, body, nullptr, whileWaiting);
+}
+
+void MPJobs_RunBandsWithCaller(int bandCount, const std::function<void(int band, bool callerPolls)>& body,
+                               const std::function<void()>& whileWaiting) {
+    const std::function<void(int)> elsewhere = [&](int band) { body(band, false); };
+    const std::function<void()> here = [&] { body(0, true); };
+    RunBandsOnPool(bandCount, elsewhere, &here, whileWaiting);
 }

@@ -1,6 +1,7 @@
 // The worker job pool: one per program, made by main at start-up with one worker task per processor. A job is a
 // function and two pointer-sized parameters taken from one queue by whichever worker is free. Long image work
-// (the high-quality resize, the keyer's passes) is cut into bands that run as jobs while the calling thread waits.
+// (the high-quality resize, the keyer's passes) is cut into bands that run as jobs while the calling thread waits,
+// or makes the first band itself.
 #pragma once
 
 #include "platform/carbon/MacTypes.h"
@@ -37,3 +38,10 @@ int MPJobs_WorkerCount();
 // thread. Each band must touch only what is its own; the bands of one run share nothing the pool knows of.
 void MPJobs_RunBands(int bandCount, const std::function<void(int band)>& body,
                      const std::function<void()>& whileWaiting = nullptr);
+// As MPJobs_RunBands, but band 0 runs on the calling thread while the workers take the others: the caller is on a
+// core already, where a worker woken for the band may first have to wait for one, and it would only wait anyway.
+// body(0, true) then stands in for the waiting and calls `whileWaiting` itself about every tick while it runs (it is
+// called at once before band 0 starts, and every tick once band 0 is done while others run). Without a pool, inside
+// a job, or for a single band, the bands run in order here, each with false.
+void MPJobs_RunBandsWithCaller(int bandCount, const std::function<void(int band, bool callerPolls)>& body,
+                               const std::function<void()>& whileWaiting = nullptr);

@@ -5,11 +5,13 @@
 
 #include "foundation/AllocationFailureSeam.h"
 #include "foundation/MPJobs.h"
+#include "platform/carbon/DateTime.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -37,11 +39,28 @@ struct Tap {
     SInt32 index;
     SInt64 weight;
 };
-using Taps = std::vector<std::vector<Tap>>; // per output
+// Every output's taps one after the other: output o's run from start[o] up to start[o + 1]. One list for the whole
+// axis rather than one per output: the plan is made before any band starts, so its cost is the serial part of the
+// first resize of every geometry.
+struct Taps {
+    std::vector<Tap> taps; // its first `count` are in use
+    std::vector<SInt32> start;
+    SInt32 count = 0;
+
+    explicit Taps(SInt32 outputs) : start{0} { start.reserve(std::size_t(outputs) + 1); }
+    void reserve(SInt32 outputs, SInt64 each) { taps.resize(std::size_t(outputs) * std::size_t(each)); }
+    void add(SInt32 index, SInt64 weight) {
+        if (std::size_t(count) == taps.size())
+            taps.resize(taps.size() * 2 + 16);
+        taps[std::size_t(count++)] = Tap{index, weight};
+    }
+    void endOutput() { start.push_back(count); }
+};
 
 // Nearest: an error term starting at the source size; the source advances while the term is at least twice the
 // destination size, so output o reads the source sample whose centre is nearest, trunc((2o + 1) × from / (2 × to)).
 void nearestTaps(SInt32 from, SInt32 to, Taps& taps) {
+    taps.reserve(to, 1);
     SInt64 term = from;
     SInt32 index = 0;
     for (SInt32 o = 0; o < to; ++o) {
@@ -49,7 +68,8 @@ void nearestTaps(SInt32 from, SInt32 to, Taps& taps) {
             ++index;
             term -= 2 * SInt64(to);
         }
-        taps[o].push_back({index, 1});
+        taps.add(index, 1);
+        taps.endOutput();
         term += 2 * SInt64(from);
     }
 }
@@ -57,20 +77,25 @@ void nearestTaps(SInt32 from, SInt32 to, Taps& taps) {
 // Kind 0 copies sample o. A destination wider than its source repeats the last sample instead of reading past the
 // end of the source row, as the rows below the source's last row repeat the last row.
 void noneTaps(SInt32 from, SInt32 to, Taps& taps) {
-    for (SInt32 o = 0; o < to; ++o)
-        taps[o].push_back({std::min(o, from - 1), 1});
+    taps.reserve(to, 1);
+    for (SInt32 o = 0; o < to; ++o) {
+        taps.add(std::min(o, from - 1), 1);
+        taps.endOutput();
+    }
 }
 
 // Linear (enlarging): the left weight a starts at to − 1 and falls by from − 1 per output; at 0 or below the source
 // advances and a grows by to − 1. The ends land exactly on the first and last source samples.
 void linearTaps(SInt32 from, SInt32 to, Taps& taps) {
+    taps.reserve(to, 2);
     const SInt64 d = to - 1, s = from - 1;
     SInt64 a = d;
     SInt32 index = 0;
     for (SInt32 o = 0; o < to; ++o) {
-        taps[o].push_back({index, a});
+        taps.add(index, a);
         if (d - a != 0)
-            taps[o].push_back({index + 1, d - a});
+            taps.add(index + 1, d - a);
+        taps.endOutput();
         a -= s;
         if (a <= 0) {
             ++index;
@@ -81,15 +106,72 @@ void linearTaps(SInt32 from, SInt32 to, Taps& taps) {
 
 // Area average (reducing or keeping the size): each source sample holds `to` units, each output takes `from`.
 void areaTaps(SInt32 from, SInt32 to, Taps& taps) {
+    taps.reserve(to, from / to + 2);
     for (SInt32 o = 0; o < to; ++o) {
         const SInt64 start = SInt64(o) * from, end = SInt64(o + 1) * from;
         for (SInt64 i = start / to; i * to < end; ++i) {
             const SInt64 units = std::min((i + 1) * to, end) - std::max(i * to, start);
             if (units > 0)
-                taps[o].push_back({SInt32(i), units});
+                taps.add(SInt32(i), units);
         }
+        taps.endOutput();
     }
 }
+
+// Rounded Lanczos weights at points in even steps, the same as evaluating the kernel at each: weight k is exact(k),
+// floor(0.5 + K(at(k)) × scale) as the caller writes it, at(k) being about at(0) + k × step. Two sine calls a weight
+// were most of a plan's cost; here the sines of a point come from the previous point's by one rotation through the
+// step (its sine and cosine taken once per axis), started afresh from the library's every 32 points, which keeps
+// them within about 1e-14 of the library's. Near t = 0, where the kernel's denominator would magnify that, and
+// wherever the rounded value lies within 1e-6 of a rounding boundary (far beyond what 1e-14 can move it), the weight
+// is exact(k) itself, so every weight is the one the direct evaluation gives.
+class LanczosSteps {
+public:
+    LanczosSteps(double step, int lobes)
+        : fLobes(lobes), fSine(std::sin(kPi * step)), fCosine(std::cos(kPi * step)),
+          fLobeSine(std::sin(kPi * step / lobes)), fLobeCosine(std::cos(kPi * step / lobes)) {}
+
+    template <class At, class Exact, class Out>
+    void weights(SInt32 count, double scale, const At& at, const Exact& exact, const Out& out) const {
+        constexpr SInt32 kRestartEvery = 32;
+        constexpr double kNearZero = 1.0 / 16;
+        constexpr double kMargin = 1e-6;
+        double sine = 0, cosine = 1, lobeSine = 0, lobeCosine = 1;
+        for (SInt32 k = 0; k < count; ++k) {
+            const double t = at(k);
+            if (k % kRestartEvery == 0) {
+                sine = std::sin(kPi * t);
+                cosine = std::cos(kPi * t);
+                lobeSine = std::sin(kPi * t / fLobes);
+                lobeCosine = std::cos(kPi * t / fLobes);
+            }
+            SInt64 weight;
+            if (std::fabs(t) < kNearZero) {
+                weight = exact(k);
+            } else {
+                // One division, and the floor by truncation (the weights are far within 64 bits).
+                const double value = std::fabs(t) > fLobes ? 0.0 : sine * lobeSine * fLobes / (kPi * kPi * t * t);
+                const double rounded = 0.5 + scale * value;
+                const SInt64 truncated = SInt64(rounded);
+                const SInt64 below = truncated - (double(truncated) > rounded ? 1 : 0);
+                const double above = rounded - double(below);
+                weight = above > kMargin && above < 1 - kMargin ? below : exact(k);
+            }
+            out(k, weight);
+            const double nextSine = sine * fCosine + cosine * fSine;
+            cosine = cosine * fCosine - sine * fSine;
+            sine = nextSine;
+            const double nextLobeSine = lobeSine * fLobeCosine + lobeCosine * fLobeSine;
+            lobeCosine = lobeCosine * fLobeCosine - lobeSine * fLobeSine;
+            lobeSine = nextLobeSine;
+        }
+    }
+
+private:
+    int fLobes;
+    double fSine, fCosine;         // of the step
+    double fLobeSine, fLobeCosine; // of the step over the lobes
+};
 
 // The horizontal Lanczos table: 512 entries per source pixel over n pixels, scaled by to / from when reducing.
 void lanczosTable(SInt32 from, SInt32 to, int lobes, SInt32* support, std::vector<SInt16>& table) {
@@ -98,8 +180,11 @@ void lanczosTable(SInt32 from, SInt32 to, int lobes, SInt32* support, std::vecto
     const double e = reducing ? double(to) / double(from) : 1.0;
     const double s = reducing ? double(to) / (512.0 * double(from)) : 1.0 / 512.0;
     table.resize(std::size_t(n) * kLanczosTableResolution + 1);
-    for (std::size_t i = 0; i < table.size(); ++i)
-        table[i] = SInt16(std::floor(0.5 + lanczosKernel(double(i) * s, lobes) * e * 4096.0));
+    const auto at = [&](SInt32 i) { return double(i) * s; };
+    LanczosSteps(s, lobes).weights(
+        SInt32(table.size()), e * 4096.0, at,
+        [&](SInt32 i) { return SInt64(std::floor(0.5 + lanczosKernel(at(i), lobes) * e * 4096.0)); },
+        [&](SInt32 i, SInt64 weight) { table[std::size_t(i)] = SInt16(weight); });
     *support = n;
 }
 
@@ -111,12 +196,13 @@ void lanczosHorizontalTaps(SInt32 from, SInt32 to, SInt32 n, const std::vector<S
     const SInt64 increment = step / d, remainder = step % d;
     SInt64 error = d / 2, phase = 0;
     SInt32 x = 0;
+    taps.reserve(to, 2 * SInt64(n));
     for (SInt32 o = 0; o < to; ++o) {
-        taps[o].reserve(std::size_t(2 * n));
         for (SInt32 k = 0; k < n; ++k) {
-            taps[o].push_back({x - k, table[std::size_t(phase + 512 * k)]});
-            taps[o].push_back({x + 1 + k, table[std::size_t(512 - phase + 512 * k)]});
+            taps.add(x - k, table[std::size_t(phase + 512 * k)]);
+            taps.add(x + 1 + k, table[std::size_t(512 - phase + 512 * k)]);
         }
+        taps.endOutput();
         phase += increment;
         error += remainder;
         if (error >= d) {
@@ -141,14 +227,19 @@ void lanczosVerticalTaps(SInt32 from, SInt32 to, int lobes, Taps& taps) {
     const double verticalScale = reducing ? 4096.0 * (double(to) / double(from)) : 4096.0;
     const SInt64 d = to - 1;
     SInt64 fraction = 0, base = 0;
+    taps.reserve(to, n);
+    const LanczosSteps steps(reducing ? double(to) / double(from) : 1.0, lobes);
     for (SInt32 o = 0; o < to; ++o) {
-        taps[o].reserve(std::size_t(n));
-        for (SInt32 j = 0; j < n; ++j) {
-            const double t = double(j - half) - double(fraction) / double(d);
-            const double at = reducing ? t * double(to) / double(from) : t;
-            const SInt64 weight = SInt64(std::floor(0.5 + verticalScale * lanczosKernel(at, lobes)));
-            taps[o].push_back({SInt32(base - half + j), weight});
-        }
+        const double offset = double(fraction) / double(d);
+        const auto at = [&](SInt32 j) {
+            const double t = double(j - half) - offset;
+            return reducing ? t * double(to) / double(from) : t;
+        };
+        steps.weights(
+            n, verticalScale, at,
+            [&](SInt32 j) { return SInt64(std::floor(0.5 + verticalScale * lanczosKernel(at(j), lobes))); },
+            [&](SInt32 j, SInt64 weight) { taps.add(SInt32(base - half + j), weight); });
+        taps.endOutput();
         const SInt64 moved = fraction + from - 1;
         base += moved / d;
         fraction = moved % d;
@@ -158,15 +249,15 @@ void lanczosVerticalTaps(SInt32 from, SInt32 to, int lobes, Taps& taps) {
 // The rounded Lanczos weights of one output rarely sum to 4096, which shifts every tone (a flat white came out 252 to
 // 255): the rounding remainder goes onto the largest weight (the one of the lowest index among equals), so the
 // weights sum to exactly 4096 and a constant picture stays constant. Where the taps sit is left as it is.
-void makeWeightsWhole(std::vector<Tap>& merged) {
-    if (merged.empty())
+void makeWeightsWhole(Tap* begin, Tap* end) {
+    if (begin == end)
         return;
     SInt64 sum = 0;
-    Tap* largest = &merged.front();
-    for (Tap& t : merged) {
-        sum += t.weight;
-        if (t.weight > largest->weight || (t.weight == largest->weight && t.index < largest->index))
-            largest = &t;
+    Tap* largest = begin;
+    for (Tap* t = begin; t != end; ++t) {
+        sum += t->weight;
+        if (t->weight > largest->weight || (t->weight == largest->weight && t->index < largest->index))
+            largest = t;
     }
     largest->weight += (SInt64(1) << kWeightShift) - sum;
 }
@@ -174,52 +265,58 @@ void makeWeightsWhole(std::vector<Tap>& merged) {
 // Folds each output's taps into the axis: indices held within the source, weights of one index summed (Lanczos
 // weights then made whole), zero weights dropped; then one window of `taps` samples per output whose start never
 // moves backwards from output to output.
-bool foldTaps(Taps& taps, tResampleAxis& axis, std::string* error) {
+bool foldTaps(Taps& list, tResampleAxis& axis, std::string* error) {
     const SInt32 count = axis.to, from = axis.from;
     const bool lanczos = axis.kind == kScaleLanczos2 || axis.kind == kScaleLanczos3;
     std::vector<SInt32> low(count), high(count);
-    // Scratch reused from output to output: the plan is made on the calling thread before any band starts, so its
-    // cost is the serial part of every banded resize. Weights are summed by index in a dense run (the taps of one
-    // output lie close together), which gives the same taps in index order as merging them one by one.
-    std::vector<Tap> merged;
+    // Weights are summed by index in a dense run (the taps of one output lie close together), which gives the same
+    // taps in index order as merging them one by one. An output never has more taps folded than it had, so the
+    // folded taps are written over the list's own, behind those still to be read.
     std::vector<SInt64> sums;
     std::vector<char> seen;
+    Tap* const taps = list.taps.data();
+    SInt32 written = 0;
     for (SInt32 o = 0; o < count; ++o) {
+        Tap* const begin = taps + list.start[std::size_t(o)];
+        Tap* const end = taps + list.start[std::size_t(o) + 1];
         SInt32 lowest = INT_MAX, highest = INT_MIN;
-        for (Tap& t : taps[o]) {
-            t.index = std::clamp(t.index, SInt32(0), from - 1);
-            lowest = std::min(lowest, t.index);
-            highest = std::max(highest, t.index);
+        for (Tap* t = begin; t != end; ++t) {
+            t->index = std::clamp(t->index, SInt32(0), from - 1);
+            lowest = std::min(lowest, t->index);
+            highest = std::max(highest, t->index);
         }
-        merged.clear();
+        Tap* const merged = taps + written;
+        Tap* last = merged;
         if (lowest <= highest) {
             const std::size_t range = std::size_t(highest - lowest) + 1;
             sums.assign(range, 0);
             seen.assign(range, 0);
-            for (const Tap& t : taps[o]) {
-                sums[std::size_t(t.index - lowest)] += t.weight;
-                seen[std::size_t(t.index - lowest)] = 1;
+            for (const Tap* t = begin; t != end; ++t) {
+                sums[std::size_t(t->index - lowest)] += t->weight;
+                seen[std::size_t(t->index - lowest)] = 1;
             }
             for (std::size_t i = 0; i < range; ++i)
                 if (seen[i] != 0)
-                    merged.push_back({lowest + SInt32(i), sums[i]});
+                    *last++ = Tap{lowest + SInt32(i), sums[i]};
         }
         if (lanczos)
-            makeWeightsWhole(merged);
-        std::erase_if(merged, [](const Tap& t) { return t.weight == 0; });
+            makeWeightsWhole(merged, last);
+        last = std::remove_if(merged, last, [](const Tap& t) { return t.weight == 0; });
         low[o] = INT_MAX;
         high[o] = INT_MIN;
-        for (const Tap& t : merged) {
-            if (t.weight < SHRT_MIN || t.weight > SHRT_MAX) {
+        for (const Tap* t = merged; t != last; ++t) {
+            if (t->weight < SHRT_MIN || t->weight > SHRT_MAX) {
                 if (error)
-                    *error = "a weight of " + std::to_string(t.weight) + " does not fit 16 bits";
+                    *error = "a weight of " + std::to_string(t->weight) + " does not fit 16 bits";
                 return false;
             }
-            low[o] = std::min(low[o], t.index);
-            high[o] = std::max(high[o], t.index);
+            low[o] = std::min(low[o], t->index);
+            high[o] = std::max(high[o], t->index);
         }
-        taps[o].assign(merged.begin(), merged.end());
+        list.start[std::size_t(o)] = written; // output o's raw start is read; from here on its folded one
+        written = SInt32(last - taps);
     }
+    list.start[std::size_t(count)] = written;
     // Starts that never fall and ends that never fall, so the vertical window only ever moves down.
     for (SInt32 o = count - 2; o >= 0; --o)
         low[o] = std::min(low[o], low[o + 1]);
@@ -242,8 +339,8 @@ bool foldTaps(Taps& taps, tResampleAxis& axis, std::string* error) {
         const SInt32 first = std::min(low[o], from - span);
         axis.first[o] = first;
         SInt16* w = axis.weights.get() + std::size_t(o) * span;
-        for (const Tap& t : taps[o])
-            w[t.index - first] = SInt16(t.weight);
+        for (SInt32 i = list.start[std::size_t(o)]; i < list.start[std::size_t(o) + 1]; ++i)
+            w[taps[i].index - first] = SInt16(taps[i].weight);
         copies = copies && w[0] == 1;
     }
     axis.copies = copies;
@@ -280,7 +377,7 @@ bool makeAxis(SInt32 kind, SInt32 from, SInt32 to, bool horizontal, tResamplePla
     axis.kind = kindInUse(kind, to);
     axis.from = from;
     axis.to = to;
-    Taps taps(static_cast<std::size_t>(to));
+    Taps taps(to);
     switch (axis.kind) {
     case kScaleNone:
         noneTaps(from, to, taps);
@@ -404,6 +501,84 @@ std::shared_ptr<const tResamplePlan> makeResamplePlan(SInt32 horizontalKind, SIn
     }
 }
 
+namespace {
+
+// The plans of the last few geometries, the most recent first. The station resizes series of pictures of one size to
+// one size, and the plan of a large reduction costs milliseconds that no band shares. A plan is never changed once
+// made, so any number of resizes may read one at once; plans beyond a few megabytes (strong reductions, whose
+// horizontal table grows with the reduction) are made each time rather than held.
+constexpr std::size_t kKeptPlans = 4;
+constexpr std::size_t kLargestKeptPlanBytes = std::size_t(4) << 20;
+
+struct PlanKey {
+    SInt32 horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth, sourceHeight, destinationHeight;
+    bool operator==(const PlanKey&) const = default;
+};
+
+struct KeptPlan {
+    PlanKey key{};
+    std::shared_ptr<const tResamplePlan> plan;
+};
+
+std::mutex gKeptPlansLock;
+KeptPlan gKeptPlans[kKeptPlans];
+
+std::size_t axisBytes(const tResampleAxis& axis) {
+    const std::size_t perOutput =
+        sizeof(SInt32) * (axis.vectorTaps != 0 ? 2 : 1) + sizeof(SInt16) * std::size_t(axis.taps + axis.vectorTaps);
+    return std::size_t(axis.to) * perOutput;
+}
+
+std::size_t planBytes(const tResamplePlan& plan) {
+    const std::size_t table =
+        plan.weightTable ? std::size_t(plan.horizontalSupport) * kLanczosTableResolution + 1 : std::size_t(0);
+    return axisBytes(plan.horizontal) + axisBytes(plan.vertical) + table * sizeof(SInt16);
+}
+
+} // namespace
+
+std::shared_ptr<const tResamplePlan> resamplePlanFor(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel,
+                                                     SInt32 sourceWidth, SInt32 destinationWidth, SInt32 sourceHeight,
+                                                     SInt32 destinationHeight, std::string* error) {
+    const PlanKey key{horizontalKind,   verticalKind, bytesPerPixel,    sourceWidth,
+                      destinationWidth, sourceHeight, destinationHeight};
+    const auto moveToFront = [](std::size_t i) {
+        std::rotate(std::begin(gKeptPlans), std::begin(gKeptPlans) + std::ptrdiff_t(i),
+                    std::begin(gKeptPlans) + std::ptrdiff_t(i) + 1);
+    };
+    {
+        std::lock_guard guard(gKeptPlansLock);
+        for (std::size_t i = 0; i < kKeptPlans; ++i) {
+            if (gKeptPlans[i].plan && gKeptPlans[i].key == key) {
+                moveToFront(i);
+                if (error)
+                    error->clear();
+                return gKeptPlans[0].plan;
+            }
+        }
+    }
+    std::shared_ptr<const tResamplePlan> plan =
+        makeResamplePlan(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth, sourceHeight,
+                         destinationHeight, error);
+    if (plan && planBytes(*plan) <= kLargestKeptPlanBytes) {
+        std::lock_guard guard(gKeptPlansLock);
+        // Another resize of the same geometry may have kept its plan meanwhile: that one stays.
+        const bool kept = std::any_of(std::begin(gKeptPlans), std::end(gKeptPlans),
+                                      [&](const KeptPlan& k) { return k.plan && k.key == key; });
+        if (!kept) {
+            moveToFront(kKeptPlans - 1); // the least recent one goes
+            gKeptPlans[0] = KeptPlan{key, plan};
+        }
+    }
+    return plan;
+}
+
+void forgetResamplePlans() {
+    std::lock_guard guard(gKeptPlansLock);
+    for (KeptPlan& k : gKeptPlans)
+        k = KeptPlan{};
+}
+
 // Streaming
 
 scale* initScaleAt(std::shared_ptr<const tResamplePlan> plan, SInt32 firstRow) {
@@ -437,8 +612,8 @@ scale* initScaleAt(std::shared_ptr<const tResamplePlan> plan, SInt32 firstRow) {
 
 scale* initScale(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel, SInt32 sourceWidth,
                  SInt32 destinationWidth, SInt32 sourceHeight, SInt32 destinationHeight) {
-    return initScaleAt(makeResamplePlan(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth,
-                                        sourceHeight, destinationHeight),
+    return initScaleAt(resamplePlanFor(horizontalKind, verticalKind, bytesPerPixel, sourceWidth, destinationWidth,
+                                       sourceHeight, destinationHeight),
                        0);
 }
 
@@ -548,7 +723,7 @@ void restartAt(scale* record, SInt32 row) {
 Boolean resampleInBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bandCount,
                         std::atomic<bool>* stop, const std::function<void()>& whileWaiting) {
     std::shared_ptr<const tResamplePlan> plan =
-        makeResamplePlan(kind, kind, 4, source.width, destination.width, source.height, destination.height);
+        resamplePlanFor(kind, kind, 4, source.width, destination.width, source.height, destination.height);
     if (!plan)
         return false;
     const int bands = std::clamp(bandCount, 1, int(destination.height));
@@ -569,12 +744,19 @@ Boolean resampleInBands(const tResampleImage& source, const tResampleImage& dest
                                                                std::max<SInt32>(1, plan->vertical.from)));
     std::atomic<SInt32> rowsMade{0};
     if (ready) {
-        MPJobs_RunBands(
+        // Band 0 is made on this thread, which would otherwise only wait, and polls as the wait would.
+        MPJobs_RunBandsWithCaller(
             bands,
-            [&](int b) {
+            [&](int b, bool callerPolls) {
                 scale* record = records[std::size_t(b)];
                 BandRows& own = remaining[std::size_t(b)];
+                const bool polls = callerPolls && whileWaiting;
+                UInt32 polledAt = polls ? TickCount() : 0;
                 const auto claim = [&](SInt32 row) {
+                    if (polls && TickCount() != polledAt) {
+                        polledAt = TickCount();
+                        whileWaiting();
+                    }
                     if (!own.Claim(row))
                         return false;
                     rowsMade.fetch_add(1, std::memory_order_relaxed);

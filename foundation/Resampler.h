@@ -4,7 +4,7 @@
 // when reducing, 3 and 4 Lanczos with 2 and 3 lobes. All arithmetic is in integers (weights in 1/4096 for Lanczos);
 // the results are part of what stored pictures and prints look like, so the arithmetic below must not change.
 //
-// A plan is built once per resize: for every destination pixel (and every destination row) the first source pixel
+// A plan is built once per geometry: for every destination pixel (and every destination row) the first source pixel
 // (row) it reads and one weight per tap, with taps beyond the picture's edges folded onto the edge pixel. Each
 // destination row depends on the plan and the source alone, so the picture can be made in any number of bands, in
 // any order, with the same result.
@@ -68,6 +68,14 @@ std::shared_ptr<const tResamplePlan> makeResamplePlan(SInt32 horizontalKind, SIn
                                                       SInt32 sourceWidth, SInt32 destinationWidth, SInt32 sourceHeight,
                                                       SInt32 destinationHeight, std::string* error = nullptr);
 
+// The plan of that geometry made before, when it is one of the last few made (and not too large to hold), or a new
+// one, then held in place of the least recent. Resizes of a series of pictures of one size share one plan.
+std::shared_ptr<const tResamplePlan> resamplePlanFor(SInt32 horizontalKind, SInt32 verticalKind, SInt32 bytesPerPixel,
+                                                     SInt32 sourceWidth, SInt32 destinationWidth, SInt32 sourceHeight,
+                                                     SInt32 destinationHeight, std::string* error = nullptr);
+// Tests and benchmarks: the plans held are let go, so that the next resize of every geometry makes its plan anew.
+void forgetResamplePlans();
+
 // The resampler record of one resize or one band: the plan, the window of horizontally resized rows (a circular list
 // indexed by source row) and where the streaming stands.
 struct scale {
@@ -116,9 +124,10 @@ Boolean runScaleRows(scale* record, const tResampleImage& source, const tResampl
 // Resizes the whole source into the whole destination with `kind` in both directions, in `bandCount` bands of
 // destination rows run on the worker pool: band b starts with rows b × H / count up to (b + 1) × H / count, and a
 // band done with its rows takes over the second half of the rows left in the band with the most left, so that a
-// band slowed by a busy core does not hold up the picture. Every band
-// stops at its next row once `stop` is set; `whileWaiting` is called on this thread while the bands run. False
-// when stopped, when the plan cannot be made or memory runs out.
+// band slowed by a busy core does not hold up the picture. Band 0 is made on this thread while the workers make
+// the others. Every band stops at its next row once `stop` is set; `whileWaiting` is called on this thread at once
+// and about every tick while the bands run (also while this thread makes its band). False when stopped, when the
+// plan cannot be made or memory runs out.
 Boolean resampleInBands(const tResampleImage& source, const tResampleImage& destination, SInt32 kind, int bandCount,
                         std::atomic<bool>* stop = nullptr, const std::function<void()>& whileWaiting = nullptr);
 

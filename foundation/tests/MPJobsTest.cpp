@@ -64,11 +64,43 @@ TEST_F(MPJobs, BandsRunOnceEachAndTheCallerPollsMeanwhile) {
     }
 }
 
+TEST_F(MPJobs, TheCallerMakesBandZeroBesideTheWorkers) {
+    const std::thread::id self = std::this_thread::get_id();
+    for (int bands : {1, 2, 5}) {
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(bands));
+        std::vector<std::thread::id> where(static_cast<std::size_t>(bands));
+        std::vector<bool> polls(static_cast<std::size_t>(bands));
+        std::atomic<int> waits{0};
+        MPJobs_RunBandsWithCaller(
+            bands,
+            [&](int band, bool callerPolls) {
+                runs[std::size_t(band)]++;
+                where[std::size_t(band)] = std::this_thread::get_id();
+                polls[std::size_t(band)] = callerPolls;
+            },
+            [&] { ++waits; });
+        const bool pooled = bands > 1 && MPJobs_WorkerCount() > 0;
+        for (int b = 0; b < bands; ++b) {
+            EXPECT_EQ(runs[std::size_t(b)].load(), 1) << bands << " bands, band " << b;
+            EXPECT_EQ(polls[std::size_t(b)], pooled && b == 0) << bands << " bands, band " << b;
+        }
+        EXPECT_EQ(where[0], self);
+        if (pooled) {
+            EXPECT_GE(waits.load(), 1) << "a stop already asked for is seen before band 0 starts";
+            for (int b = 1; b < bands; ++b)
+                EXPECT_NE(where[std::size_t(b)], self) << "band " << b << " is a worker's";
+        }
+    }
+}
+
 void NestedRun(void* result, void*) {
     // Inside a job the bands run in place: waiting for other workers from a worker could wait for ever.
     const std::thread::id self = std::this_thread::get_id();
     bool inPlace = true;
     MPJobs_RunBands(4, [&](int) { inPlace = inPlace && std::this_thread::get_id() == self; });
+    // Nor does band 0 poll as the caller's there: a job is no thread to talk to the operator from.
+    MPJobs_RunBandsWithCaller(
+        4, [&](int, bool callerPolls) { inPlace = inPlace && std::this_thread::get_id() == self && !callerPolls; });
     *static_cast<std::atomic<bool>*>(result) = inPlace;
 }
 

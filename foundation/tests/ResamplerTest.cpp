@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -63,7 +64,7 @@ UInt8 Held(SInt64 sum) {
 
 // The Lanczos weights of one output by source index (those read beyond an edge on the edge's sample), the rounding
 // remainder put on the largest weight (the lowest index among equals) so that they sum to exactly 4096, applied.
-template <class In> UInt8 WholeWeights(const std::map<SInt32, SInt64>& weights, In in) {
+std::map<SInt32, SInt64> MadeWhole(std::map<SInt32, SInt64> weights) {
     SInt64 total = 0;
     auto largest = weights.begin();
     for (auto it = weights.begin(); it != weights.end(); ++it) {
@@ -71,14 +72,57 @@ template <class In> UInt8 WholeWeights(const std::map<SInt32, SInt64>& weights, 
         if (it->second > largest->second)
             largest = it;
     }
+    if (largest != weights.end())
+        largest->second += 4096 - total;
+    return weights;
+}
+
+template <class In> UInt8 WholeWeights(const std::map<SInt32, SInt64>& weights, In in) {
     SInt64 sum = 2048;
-    for (const auto& [index, weight] : weights)
-        sum += in(index) * (weight + (index == largest->first ? 4096 - total : 0));
+    for (const auto& [index, weight] : MadeWhole(weights))
+        sum += in(index)*weight;
     return Held(sum);
 }
 
 int Lobes(SInt32 kind) {
     return kind == kScaleLanczos2 ? 2 : 3;
+}
+
+// The Lanczos weights of output o of `to` along a line of `from` samples, by source index, before they are made whole.
+std::map<SInt32, SInt64> LanczosHorizontalWeights(SInt32 kind, SInt32 from, SInt32 to, SInt32 o) {
+    const int a = Lobes(kind);
+    const bool reducing = to < from;
+    const SInt64 n = reducing ? (SInt64(a) * from + to - 1) / to : a; // ceil(a × from / to)
+    const double e = reducing ? double(to) / double(from) : 1.0;
+    const double s = reducing ? double(to) / (512.0 * double(from)) : 1.0 / 512.0;
+    const auto entry = [&](SInt64 i) { return SInt64(std::floor(0.5 + Kernel(double(i) * s, a) * e * 4096.0)); };
+    const SInt64 d = to - 1;
+    const SInt64 position = (512 * SInt64(o) * (from - 1) + d / 2) / d; // in 1/512 of a source pixel
+    const SInt64 x = position / 512, p = position % 512;
+    std::map<SInt32, SInt64> weights;
+    for (SInt64 k = 0; k < n; ++k) {
+        weights[Clamp(x - k, from)] += SInt64(SInt16(entry(p + 512 * k)));
+        weights[Clamp(x + 1 + k, from)] += SInt64(SInt16(entry(512 - p + 512 * k)));
+    }
+    return weights;
+}
+
+// The same for output row o of `to` down a column of `from` rows.
+std::map<SInt32, SInt64> LanczosVerticalWeights(SInt32 kind, SInt32 from, SInt32 to, SInt32 o) {
+    const int a = Lobes(kind);
+    const bool reducing = to < from;
+    const SInt64 width = 2 * a + 1;
+    const SInt64 n = reducing ? (width * from + to - 1) / to : width;
+    const SInt64 half = n / 2;
+    const double scale = reducing ? 4096.0 * (double(to) / double(from)) : 4096.0;
+    const SInt64 d = to - 1, base = SInt64(o) * (from - 1) / d, f = SInt64(o) * (from - 1) % d;
+    std::map<SInt32, SInt64> weights;
+    for (SInt64 j = 0; j < n; ++j) {
+        const double t = double(j - half) - double(f) / double(d);
+        const double at = reducing ? t * double(to) / double(from) : t;
+        weights[Clamp(base - half + j, from)] += SInt64(std::floor(0.5 + scale * Kernel(at, a)));
+    }
+    return weights;
 }
 
 // One output sample along a line of `from` samples read through `in`, for output o of `to`.
@@ -104,23 +148,8 @@ template <class In> UInt8 ReferenceHorizontal(SInt32 kind, SInt32 from, SInt32 t
             }
             return UInt8((sum + from / 2) / from);
         }
-    default: {
-        const int a = Lobes(kind);
-        const bool reducing = to < from;
-        const SInt64 n = reducing ? (SInt64(a) * from + to - 1) / to : a; // ceil(a × from / to)
-        const double e = reducing ? double(to) / double(from) : 1.0;
-        const double s = reducing ? double(to) / (512.0 * double(from)) : 1.0 / 512.0;
-        const auto entry = [&](SInt64 i) { return SInt64(std::floor(0.5 + Kernel(double(i) * s, a) * e * 4096.0)); };
-        const SInt64 d = to - 1;
-        const SInt64 position = (512 * SInt64(o) * (from - 1) + d / 2) / d; // in 1/512 of a source pixel
-        const SInt64 x = position / 512, p = position % 512;
-        std::map<SInt32, SInt64> weights;
-        for (SInt64 k = 0; k < n; ++k) {
-            weights[Clamp(x - k, from)] += SInt64(SInt16(entry(p + 512 * k)));
-            weights[Clamp(x + 1 + k, from)] += SInt64(SInt16(entry(512 - p + 512 * k)));
-        }
-        return WholeWeights(weights, in);
-    }
+    default:
+        return WholeWeights(LanczosHorizontalWeights(kind, from, to, o), in);
     }
 }
 
@@ -129,20 +158,7 @@ template <class In> UInt8 ReferenceVertical(SInt32 kind, SInt32 from, SInt32 to,
         return ReferenceHorizontal(kind, from, to, o, in); // the same definitions along a column
     if (to == 1)
         return ReferenceHorizontal(kScaleNearest, from, to, o, in);
-    const int a = Lobes(kind);
-    const bool reducing = to < from;
-    const SInt64 width = 2 * a + 1;
-    const SInt64 n = reducing ? (width * from + to - 1) / to : width;
-    const SInt64 half = n / 2;
-    const double scale = reducing ? 4096.0 * (double(to) / double(from)) : 4096.0;
-    const SInt64 d = to - 1, base = SInt64(o) * (from - 1) / d, f = SInt64(o) * (from - 1) % d;
-    std::map<SInt32, SInt64> weights;
-    for (SInt64 j = 0; j < n; ++j) {
-        const double t = double(j - half) - double(f) / double(d);
-        const double at = reducing ? t * double(to) / double(from) : t;
-        weights[Clamp(base - half + j, from)] += SInt64(std::floor(0.5 + scale * Kernel(at, a)));
-    }
-    return WholeWeights(weights, in);
+    return WholeWeights(LanczosVerticalWeights(kind, from, to, o), in);
 }
 
 Picture Reference(const Picture& src, SInt32 dw, SInt32 dh, SInt32 kind) {
@@ -361,7 +377,9 @@ TEST_F(Resampler, NearestReductionReadsTheNearestRowEvenWhenItLiesBeyondTheWindo
 
 TEST_F(Resampler, TheLanczosTableFollowsItsDefinition) {
     // Enlarging: n = 3 lobes, 512 entries per pixel; reducing 10 to 4: n = ceil(3 × 10 / 4) = 8, scaled by 0.4.
-    for (const auto& [from, to, n] : {std::tuple{4, 10, 3}, std::tuple{10, 4, 8}}) {
+    // Camera-sized reductions too: 6000 to 1800 and to 300 (n = 10 and 60).
+    for (const auto& [from, to, n] :
+         {std::tuple{4, 10, 3}, std::tuple{10, 4, 8}, std::tuple{6000, 1800, 10}, std::tuple{6000, 300, 60}}) {
         auto plan = makeResamplePlan(kScaleLanczos3, kScaleLanczos3, 4, from, to, 3, 3);
         ASSERT_TRUE(plan);
         ASSERT_EQ(plan->horizontalSupport, n);
@@ -370,6 +388,78 @@ TEST_F(Resampler, TheLanczosTableFollowsItsDefinition) {
         for (int i = 0; i <= n * 512; ++i)
             ASSERT_EQ(plan->weightTable[i], SInt16(std::floor(0.5 + Kernel(i * s, 3) * e * 4096.0))) << i;
         EXPECT_EQ(plan->weightTable[0], SInt16(std::floor(0.5 + e * 4096.0)));
+    }
+}
+
+// A series of pictures of one geometry shares one plan; a geometry that differs in any kind, byte count or side has
+// a plan of its own, and the last few geometries are held, the least recently used let go first.
+TEST_F(Resampler, ARepeatedGeometryReusesItsPlan) {
+    struct Geometry {
+        SInt32 hKind, vKind, bpp, sw, dw, sh, dh;
+    };
+    const auto planFor = [](const Geometry& g) {
+        return resamplePlanFor(g.hKind, g.vKind, g.bpp, g.sw, g.dw, g.sh, g.dh);
+    };
+    forgetResamplePlans();
+    const Geometry base{kScaleLanczos3, kScaleLanczos3, 4, 30, 11, 20, 7};
+    const std::shared_ptr<const tResamplePlan> first = planFor(base);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(planFor(base), first);
+    const Geometry others[] = {
+        {kScaleLanczos2, kScaleLanczos3, 4, 30, 11, 20, 7}, {kScaleLanczos3, kScaleLinear, 4, 30, 11, 20, 7},
+        {kScaleLanczos3, kScaleLanczos3, 3, 30, 11, 20, 7}, {kScaleLanczos3, kScaleLanczos3, 4, 31, 11, 20, 7},
+        {kScaleLanczos3, kScaleLanczos3, 4, 30, 12, 20, 7}, {kScaleLanczos3, kScaleLanczos3, 4, 30, 11, 21, 7},
+        {kScaleLanczos3, kScaleLanczos3, 4, 30, 11, 20, 8}};
+    for (const Geometry& g : others) {
+        const std::shared_ptr<const tResamplePlan> plan = planFor(g);
+        ASSERT_TRUE(plan);
+        EXPECT_NE(plan, first);
+        EXPECT_EQ(planFor(g), plan) << "the plan just made is held";
+        EXPECT_EQ(planFor(base), first) << "a plan used again is held longest";
+        EXPECT_EQ(plan->bytesPerPixel, g.bpp);
+        EXPECT_EQ(plan->horizontal.kind, g.hKind);
+        EXPECT_EQ(plan->vertical.kind, g.vKind);
+        EXPECT_EQ(std::tuple(plan->horizontal.from, plan->horizontal.to, plan->vertical.from, plan->vertical.to),
+                  std::tuple(g.sw, g.dw, g.sh, g.dh));
+    }
+    for (const Geometry& g : others) // four newer geometries push out the oldest
+        planFor(g);
+    EXPECT_NE(planFor(base), first);
+    const std::shared_ptr<const tResamplePlan> held = planFor(others[0]);
+    forgetResamplePlans();
+    EXPECT_NE(planFor(others[0]), held);
+    // The kinds one after the other at one size, each twice (the second time through its held plan).
+    Picture src = RandomPicture(30, 20, 5);
+    for (SInt32 kind = kScaleNone; kind <= kScaleLanczos3; ++kind)
+        for (int time = 0; time < 2; ++time)
+            EXPECT_EQ(Describe(Resample(src, 11, 7, kind), Reference(src, 11, 7, kind)), "same") << "kind " << kind;
+}
+
+// The plan steps the kernel's sines from tap to tap rather than asking the library for each; every weight must still
+// be the kernel's own, also over camera-sized reductions and enlargements with thousands of taps and table entries.
+TEST_F(Resampler, PlanWeightsAreTheKernelsAtEveryTap) {
+    const std::pair<SInt32, SInt32> sides[] = {{6000, 1800}, {4000, 1200}, {6000, 300}, {4000, 200}, {6000, 9000},
+                                               {4000, 6000}, {1001, 999},  {997, 1003}, {3000, 7},   {2, 4999}};
+    for (SInt32 kind : {kScaleLanczos2, kScaleLanczos3}) {
+        for (const auto& [from, to] : sides) {
+            const auto plan = makeResamplePlan(kind, kind, 4, from, to, from, to);
+            ASSERT_TRUE(plan);
+            for (const bool horizontal : {true, false}) {
+                const tResampleAxis& axis = horizontal ? plan->horizontal : plan->vertical;
+                for (SInt32 o = 0; o < to; ++o) {
+                    std::map<SInt32, SInt64> expected =
+                        MadeWhole(horizontal ? LanczosHorizontalWeights(kind, from, to, o)
+                                             : LanczosVerticalWeights(kind, from, to, o));
+                    std::erase_if(expected, [](const auto& entry) { return entry.second == 0; });
+                    std::map<SInt32, SInt64> made;
+                    for (SInt32 k = 0; k < axis.taps; ++k)
+                        if (const SInt16 w = axis.weights[std::size_t(o) * axis.taps + k]; w != 0)
+                            made[axis.first[o] + k] = w;
+                    ASSERT_EQ(made, expected) << "kind " << kind << (horizontal ? " across " : " down ") << from
+                                              << " to " << to << ", output " << o;
+                }
+            }
+        }
     }
 }
 
@@ -439,6 +529,7 @@ TEST_F(Resampler, EveryAllocationFailingInTurnFailsTheResize) {
     long n = 0;
     for (;; ++n) {
         ASSERT_LT(n, 100);
+        forgetResamplePlans(); // the plan's allocations fail in turn too, not only the bands'
         setResamplerAllocationFailure(n);
         const bool made = resampleInBands(src.view(), out.view(), kScaleLanczos3, 3);
         setResamplerAllocationFailure(-1);
@@ -471,6 +562,34 @@ TEST_F(Resampler, BandsDoneTakeOverTheRowsOfASlowBand) {
         EXPECT_GT(std::count_if(maker.begin(), firstBandsRows, [](int band) { return band != 0; }), 50)
             << "kind " << kind << ": most of the slow band's rows are made by the others";
     }
+}
+
+// This thread makes band 0 itself and still polls about every tick while it does, so a stop asked for in the middle
+// of a long resize ends it then, not once this thread's band is done.
+TEST_F(Resampler, TheCallersBandPollsWhileItMakesRows) {
+    if (MPJobs_WorkerCount() < 1)
+        GTEST_SKIP() << "no workers: the bands run one after the other without polling";
+    Picture src = RandomPicture(40, 40, 3);
+    Picture out(30, 400);
+    const std::thread::id self = std::this_thread::get_id();
+    std::atomic<int> rows{0};
+    setResamplerBandRowHook([&](int, SInt32) {
+        ++rows;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::atomic<bool> stop{false};
+    int polls = 0;
+    bool elsewhere = false;
+    const bool made = resampleInBands(src.view(), out.view(), kScaleLinear, 4, &stop, [&] {
+        elsewhere = elsewhere || std::this_thread::get_id() != self;
+        if (++polls == 3)
+            stop = true;
+    });
+    setResamplerBandRowHook(nullptr);
+    EXPECT_FALSE(made);
+    EXPECT_GE(polls, 3);
+    EXPECT_LT(rows.load(), 300) << "the stop came while the bands ran, three ticks in";
+    EXPECT_FALSE(elsewhere) << "every poll is on this thread";
 }
 
 TEST_F(Resampler, AStopEndsEveryBand) {
