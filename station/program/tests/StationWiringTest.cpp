@@ -164,7 +164,7 @@ TEST_F(StationWiring, TheKeyingWindowFindsTheKeyItemsFolderAndTheFramesMatteValu
     std::vector<SInt32> asked;
     ShellDialogs dialogs;
     dialogs.chooseFile = [&](FSSpec* file, OSType, SInt16) {
-        asked.push_back(file->parID);
+        asked.push_back(SInt32{file->parID}); // a copy: the record is packed, its field may lie unaligned
         return OSErr(userCanceledErr);
     };
     InstallShellDialogs(dialogs);
