@@ -116,14 +116,8 @@ Rect DecodedPart(const Rect& part, const Rect& stored, const Rect& decoded) {
 }
 
 SInt16 LeastDecodeEighths(const Rect& stored, const Rect& from, const Rect& to) {
-    if (to.right <= to.left || to.bottom <= to.top)
-        return 8;
-    for (SInt16 eighths = 1; eighths < 8; ++eighths) {
-        const Rect part = DecodedPart(from, stored, DecodedBounds(stored, eighths));
-        if (part.right - part.left >= to.right - to.left && part.bottom - part.top >= to.bottom - to.top)
-            return eighths;
-    }
-    return 8;
+    // Without a crop the picture is its own crop: the crop's sides cancel out of the comparison.
+    return LeastDecodeEighths(stored, stored, stored, from, to);
 }
 
 GWorldPtr getGWorldFromFileSpec(const FSSpec& file) {
